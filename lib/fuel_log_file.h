@@ -1,0 +1,57 @@
+// A vehicle's fuel log "<name>.GAS": record 1 the beginning odometer, then one record per
+// fill-up. Records are addressed by position; N is the number of whole records.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "record_file.h"
+
+constexpr int log_record_length = 128;
+// Record numbers are stored as 2-byte integers: a log cannot grow beyond this.
+constexpr long max_log_records = 32767;
+
+namespace fuel_field {
+constexpr FieldSpec status{0, 1};
+constexpr FieldSpec record_number{1, 4};
+constexpr FieldSpec date{5, 8};
+constexpr FieldSpec odometer{13, 9};
+constexpr FieldSpec gallons{22, 8};
+constexpr FieldSpec fill{30, 1};
+constexpr FieldSpec mpg{31, 8};
+constexpr FieldSpec cost{39, 8};
+constexpr FieldSpec paid{47, 1};
+constexpr FieldSpec comments{48, 18};
+}  // namespace fuel_field
+
+// Field texts at full width, as stored.
+struct FuelRecord {
+    char status = ' ';
+    int number = 0;
+    std::string date, odometer, gallons;
+    char fill = 'N';
+    std::string mpg, cost;
+    char paid = ' ';
+    std::string comments;
+
+    double odometer_value() const;
+    double gallons_value() const;
+    double mpg_value() const;
+    double cost_value() const;
+    bool full_fill() const { return fill == 'Y' || fill == 'y'; }
+};
+
+// "d:" + the name up to its first blank + ".GAS".
+std::string fuel_log_name(char drive_letter, std::string_view vehicle_name);
+// Opens an existing log; false when it is missing or holds no whole record (nothing created).
+bool open_fuel_log(RecordFile& file, std::string_view name);
+long fuel_record_count(const RecordFile& file);
+FuelRecord read_fuel_record(RecordFile& file, long k);
+// Writes every field of the record into the buffer (bytes 66-127 keep what it held) and
+// the buffer as record k, numbered k, status blank.
+void write_fuel_record(RecordFile& file, long k, const FuelRecord& record);
+void append_fuel_record(RecordFile& file, const FuelRecord& record);  // as record N + 1
+// Record 1: number 1, the odometer text, fill "Y"; only offsets 1-4, 13-21 and 30 assigned.
+void write_beginning_record(RecordFile& file, std::string_view odometer_text);
+// The stored MPG text: number_to_text cut to 8 characters, fixed notation below 0.1.
+std::string mpg_text(double mpg);

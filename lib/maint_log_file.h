@@ -1,0 +1,52 @@
+// A vehicle's maintenance log "<name>.MNT": no header record; record 1 is a placeholder
+// (status "1") until the first entry replaces it. Deleted records keep their place.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "fuel_log_file.h"
+#include "record_file.h"
+
+namespace maint_field {
+constexpr FieldSpec status{0, 1};
+constexpr FieldSpec hidden{1, 1};
+constexpr FieldSpec record_number{2, 4};
+constexpr FieldSpec date{6, 8};
+constexpr FieldSpec odometer{14, 7};
+constexpr FieldSpec description{21, 24};
+constexpr FieldSpec cost{45, 9};
+constexpr FieldSpec tax{54, 7};
+constexpr FieldSpec total{61, 9};
+constexpr FieldSpec codes{70, 3};
+}  // namespace maint_field
+
+struct MaintRecord {
+    char status = ' ';     // " " live, "D" deleted, "1" placeholder
+    char hidden = ' ';     // "Y" date hidden
+    int number = 0;
+    std::string date, odometer, description, cost, tax, total, codes;
+
+    double odometer_value() const;
+    double cost_value() const;
+    double tax_value() const;
+    double total_value() const;
+    bool deleted() const { return status == 'D'; }
+    bool placeholder() const { return status == '1'; }
+};
+
+std::string maint_log_name(char drive_letter, std::string_view vehicle_name);
+bool open_maint_log(RecordFile& file, std::string_view name);
+long maint_record_count(const RecordFile& file);
+MaintRecord read_maint_record(RecordFile& file, long n);
+// 1 when the log holds only its placeholder, else N + 1.
+long new_maint_record_number(RecordFile& file);
+// Fills all ten fields (status blank, the hidden flag given, total from cost + tax) and
+// writes record n.
+void write_maint_record(RecordFile& file, long n, const MaintRecord& record, char hidden = ' ');
+// Status "D", hidden flag blank, all else as read.
+void mark_maint_deleted(RecordFile& file, long n);
+// Record 1 as a placeholder: "1", blank, the number 1 and two blanks, zero bytes after.
+void write_placeholder_record(RecordFile& file);
+// number_to_text(cost + tax) in 9 characters; a longer text drops its sign blank first.
+std::string total_text(std::string_view cost_text, std::string_view tax_text);

@@ -1,0 +1,30 @@
+// Numbers as the suite stores and shows them: the 2-byte integer and the all-zero double of
+// record fields, the text form of a double, reading text back, rounding to integers, and
+// the numeric pictures of screens, printouts and report files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Little-endian two's complement, low byte first.
+std::string int16_to_bytes(int value);
+// From the first two bytes; fewer than 2 bytes is "Illegal function call".
+int bytes_to_int16(std::string_view bytes);
+// The eight zero bytes that stand for the value 0 in the 8-byte double encoding.
+std::string double_zero_bytes();
+
+// The text form: leading blank or "-", 16 significant digits, fixed or "D" notation
+// (" 12.5", "-3", " .05", " 1.25D-18").
+std::string number_to_text(double value);
+// Blanks, tabs and line feeds ignored; stops at the first character that cannot continue
+// the number; "E"/"D" exponents; "&H" hexadecimal and "&O"/"&" octal; no digits gives 0.
+double text_to_number(std::string_view text);
+// Halves away from zero; "Overflow" outside -32768..32767.
+int round_to_int(double value);
+// The value as a single (nearest, ties to even) and back, where a value is kept in a single.
+double to_single(double value);
+
+// A numeric picture of "#", ",", "." and "$$" ("###.##", "#####,.#", "$$####,.##").
+// Rounds on the decimal the value stands for (its shortest round-trip text), half away
+// from zero; a value too wide for the picture comes out behind "%".
+std::string format_picture(std::string_view picture, double value);

@@ -1,0 +1,43 @@
+// Program start-up, hand-over and end. A program is a function of a Console; hand_over and
+// end_program unwind out of it (as HandOver / EndProgram) to the runner, which closes the
+// files and then replaces the process or exits. Tests run the same function against a
+// scripted terminal and look at what it threw.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console.h"
+
+struct HandOver {
+    std::string program;  // "TMENU.EXE"
+};
+
+struct EndProgram {};
+
+// The common start: screen cleared, cursor at 1,1 and visible, colours 7 on 0.
+void start_program(Console& console);
+
+// Adds ".EXE" when the name has none; an invalid name is "Bad file number". Closes every
+// file (flushed to the device) and throws HandOver.
+[[noreturn]] void hand_over(Console& console, std::string_view program_name);
+// Closes every file and throws EndProgram.
+[[noreturn]] void end_program(Console& console);
+
+// The suite's error line on the screen: a line end, the message (or "Unprintable error"
+// for a failure outside the table), " at address ", two groups of four hex digits, two
+// line ends. Closes every file.
+void show_fatal_error(Console& console, const std::string& message);
+
+// The executable's name for a suite program name ("TLGTM.EXE" -> "tlgtm").
+std::string executable_for(std::string_view program_name);
+
+using ProgramFunction = void (*)(Console&);
+
+// What main() of every program calls: the real terminal, the program, and then the
+// hand-over (execv of the sibling executable), the end, or fatal_error.
+int run_program(int argc, char** argv, ProgramFunction program);
+
+// The data drive letter from TDRIVE.CTL in the current directory. A missing drive file is
+// not created: the program ends with a message that names it and says how to make it.
+char read_data_drive();

@@ -1,0 +1,55 @@
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "control_files.h"
+#include "record_file.h"
+#include "test_support.h"
+
+TempHome::TempHome(bool with_control_file) {
+    char templ[] = "/tmp/tml-test-XXXXXX";
+    if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
+    path_ = templ;
+    previous_dir_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+    write_bytes(file("TML.CFG"), "C = .\nprinter = PRINTER.TXT\n");
+    reload_suite_config();
+    std::string drive(128, '\0');
+    drive[0] = 1;
+    drive[1] = 0;
+    drive[2] = ' ';
+    drive[3] = ' ';
+    drive[4] = 'C';
+    write_bytes(file("TDRIVE.CTL"), drive);
+    if (with_control_file) {
+        RecordFile control;
+        open_control_file(control, 'C');
+        close_file(control);
+    }
+}
+
+TempHome::~TempHome() {
+    close_all_files();
+    std::error_code ec;
+    std::filesystem::current_path(previous_dir_, ec);
+    std::filesystem::remove_all(path_, ec);
+    reload_suite_config();
+}
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool file_exists(const std::string& path) { return std::filesystem::exists(path); }

@@ -1,0 +1,47 @@
+// Shared helpers of the program tests: run a program against a scripted keyboard on a
+// temporary home, then look at the screen and at the bytes of the files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "program.h"
+#include "scripted_terminal.h"
+
+struct ProgramRun {
+    enum Outcome { script_ended, handed_over, ended, failed } outcome = script_ended;
+    std::string target;  // the program handed over to
+    std::string error;   // the error message of a failed run
+};
+
+// Runs the program until the script is used up, it hands over, ends or fails (in which
+// case the error line is on the console's screen, as the user would see it).
+ProgramRun run_scripted(ProgramFunction program, Console& console);
+
+// A temporary directory made the current directory for the test's lifetime: the suite's
+// home with TDRIVE.CTL (drive C), TML.CFG (C = ., printer = PRINTER.TXT) and, unless told
+// otherwise, TML.CTL in its first state.
+class TempHome {
+public:
+    explicit TempHome(bool with_control_file = true);
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    std::string previous_dir_;
+};
+
+std::string read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+
+// Screen rows as the user sees them (80 characters each).
+std::string row_text(const Console& console, int row);
+// Columns first..last (1-based, inclusive) of a row.
+std::string cells_text(const Console& console, int row, int first, int last);
+int fg_at(const Console& console, int row, int column);

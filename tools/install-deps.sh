@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Checks the build and test dependencies; installs the missing ones from Debian's packages
+# when run as root, otherwise names the packages to install.
+set -euo pipefail
+
+missing=()
+need() { # package, test command
+    local pkg=$1; shift
+    if ! "$@" >/dev/null 2>&1; then missing+=("$pkg"); fi
+}
+need cmake command -v cmake
+need ninja-build command -v ninja
+need g++ command -v g++
+need make command -v make
+need tmux command -v tmux
+need libncurses-dev test -e /usr/include/ncursesw/curses.h -o -e /usr/include/curses.h
+need libgtest-dev test -e /usr/include/gtest/gtest.h
+need libgmock-dev test -e /usr/include/gmock/gmock.h
+need libbenchmark-dev test -e /usr/include/benchmark/benchmark.h
+
+if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+else
+    echo "Missing build dependencies. Install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    exit 1
+fi
