@@ -29,8 +29,17 @@ void start_program(Console& console);
 // line ends. Closes every file.
 void show_fatal_error(Console& console, const std::string& message);
 
+// The error line itself, without the line ends around it, as it is also printed on the
+// normal screen once the terminal is restored: "File not found at address 8C1E:0F3A".
+std::string fatal_error_line(const std::string& message);
+
 // The executable's name for a suite program name ("TLGTM.EXE" -> "tlgtm").
 std::string executable_for(std::string_view program_name);
+
+// Where the suite's executables lie. run_program sets it to the directory of the running
+// executable; once set, hand_over fails with "File not found" for a program that is not
+// there, before any file is closed. Empty (the default) skips that check.
+void set_program_directory(const std::string& directory);
 
 using ProgramFunction = void (*)(Console&);
 

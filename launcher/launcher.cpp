@@ -1,0 +1,218 @@
+#include "launcher.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "control_files.h"
+#include "errors.h"
+#include "program.h"
+#include "record_file.h"
+#include "suite_lock.h"
+
+#ifndef TML_VERSION
+#define TML_VERSION "unknown"
+#endif
+
+namespace {
+
+const char* const config_text =
+    "# Tarnwick Motor Ledger: where the drives lie and where printed pages go.\n"
+    "# A line is \"LETTER = DIRECTORY\" or \"printer = ...\"; \"#\" starts a comment.\n"
+    "# A relative directory is taken from this home directory.\n"
+    "\n"
+    "# Drive C, the data drive that TDRIVE.CTL names, is this home itself.\n"
+    "C = .\n"
+    "# Further drives, for example a USB stick or a second set of records\n"
+    "# (choose one with tsetup):\n"
+    "# D = /media/usb/tml\n"
+    "# A = /mnt/floppy\n"
+    "\n"
+    "# The printer: a file that printed pages are appended to (relative to this home) ...\n"
+    "printer = PRINTER.TXT\n"
+    "# ... or a command that receives the printed bytes on its standard input:\n"
+    "# printer = | lpr\n";
+
+// The drive file of a new home: the 2-byte integer 1, two blanks, drive C, zero bytes.
+std::string new_drive_file() {
+    std::string record(128, '\0');
+    record[0] = 1;
+    record[2] = ' ';
+    record[3] = ' ';
+    record[4] = 'C';
+    return record;
+}
+
+// Creates the file with these bytes unless it exists; true when it was created. O_EXCL
+// keeps an existing file (even one made a moment ago by someone else) untouched.
+bool create_new_file(const std::string& name, const std::string& bytes) {
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        raise_io_error(errno, true);
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            close(fd);
+            raise_io_error(err, true);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (fsync(fd) != 0 || close(fd) != 0) raise_io_error(errno, true);
+    return true;
+}
+
+std::string launcher_directory(const char* argv0) {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::error_code ec;
+    std::filesystem::path exe = n > 0 ? std::filesystem::path(std::string(path, static_cast<size_t>(n)))
+                                      : std::filesystem::absolute(argv0 ? argv0 : "", ec);
+    return exe.parent_path().string();
+}
+
+}  // namespace
+
+LauncherOptions parse_launcher_arguments(const std::vector<std::string>& arguments) {
+    LauncherOptions options;
+    auto refuse = [&options](const std::string& why) {
+        options.action = LauncherOptions::usage_error;
+        options.error = why;
+        return options;
+    };
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg == "--help" || arg == "-h") {
+            options.action = LauncherOptions::help;
+            return options;
+        }
+        if (arg == "--version") {
+            options.action = LauncherOptions::version;
+            return options;
+        }
+        if (arg == "--home") {
+            if (i + 1 >= arguments.size()) return refuse("option --home needs a directory");
+            options.home = arguments[++i];
+        } else if (arg.rfind("--home=", 0) == 0) {
+            options.home = arg.substr(7);
+        } else if (!arg.empty() && arg[0] == '-') {
+            return refuse("unknown option " + arg);
+        } else {
+            return refuse("unexpected argument " + arg);
+        }
+        if (options.home.empty()) return refuse("option --home needs a directory");
+    }
+    return options;
+}
+
+std::string launcher_usage() {
+    return "Usage: tml [--home DIR]\n"
+           "Start Tarnwick Motor Ledger, the records of up to 20 vehicles, at its main menu.\n"
+           "\n"
+           "  --home DIR  keep the records in DIR instead of the default home\n"
+           "              ($XDG_DATA_HOME/tml, or ~/.local/share/tml)\n"
+           "  --help      show this help and exit\n"
+           "  --version   show the version and exit\n"
+           "\n"
+           "On first start the home is created with TDRIVE.CTL (data drive C), TML.CFG\n"
+           "(drives and printer) and an empty TML.CTL; existing files are never replaced.\n";
+}
+
+std::string launcher_version() { return std::string("tml (Tarnwick Motor Ledger) ") + TML_VERSION + "\n"; }
+
+std::string default_home() {
+    const char* xdg = getenv("XDG_DATA_HOME");
+    // A relative XDG_DATA_HOME is to be ignored.
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tml";
+    const char* home = getenv("HOME");
+    if (!home || home[0] == '\0') {
+        const struct passwd* pw = getpwuid(getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || home[0] == '\0') return {};
+    return std::string(home) + "/.local/share/tml";
+}
+
+std::vector<std::string> prepare_home(const std::string& home) {
+    std::error_code ec;
+    std::filesystem::create_directories(home, ec);
+    if (ec || chdir(home.c_str()) != 0)
+        throw SuiteNotice("tml: cannot use " + home + " as the home: " +
+                          (ec ? ec.message() : std::string(strerror(errno))));
+    reload_suite_config();
+    std::vector<std::string> created;
+    if (create_new_file("TDRIVE.CTL", new_drive_file())) created.push_back("TDRIVE.CTL");
+    if (create_new_file("TML.CFG", config_text)) {
+        created.push_back("TML.CFG");
+        reload_suite_config();
+    }
+    // The control file lies on the data drive, wherever TML.CFG puts it.
+    char drive = read_data_drive();
+    std::string control_name = std::string(1, drive) + ":TML.CTL";
+    if (!std::filesystem::exists(resolve_dos_name(control_name), ec)) {
+        RecordFile control;
+        open_control_file(control, drive);
+        close_file(control);
+        release_suite_lock();
+        created.push_back("TML.CTL");
+    }
+    return created;
+}
+
+int run_launcher(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    LauncherOptions options = parse_launcher_arguments(arguments);
+    switch (options.action) {
+    case LauncherOptions::help:
+        std::fputs(launcher_usage().c_str(), stdout);
+        return 0;
+    case LauncherOptions::version:
+        std::fputs(launcher_version().c_str(), stdout);
+        return 0;
+    case LauncherOptions::usage_error:
+        std::fprintf(stderr, "tml: %s\n%s", options.error.c_str(), launcher_usage().c_str());
+        return 2;
+    case LauncherOptions::run:
+        break;
+    }
+    std::string home = options.home.empty() ? default_home() : options.home;
+    if (home.empty()) {
+        std::fprintf(stderr, "tml: no home directory found; name one with --home DIR\n");
+        return 1;
+    }
+    std::error_code ec;
+    std::string absolute_home = std::filesystem::absolute(home, ec).lexically_normal().string();
+    if (!ec) home = absolute_home;
+    try {
+        prepare_home(home);
+    } catch (const SuiteNotice& notice) {
+        std::fprintf(stderr, "%s\n", notice.what());
+        return 1;
+    } catch (const TmlError& e) {
+        std::fprintf(stderr,
+                     "tml: the data drive of %s cannot be used: %s\n"
+                     "Check the drives in %s/TML.CFG, or choose the data drive with tsetup "
+                     "(run it in %s).\n",
+                     home.c_str(), e.what(), home.c_str(), home.c_str());
+        return 1;
+    }
+    // A lock descriptor is only ever passed from one program of the suite to the next.
+    unsetenv("TML_LOCK_FD");
+    std::string menu = launcher_directory(argc > 0 ? argv[0] : nullptr) + "/tmenu";
+    char* const menu_argv[] = {menu.data(), nullptr};
+    execv(menu.c_str(), menu_argv);
+    std::fprintf(stderr, "tml: cannot start the main menu %s: %s\n", menu.c_str(), strerror(errno));
+    return 1;
+}

@@ -1,0 +1,204 @@
+#include "program.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "errors.h"
+#include "record_file.h"
+#include "suite_lock.h"
+#include "terminal.h"
+
+namespace {
+
+// Set once by run_program; the runner's own setting, not state of any program.
+std::string& program_directory() {
+    static std::string directory;
+    return directory;
+}
+
+// The two groups after " at address ". There is no code segment to point at, so the
+// groups are a fixed digest of the failure's own text: the same failure always shows the
+// same address, which is what a user can quote when reporting it.
+std::string address_of(const std::string& message) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : message) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16),
+                  static_cast<unsigned>(hash & 0xFFFF));
+    return text;
+}
+
+// The name part after any drive, e.g. "TMENU.EXE" of "C:TMENU.EXE".
+std::string_view without_drive(std::string_view name) {
+    if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+    return name;
+}
+
+std::string running_executable_directory(const char* argv0) {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::filesystem::path exe;
+    if (n > 0) {
+        exe = std::string(path, static_cast<size_t>(n));
+    } else {
+        std::error_code ec;
+        exe = std::filesystem::absolute(argv0 ? argv0 : "", ec);
+    }
+    return exe.parent_path().string();
+}
+
+std::string sibling_path(const std::string& program) {
+    return program_directory() + "/" + executable_for(program);
+}
+
+bool is_executable(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && access(path.c_str(), X_OK) == 0;
+}
+
+// The suite's error line on the screen and, once the terminal is back as it was found,
+// the same line on the normal screen.
+int fail(Console& console, const std::string& message, const std::string& cause = {}) {
+    show_fatal_error(console, message);
+    console.present();
+    close_real_terminal(false);
+    std::printf("%s\n", fatal_error_line(message).c_str());
+    std::fflush(stdout);
+    if (!cause.empty() && !is_suite_message(message)) std::fprintf(stderr, "(%s)\n", cause.c_str());
+    return 1;
+}
+
+[[noreturn]] void start_next_program(Console& console, const std::string& program) {
+    std::string path = sibling_path(program);
+    console.present();
+    close_real_terminal(true);
+    pass_suite_lock_on();
+    // Nothing but the files on disk passes: no arguments, the home is the current directory.
+    char* const next_argv[] = {path.data(), nullptr};
+    execv(path.c_str(), next_argv);
+    int err = errno;
+    // The old picture is still on the screen; the error line goes below it.
+    std::string message = (err == ENOMEM || err == E2BIG) ? "Out of memory" : "File not found";
+    std::printf("\n%s\n\n", fatal_error_line(message).c_str());
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void start_program(Console& console) {
+    console.set_text_mode();
+    console.set_colour(7, 0);
+    console.clear_screen();
+    console.move_cursor(1, 1);
+    console.show_cursor(true);
+}
+
+void hand_over(Console& console, std::string_view program_name) {
+    std::string name(program_name);
+    if (without_drive(name).find('.') == std::string_view::npos) name += ".EXE";
+    if (!valid_dos_name(name)) throw TmlError("Bad file number");
+    if (!program_directory().empty() && !is_executable(sibling_path(name)))
+        throw TmlError("File not found");
+    close_all_files();
+    console.new_line();
+    throw HandOver{name};
+}
+
+void end_program(Console& console) {
+    close_all_files();
+    console.show_cursor(true);
+    throw EndProgram{};
+}
+
+std::string fatal_error_line(const std::string& message) {
+    std::string shown = is_suite_message(message) ? message : "Unprintable error";
+    return shown + " at address " + address_of(message);
+}
+
+void show_fatal_error(Console& console, const std::string& message) {
+    console.new_line();
+    console.write_text(fatal_error_line(message));
+    console.new_line();
+    console.new_line();
+    console.show_cursor(true);
+    close_all_files();
+}
+
+std::string executable_for(std::string_view program_name) {
+    std::string_view name = without_drive(program_name);
+    name = name.substr(0, name.find('.'));
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    std::string executable;
+    for (char c : name) executable += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return executable;
+}
+
+void set_program_directory(const std::string& directory) { program_directory() = directory; }
+
+char read_data_drive() {
+    RecordFile drive_file;
+    if (!open_existing_record_file(drive_file, "TDRIVE.CTL", 128)) {
+        std::error_code ec;
+        std::string here = std::filesystem::current_path(ec).string();
+        throw SuiteNotice(
+            "No TDRIVE.CTL in " + here +
+            ": this directory is not a Tarnwick Motor Ledger home. TDRIVE.CTL names the drive "
+            "that holds the ledger's data. Start the suite with \"tml\", which creates it in "
+            "its home (\"tml --home " + here + "\" makes this directory a home); \"tsetup\" "
+            "changes the drive of an existing TDRIVE.CTL but does not create one.");
+    }
+    read_record(drive_file, 1);
+    char drive = drive_file.buffer[4];
+    close_file(drive_file);
+    return drive;
+}
+
+int run_program(int argc, char** argv, ProgramFunction program) {
+    (void)argc;
+    std::unique_ptr<Terminal> terminal;
+    try {
+        terminal = open_real_terminal();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    set_program_directory(running_executable_directory(argv ? argv[0] : nullptr));
+    Console console(*terminal);
+    try {
+        program(console);
+        close_all_files();
+        close_real_terminal(false);
+        return 0;
+    } catch (const HandOver& next) {
+        start_next_program(console, next.program);
+    } catch (const EndProgram&) {
+        console.present();
+        close_real_terminal(false);
+        return 0;
+    } catch (const TmlError& e) {
+        return fail(console, e.what());
+    } catch (const SuiteNotice& notice) {
+        close_all_files();
+        close_real_terminal(false);
+        std::fprintf(stderr, "%s\n", notice.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return fail(console, "Out of memory");
+    } catch (const std::exception& e) {
+        return fail(console, e.what(), e.what());
+    } catch (...) {
+        return fail(console, "", "an unknown failure");
+    }
+}
