@@ -46,19 +46,29 @@ struct CompanyRecord {
 };
 
 // TDRIVE.CTL
-char read_drive_file();                  // byte 4 of record 1; missing file: see program.h
+// Byte 4 of record 1. A missing drive file is not created: "File not found" (program.h
+// checks for it first and names it).
+char read_drive_file();
+// Offsets 0-3 := 01 00 20 20 and offset 4 := the letter "A"-"Z" on record 1 as read, so
+// bytes 5-127 keep what they held; an empty file becomes one 128-byte record.
 void write_drive_file(char drive_letter);
 
-// Opens "d:TML.CTL". A missing or empty file is created in its first state (records 1-23,
-// every slot free) so that a vehicle can be added at once.
+// "d:TML.CTL".
+std::string control_file_name(char drive_letter);
+// Opens "d:TML.CTL" and takes the single-instance lock on it. A missing or empty file is
+// created in its first state (records 1-23, every slot free) so that a vehicle can be
+// added at once.
 void open_control_file(RecordFile& file, char drive_letter);
+// Writes records 1-23 in the first state: each record number, status "D", blank names,
+// code texts, request and company name; the reserved byte and the unused bytes are zero.
 void initialise_control_file(RecordFile& file);
 
 // The record in the buffer, texts at full width.
 ControlRecord control_record_from_buffer(const RecordFile& file);
 ControlRecord read_control_record(RecordFile& file, int n);
-// Assigns record number, status, name and the 18 texts, then writes record n; the reserved
-// byte, the request and the unused bytes keep what the buffer held.
+// Assigns record number n (not record.record_number), status, name and the 18 texts, then
+// writes record n; the reserved byte, the request and the unused bytes keep what the
+// buffer held.
 void write_control_record(RecordFile& file, int n, const ControlRecord& record);
 CompanyRecord read_company_record(RecordFile& file);
 void write_company_record(RecordFile& file, const CompanyRecord& record);
@@ -71,9 +81,15 @@ void write_report_request(RecordFile& file, std::string_view request);
 std::vector<int> listed_slots(RecordFile& file);      // status not "D"
 bool any_active_vehicle(RecordFile& file);             // some status " "
 int lowest_free_slot(RecordFile& file);                // 0 when all 20 are used
-int find_vehicle(RecordFile& file, std::string_view name);  // 0 when not found
+// The first slot not "D" whose 8-byte name equals the name blank-padded to 8; 0 when none.
+int find_vehicle(RecordFile& file, std::string_view name);
+// Whether an active slot (status " ") holds the name: the duplicate check of adding.
+bool active_vehicle_named(RecordFile& file, std::string_view name);
 
+// Copies the slot's name and 18 texts into record 1 as read (number 1, status "D"); its
+// reserved byte and bytes 247-255 (a pending report request) keep their content.
 void select_vehicle(RecordFile& file, int slot);
+// Number, status "D", blank name and texts into the buffer as it stands, written as the slot.
 void delete_vehicle(RecordFile& file, int slot);
 
 // 1-8 characters of "0"-"9", "-", "A"-"Z".

@@ -41,10 +41,26 @@ struct FuelRecord {
     bool full_fill() const { return fill == 'Y' || fill == 'y'; }
 };
 
+// ---- Shared by the fuel log and the maintenance log ----
+
+// "d:" + the vehicle name up to its first blank + the extension. A stem that is not a
+// vehicle name (1-8 of "0"-"9", "-", "A"-"Z") is "Bad file number".
+std::string log_file_name(char drive_letter, std::string_view vehicle_name, std::string_view extension);
+// Opens an existing 128-byte log; false (nothing open, nothing created) when it is missing
+// or holds no whole record.
+bool open_log_file(RecordFile& file, std::string_view name);
+// Records are addressed by position: the number of whole records (a trailing part ignored).
+long whole_log_records(const RecordFile& file);
+// The 2-byte record number and blanks to the width; "Overflow" beyond max_log_records.
+std::string log_number_field(long n, int width);
+
+// ---- The fuel log ----
+
 // "d:" + the name up to its first blank + ".GAS".
 std::string fuel_log_name(char drive_letter, std::string_view vehicle_name);
 // Opens an existing log; false when it is missing or holds no whole record (nothing created).
 bool open_fuel_log(RecordFile& file, std::string_view name);
+// N: the number of whole records (file length / 128).
 long fuel_record_count(const RecordFile& file);
 FuelRecord read_fuel_record(RecordFile& file, long k);
 // Writes every field of the record into the buffer (bytes 66-127 keep what it held) and
@@ -53,5 +69,7 @@ void write_fuel_record(RecordFile& file, long k, const FuelRecord& record);
 void append_fuel_record(RecordFile& file, const FuelRecord& record);  // as record N + 1
 // Record 1: number 1, the odometer text, fill "Y"; only offsets 1-4, 13-21 and 30 assigned.
 void write_beginning_record(RecordFile& file, std::string_view odometer_text);
-// The stored MPG text: number_to_text cut to 8 characters, fixed notation below 0.1.
+// The stored MPG text: number_to_text cut to 8 characters, in fixed notation where that
+// would be "D" notation (values below 0.1); 0 is " 0"; a value that 8 characters cannot
+// hold (non-finite, 10 million or more) is eight zero bytes, read as no MPG.
 std::string mpg_text(double mpg);

@@ -36,13 +36,16 @@ struct MaintRecord {
 };
 
 std::string maint_log_name(char drive_letter, std::string_view vehicle_name);
+// Opens an existing log; false when it is missing or holds no whole record (nothing created).
 bool open_maint_log(RecordFile& file, std::string_view name);
+// N: the number of whole records (file length / 128).
 long maint_record_count(const RecordFile& file);
 MaintRecord read_maint_record(RecordFile& file, long n);
-// 1 when the log holds only its placeholder, else N + 1.
+// 1 when the log holds only its placeholder, else N + 1. Leaves the last record in the buffer.
 long new_maint_record_number(RecordFile& file);
-// Fills all ten fields (status blank, the hidden flag given, total from cost + tax) and
-// writes record n.
+// Reads record n, fills all ten fields (status blank, the hidden flag given, number n,
+// total from the cost and tax as stored) and writes record n; bytes 73-127 stay record n's
+// own (zero bytes for a new record).
 void write_maint_record(RecordFile& file, long n, const MaintRecord& record, char hidden = ' ');
 // Status "D", hidden flag blank, all else as read.
 void mark_maint_deleted(RecordFile& file, long n);

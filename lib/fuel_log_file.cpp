@@ -1,0 +1,131 @@
+#include "fuel_log_file.h"
+
+#include <cmath>
+
+#include "control_files.h"
+#include "errors.h"
+#include "numbers.h"
+
+namespace {
+
+constexpr int mpg_width = 8;
+
+char byte_at(const RecordFile& file, FieldSpec field) { return file.buffer[field.offset]; }
+
+// number_to_text's scientific form ("D" notation) rewritten in fixed notation from the same
+// 16 rounded digits: " 8.333333333333333D-03" becomes " .008333333333333333".
+std::string fixed_notation(const std::string& text) {
+    size_t d = text.find('D');
+    if (d == std::string::npos) return text;
+    std::string sign = text.substr(0, 1);
+    std::string digits;
+    for (size_t i = 1; i < d; ++i)
+        if (text[i] != '.') digits += text[i];
+    int exponent = std::stoi(text.substr(d + 1));
+    if (exponent < 0) return sign + "." + std::string(-exponent - 1, '0') + digits;
+    size_t whole = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= whole) return sign + digits + std::string(whole - digits.size(), '0');
+    return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+}  // namespace
+
+// ---- Shared by the fuel log and the maintenance log ----
+
+std::string log_file_name(char drive_letter, std::string_view vehicle_name, std::string_view extension) {
+    std::string_view stem = vehicle_name.substr(0, vehicle_name.find(' '));
+    // Only a vehicle name reaches a file name: anything else read from the control file
+    // (a path, a control byte) is refused before it can name a file.
+    if (!valid_vehicle_name(stem)) throw TmlError("Bad file number");
+    return std::string(1, drive_letter) + ":" + std::string(stem) + std::string(extension);
+}
+
+bool open_log_file(RecordFile& file, std::string_view name) {
+    if (!open_existing_record_file(file, name, log_record_length)) return false;
+    if (whole_log_records(file) < 1) {
+        close_file(file);
+        return false;
+    }
+    return true;
+}
+
+long whole_log_records(const RecordFile& file) { return file_length(file) / log_record_length; }
+
+std::string log_number_field(long n, int width) {
+    if (n < 1) throw TmlError("Bad record number");
+    if (n > max_log_records) throw TmlError("Overflow");
+    std::string text = int16_to_bytes(static_cast<int>(n));
+    text.resize(width, ' ');
+    return text;
+}
+
+double FuelRecord::odometer_value() const { return text_to_number(odometer); }
+double FuelRecord::gallons_value() const { return text_to_number(gallons); }
+double FuelRecord::mpg_value() const { return text_to_number(mpg); }
+double FuelRecord::cost_value() const { return text_to_number(cost); }
+
+std::string fuel_log_name(char drive_letter, std::string_view vehicle_name) {
+    return log_file_name(drive_letter, vehicle_name, ".GAS");
+}
+
+bool open_fuel_log(RecordFile& file, std::string_view name) { return open_log_file(file, name); }
+
+long fuel_record_count(const RecordFile& file) { return whole_log_records(file); }
+
+FuelRecord read_fuel_record(RecordFile& file, long k) {
+    read_record(file, k);
+    FuelRecord record;
+    record.status = byte_at(file, fuel_field::status);
+    record.number = bytes_to_int16(field_text(file, fuel_field::record_number));
+    record.date = field_text(file, fuel_field::date);
+    record.odometer = field_text(file, fuel_field::odometer);
+    record.gallons = field_text(file, fuel_field::gallons);
+    record.fill = byte_at(file, fuel_field::fill);
+    record.mpg = field_text(file, fuel_field::mpg);
+    record.cost = field_text(file, fuel_field::cost);
+    record.paid = byte_at(file, fuel_field::paid);
+    record.comments = field_text(file, fuel_field::comments);
+    return record;
+}
+
+void write_fuel_record(RecordFile& file, long k, const FuelRecord& record) {
+    std::string number = log_number_field(k, fuel_field::record_number.width);
+    set_field(file, fuel_field::status, " ");
+    set_field(file, fuel_field::record_number, number);
+    set_field(file, fuel_field::date, record.date);
+    set_field(file, fuel_field::odometer, record.odometer);
+    set_field(file, fuel_field::gallons, record.gallons);
+    set_field(file, fuel_field::fill, std::string(1, record.fill));
+    set_field(file, fuel_field::mpg, record.mpg);
+    set_field(file, fuel_field::cost, record.cost);
+    set_field(file, fuel_field::paid, std::string(1, record.paid));
+    set_field(file, fuel_field::comments, record.comments);
+    write_record(file, k);
+}
+
+void append_fuel_record(RecordFile& file, const FuelRecord& record) {
+    write_fuel_record(file, fuel_record_count(file) + 1, record);
+}
+
+void write_beginning_record(RecordFile& file, std::string_view odometer_text) {
+    // The odometer is the 8-character typed text and one blank, whatever the caller passes.
+    std::string odometer(odometer_text.substr(0, 8));
+    odometer.resize(8, ' ');
+    set_field(file, fuel_field::record_number, log_number_field(1, fuel_field::record_number.width));
+    set_field(file, fuel_field::odometer, odometer + " ");
+    set_field(file, fuel_field::fill, "Y");
+    write_record(file, 1);
+}
+
+std::string mpg_text(double mpg) {
+    if (mpg == 0) return " 0";
+    // Eight characters hold the sign position and seven digits; a larger magnitude (only
+    // from a damaged log) or a non-number would be stored as a wrong value, so it is
+    // stored as no MPG at all.
+    if (!std::isfinite(mpg) || std::fabs(mpg) >= 1e7) return double_zero_bytes();
+    // Small values come out of number_to_text in "D" notation, which cut to 8 characters
+    // would read back a thousand times too large; the fixed form cuts to the right digits.
+    std::string text = fixed_notation(number_to_text(mpg));
+    if (text.size() > static_cast<size_t>(mpg_width)) text.resize(mpg_width);
+    return text;
+}

@@ -1,0 +1,98 @@
+#include "maint_log_file.h"
+
+#include "errors.h"
+#include "numbers.h"
+
+namespace {
+
+constexpr int total_width = 9;
+constexpr char placeholder_status = '1';
+
+char byte_at(const RecordFile& file, FieldSpec field) { return file.buffer[field.offset]; }
+
+}  // namespace
+
+double MaintRecord::odometer_value() const { return text_to_number(odometer); }
+double MaintRecord::cost_value() const { return text_to_number(cost); }
+double MaintRecord::tax_value() const { return text_to_number(tax); }
+double MaintRecord::total_value() const { return text_to_number(total); }
+
+std::string maint_log_name(char drive_letter, std::string_view vehicle_name) {
+    return log_file_name(drive_letter, vehicle_name, ".MNT");
+}
+
+bool open_maint_log(RecordFile& file, std::string_view name) { return open_log_file(file, name); }
+
+long maint_record_count(const RecordFile& file) { return whole_log_records(file); }
+
+MaintRecord read_maint_record(RecordFile& file, long n) {
+    read_record(file, n);
+    MaintRecord record;
+    record.status = byte_at(file, maint_field::status);
+    record.hidden = byte_at(file, maint_field::hidden);
+    record.number = bytes_to_int16(field_text(file, maint_field::record_number));
+    record.date = field_text(file, maint_field::date);
+    record.odometer = field_text(file, maint_field::odometer);
+    record.description = field_text(file, maint_field::description);
+    record.cost = field_text(file, maint_field::cost);
+    record.tax = field_text(file, maint_field::tax);
+    record.total = field_text(file, maint_field::total);
+    record.codes = field_text(file, maint_field::codes);
+    return record;
+}
+
+long new_maint_record_number(RecordFile& file) {
+    long n = maint_record_count(file);
+    if (n == 0) return 1;
+    // The last record is read in any case: it leaves the buffer as the log programs expect
+    // after a count (the last record's date is the default of a new entry).
+    read_record(file, n);
+    if (n == 1 && byte_at(file, maint_field::status) == placeholder_status) return 1;
+    return n + 1;
+}
+
+void write_maint_record(RecordFile& file, long n, const MaintRecord& record, char hidden) {
+    std::string number = log_number_field(n, maint_field::record_number.width);
+    // Record n is read first so that its unused bytes 73-127 stay its own (zero bytes for a
+    // record beyond the end of the log).
+    read_record(file, n);
+    set_field(file, maint_field::status, " ");
+    set_field(file, maint_field::hidden, std::string(1, hidden));
+    set_field(file, maint_field::record_number, number);
+    set_field(file, maint_field::date, record.date);
+    set_field(file, maint_field::odometer, record.odometer);
+    set_field(file, maint_field::description, record.description);
+    set_field(file, maint_field::cost, record.cost);
+    set_field(file, maint_field::tax, record.tax);
+    // The total comes from the cost and tax as stored (cut to their widths), so that it
+    // always equals what a reader gets from those two fields.
+    set_field(file, maint_field::total,
+              total_text(field_text(file, maint_field::cost), field_text(file, maint_field::tax)));
+    set_field(file, maint_field::codes, record.codes);
+    write_record(file, n);
+}
+
+void mark_maint_deleted(RecordFile& file, long n) {
+    read_record(file, n);
+    set_field(file, maint_field::status, "D");
+    set_field(file, maint_field::hidden, " ");
+    write_record(file, n);
+}
+
+void write_placeholder_record(RecordFile& file) {
+    file.buffer.assign(file.record_length, '\0');
+    set_field(file, maint_field::status, std::string(1, placeholder_status));
+    set_field(file, maint_field::hidden, " ");
+    set_field(file, maint_field::record_number, log_number_field(1, maint_field::record_number.width));
+    write_record(file, 1);
+}
+
+std::string total_text(std::string_view cost_text, std::string_view tax_text) {
+    std::string text = number_to_text(text_to_number(cost_text) + text_to_number(tax_text));
+    // The largest cost and tax sum to ten characters with the sign blank. Cutting the last
+    // decimal would store a total that reads back a cent or more short; the blank carries
+    // nothing, so it goes instead.
+    if (text.size() > static_cast<size_t>(total_width) && text[0] == ' ') text.erase(0, 1);
+    text.resize(total_width, ' ');
+    return text;
+}
