@@ -70,6 +70,7 @@ private:
     void put(char c);
     void flush_block();
     int fd_ = -1;
+    long written_ = 0;    // bytes of whole blocks already in the file
     std::string block_;   // the 128-byte block being filled
     int used_ = 0;        // bytes of block_ in use
     int position_ = 0;    // 0-based position on the current line
@@ -93,10 +94,14 @@ bool valid_dos_name(std::string_view dos_name);
 
 // TML.CFG of the current directory: drive letters and the printer. Read once per program.
 struct SuiteConfig {
-    std::string drive_dirs[26];   // empty: not mapped
+    std::string home;             // the current directory when TML.CFG was read
+    std::string drive_dirs[26];   // absolute directories; empty: not mapped
     std::string printer = "PRINTER.TXT";  // a file appended to, or "| command"
 };
 const SuiteConfig& suite_config();
+// The settings of a TML.CFG text; relative directories lie under home. Lines that are not
+// "letter = directory" or "printer = ..." are left out.
+SuiteConfig parse_suite_config(std::string_view text, const std::string& home);
 // Forgets what was read, so that a test can change the home between runs.
 void reload_suite_config();
 
