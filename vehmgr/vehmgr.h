@@ -1,0 +1,47 @@
+// The vehicle manager: choosing the vehicle the log and report programs work on, adding
+// vehicles (with their nine files) and deleting them, and setting the company name and the
+// code texts, for one vehicle or as the defaults of vehicles added later.
+#pragma once
+
+#include <string>
+
+#include "console.h"
+#include "record_file.h"
+
+// The 18 code texts of a control record, each at most its field's width.
+struct CodeTexts {
+    std::string paid[6];     // A-F, 15 each
+    std::string maint[8];    // G-N, 13 each
+    std::string travel[4];   // A-D, 10 each
+};
+
+struct TvehmgrState {
+    explicit TvehmgrState(Console& c) : console(c) {}
+
+    Console& console;
+    // Which operation is requested or running: "", "I   ", "SF1 ", "S   ", "IF2 ", "CR  ",
+    // "DF3 ", "CF9 ", "CF10" (an operation ended), "IF10" (leave for the main menu).
+    std::string state_code;
+    char global_mode = 'N';   // "Y" while the global defaults are being changed
+    // "Y": a message stands that the next key clears; "N": the line is clear; "X": the
+    // odometer entry ended keeping the stored value; " ": the odometer entry is running.
+    char message_flag = 'N';
+    char drive = 0;
+    RecordFile control;       // TML.CTL, open from start-up to the hand-over
+
+    std::string company;      // company record, 40 bytes
+    CodeTexts global_texts;   // global-defaults record
+
+    // Working values of the entry screens.
+    std::string working_company;
+    CodeTexts working;
+    std::string odometer_text;
+    int field_width = 0;
+    std::string typed;
+
+    int found_slot = 0;       // the slot the name prompt settled on
+    std::string name_key;     // the typed name blank-padded to 8
+    int saved_row = 1, saved_column = 1;
+};
+
+void run_tvehmgr(Console& console);
