@@ -109,10 +109,8 @@ void append_fuel_record(RecordFile& file, const FuelRecord& record) {
 
 void write_beginning_record(RecordFile& file, std::string_view odometer_text) {
     // The odometer is the 8-character typed text and one blank, whatever the caller passes.
-    std::string odometer(odometer_text.substr(0, 8));
-    odometer.resize(8, ' ');
     set_field(file, fuel_field::record_number, log_number_field(1, fuel_field::record_number.width));
-    set_field(file, fuel_field::odometer, odometer + " ");
+    set_field(file, fuel_field::odometer, std::string(odometer_text.substr(0, 8)));
     set_field(file, fuel_field::fill, "Y");
     write_record(file, 1);
 }

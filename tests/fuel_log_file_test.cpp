@@ -119,6 +119,17 @@ TEST_F(FuelLogTest, BeginningRecordInANewFile) {
     EXPECT_EQ(b.cost_value(), 0);
 }
 
+TEST_F(FuelLogTest, BeginningOdometerAlwaysEndsWithABlank) {
+    RecordFile file;
+    open_record_file(file, name, L);
+    write_beginning_record(file, "0012345.67");
+    EXPECT_EQ(field_text(file, fuel_field::odometer), "0012345. ");
+    write_beginning_record(file, "1234.5");
+    EXPECT_EQ(field_text(file, fuel_field::odometer), "1234.5   ");
+    close_file(file);
+    EXPECT_EQ(read_bytes(path).substr(13, 9), "1234.5   ");
+}
+
 TEST_F(FuelLogTest, BeginningRecordRewriteChangesOffsets1To4And13To21And30Only) {
     std::string old(L, '\0');
     for (int i = 0; i < L; ++i) old[i] = static_cast<char>(0xA0 + i % 50);
@@ -316,6 +327,7 @@ TEST(MpgText, IsTheTextFormCutToEightCharacters) {
         {-23.456789, "-23.4567"},
         {-1.0 / 120, "-.008333"},
         {0, " 0"},
+        {-0.0, " 0"},
     };
     for (const Case& c : cases) {
         std::string text = mpg_text(c.mpg);

@@ -209,6 +209,17 @@ TEST_F(MaintLogTest, RewriteKeepsTheRecordsOwnUnusedBytesAndSetsTheHiddenFlag) {
     EXPECT_EQ(record_of(bytes, 2), entry_bytes(2, ' ', 'v'));
 }
 
+TEST_F(MaintLogTest, AnAddedRecordHasZeroUnusedBytesWhateverTheLastRecordHeld) {
+    write_bytes(path, entry_bytes(1, ' ', 'v'));
+    RecordFile file;
+    open_log(file);
+    long n = new_maint_record_number(file);
+    ASSERT_EQ(n, 2);
+    write_maint_record(file, n, an_entry());
+    close_file(file);
+    EXPECT_EQ(record_of(read_bytes(path), 2), an_entry_bytes(2));
+}
+
 TEST_F(MaintLogTest, MarkDeletedChangesStatusAndHiddenFlagOnly) {
     std::string hidden = entry_bytes(2, ' ', 'h');
     hidden[1] = 'Y';
