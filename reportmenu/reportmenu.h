@@ -1,0 +1,17 @@
+// The report menu: the list of the suite's reports, of which the fuel-log report and the
+// maintenance report can be chosen. Choosing one writes the report request into record 1
+// of TML.CTL and hands over to the report generator, which reads it back.
+#pragma once
+
+#include <string>
+
+#include "console.h"
+#include "record_file.h"
+
+struct TlmenuState {
+    char drive = 0;
+    RecordFile control;   // TML.CTL; its buffer holds record 1 as read at start
+    std::string vehicle;  // the 8-byte vehicle field as stored
+};
+
+void run_tlmenu(Console& console);

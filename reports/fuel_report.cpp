@@ -1,0 +1,408 @@
+// The fuel-log report: fill-ups between two dates, optionally only some paid codes, with
+// the totals per paid code and the average miles per gallon of the period's full fills.
+#include "numbers.h"
+#include "reports.h"
+
+namespace {
+
+constexpr int last_body_line = 55;         // the listing stops when the counter reaches it
+constexpr int totals_fit_after_line = 44;  // beyond this the totals go to a page of their own
+constexpr int first_screen_row = 5;
+constexpr int last_screen_row = 20;
+
+const std::string heading_line =
+    "   DATE     ODOMETER   # GAL  FULL   MPG   COST ($)  PAID      COMMENTS        ";
+const std::string heading_rule =
+    " ========   ========   =====  ====  =====  ========  ====  ==================  ";
+const std::string dash_line =
+    " - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -  ";
+
+char fold_paid(char code) { return (code >= 'a' && code <= 'f') ? static_cast<char>(code - 32) : code; }
+
+int paid_index(char folded) { return (folded >= 'A' && folded <= 'F') ? folded - 'A' : -1; }
+
+// A value shown only when above 0 (gallons, MPG and cost of the beginning record and of
+// partial fills come out as blanks).
+std::string positive_picture(std::string_view picture, double value) {
+    if (value > 0) return format_picture(picture, value);
+    return std::string(picture.size(), ' ');
+}
+
+std::string fixed_width(std::string_view text, size_t width) {
+    std::string shown = shown_text(text.substr(0, width));
+    shown.resize(width, ' ');
+    return shown;
+}
+
+struct FuelLineItems {
+    std::string date, odometer, gallons, fill, mpg, cost, paid, comments;
+};
+
+FuelLineItems line_items(const FuelRecord& record, bool beginning_record) {
+    FuelLineItems items;
+    items.date = beginning_record ? std::string(8, ' ') : fixed_width(record.date, 8);
+    items.odometer = format_picture("######.#", record.odometer_value());
+    items.gallons = positive_picture("###.#", record.gallons_value());
+    items.fill = shown_text(std::string(1, record.fill));
+    items.mpg = positive_picture("###.#", record.mpg_value());
+    items.cost = positive_picture("###.##", record.cost_value());
+    items.paid = shown_text(std::string(1, record.paid));
+    items.comments = fixed_width(record.comments, 18);
+    return items;
+}
+
+void print_record_line(TextOutput& out, const FuelLineItems& items) {
+    out.write_text(" " + items.date + "   ");
+    out.write_number(items.odometer);
+    out.write_text("   ");
+    out.write_number(items.gallons);
+    out.write_text("    " + items.fill + "   ");
+    out.write_number(items.mpg);
+    out.write_text("   ");
+    out.write_number(items.cost);
+    out.write_text("     " + items.paid + "   " + items.comments);
+    out.new_line();
+}
+
+void print_header(TextOutput& out, const ReportTexts& texts) {
+    out.tab_to(34);
+    out.write_line("** FUEL-LOG **");
+    out.write_text(texts.company);
+    out.tab_to(72);
+    out.write_line(texts.vehicle);
+    out.write_line(" ");
+    out.write_line(heading_line);
+    out.write_line(heading_rule);
+}
+
+void write_paid_legend(TextOutput& out, const ReportTexts& texts) {
+    out.write_text("   PAID CODES:  A = " + texts.paid[0]);
+    out.tab_to(38);
+    out.write_text("B = " + texts.paid[1]);
+    out.tab_to(59);
+    out.write_line("C = " + texts.paid[2]);
+    out.write_text("                D = " + texts.paid[3]);
+    out.tab_to(38);
+    out.write_text("E = " + texts.paid[4]);
+    out.tab_to(59);
+    out.write_line("F = " + texts.paid[5]);
+}
+
+// The 16 characters in front of each code text of the totals: the dates of the period.
+std::string code_line_lead(int i, const ReportOptions& options) {
+    switch (i) {
+    case 0: return fixed_width(options.from, 8) + std::string(8, ' ');
+    case 1: return "   TO           ";
+    case 2: return fixed_width(options.to, 8) + std::string(8, ' ');
+    default: return std::string(16, ' ');
+    }
+}
+
+void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
+                  const FuelTotals& totals, double miles, const FuelAverage& average) {
+    out.write_text("- TOTALS -");
+    out.tab_to(34);
+    out.write_text("** FUEL-LOG **");
+    out.tab_to(72);
+    out.write_line(texts.vehicle);
+    out.write_line(" ");
+    out.write_line(" ");
+    out.write_text("** GRAND TOTAL: Miles =");
+    out.write_number(format_picture("#########,.#", miles));
+    out.write_text("  Gallons =");
+    out.write_number(format_picture("########,.#", totals.gallons));
+    out.write_text("  Cost =");
+    out.write_number(format_picture("$$########,.##", totals.cost));
+    out.new_line();
+    out.write_line(" ");
+    out.write_line(" ");
+    for (int i = 0; i < 6; ++i) {
+        out.write_text(code_line_lead(i, options) + texts.paid[i] + "      Gallons =");
+        out.write_number(format_picture("########,.#", totals.code_gallons[i]));
+        out.write_text("  Cost =");
+        out.write_number(format_picture("$$########,.##", totals.code_cost[i]));
+        out.new_line();
+    }
+    out.write_line(" ");
+    out.write_line(" ");
+    out.write_text("   FOR AVG-MPG: Miles =");
+    out.write_number(format_picture("#########,.#", average.miles));
+    out.write_text("  Gallons =");
+    out.write_number(format_picture("########,.#", average.gallons));
+    out.write_text("  Cost =");
+    out.write_number(format_picture("$$########,.##", average.cost));
+    out.new_line();
+    out.write_line(" ");
+    out.write_text("       AVG-MPG: ");
+    out.write_number(format_picture("###.#", average.mpg));
+    out.new_line();
+}
+
+// ---- screen ----
+
+void show_header(Console& console, const ReportTexts& texts) {
+    console.clear_screen();
+    console.set_colour(11);
+    console.write_text("** FUEL-LOG **");
+    console.tab_to(72);
+    console.write_line(texts.vehicle);
+    console.new_line();
+    console.set_colour(15);
+    console.write_line(heading_line);
+    console.write_line(heading_rule);
+}
+
+void show_record_line(Console& console, int row, const FuelLineItems& items) {
+    console.set_colour(2);
+    console.move_cursor(row, 2);
+    console.write_text(items.date);
+    console.move_cursor(row, 13);
+    console.write_number(items.odometer);
+    console.move_cursor(row, 24);
+    console.write_number(items.gallons);
+    console.move_cursor(row, 33);
+    console.write_text(items.fill);
+    console.move_cursor(row, 37);
+    console.write_number(items.mpg);
+    console.move_cursor(row, 45);
+    console.write_number(items.cost);
+    console.move_cursor(row, 56);
+    console.write_text(items.paid);
+    console.move_cursor(row, 60);
+    console.write_text(items.comments);
+}
+
+void show_amount(Console& console, std::string_view label, std::string_view picture, double value) {
+    console.set_colour(6);
+    console.write_text(label);
+    console.set_colour(11);
+    console.write_number(format_picture(picture, value));
+}
+
+void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
+                 const FuelTotals& totals, double miles, const FuelAverage& average) {
+    console.set_colour(11);
+    console.write_text("- TOTALS -");
+    console.tab_to(34);
+    console.write_text("** FUEL-LOG **");
+    console.tab_to(72);
+    console.write_line(texts.vehicle);
+    console.new_line();
+    console.set_colour(12);
+    console.write_text("** GRAND TOTAL: ");
+    show_amount(console, "Miles =", "#########,.#", miles);
+    show_amount(console, "  Gallons =", "########,.#", totals.gallons);
+    show_amount(console, "  Cost =", "$$########,.##", totals.cost);
+    console.new_line();
+    console.new_line();
+    console.new_line();
+    for (int i = 0; i < 6; ++i) {
+        std::string lead = code_line_lead(i, options);
+        // The dates and "TO" stand out in white; the blanks after them and the code text
+        // are in the code text's colour.
+        size_t date_part = (i == 1) ? 5 : (i == 0 || i == 2) ? 8 : 0;
+        console.set_colour(15);
+        console.write_text(lead.substr(0, date_part));
+        console.set_colour(12);
+        console.write_text(lead.substr(date_part) + texts.paid[i]);
+        show_amount(console, "      Gallons =", "########,.#", totals.code_gallons[i]);
+        show_amount(console, "  Cost =", "$$########,.##", totals.code_cost[i]);
+        console.new_line();
+    }
+    console.new_line();
+    console.new_line();
+    console.set_colour(12);
+    console.write_text("   FOR AVG-MPG:");
+    show_amount(console, " Miles =", "#########,.#", average.miles);
+    show_amount(console, "  Gallons =", "########,.#", average.gallons);
+    show_amount(console, "  Cost =", "$$########,.##", average.cost);
+    console.new_line();
+    console.new_line();
+    console.set_colour(12);
+    console.write_text("       AVG-MPG: ");
+    console.set_colour(11);
+    console.write_number(format_picture("###.#", average.mpg));
+}
+
+}  // namespace
+
+Verdict fuel_verdict(long k, std::int64_t key, char paid_code, const ReportOptions& options) {
+    if (key < options.from_key) return Verdict::skipped;
+    if (key > options.to_key) return Verdict::scan_over;
+    // The beginning record has no paid code: it belongs to the report only when every code
+    // is selected.
+    if (k == 1) return options.partial_paid ? Verdict::skipped : Verdict::listed;
+    char code = fold_paid(paid_code);
+    if (code == ' ') return options.partial_paid ? Verdict::skipped : Verdict::listed;
+    for (char selected : options.paid)
+        if (selected != ' ' && selected == code) return Verdict::listed;
+    return Verdict::skipped;
+}
+
+FuelScan start_fuel_scan(RecordFile& log) {
+    FuelScan scan;
+    scan.log = &log;
+    scan.count = fuel_record_count(log);
+    // The beginning record carries no date of its own; it counts as dated like the first
+    // fill-up (zero bytes, and so 0, when there is none).
+    scan.record1_key = date_key(read_fuel_record(log, 2).date);
+    return scan;
+}
+
+std::optional<FuelRecord> next_listed_fuel_record(FuelScan& scan, const ReportOptions& options,
+                                                  FuelTotals& totals) {
+    while (!scan.over && scan.next <= scan.count) {
+        long k = scan.next;
+        FuelRecord record = read_fuel_record(*scan.log, k);
+        std::int64_t key = k == 1 ? scan.record1_key : date_key(record.date);
+        Verdict verdict = fuel_verdict(k, key, record.paid, options);
+        if (verdict == Verdict::scan_over) {
+            // The log is kept in date order: a later record inside the range again is
+            // taken to be a typing slip and not looked at.
+            scan.over = true;
+            return std::nullopt;
+        }
+        scan.next = k + 1;
+        if (verdict == Verdict::skipped) continue;
+
+        scan.listed = k;
+        double gallons = record.gallons_value();
+        double cost = record.cost_value();
+        totals.gallons += gallons;
+        totals.cost += cost;
+        int code = k == 1 ? -1 : paid_index(fold_paid(record.paid));
+        if (code >= 0 && options.paid[code] == fold_paid(record.paid)) {
+            totals.code_gallons[code] += gallons;
+            totals.code_cost[code] += cost;
+        }
+        if (!options.partial_paid) {
+            if (!totals.any_listed) {
+                totals.start_odometer = record.odometer_value();
+            } else {
+                totals.last_odometer = record.odometer_value();
+                totals.miles = totals.last_odometer - totals.start_odometer;
+            }
+        }
+        totals.any_listed = true;
+        return record;
+    }
+    return std::nullopt;
+}
+
+bool fuel_records_may_follow(const FuelScan& scan) { return !scan.over && scan.next <= scan.count; }
+
+FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const FuelTotals& totals) {
+    const FuelAverage none;
+    // Miles travelled are known only when every fill-up of the period is listed.
+    if (options.partial_paid) return none;
+    long count = fuel_record_count(log);
+    auto key_of = [&](long k) { return date_key(read_fuel_record(log, k).date); };
+    auto full_at = [&](long k) { return read_fuel_record(log, k).full_fill(); };
+
+    // L, the last full fill of the period; the beginning record bounds every walk.
+    long last = count;
+    while (last > 1 && key_of(last) > options.to_key) --last;
+    while (last > 1 && !full_at(last)) --last;
+    if (last <= 1) return none;
+    if (key_of(last) < options.from_key) return none;
+
+    // F, the first full fill of the period: below the first record dated before FROM, the
+    // tank's level is not known, so the walk goes back up to a full fill, never past L.
+    long first = 1;
+    for (long j = last - 1; j > 1; --j) {
+        if (key_of(j) < options.from_key) {
+            first = j + 1;
+            while (first < last && !full_at(first)) ++first;
+            break;
+        }
+    }
+    if (first >= last) return none;
+
+    FuelAverage average;
+    for (long k = first + 1; k <= last; ++k) {
+        FuelRecord record = read_fuel_record(log, k);
+        average.gallons += record.gallons_value();
+        average.cost += record.cost_value();
+    }
+    average.miles = read_fuel_record(log, last).odometer_value() - read_fuel_record(log, first).odometer_value();
+    // Gallons summing to 0 come only from damaged records; such a period has no average.
+    average.mpg = average.gallons != 0 ? average.miles / average.gallons : 0;
+    if (totals.miles == 0) return none;
+    return average;
+}
+
+void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,
+                       const ReportTexts& texts) {
+    FuelScan scan = start_fuel_scan(log);
+    FuelTotals totals;
+    int counter = 0;
+    for (;;) {
+        print_header(out, texts);
+        counter = 5;
+        while (counter < last_body_line) {
+            std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals);
+            if (!record) break;
+            print_record_line(out, line_items(*record, scan.listed == 1));
+            ++counter;
+        }
+        out.write_line(dash_line);
+        out.write_line(" ");
+        write_paid_legend(out, texts);
+        counter += 4;
+        if (!fuel_records_may_follow(scan)) break;
+        fill_page(out, counter);
+    }
+
+    FuelAverage average = fuel_average(log, options, totals);
+    double miles = options.partial_paid ? 0 : totals.miles;
+    if (counter > totals_fit_after_line) {
+        fill_page(out, counter);
+        print_totals(out, options, texts, totals, miles, average);
+        counter = 17;
+    } else {
+        out.write_line(std::string(79, '='));
+        out.write_line(" ");
+        print_totals(out, options, texts, totals, miles, average);
+        counter += 19;
+    }
+    fill_page(out, counter);
+}
+
+void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& options,
+                      const ReportTexts& texts) {
+    FuelScan scan = start_fuel_scan(log);
+    FuelTotals totals;
+    int row = first_screen_row;
+    bool next_page = true;
+    while (next_page) {
+        next_page = false;
+        show_header(console, texts);
+        row = first_screen_row;
+        while (std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals)) {
+            show_record_line(console, row, line_items(*record, scan.listed == 1));
+            ++row;
+            if (row > last_screen_row) {
+                if (fuel_records_may_follow(scan)) {
+                    console.set_colour(6);
+                    console.move_cursor(row, 1);
+                    console.write_line(dash_line);
+                    write_paid_legend(console, texts);
+                    console.pause_loops(3000);
+                    next_page = true;
+                }
+                break;
+            }
+        }
+    }
+    console.set_colour(15);
+    console.move_cursor(row, 1);
+    console.write_text(" " + std::string(76, '='));
+    console.pause_loops(3000);
+    console.clear_screen();
+
+    FuelAverage average = fuel_average(log, options, totals);
+    double miles = options.partial_paid ? 0 : totals.miles;
+    show_totals(console, options, texts, totals, miles, average);
+    console.pause_loops(4000);
+    console.clear_screen();
+}

@@ -1,0 +1,417 @@
+// The maintenance, accessories and miscellaneous report: records between two dates,
+// optionally only some paid codes, maintenance codes and loan or non-loan entries, with the
+// grand total, the totals per paid code, per maintenance code and of the loan payments.
+#include "numbers.h"
+#include "reports.h"
+
+namespace {
+
+constexpr int last_body_line = page_length - 11;         // 55: a page holds 50 body lines
+constexpr int totals_fit_after_line = page_length - 32;  // 34
+constexpr int first_screen_row = 5;
+constexpr int footer_screen_row = 18;
+
+const std::string title = "** MAINTENANCE/ACCESSORIES/MISCELLANEOUS-LOG **";
+const std::string heading_line =
+    "   DATE    ODOMETER      DESCRIPTION              COST     TAX     TOTAL   CODE";
+const std::string heading_rule =
+    " ========  ========  ========================    ======   =====   =======  ====";
+const std::string loan_legend_printer = " LOAN:   * = Included In CPM      # = Not Included In CPM";
+const std::string loan_legend_file = " LOAN:  * = Included In CPM      # = Not Included In CPM";
+
+char fold(char code, char first, char last) {
+    char lower_first = static_cast<char>(first + 32), lower_last = static_cast<char>(last + 32);
+    return (code >= lower_first && code <= lower_last) ? static_cast<char>(code - 32) : code;
+}
+
+char paid_code_of(const MaintRecord& record) { return fold(record.codes[0], 'A', 'F'); }
+char maint_code_of(const MaintRecord& record) { return fold(record.codes[1], 'G', 'N'); }
+char loan_code_of(const MaintRecord& record) { return record.codes[2]; }
+
+// Whether a code is one of the letters still selected (a blank code never is).
+template <size_t Size>
+bool selected(char code, const std::array<char, Size>& slots) {
+    if (code == ' ') return false;
+    for (char slot : slots)
+        if (slot != ' ' && slot == code) return true;
+    return false;
+}
+
+void add(MaintAmounts& amounts, double cost, double tax, double total) {
+    amounts.cost += cost;
+    amounts.tax += tax;
+    amounts.total += total;
+}
+
+std::string positive_picture(std::string_view picture, double value) {
+    if (value > 0) return format_picture(picture, value);
+    return std::string(picture.size(), ' ');
+}
+
+std::string fixed_width(std::string_view text, size_t width) {
+    std::string shown = shown_text(text.substr(0, width));
+    shown.resize(width, ' ');
+    return shown;
+}
+
+// The date is hidden only while no code filter is in force: a code filter is a search,
+// and the user must see when the found payments were made.
+bool date_hidden(const MaintRecord& record, const ReportOptions& options) {
+    return record.hidden == 'Y' && !options.partial_paid && !options.partial_maint;
+}
+
+struct MaintLineItems {
+    std::string date, odometer, description, cost, tax, total, codes;
+};
+
+MaintLineItems line_items(const MaintRecord& record, const ReportOptions& options) {
+    MaintLineItems items;
+    items.date = date_hidden(record, options) ? std::string(8, ' ') : fixed_width(record.date, 8);
+    items.odometer = positive_picture("######", record.odometer_value());
+    items.description = fixed_width(record.description, 24);
+    items.cost = positive_picture("#####,.##", record.cost_value());
+    items.tax = positive_picture("###.##", record.tax_value());
+    items.total = positive_picture("#####,.##", record.total_value());
+    items.codes = fixed_width(record.codes, 3);
+    return items;
+}
+
+void print_header(TextOutput& out, const ReportTexts& texts) {
+    out.tab_to(19);
+    out.write_line(title);
+    out.write_text(texts.company);
+    out.tab_to(72);
+    out.write_line(texts.vehicle);
+    out.write_line(" ");
+    out.write_line(heading_line);
+    out.write_line(heading_rule);
+}
+
+// The code legend under every page. The printer's lines start one column further right
+// and its two maintenance lines fill all 80 columns, so that the printer's own line end
+// after the 80th character ends them; a report file has no such line end, so its lines are
+// one column shorter and end with their own.
+void write_code_legend(TextOutput& out, const ReportTexts& texts, bool printer_columns) {
+    int shift = printer_columns ? 1 : 0;
+    const std::string paid_lead = printer_columns ? " PAID:   A = " : " PAID:  A = ";
+    const std::string paid_lead2 = printer_columns ? "         D = " : "        D = ";
+    const std::string maint_lead = printer_columns ? " MAINT:  G = " : " MAINT: G = ";
+    const std::string maint_lead2 = printer_columns ? "         K = " : "        K = ";
+    out.write_text(paid_lead + texts.paid[0]);
+    out.tab_to(35 + shift);
+    out.write_text("B = " + texts.paid[1]);
+    out.tab_to(56 + shift);
+    out.write_line("C = " + texts.paid[2]);
+    out.write_text(paid_lead2 + texts.paid[3]);
+    out.tab_to(35 + shift);
+    out.write_text("E = " + texts.paid[4]);
+    out.tab_to(56 + shift);
+    out.write_line("F = " + texts.paid[5]);
+    for (int line = 0; line < 2; ++line) {
+        int base = line * 4;
+        out.write_text((line == 0 ? maint_lead : maint_lead2) + texts.maint[base]);
+        static constexpr char labels[] = "GHIJKLMN";
+        static constexpr int columns[] = {27, 45, 63};
+        for (int i = 1; i < 4; ++i) {
+            out.tab_to(columns[i - 1] + shift);
+            out.write_text(std::string(1, labels[base + i]) + " = " + texts.maint[base + i]);
+        }
+        if (!printer_columns) out.new_line();
+    }
+    out.write_line(printer_columns ? loan_legend_printer : loan_legend_file);
+}
+
+void print_footer(TextOutput& out, PrintedOn where, const ReportTexts& texts) {
+    std::string dashes;
+    for (int i = 0; i < 39; ++i) dashes += " -";
+    out.write_line(dashes);
+    out.write_line(" ");
+    write_code_legend(out, texts, where == PrintedOn::printer);
+}
+
+void print_amounts(TextOutput& out, const MaintAmounts& amounts) {
+    out.write_text(" Cost =");
+    out.write_number(format_picture("$$########,.##", amounts.cost));
+    out.write_text("  Tax =");
+    out.write_number(format_picture("$$#######,.##", amounts.tax));
+    out.write_text("  Total =");
+    out.write_number(format_picture("$$########,.##", amounts.total));
+    out.new_line();
+}
+
+std::string dates_line(const ReportOptions& options) {
+    return fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8);
+}
+
+void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
+                  const MaintTotals& totals) {
+    out.write_text("- TOTALS -");
+    out.tab_to(27);
+    out.write_text("** MAINT/ACCESS/MISC-LOG **");
+    out.tab_to(72);
+    out.write_line(texts.vehicle);
+    out.write_line(" ");
+    out.write_line(" ");
+    out.write_line(dates_line(options));
+    out.write_line(" ");
+    out.write_text("** GRAND TOTAL:");
+    print_amounts(out, totals.grand);
+    out.write_line(" ");
+    out.write_line(" ");
+    for (int i = 0; i < 6; ++i) {
+        out.write_text(texts.paid[i]);
+        print_amounts(out, totals.paid[i]);
+    }
+    out.write_line(" ");
+    for (int i = 0; i < 8; ++i) {
+        out.write_text("  " + texts.maint[i]);
+        print_amounts(out, totals.maint[i]);
+    }
+    out.write_line(" ");
+    out.write_text("         LOANS:");
+    print_amounts(out, totals.loans);
+}
+
+// ---- screen ----
+
+void show_header(Console& console, const ReportTexts& texts) {
+    console.clear_screen();
+    console.set_colour(11);
+    console.write_text(title);
+    console.tab_to(72);
+    console.write_line(texts.vehicle);
+    console.write_line(" ");
+    console.set_colour(15);
+    console.write_line(heading_line);
+    console.write_line(heading_rule);
+}
+
+void show_record_line(Console& console, int row, const MaintLineItems& items) {
+    console.set_colour(2);
+    struct Item {
+        int column;
+        const std::string& text;
+        bool number;
+    };
+    const Item row_items[] = {
+        {2, items.date, false},        {13, items.odometer, true}, {22, items.description, false},
+        {47, items.cost, true},        {58, items.tax, true},      {65, items.total, true},
+        {77, items.codes, false},
+    };
+    for (const Item& item : row_items) {
+        console.move_cursor(row, item.column);
+        if (item.number)
+            console.write_number(item.text);
+        else
+            console.write_text(item.text);
+    }
+}
+
+void show_footer(Console& console, const ReportTexts& texts) {
+    console.set_colour(6);
+    console.move_cursor(footer_screen_row, 1);
+    std::string dashes;
+    for (int i = 0; i < 39; ++i) dashes += " -";
+    console.write_line(dashes);
+    // The printer's columns: each maintenance line fills its row and the screen's wrap
+    // after column 80 takes the next one to the following row.
+    write_code_legend(console, texts, true);
+}
+
+void show_amounts(Console& console, const MaintAmounts& amounts, bool line_end) {
+    auto amount = [&](std::string_view label, std::string_view picture, double value) {
+        console.set_colour(6);
+        console.write_text(label);
+        console.set_colour(11);
+        console.write_number(format_picture(picture, value));
+    };
+    amount(" Cost =", "$$########,.##", amounts.cost);
+    amount("  Tax =", "$$#######,.##", amounts.tax);
+    amount("  Total =", "$$########,.##", amounts.total);
+    if (line_end) console.new_line();
+}
+
+void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
+                 const MaintTotals& totals) {
+    console.set_colour(11);
+    console.write_text("- TOTALS -");
+    console.tab_to(27);
+    console.write_text("** MAINT/ACCESS/MISC-LOG **");
+    console.tab_to(72);
+    console.write_line(texts.vehicle);
+    console.write_line(" ");
+    console.set_colour(15);
+    console.write_line(dates_line(options));
+    console.write_line(" ");
+    console.set_colour(12);
+    console.write_text("** GRAND TOTAL: ");
+    console.set_colour(6);
+    console.write_text("Cost =");
+    console.set_colour(11);
+    console.write_number(format_picture("$$########,.##", totals.grand.cost));
+    console.set_colour(6);
+    console.write_text("  Tax =");
+    console.set_colour(11);
+    console.write_number(format_picture("$$#######,.##", totals.grand.tax));
+    console.set_colour(6);
+    console.write_text("  Total =");
+    console.set_colour(11);
+    console.write_number(format_picture("$$########,.##", totals.grand.total));
+    console.new_line();
+    console.write_line(" ");
+    console.write_line(" ");
+    for (int i = 0; i < 6; ++i) {
+        console.set_colour(12);
+        console.write_text(texts.paid[i]);
+        show_amounts(console, totals.paid[i], true);
+    }
+    console.write_line(" ");
+    for (int i = 0; i < 8; ++i) {
+        console.set_colour(12);
+        console.write_text("  " + texts.maint[i]);
+        show_amounts(console, totals.maint[i], true);
+    }
+    console.write_line(" ");
+    console.set_colour(12);
+    console.write_text("         LOANS:");
+    // Row 24: a line end here would scroll the totals off the top.
+    show_amounts(console, totals.loans, false);
+}
+
+}  // namespace
+
+bool maint_filter_in_force(const ReportOptions& options) {
+    return options.partial_paid || options.partial_maint || options.loan[loans_only] == 'Y' ||
+           options.loan[not_loans] == 'Y';
+}
+
+Verdict maint_verdict(const MaintRecord& record, const ReportOptions& options) {
+    std::int64_t key = date_key(record.date);
+    if (key < options.from_key) return Verdict::skipped;
+    if (key > options.to_key) return Verdict::scan_over;
+    if (record.deleted()) return Verdict::deleted;
+    if (options.partial_maint && !selected(maint_code_of(record), options.maint)) return Verdict::skipped;
+    if (options.partial_paid && !selected(paid_code_of(record), options.paid)) return Verdict::skipped;
+    char loan = loan_code_of(record);
+    if (options.loan[loans_only] == 'Y' && loan == ' ') return Verdict::skipped;
+    if (options.loan[not_loans] == 'Y' && loan != ' ') return Verdict::skipped;
+    return Verdict::listed;
+}
+
+MaintScan start_maint_scan(RecordFile& log) {
+    MaintScan scan;
+    scan.log = &log;
+    scan.count = maint_record_count(log);
+    return scan;
+}
+
+std::optional<MaintRecord> next_selected_maint_record(MaintScan& scan, const ReportOptions& options,
+                                                      MaintTotals& totals) {
+    while (scan.next <= scan.count) {
+        MaintRecord record = read_maint_record(*scan.log, scan.next);
+        Verdict verdict = maint_verdict(record, options);
+        if (verdict == Verdict::scan_over) {
+            // The log is kept in date order: the first later record ends the report.
+            scan.next = scan.count + 1;
+            return std::nullopt;
+        }
+        ++scan.next;
+        // A deleted record ends this step without a record, so that without a filter it
+        // keeps its place in the listing as an empty line.
+        if (verdict == Verdict::deleted) return std::nullopt;
+        if (verdict == Verdict::skipped) continue;
+
+        double cost = record.cost_value(), tax = record.tax_value(), total = record.total_value();
+        add(totals.grand, cost, tax, total);
+        char paid = paid_code_of(record);
+        if (paid >= 'A' && paid <= 'F') add(totals.paid[paid - 'A'], cost, tax, total);
+        char maint = maint_code_of(record);
+        if (maint >= 'G' && maint <= 'N') add(totals.maint[maint - 'G'], cost, tax, total);
+        if (loan_code_of(record) != ' ') add(totals.loans, cost, tax, total);
+        return record;
+    }
+    return std::nullopt;
+}
+
+bool maint_scan_done(const MaintScan& scan) { return scan.next > scan.count; }
+
+std::string maint_record_line(const MaintRecord& record, const ReportOptions& options) {
+    MaintLineItems items = line_items(record, options);
+    return " " + items.date + "   " + items.odometer + "   " + items.description + " " + items.cost +
+           "  " + items.tax + " " + items.total + "   " + items.codes;
+}
+
+void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
+                        const ReportOptions& options, const ReportTexts& texts) {
+    MaintScan scan = start_maint_scan(log);
+    MaintTotals totals;
+    bool filter = maint_filter_in_force(options);
+    int counter = 0;
+    for (;;) {
+        print_header(out, texts);
+        counter = 5;
+        while (counter != last_body_line) {
+            std::optional<MaintRecord> record = next_selected_maint_record(scan, options, totals);
+            if (record) {
+                out.write_line(maint_record_line(*record, options));
+                ++counter;
+            } else if (!filter) {
+                out.write_line(" ");
+                ++counter;
+            }
+            if (maint_scan_done(scan)) break;
+        }
+        print_footer(out, where, texts);
+        counter += 7;
+        if (maint_scan_done(scan)) break;
+        fill_page(out, counter);
+    }
+
+    if (counter > totals_fit_after_line) {
+        fill_page(out, counter);
+        print_totals(out, options, texts, totals);
+        counter = 25;
+    } else {
+        out.write_line(std::string(79, '='));
+        out.write_line(" ");
+        print_totals(out, options, texts, totals);
+        counter += 27;
+    }
+    fill_page(out, counter);
+}
+
+void show_maint_report(Console& console, RecordFile& log, const ReportOptions& options,
+                       const ReportTexts& texts) {
+    MaintScan scan = start_maint_scan(log);
+    MaintTotals totals;
+    int row = first_screen_row;
+    for (;;) {
+        show_header(console, texts);
+        row = first_screen_row;
+        bool done = false;
+        while (row != footer_screen_row) {
+            std::optional<MaintRecord> record = next_selected_maint_record(scan, options, totals);
+            if (record) {
+                show_record_line(console, row, line_items(*record, options));
+                ++row;
+            } else if (!maint_filter_in_force(options)) {
+                ++row;  // the empty line of a deleted record
+            }
+            if (maint_scan_done(scan)) {
+                done = true;
+                break;
+            }
+        }
+        if (done) break;
+        show_footer(console, texts);
+        console.pause_loops(3000);
+    }
+    console.set_colour(15);
+    console.move_cursor(row, 1);
+    console.write_text(" " + std::string(78, '='));
+    console.pause_loops(3000);
+    console.clear_screen();
+    show_totals(console, options, texts, totals);
+    console.pause_loops(4000);
+    console.clear_screen();
+}

@@ -1,0 +1,165 @@
+// The report generator: REPORT MENU #1, the report options (date range, code selections,
+// loan choice), the destination, and the fuel-log and maintenance-log reports to the
+// printer, the screen or the report files REPORT.GAS and REPORT.MNT.
+//
+// The report bodies are written against TextOutput, so one body serves the printer and the
+// report file; selection, totals and the average are plain functions of records and
+// options, testable without a terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "control_files.h"
+#include "field_entry.h"
+#include "fuel_log_file.h"
+#include "maint_log_file.h"
+#include "record_file.h"
+
+// ---- Options shared by both reports ----
+
+constexpr int page_length = 66;
+
+enum LoanSlot { loan_all = 0, loans_only = 1, not_loans = 2 };
+
+struct ReportOptions {
+    std::string from, to;  // 8-character dates as shown, MM-DD-YY
+    std::int64_t from_key = 0, to_key = 0;
+    // Each slot holds its own letter (selected) or a blank.
+    std::array<char, 6> paid{'A', 'B', 'C', 'D', 'E', 'F'};
+    std::array<char, 8> maint{'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N'};
+    std::array<char, 3> loan{'Y', ' ', ' '};  // exactly one "Y" once a pass has ended
+    bool partial_paid = false;
+    bool partial_maint = false;
+    char destination = ' ';  // "P", "S" or "F"
+};
+
+// Sets the partial selections and the date keys, as confirming the options does.
+void confirm_options(ReportOptions& options);
+
+// The key by which report dates are compared: YYYYMMDD with years 80-99 in the 1900s and
+// 00-79 in the 2000s, so that a log running from 1999 into 2000 keeps its order. A date of
+// zero bytes or blanks gives 0 and so sorts before every real date.
+std::int64_t date_key(std::string_view date);
+
+// A stored text as the reports show it: zero bytes (fields never assigned, such as the
+// beginning record's paid code and comments) become blanks.
+std::string shown_text(std::string_view field);
+
+// What the reports print about the vehicle, as stored but with zero bytes shown as blanks.
+struct ReportTexts {
+    std::string vehicle;  // 8 characters
+    std::string company;  // 40 characters
+    std::array<std::string, 6> paid;   // 15 characters each
+    std::array<std::string, 8> maint;  // 13 characters each
+};
+ReportTexts report_texts(const ControlRecord& record1, const CompanyRecord& company);
+
+// Lines of one blank up to the end of the page, so that every page is 66 lines long.
+void fill_page(TextOutput& out, int line_counter);
+
+// What a scan step makes of one record: list it, pass over it, end the scan (a record
+// dated after TO), or end the step without a record (a deleted maintenance record).
+enum class Verdict { listed, skipped, scan_over, deleted };
+
+// ---- Fuel-log report ----
+
+struct FuelTotals {
+    bool any_listed = false;
+    double start_odometer = 0, last_odometer = 0;
+    double miles = 0, gallons = 0, cost = 0;
+    std::array<double, 6> code_gallons{}, code_cost{};
+};
+
+struct FuelAverage {
+    double miles = 0, gallons = 0, cost = 0, mpg = 0;
+};
+
+// Record k of the log with its date key (record 1 is dated by record 2).
+Verdict fuel_verdict(long k, std::int64_t key, char paid_code, const ReportOptions& options);
+
+// The walk through the log for the listing: records in ascending order, ending at the
+// first record dated after TO.
+struct FuelScan {
+    RecordFile* log = nullptr;
+    long count = 0;       // N
+    long next = 1;        // the next record to examine
+    bool over = false;    // a record dated after TO was met
+    long listed = 0;      // the record listed last
+    std::int64_t record1_key = 0;
+};
+FuelScan start_fuel_scan(RecordFile& log);
+// The next listed record, its sums added to the totals; nothing when the scan is done.
+std::optional<FuelRecord> next_listed_fuel_record(FuelScan& scan, const ReportOptions& options,
+                                                  FuelTotals& totals);
+// Record N not yet examined and the scan not over.
+bool fuel_records_may_follow(const FuelScan& scan);
+
+FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const FuelTotals& totals);
+
+// The printed listing and totals: the same lines go to the printer and to REPORT.GAS.
+void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,
+                       const ReportTexts& texts);
+// The screen listing with its pauses, then the totals screen.
+void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& options,
+                      const ReportTexts& texts);
+
+// ---- Maintenance-log report ----
+
+struct MaintAmounts {
+    double cost = 0, tax = 0, total = 0;
+};
+
+struct MaintTotals {
+    MaintAmounts grand;
+    std::array<MaintAmounts, 6> paid{};
+    std::array<MaintAmounts, 8> maint{};
+    MaintAmounts loans;
+};
+
+// Any filter in force: then records that give no line leave no empty line either.
+bool maint_filter_in_force(const ReportOptions& options);
+// Record R, dated by its own date field.
+Verdict maint_verdict(const MaintRecord& record, const ReportOptions& options);
+
+struct MaintScan {
+    RecordFile* log = nullptr;
+    long count = 0;  // N
+    long next = 1;   // R
+};
+MaintScan start_maint_scan(RecordFile& log);
+// The next selected record with its amounts added to the totals, or nothing (a record out
+// of the selection that ends the step: deleted, past the end, or after TO).
+std::optional<MaintRecord> next_selected_maint_record(MaintScan& scan, const ReportOptions& options,
+                                                      MaintTotals& totals);
+bool maint_scan_done(const MaintScan& scan);  // the pointer has passed N
+
+// The 79-column line of a selected record.
+std::string maint_record_line(const MaintRecord& record, const ReportOptions& options);
+
+enum class PrintedOn { printer, report_file };
+void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
+                        const ReportOptions& options, const ReportTexts& texts);
+void show_maint_report(Console& console, RecordFile& log, const ReportOptions& options,
+                       const ReportTexts& texts);
+
+// ---- The program ----
+
+struct TlgtmState {
+    std::string state = "INT";  // "INT", "F1 ", "F3 ", "F10" or "   " (menu shown)
+    char drive = 0;
+    RecordFile control;
+    ControlRecord vehicle;  // record 1 of TML.CTL
+    CompanyRecord company;
+    ReportOptions options;
+    RecordFile log;
+    ReportFile report_file;
+    MessageLine message;          // a message is on row 18 until the next key
+    std::string pending_message;  // shown on REPORT MENU #1 once it is drawn
+};
+
+void run_tlgtm(Console& console);
