@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "control_files.h"
 #include "errors.h"
 #include "record_file.h"
 #include "suite_lock.h"
@@ -148,21 +149,17 @@ std::string executable_for(std::string_view program_name) {
 void set_program_directory(const std::string& directory) { program_directory() = directory; }
 
 char read_data_drive() {
-    RecordFile drive_file;
-    if (!open_existing_record_file(drive_file, "TDRIVE.CTL", 128)) {
-        std::error_code ec;
+    std::error_code ec;
+    if (!std::filesystem::exists(resolve_dos_name("TDRIVE.CTL"), ec)) {
         std::string here = std::filesystem::current_path(ec).string();
         throw SuiteNotice(
-            "No TDRIVE.CTL in " + here +
-            ": this directory is not a Tarnwick Motor Ledger home. TDRIVE.CTL names the drive "
-            "that holds the ledger's data. Start the suite with \"tml\", which creates it in "
-            "its home (\"tml --home " + here + "\" makes this directory a home); \"tsetup\" "
-            "changes the drive of an existing TDRIVE.CTL but does not create one.");
+            "No TDRIVE.CTL in " + here + ": this is not a Tarnwick Motor Ledger home.\n"
+            "TDRIVE.CTL names the drive that holds the records. Start the suite with \"tml\",\n"
+            "which creates its home with TDRIVE.CTL, or make this directory a home with\n"
+            "\"tml --home " + here + "\". (\"tsetup\" changes the drive in an existing\n"
+            "TDRIVE.CTL; it does not create one.)");
     }
-    read_record(drive_file, 1);
-    char drive = drive_file.buffer[4];
-    close_file(drive_file);
-    return drive;
+    return read_drive_file();
 }
 
 int run_program(int argc, char** argv, ProgramFunction program) {

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <set>
+
+#include "control_files.h"
+#include "errors.h"
+#include "launcher.h"
+#include "record_file.h"
+#include "suite_lock.h"
+#include "test_support.h"
+
+namespace {
+
+std::set<std::string> files_in(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(LauncherArguments, CommandLines) {
+    using A = LauncherOptions::Action;
+    const struct {
+        std::vector<std::string> arguments;
+        A action;
+        std::string home;
+    } cases[] = {
+        {{}, A::run, ""},
+        {{"--home", "/srv/ledger"}, A::run, "/srv/ledger"},
+        {{"--home=rel/dir"}, A::run, "rel/dir"},
+        {{"--home", "a", "--home", "b"}, A::run, "b"},
+        {{"--help"}, A::help, ""},
+        {{"-h"}, A::help, ""},
+        {{"--home", "x", "--help"}, A::help, "x"},
+        {{"--version"}, A::version, ""},
+        {{"--homes", "x"}, A::usage_error, ""},
+        {{"-x"}, A::usage_error, ""},
+        {{"--home"}, A::usage_error, ""},
+        {{"--home="}, A::usage_error, ""},
+        {{"--home", ""}, A::usage_error, ""},
+        {{"ledger"}, A::usage_error, ""},
+    };
+    for (const auto& c : cases) {
+        LauncherOptions options = parse_launcher_arguments(c.arguments);
+        std::string shown = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(options.action, c.action) << shown;
+        if (c.action == A::run) {
+            EXPECT_EQ(options.home, c.home) << shown;
+        }
+        if (c.action == A::usage_error) {
+            EXPECT_FALSE(options.error.empty()) << shown;
+        }
+    }
+}
+
+TEST(LauncherArguments, UsageNamesTheOptionsAndVersionTheProduct) {
+    std::string usage = launcher_usage();
+    EXPECT_EQ(usage.rfind("Usage: tml [--home DIR]\n", 0), 0u) << usage;
+    for (const char* option : {"--home DIR", "--help", "--version", "~/.local/share/tml"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_TRUE(std::regex_search(launcher_version(), std::regex("^tml \\(Tarnwick Motor Ledger\\) [0-9]+\\.[0-9]+")))
+        << launcher_version();
+}
+
+struct SavedEnvironment {
+    std::string name;
+    std::optional<std::string> value;
+    explicit SavedEnvironment(std::string n) : name(std::move(n)) {
+        if (const char* v = getenv(name.c_str())) value = v;
+    }
+    ~SavedEnvironment() {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+TEST(LauncherHome, DefaultHomeFollowsXdgDataHome) {
+    SavedEnvironment xdg("XDG_DATA_HOME"), home("HOME");
+    setenv("HOME", "/home/driver", 1);
+    setenv("XDG_DATA_HOME", "/data/share", 1);
+    EXPECT_EQ(default_home(), "/data/share/tml");
+    setenv("XDG_DATA_HOME", "relative/share", 1);  // not absolute: ignored
+    EXPECT_EQ(default_home(), "/home/driver/.local/share/tml");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(default_home(), "/home/driver/.local/share/tml");
+}
+
+struct LauncherHomeTest : ::testing::Test {
+    std::string base;
+    std::string previous;
+    void SetUp() override {
+        char templ[] = "/tmp/tml-launcher-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        base = templ;
+        previous = std::filesystem::current_path().string();
+    }
+    void TearDown() override {
+        close_all_files();
+        release_suite_lock();
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(base);
+        reload_suite_config();
+    }
+};
+
+TEST_F(LauncherHomeTest, FirstStartCreatesTheHomeWithExactlyTheThreeFiles) {
+    std::string home = base + "/new/ledger";
+    std::vector<std::string> created = prepare_home(home);
+    EXPECT_EQ(std::set<std::string>(created.begin(), created.end()),
+              (std::set<std::string>{"TDRIVE.CTL", "TML.CFG", "TML.CTL"}));
+    EXPECT_EQ(files_in(home), (std::set<std::string>{"TDRIVE.CTL", "TML.CFG", "TML.CTL"}));
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(home));
+
+    EXPECT_EQ(read_bytes(home + "/TDRIVE.CTL"), std::string("\x01\x00\x20\x20\x43", 5) + std::string(123, '\0'));
+
+    std::string config = read_bytes(home + "/TML.CFG");
+    for (const char* line : {"\nC = .\n", "\nprinter = PRINTER.TXT\n", "\n# printer = | lpr\n", "\n# D = "})
+        EXPECT_NE(config.find(line), std::string::npos) << line;
+    // The file as the suite reads it: drive C is the home, printing goes to PRINTER.TXT,
+    // and the commented examples map nothing.
+    reload_suite_config();
+    const SuiteConfig& suite = suite_config();
+    EXPECT_EQ(std::filesystem::weakly_canonical(suite.drive_dirs['C' - 'A']), std::filesystem::path(home));
+    EXPECT_EQ(suite.printer, "PRINTER.TXT");
+    EXPECT_EQ(suite.drive_dirs['D' - 'A'], "");
+    EXPECT_EQ(suite.drive_dirs['A' - 'A'], "");
+
+    RecordFile control;
+    open_control_file(control, 'C');
+    EXPECT_EQ(file_length(control), 23 * 256);
+    EXPECT_EQ(lowest_free_slot(control), first_slot);
+    EXPECT_FALSE(any_active_vehicle(control));
+    EXPECT_EQ(read_report_request(control), "  ");
+}
+
+TEST_F(LauncherHomeTest, ExistingFilesAreNeverReplaced) {
+    std::string home = base + "/ledger";
+    prepare_home(home);
+    // The user's own data since: another drive letter, a changed configuration, records.
+    std::string drive = read_bytes(home + "/TDRIVE.CTL");
+    drive[100] = 'x';
+    write_bytes(home + "/TDRIVE.CTL", drive);
+    write_bytes(home + "/TML.CFG", "C = .\nprinter = | cat >/dev/null\n");
+    std::string control = read_bytes(home + "/TML.CTL");
+    control[5] = 'V';
+    write_bytes(home + "/TML.CTL", control);
+
+    std::filesystem::current_path(base);
+    EXPECT_TRUE(prepare_home(home).empty());
+    EXPECT_EQ(read_bytes(home + "/TDRIVE.CTL"), drive);
+    EXPECT_EQ(read_bytes(home + "/TML.CFG"), "C = .\nprinter = | cat >/dev/null\n");
+    EXPECT_EQ(read_bytes(home + "/TML.CTL"), control);
+}
+
+TEST_F(LauncherHomeTest, AMissingControlFileIsMadeOnTheDataDriveTheHomeNames) {
+    std::string home = base + "/ledger";
+    std::filesystem::create_directories(home + "/stick");
+    std::string drive(128, '\0');
+    drive[0] = 1;
+    drive[2] = drive[3] = ' ';
+    drive[4] = 'D';
+    write_bytes(home + "/TDRIVE.CTL", drive);
+    write_bytes(home + "/TML.CFG", "C = .\nD = stick\n");
+    std::vector<std::string> created = prepare_home(home);
+    EXPECT_EQ(created, std::vector<std::string>{"TML.CTL"});
+    EXPECT_EQ(read_bytes(home + "/stick/TML.CTL").size(), 23u * 256u);
+    EXPECT_FALSE(file_exists(home + "/TML.CTL"));
+    EXPECT_EQ(read_bytes(home + "/TDRIVE.CTL"), drive);
+}
+
+TEST_F(LauncherHomeTest, AHomeThatCannotBeMadeIsANoticeNamingIt) {
+    write_bytes(base + "/plain-file", "not a directory");
+    try {
+        prepare_home(base + "/plain-file/ledger");
+        ADD_FAILURE() << "no notice";
+    } catch (const SuiteNotice& notice) {
+        EXPECT_NE(std::string(notice.what()).find(base + "/plain-file/ledger"), std::string::npos)
+            << notice.what();
+    }
+    EXPECT_EQ(files_in(base), std::set<std::string>{"plain-file"});
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "setup.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string invalid_message = "* INVALID CHARACTER - VALID CHARACTERS ARE:  A - Z (CAPS) *";
+
+std::set<std::string> files_in(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A drive file whose unused bytes carry a pattern, so that a rewrite that loses them shows.
+std::string patterned_drive_file(char letter) {
+    std::string bytes(128, '\0');
+    bytes[0] = 1;
+    bytes[2] = ' ';
+    bytes[3] = ' ';
+    bytes[4] = letter;
+    for (int i = 5; i < 128; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+    return bytes;
+}
+
+struct SetupTest : ::testing::Test {
+    TempHome home;
+    ScriptedTerminal terminal;
+    Console con{terminal};
+    std::string drive_file() { return read_bytes(home.file("TDRIVE.CTL")); }
+    ProgramRun run(const std::vector<std::string>& keys) {
+        terminal.add_keys(keys);
+        return run_scripted(run_setup, con);
+    }
+};
+
+TEST_F(SetupTest, ShowsTheListingAndTheShadedField) {
+    ProgramRun r = run({});
+    EXPECT_EQ(r.outcome, ProgramRun::script_ended);
+    EXPECT_EQ(row_text(con, 1), "TDRIVE  .CTL" + std::string(68, ' '));
+    EXPECT_EQ(row_text(con, 18), "    ENTER THE DRIVE: \xB1" + std::string(58, ' '));
+    for (int row = 2; row <= 25; ++row) {
+        if (row == 18) continue;
+        EXPECT_EQ(row_text(con, row), std::string(80, ' ')) << "row " << row;
+    }
+    EXPECT_EQ(con.screen.cells[17][21].attr, 0x07);
+    EXPECT_EQ(con.cursor_row(), 18);
+    EXPECT_EQ(con.cursor_column(), 22);
+    EXPECT_TRUE(con.screen.cursor_visible);
+}
+
+TEST_F(SetupTest, EveryKeyButACapitalLetterIsRefusedWithTheMessageAndABeep) {
+    const std::string keys[] = {"c", "a", "z", "1", "@", "[", " ", keys::enter, keys::esc,
+                                keys::backspace, keys::f1, keys::home, keys::f10, "\xE4"};
+    for (const std::string& key : keys) {
+        TempHome fresh;
+        write_bytes(fresh.file("TDRIVE.CTL"), patterned_drive_file('D'));
+        ScriptedTerminal keyboard({key});
+        Console console(keyboard);
+        ProgramRun r = run_scripted(run_setup, console);
+        std::string shown = ::testing::PrintToString(key);
+        EXPECT_EQ(r.outcome, ProgramRun::script_ended) << shown;
+        EXPECT_EQ(row_text(console, 19), std::string(8, ' ') + invalid_message + std::string(13, ' '))
+            << shown;
+        EXPECT_EQ(console.beeps(), 1) << shown;
+        EXPECT_EQ(console.cursor_row(), 18) << shown;
+        EXPECT_EQ(console.cursor_column(), 22) << shown;
+        EXPECT_EQ(cells_text(console, 18, 22, 22), "\xB1") << shown;
+        EXPECT_EQ(read_bytes(fresh.file("TDRIVE.CTL")), patterned_drive_file('D')) << shown;
+    }
+}
+
+TEST_F(SetupTest, LowerCaseRefusedThenCapitalWrittenKeepingTheUnusedBytes) {
+    write_bytes(home.file("TDRIVE.CTL"), patterned_drive_file('D'));
+    ProgramRun r = run({"c", "C"});
+    EXPECT_EQ(r.outcome, ProgramRun::ended);
+    EXPECT_EQ(con.beeps(), 2);  // the refusal and the acceptance
+    std::string expected = patterned_drive_file('C');
+    std::string bytes = drive_file();
+    ASSERT_EQ(bytes.size(), 128u);
+    EXPECT_EQ(bytes.substr(0, 5), std::string("\x01\x00\x20\x20\x43", 5));
+    EXPECT_EQ(bytes, expected);
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(row_text(con, row), std::string(80, ' ')) << "row " << row;
+}
+
+TEST_F(SetupTest, TheMessageGoesAtTheNextKeyAndComesBackForEachRefusal) {
+    // A refusal, then another: the message is cleared and shown again, one beep each.
+    ProgramRun r = run({"1", keys::f3});
+    EXPECT_EQ(r.outcome, ProgramRun::script_ended);
+    EXPECT_EQ(con.beeps(), 2);
+    EXPECT_EQ(cells_text(con, 19, 9, 67), invalid_message);
+}
+
+TEST_F(SetupTest, TheRefusalIsOnTheScreenWhileTheNextKeyIsAwaited) {
+    struct Recorder : ScriptedTerminal {
+        using ScriptedTerminal::ScriptedTerminal;
+        std::vector<Screen> pictures;
+        void present(const Screen& screen) override {
+            ScriptedTerminal::present(screen);
+            pictures.push_back(screen);
+        }
+    } keyboard({"x", "Q"});
+    Console console(keyboard);
+    ProgramRun r = run_scripted(run_setup, console);
+    EXPECT_EQ(r.outcome, ProgramRun::ended);
+    ASSERT_EQ(keyboard.pictures.size(), 2u);  // before each of the two keys
+    EXPECT_EQ(screen_row_text(keyboard.pictures[0], 19), std::string(80, ' '));
+    EXPECT_EQ(screen_row_text(keyboard.pictures[1], 19).substr(8, 59), invalid_message);
+    EXPECT_EQ(drive_file().substr(0, 5), std::string("\x01\x00\x20\x20Q", 5));
+}
+
+TEST_F(SetupTest, EmptyDriveFileBecomesOneWholeRecord) {
+    write_bytes(home.file("TDRIVE.CTL"), "");
+    ProgramRun r = run({"C"});
+    EXPECT_EQ(r.outcome, ProgramRun::ended);
+    EXPECT_EQ(drive_file(), std::string("\x01\x00\x20\x20\x43", 5) + std::string(123, '\0'));
+}
+
+TEST_F(SetupTest, WithoutADriveFileItEndsWithFileNotFoundAndLeavesNoFile) {
+    std::filesystem::remove(home.file("TDRIVE.CTL"));
+    std::set<std::string> before = files_in(home.path());
+    ProgramRun r = run({"C"});
+    EXPECT_EQ(r.outcome, ProgramRun::failed);
+    EXPECT_EQ(r.error, "File not found");
+    EXPECT_EQ(files_in(home.path()), before);
+    EXPECT_EQ(cells_text(con, 2, 1, 26), "File not found at address ");
+    EXPECT_EQ(row_text(con, 18), std::string(80, ' '));  // no prompt was shown
+    EXPECT_EQ(con.beeps(), 0);
+}
+
+}  // namespace
