@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Hand-over time: from the key that hands over to the next program's first full screen.
+#
+# The programs run on a pseudo-terminal of 80 x 25 owned by a small Python harness, which
+# writes the key's bytes and reads the terminal output until the next program's status
+# line (its last row, drawn in the same refresh as the rest of the screen) has arrived.
+#
+# 1. tmenu -> tmenu: a copy of tmenu whose vehicle manager is tmenu again, so that every F1
+#    is one whole hand-over (files closed, lock passed on, exec, terminal set up, TDRIVE.CTL
+#    and TML.CTL read, menu drawn) with nothing else in the measurement.
+# 2. tmenu -> tlmenu -> tmenu through F4 and Shift+F3, when the report menu is built.
+#
+# Usage: bench/handover_bench.sh [build directory]   (TML_BIN_DIR overrides the bin dir)
+# Target: under 30 ms per hand-over.
+set -euo pipefail
+
+BUILD=${1:-build}
+BIN=${TML_BIN_DIR:-$BUILD/bin}
+BIN=$(cd "$BIN" && pwd)
+ROUNDS=${ROUNDS:-40}
+if [ ! -x "$BIN/tmenu" ]; then
+    echo "handover_bench: $BIN/tmenu is not built" >&2
+    exit 1
+fi
+if ! command -v python3 >/dev/null; then
+    echo "handover_bench: SKIP (python3 is needed for the pseudo-terminal harness)"
+    exit 0
+fi
+
+WORK=$(mktemp -d /tmp/tml-handover-bench-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+home=$WORK/home
+mkdir -p "$home" "$WORK/bin"
+{ printf '\001\000\040\040C'; head -c 123 /dev/zero; } >"$home/TDRIVE.CTL"
+printf 'C = .\nprinter = PRINTER.TXT\n' >"$home/TML.CFG"
+cp "$BIN/tmenu" "$WORK/bin/tmenu"
+cp "$BIN/tmenu" "$WORK/bin/tvehmgr"
+
+python3 - "$home" "$WORK/bin/tmenu" "$BIN" "$ROUNDS" <<'EOF'
+import fcntl, os, pty, re, select, signal, statistics, struct, sys, termios, time
+
+home, stand_in_menu, bin_dir, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+STATUS = re.compile(rb"DRIVE:.{0,60}?C")
+F1, F4, SHIFT_F3, F10 = b"\x1bOP", b"\x1bOS", b"\x1b[1;2R", b"\x1b[21~"
+
+def start(program):
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(home)
+        env = {"PATH": "/usr/bin:/bin", "HOME": home, "TERM": "xterm-256color",
+               "LC_ALL": "C.UTF-8", "ESCDELAY": "50"}
+        os.execve(program, [program], env)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    return pid, fd
+
+def read_until(fd, pattern, timeout=5.0):
+    seen = b""
+    end = time.perf_counter() + timeout
+    while True:
+        left = end - time.perf_counter()
+        if left <= 0:
+            raise SystemExit("handover_bench: no full screen within %.0f s; last output %r" % (timeout, seen[-200:]))
+        ready, _, _ = select.select([fd], [], [], left)
+        if ready:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                raise SystemExit("handover_bench: the program ended; last output %r" % seen[-200:])
+            seen += chunk
+            if pattern.search(seen):
+                return
+
+def measure(fd, keys):
+    times = []
+    for i in range(rounds):
+        key = keys[i % len(keys)]
+        time.sleep(0.03)  # let the menu settle in its key loop
+        start_time = time.perf_counter()
+        os.write(fd, key)
+        read_until(fd, STATUS)
+        times.append((time.perf_counter() - start_time) * 1000.0)
+    return times
+
+def report(name, times):
+    times = sorted(times)
+    p90 = times[min(len(times) - 1, int(len(times) * 0.9))]
+    print("%-34s median %6.2f ms   p90 %6.2f ms   max %6.2f ms   (%d hand-overs)"
+          % (name, statistics.median(times), p90, times[-1], len(times)))
+    return statistics.median(times)
+
+def finish(pid, fd):
+    os.write(fd, F10)
+    time.sleep(0.2)
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    os.waitpid(pid, 0)
+    os.close(fd)
+
+results = []
+pid, fd = start(stand_in_menu)
+read_until(fd, STATUS)
+results.append(report("tmenu -> tmenu (F1)", measure(fd, [F1])))
+finish(pid, fd)
+
+if os.access(os.path.join(bin_dir, "tlmenu"), os.X_OK):
+    pid, fd = start(os.path.join(bin_dir, "tmenu"))
+    read_until(fd, STATUS)
+    results.append(report("tmenu <-> tlmenu (F4, Shift+F3)", measure(fd, [F4, SHIFT_F3])))
+    finish(pid, fd)
+else:
+    print("tmenu <-> tlmenu: SKIP (tlmenu is not built)")
+
+worst = max(results)
+print("hand-over median %.2f ms: %s the 30 ms target" % (worst, "within" if worst < 30 else "OVER"))
+EOF
