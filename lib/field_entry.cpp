@@ -484,8 +484,9 @@ FieldResult change_field(Console& console, MessageLine& line, const Field& field
         const int index = static_cast<int>(buffer.size());
         std::optional<char> c = accepted_char(field, index, ch, false);
         if (!c) {
+            // The text is unchanged, and so is its committed value: a description typed
+            // on an earlier visit of the field stays in force.
             refuse(console, line, field, index);
-            update_text_committed(field, buffer, committed);
             continue;
         }
         buffer += *c;

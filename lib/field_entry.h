@@ -205,9 +205,12 @@ FieldResult run_entry_form(Console& console, MessageLine& line, const std::vecto
 
 // Change mode, one field whose old value is on screen. committed: the field's committed
 // value, cleared by the first key that is not Home, End, Enter, Esc or Backspace and set
-// when the value is typed in full (a text field's committed value is its text whenever it
-// holds 2 characters or more, else empty). first_in_form / last_in_form: Home / End there
-// beep and restart the field instead of giving previous / next.
+// when the value is typed in full. A text field's committed value instead follows its text
+// as characters are typed or taken back: the text when it holds 2 characters or more, else
+// empty (a refused key changes nothing). first_in_form / last_in_form: Home / End there
+// beep and restart the field instead of giving previous / next; a form that goes round
+// its ends (the report options) passes false for both and does its own walking.
+// Runs the field's on_position hook but not on_enter or on_leave.
 FieldResult change_field(Console& console, MessageLine& line, const Field& field,
                          std::string& committed, bool first_in_form, bool last_in_form);
 

@@ -1123,6 +1123,26 @@ TEST_F(MaintenanceTest, DescriptionInChangeModeCompletesAtTwentyFour) {
     EXPECT_EQ(con.beeps(), 0);
 }
 
+TEST_F(MaintenanceTest, AChangeKeepsWhatWasTypedInEarlierVisitsOfAField) {
+    const std::vector<std::string> old = {"01-15-86", "045000", "OLD", "00125.00", "007.50",
+                                          "Ah*"};
+    for (size_t i = 0; i < form.size(); ++i) con.write_at(16, form[i].column, 15, old[i]);
+    std::vector<std::string> committed;
+    // The description is typed, left with End and visited again: a refused key there and
+    // Home/End keep it; the odometer typed in 5 digits keeps the old reading.
+    keys({keys::end, "1", "2", "3", "4", "5", keys::end});
+    type("NEW");
+    keys({keys::end, keys::home, "~", keys::end, keys::end, keys::end, "b", "h", " ",
+          keys::enter});
+    EXPECT_EQ(until_script_ends([&] { return run_change_form(con, line, form, committed); }),
+              FieldResult::finished);
+    const std::vector<std::string> expected = {"01-15-86", "045000", "NEW", "00125.00",
+                                               "007.50",   "bh "};
+    EXPECT_EQ(kept_or_committed(old, committed), expected);
+    EXPECT_EQ(cells(16, 78, 80), "bh ");
+    EXPECT_EQ(con.beeps(), 1);
+}
+
 // ---- The yes/no question ----
 
 TEST_F(FieldTest, YesNoQuestionRefusesOtherKeysAndLeavesItsMessage) {
