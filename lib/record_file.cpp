@@ -505,8 +505,10 @@ void close_report_file(ReportFile& file) {
             file.used_ = 0;
         }
     } catch (const TmlError&) {
-        file.fd_ = -1;
-        file_syscalls().close(fd);
+        if (file.fd_ >= 0) {
+            file.fd_ = -1;
+            file_syscalls().close(fd);
+        }
         throw;
     }
     file.fd_ = -1;
@@ -520,7 +522,17 @@ void ReportFile::put(char c) {
 }
 
 void ReportFile::flush_block() {
-    write_range(fd_, block_.data(), block_.size(), written_);
+    try {
+        write_range(fd_, block_.data(), block_.size(), written_);
+    } catch (const TmlError&) {
+        // The report ends here: what reached the disk stays, and nothing more is written
+        // to it, not even by the closing that follows the failure.
+        forget(open_report_files(), this);
+        file_syscalls().close(fd_);
+        fd_ = -1;
+        used_ = 0;
+        throw;
+    }
     written_ += report_block;
     used_ = 0;
 }
