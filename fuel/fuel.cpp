@@ -1,0 +1,793 @@
+#include "fuel.h"
+
+#include <cmath>
+
+#include "control_files.h"
+#include "errors.h"
+#include "field_entry.h"
+#include "numbers.h"
+#include "program.h"
+#include "record_file.h"
+
+namespace {
+
+constexpr unsigned char upper_half = 223;
+constexpr unsigned char lower_half = 220;
+constexpr unsigned char double_line = 205;
+constexpr int entry_row = 16;
+// A changed last record must stay below this: 999999.9 as a single, held in a double.
+constexpr double last_odometer_bound = 999999.875;
+
+// What one row of the page shows.
+struct PageSlot {
+    long record = 0;  // 0: never loaded
+    std::string date;
+    double odometer = 0, gallons = 0, mpg = 0, cost = 0;
+    char fill = ' ';
+    char paid = ' ';
+    std::string comments;
+};
+
+struct FuelState {
+    explicit FuelState(Console& c) : con(c) {}
+    Console& con;
+    MessageLine message;
+    char drive = 0;
+    std::string vehicle;          // 8 characters, blank-padded, as in record 1
+    std::string paid_texts[6];    // 15 characters each
+    std::string company;          // 40 characters
+    RecordFile control;
+    RecordFile log;
+    std::string log_name;
+    std::string state;
+    long n = 0;
+    PageSlot slots[11];           // slots[1..10] on rows 5..14
+    long p = 0;
+    long k = 0;
+};
+
+std::string bytes_as_blanks(std::string text) {
+    for (char& c : text)
+        if (c == '\0') c = ' ';
+    return text;
+}
+
+// ---- Drawing ----
+
+void put_char_at(Console& con, int row, int column, int colour, unsigned char ch) {
+    con.move_cursor(row, column);
+    con.set_colour(colour);
+    con.write_text(std::string(1, static_cast<char>(ch)));
+}
+
+void draw_bar(Console& con, int row, int first, int last, unsigned char ch) {
+    for (int c = first; c <= last; ++c) put_char_at(con, row, c, 1, ch);
+}
+
+// Blanks a row while keeping the cursor where it was.
+void clear_row_keep_cursor(Console& con, int row) {
+    int r = con.cursor_row(), c = con.cursor_column();
+    con.move_cursor(row, 1);
+    con.write_text(std::string(80, ' '));
+    con.move_cursor(r, c);
+}
+
+void clear_page_rows(Console& con) {
+    for (int row = 5; row <= 16; ++row) {
+        con.move_cursor(row, 1);
+        con.write_text(std::string(80, ' '));
+    }
+}
+
+// 79 blanks, so that row 24 never scrolls the screen.
+void clear_help_rows(Console& con) {
+    for (int row = 21; row <= 24; ++row) {
+        con.move_cursor(row, 1);
+        con.write_text(std::string(79, ' '));
+    }
+}
+
+void draw_title_bar(FuelState& s) {
+    Console& con = s.con;
+    draw_bar(con, 1, 1, 80, upper_half);
+    con.write_at(1, 5, 3, " " + s.vehicle + " ");
+    // The bar closes in on a short name so that it sits in a box with one blank each side.
+    std::size_t blank = s.vehicle.find(' ');
+    if (blank != std::string::npos) {
+        int p = static_cast<int>(blank) + 1;
+        draw_bar(con, 1, 6 + p, 14, upper_half);
+    }
+}
+
+void draw_static_screen(FuelState& s) {
+    Console& con = s.con;
+    draw_title_bar(s);
+    con.write_at(3, 1, 7,
+                 " REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS");
+    static const int underlines[][2] = {{1, 4},   {6, 13},  {16, 23}, {27, 31}, {35, 37},
+                                        {41, 44}, {48, 53}, {57, 60}, {63, 80}};
+    for (const auto& u : underlines)
+        for (int c = u[0]; c <= u[1]; ++c) put_char_at(con, 4, c, 7, double_line);
+    draw_bar(con, 19, 1, 80, lower_half);
+    con.set_colour(2);
+}
+
+void draw_display_title(Console& con) { con.write_at(1, 57, 12, "  DISPLAY FUEL-LOG  "); }
+
+void draw_help_lines(Console& con) {
+    con.write_at(21, 2, 11, "F1  = ADD");
+    con.write_at(22, 2, 11, "F2  = CHANGE");
+    con.write_at(23, 2, 11, "F9  = PRINT FORM");
+    con.write_at(24, 2, 11, "F10 = RETURN TO MAIN MENU");
+    con.write_at(21, 34, 11, "SF1 = AMPG");
+    con.write_at(21, 60, 11, "PgUp = BACK 10  ");
+    con.write_at(22, 60, 11, "PgDn = FORWARD 10 ");
+    con.write_at(23, 60, 11, "Home = TOP OF FILE");
+    con.write_at(24, 60, 11, "End  = END OF FILE");
+    con.set_colour(2);
+}
+
+void write_number_at(Console& con, int row, int column, int colour, const char* picture, double value) {
+    con.move_cursor(row, column);
+    con.set_colour(colour);
+    con.write_number(format_picture(picture, value));
+}
+
+void draw_slot(FuelState& s, int r) {
+    Console& con = s.con;
+    const PageSlot& slot = s.slots[r];
+    int row = 4 + r;
+    write_number_at(con, row, 1, 7, "####", static_cast<double>(slot.record));
+    con.write_at(row, 6, 2, slot.date);
+    write_number_at(con, row, 16, 2, "######.#", slot.odometer);
+    if (slot.record == 1) {
+        // The beginning record has only its date and odometer.
+        con.write_at(row, 27, 2, std::string(53, ' '));
+        return;
+    }
+    write_number_at(con, row, 27, 2, "###.#", slot.gallons);
+    con.write_at(row, 36, 2, std::string(1, slot.fill));
+    if (slot.mpg == 0)
+        con.write_at(row, 40, 2, "     ");
+    else
+        write_number_at(con, row, 40, 2, "###.#", slot.mpg);
+    write_number_at(con, row, 48, 2, "###.##", slot.cost);
+    con.write_at(row, 58, 2, std::string(1, slot.paid));
+    con.write_at(row, 63, 2, slot.comments);
+}
+
+PageSlot slot_from_record(long k, const FuelRecord& rec) {
+    PageSlot slot;
+    slot.record = k;
+    slot.date = rec.date;
+    slot.odometer = rec.odometer_value();
+    slot.gallons = rec.gallons_value();
+    slot.mpg = rec.mpg_value();
+    slot.cost = rec.cost_value();
+    slot.fill = rec.fill;
+    slot.paid = rec.paid;
+    slot.comments = rec.comments;
+    return slot;
+}
+
+// Reads records P, P-1, ... into slots k down to 1 and shows the page.
+void load_page(FuelState& s) {
+    for (long r = s.k; r >= 1; --r) {
+        if (s.p >= 1)
+            s.slots[r] = slot_from_record(s.p, read_fuel_record(s.log, s.p));
+        else
+            s.slots[r] = PageSlot{};
+        --s.p;
+    }
+    for (int r = 1; r <= 10; ++r) {
+        if (s.slots[r].record <= 0) break;
+        draw_slot(s, r);
+    }
+    s.con.set_colour(2);
+}
+
+void full_load(FuelState& s) {
+    s.n = fuel_record_count(s.log);
+    s.p = s.n;
+    s.k = std::min<long>(s.n, 10);
+    load_page(s);
+}
+
+void show_display(FuelState& s) {
+    Console& con = s.con;
+    if (s.state == "AF10") {
+        s.state = "D   ";
+        draw_display_title(con);
+        clear_row_keep_cursor(con, entry_row);
+        clear_help_rows(con);
+        draw_help_lines(con);
+        return;
+    }
+    s.state = "D   ";
+    clear_page_rows(con);
+    clear_help_rows(con);
+    draw_display_title(con);
+    draw_help_lines(con);
+    full_load(s);
+}
+
+void reopen_log(FuelState& s) {
+    if (!open_fuel_log(s.log, s.log_name)) throw TmlError("File not found");
+}
+
+// ---- Totals (Shift+F1) ----
+
+void show_totals(FuelState& s) {
+    Console& con = s.con;
+    s.state = "D   ";
+    FuelTotals t = compute_totals(s.log);
+    s.n = fuel_record_count(s.log);
+    con.move_cursor(21, 1);
+    auto label = [&](int colour, const char* text) {
+        con.set_colour(colour);
+        con.write_text(text);
+    };
+    auto number = [&](const char* picture, double value) {
+        con.set_colour(11);
+        con.write_number(format_picture(picture, value));
+    };
+    label(12, "   TOTAL:  ");
+    label(6, " MILES = ");
+    number("######.#", t.total_miles);
+    label(6, "     GALLONS = ");
+    number("#####,.#", t.total_gallons);
+    label(6, "     COST = ");
+    number("$$####,.##", t.total_cost);
+    con.new_line();
+    con.write_line(" ");
+    label(12, "    AMPG:  ");
+    label(6, " MILES = ");
+    number("######.#", t.average_miles);
+    label(6, "     GALLONS = ");
+    number("#####,.#", t.average_gallons);
+    label(6, "     COST = ");
+    number("$$####,.##", t.average_cost);
+    con.new_line();
+    label(6, "            AVERAGE MILES PER GALLON = ");
+    number("###.#", t.average_mpg);
+    con.pause_loops(4000);
+    clear_help_rows(con);
+    draw_help_lines(con);
+}
+
+// ---- Paid-code list ----
+
+constexpr int paid_list_rows[6] = {21, 21, 22, 22, 23, 23};
+constexpr int paid_list_columns[6] = {41, 61, 41, 61, 41, 61};
+
+void show_paid_list(FuelState& s) {
+    Console& con = s.con;
+    int r = con.cursor_row(), c = con.cursor_column();
+    for (int i = 0; i < 6; ++i) {
+        if (s.paid_texts[i].find_first_not_of(' ') == std::string::npos) continue;
+        std::string label = std::string(1, static_cast<char>('A' + i)) + " = " + s.paid_texts[i];
+        con.write_at(paid_list_rows[i], paid_list_columns[i], 15, label);
+    }
+    con.move_cursor(r, c);
+}
+
+void remove_paid_list(FuelState& s) {
+    Console& con = s.con;
+    int r = con.cursor_row(), c = con.cursor_column();
+    for (int row = 21; row <= 23; ++row) {
+        con.move_cursor(row, 40);
+        con.write_text(std::string(40, ' '));
+    }
+    con.move_cursor(r, c);
+}
+
+// ---- The fill-up form ----
+
+enum FormField { f_date, f_odometer, f_gallons, f_fill, f_cost, f_paid, f_comments };
+
+std::vector<Field> fill_up_form(const std::string& default_date) {
+    return {date_field(entry_row, 6, default_date, 2),
+            decimal_field(entry_row, 16, 6, 1, 14),
+            decimal_field(entry_row, 27, 3, 1, 14),
+            flag_field(entry_row, 36, 32),
+            decimal_field(entry_row, 48, 3, 2, 42),
+            code_field(entry_row, 58, 55),
+            text_field(entry_row, 63, 18, 60)};
+}
+
+void draw_form_masks(Console& con, const std::vector<Field>& form) {
+    for (int i = static_cast<int>(form.size()) - 1; i >= 0; --i) draw_mask(con, form[i]);
+}
+
+FuelRecord record_from_values(const std::vector<std::string>& v) {
+    FuelRecord rec;
+    rec.date = v[f_date];
+    rec.odometer = v[f_odometer];
+    rec.gallons = v[f_gallons];
+    rec.fill = v[f_fill].empty() ? 'N' : v[f_fill][0];
+    rec.cost = v[f_cost];
+    rec.paid = v[f_paid].empty() ? ' ' : v[f_paid][0];
+    rec.comments = v[f_comments];
+    return rec;
+}
+
+// The base of a new fill-up's MPG: the last full fill (the beginning record at the
+// latest) and the gallons of the partial fills after it.
+struct MpgBase {
+    double odometer = 0;
+    double partial_gallons = 0;
+};
+
+MpgBase find_add_base(RecordFile& log, long n) {
+    MpgBase base;
+    long j = n;
+    FuelRecord rec = read_fuel_record(log, j);
+    // An edited log may lack the beginning record's "Y": record 1 ends the search anyway.
+    while (j > 1 && !rec.full_fill()) {
+        base.partial_gallons += rec.gallons_value();
+        rec = read_fuel_record(log, --j);
+    }
+    base.odometer = rec.odometer_value();
+    return base;
+}
+
+void add_fill_ups(FuelState& s) {
+    Console& con = s.con;
+    draw_bar(con, 1, 57, 60, upper_half);
+    con.write_at(1, 61, 12, "  ADD FUEL-LOG  ");
+    con.set_colour(2);
+    clear_help_rows(con);
+    s.state = "A   ";
+    for (;;) {
+        s.n = fuel_record_count(s.log);
+        if (s.n >= max_log_records) {
+            show_message(con, s.message, "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *", 14);
+            con.wait_key();
+            clear_message(con, s.message);
+            break;
+        }
+        FuelRecord last = read_fuel_record(s.log, s.n);
+        double last_odometer = last.odometer_value();
+        std::string default_date = s.n == 1 ? "00-00-00" : last.date;
+        MpgBase base = find_add_base(s.log, s.n);
+
+        // Bring the page up to date so that the last record is on screen.
+        if (s.n > 10 && s.slots[10].record != s.n) {
+            clear_page_rows(con);
+            s.p = s.n;
+            s.k = 10;
+            load_page(s);
+        } else if (s.n < 11 && s.state == "AY  ") {
+            clear_page_rows(con);
+            s.p = s.n;
+            s.k = s.n;
+            load_page(s);
+        }
+        if (s.state == "AY  ") {
+            s.state = "A   ";
+            continue;
+        }
+
+        std::vector<Field> form = fill_up_form(default_date);
+        form[f_odometer].check = [&](const std::string& v) -> std::optional<Refusal> {
+            if (text_to_number(v) <= last_odometer) return Refusal{"* PLEASE ENTER ODOMETER AGAIN *", 9};
+            return std::nullopt;
+        };
+        form[f_gallons].check = [](const std::string& v) -> std::optional<Refusal> {
+            if (v == "000.0") return Refusal{"* PLEASE ENTER GALLONS AGAIN *", 14};
+            return std::nullopt;
+        };
+        form[f_cost].check = [](const std::string& v) -> std::optional<Refusal> {
+            if (v == "000.00") return Refusal{"* PLEASE ENTER COST AGAIN *", 39};
+            return std::nullopt;
+        };
+        form[f_paid].on_enter = [&] { show_paid_list(s); };
+        form[f_paid].on_leave = [&](FieldResult) { remove_paid_list(s); };
+        form[f_comments].on_enter = [&] {
+            con.write_at(21, 2, 11, "Esc   = CANCEL ADD");
+            con.write_at(22, 2, 11, "Enter = WRITE ADD");
+        };
+        form[f_comments].on_leave = [&](FieldResult result) {
+            if (result != FieldResult::back) return;
+            clear_help_rows(con);
+            con.write_at(21, 2, 11, "Esc = CANCEL ADD  ");
+        };
+        draw_form_masks(con, form);
+        con.flush_keys();
+        con.write_at(21, 2, 11, "Esc = CANCEL ADD  ");
+
+        std::vector<std::string> values;
+        if (run_entry_form(con, s.message, form, values) != FieldResult::written) break;
+
+        FuelRecord rec = record_from_values(values);
+        if (rec.full_fill()) {
+            double miles = text_to_number(rec.odometer) - base.odometer;
+            double gallons = text_to_number(rec.gallons) + base.partial_gallons;
+            rec.mpg = mpg_text(miles_per_gallon(miles, gallons));
+        } else {
+            rec.mpg = double_zero_bytes();
+        }
+        write_fuel_record(s.log, s.n + 1, rec);
+        clear_help_rows(con);
+        clear_row_keep_cursor(con, entry_row);
+        s.state = "AY  ";
+    }
+    // Esc: the load pointer that belongs to a page ending at record N.
+    s.p = s.n - 10;
+    con.show_cursor(false);
+    s.state = "AF10";
+    close_file(s.log);
+}
+
+// ---- Change ----
+
+// Sets the MPG of a full fill from its stretch and writes it back; its other fields keep
+// the shape in which they were stored.
+void rewrite_mpg(RecordFile& log, long k, double base_odometer, double gallons) {
+    FuelRecord rec = read_fuel_record(log, k);
+    set_field(log, fuel_field::mpg, mpg_text(miles_per_gallon(rec.odometer_value() - base_odometer, gallons)));
+    write_record(log, k);
+}
+
+// A change of record rn moves the MPG of the full fill closing its stretch and of the
+// full fill after that one.
+void recompute_mpg(RecordFile& log, long rn, long n) {
+    long b = rn - 1;
+    FuelRecord base = read_fuel_record(log, b);
+    while (b > 1 && (base.fill == 'N' || base.fill == 'n')) base = read_fuel_record(log, --b);
+    double base_odometer = base.odometer_value();
+    for (int rewrites = 0; rewrites < 2; ++rewrites) {
+        double gallons = 0;
+        long j = b + 1;
+        for (; j <= n; ++j) {
+            FuelRecord rec = read_fuel_record(log, j);
+            gallons += rec.gallons_value();
+            if (rec.full_fill()) break;
+        }
+        if (j > n) return;
+        rewrite_mpg(log, j, base_odometer, gallons);
+        b = j;
+        base_odometer = read_fuel_record(log, j).odometer_value();
+    }
+}
+
+bool record_on_page(const FuelState& s, long rn) {
+    if (s.n < 11 && rn >= 2 && rn <= 10) return s.slots[rn].record == rn;
+    return s.slots[1].record <= rn && rn <= s.slots[10].record && rn != 1;
+}
+
+void draw_change_help(Console& con) {
+    con.write_at(21, 60, 11, "Home = LEFT  1 FIELD");
+    con.write_at(22, 60, 11, "End  = RIGHT 1 FIELD");
+}
+
+void show_record_values(Console& con, const PageSlot& slot) {
+    write_number_at(con, entry_row, 1, 15, "####", static_cast<double>(slot.record));
+    con.write_at(entry_row, 6, 15, slot.date);
+    write_number_at(con, entry_row, 16, 15, "######.#", slot.odometer);
+    write_number_at(con, entry_row, 27, 15, "###.#", slot.gallons);
+    con.write_at(entry_row, 36, 15, std::string(1, slot.fill));
+    write_number_at(con, entry_row, 48, 15, "###.##", slot.cost);
+    con.write_at(entry_row, 58, 15, std::string(1, slot.paid));
+    con.write_at(entry_row, 63, 15, slot.comments);
+}
+
+// The record number prompt; 0 on Esc.
+long ask_record_number(FuelState& s) {
+    Console& con = s.con;
+    for (;;) {
+        con.set_colour(6);
+        con.flush_keys();
+        con.write_at(entry_row, 2, 6, "ENTER RECORD NUMBER: ");
+        Field number = digits_field(entry_row, 23, 4, 14);
+        draw_mask(con, number);
+        std::string typed;
+        if (enter_field(con, s.message, number, typed, true) == FieldResult::cancelled) return 0;
+        long rn = static_cast<long>(text_to_number(typed));
+        if (record_on_page(s, rn)) return rn;
+        show_message(con, s.message, "* INVALID RECORD NUMBER *", 14);
+    }
+}
+
+void change_fill_ups(FuelState& s) {
+    Console& con = s.con;
+    for (;;) {
+        put_char_at(con, 1, 57, 1, upper_half);
+        con.write_at(1, 58, 12, "  CHANGE FUEL-LOG  ");
+        int r = con.cursor_row(), c = con.cursor_column();
+        clear_help_rows(con);
+        con.write_at(21, 2, 11, "Esc = CANCEL CHANGE");
+        con.move_cursor(r, c);
+        s.state = "C   ";
+
+        long rn = ask_record_number(s);
+        if (rn == 0) break;
+        clear_row_keep_cursor(con, entry_row);
+        clear_message(con, s.message);
+        int slot_index = 1;
+        while (slot_index < 10 && s.slots[slot_index].record != rn) ++slot_index;
+        const PageSlot slot = s.slots[slot_index];
+        show_record_values(con, slot);
+        draw_change_help(con);
+        con.write_at(21, 2, 11, "Esc   = CANCEL CHANGE");
+        con.write_at(22, 2, 11, "Enter = WRITE CHANGE");
+
+        s.n = fuel_record_count(s.log);
+        std::vector<std::string> old_values = {slot.date,
+                                               number_to_text(slot.odometer),
+                                               number_to_text(slot.gallons),
+                                               std::string(1, slot.fill),
+                                               number_to_text(slot.cost),
+                                               std::string(1, slot.paid),
+                                               slot.comments};
+        double lower = read_fuel_record(s.log, rn - 1).odometer_value();
+        double upper = rn >= s.n ? last_odometer_bound : read_fuel_record(s.log, rn + 1).odometer_value();
+
+        std::vector<Field> form = fill_up_form("00-00-00");
+        form[f_paid].on_enter = [&] { show_paid_list(s); };
+        form[f_paid].on_leave = [&](FieldResult) {
+            remove_paid_list(s);
+            draw_change_help(con);
+        };
+        auto check = [&](const std::vector<std::string>& committed) -> std::optional<FormRefusal> {
+            auto values = kept_or_committed(old_values, committed);
+            double odometer = text_to_number(values[f_odometer]);
+            if (!(odometer > lower && odometer < upper))
+                return FormRefusal{f_odometer, "* PLEASE ENTER ODOMETER AGAIN *", 9};
+            if (committed[f_gallons] == "000.0") return FormRefusal{f_gallons, "* PLEASE ENTER GALLONS AGAIN *", 14};
+            if (committed[f_cost] == "000.00") return FormRefusal{f_cost, "* PLEASE ENTER COST AGAIN *", 39};
+            return std::nullopt;
+        };
+        std::vector<std::string> committed(form.size());
+        FieldResult result = run_change_form(con, s.message, form, committed, 0, check);
+        if (result == FieldResult::finished) {
+            FuelRecord rec = record_from_values(kept_or_committed(old_values, committed));
+            rec.mpg = double_zero_bytes();
+            write_fuel_record(s.log, rn, rec);
+            recompute_mpg(s.log, rn, s.n);
+            long last = 10;
+            while (last > 1 && s.slots[last].record <= 0) --last;
+            s.p = s.slots[last].record;
+            s.k = std::min<long>(s.p, 10);
+            load_page(s);
+        }
+        clear_row_keep_cursor(con, entry_row);
+        clear_message(con, s.message);
+    }
+    con.show_cursor(false);
+    s.state = "AF10";
+    close_file(s.log);
+}
+
+// ---- Print form (F9) ----
+
+void print_form(FuelState& s) {
+    Console& con = s.con;
+    draw_bar(con, 1, 57, 62, upper_half);
+    con.write_at(1, 63, 12, "  PRINT FORM  ");
+    con.flush_keys();
+    clear_help_rows(con);
+    con.write_at(entry_row, 2, 6, "IS PRINTER READY (Y/N): ");
+    con.beep();
+    con.beep();
+    char answer = ask_yes_no(con, s.message, entry_row, 26, 32);
+    if (answer == 'Y' || answer == 'y') {
+        clear_row_keep_cursor(con, entry_row);
+        clear_message(con, s.message);
+        write_message(con, s.message, "* PRINTING FUEL-LOG FORM - PLEASE WAIT *", 20);
+        con.present();
+        write_fuel_form(con.printer, s.company, s.vehicle, s.paid_texts);
+        con.printer.finish();
+        clear_message(con, s.message);
+    } else {
+        clear_message(con, s.message);
+        clear_row_keep_cursor(con, entry_row);
+    }
+    s.state = "AF10";
+    close_file(s.log);
+}
+
+// ---- Start and exit ----
+
+[[noreturn]] void leave_to_main_menu(FuelState& s) {
+    Console& con = s.con;
+    close_file(s.log);
+    close_file(s.control);
+    con.set_colour(7, 0);
+    con.clear_screen();
+    con.flush_keys();
+    con.flush_keys();
+    hand_over(con, "TMENU.EXE");
+}
+
+// No vehicle selected, or its log missing or empty: say so and go back to the main menu
+// without creating anything.
+[[noreturn]] void refuse_to_start(FuelState& s, const std::string& text) {
+    show_message(s.con, s.message, text, std::max(1, (80 - static_cast<int>(text.size())) / 2 + 1));
+    s.con.wait_key();
+    leave_to_main_menu(s);
+}
+
+void start_up(FuelState& s) {
+    Console& con = s.con;
+    start_program(con);
+    con.set_text_mode();
+    con.set_colour(2, 0);
+    con.show_cursor(false);
+    s.drive = read_data_drive();
+    open_control_file(s.control, s.drive);
+    s.company = read_company_record(s.control).name;
+    ControlRecord current = read_control_record(s.control, 1);
+    s.vehicle = current.name;
+    for (int i = 0; i < 6; ++i) s.paid_texts[i] = current.paid[i];
+    draw_static_screen(s);
+    std::string name = current_vehicle_name(current);
+    if (name.empty()) refuse_to_start(s, "* NO VEHICLE SELECTED - PRESS ANY KEY *");
+    s.log_name = fuel_log_name(s.drive, name);
+    if (!open_fuel_log(s.log, s.log_name))
+        refuse_to_start(s, "* FUEL-LOG FILE " + name + ".GAS NOT FOUND - PRESS ANY KEY *");
+}
+
+}  // namespace
+
+// ---- Pure pieces ----
+
+std::optional<PageLoad> page_key_load(char scan, long n, long p, long first, long last) {
+    switch (scan) {
+    case 'I':  // PgUp
+        if (first == 1) return std::nullopt;
+        return PageLoad{n > 9 && p < 10 ? 10 : p, 10};
+    case 'Q':  // PgDn
+        if (n < 11 || last == n) return std::nullopt;
+        return PageLoad{std::min(p + 20, n), 10};
+    case 'G':  // Home
+        if (first == 1) return std::nullopt;
+        return PageLoad{10, 10};
+    case 'O':  // End
+        if (n < 11 || last == n) return std::nullopt;
+        return PageLoad{n, 10};
+    default:
+        return std::nullopt;
+    }
+}
+
+double miles_per_gallon(double miles, double gallons) {
+    if (gallons == 0 || !std::isfinite(miles / gallons)) return 0;
+    return miles / gallons;
+}
+
+FuelTotals compute_totals(RecordFile& log) {
+    FuelTotals t;
+    long n = fuel_record_count(log);
+    long l = n;
+    while (l > 1 && !read_fuel_record(log, l).full_fill()) --l;
+    double begin = read_fuel_record(log, 1).odometer_value();
+    double last_odometer = begin, full_fill_odometer = begin;
+    for (long j = 2; j <= n; ++j) {
+        FuelRecord rec = read_fuel_record(log, j);
+        last_odometer = rec.odometer_value();
+        t.total_gallons += rec.gallons_value();
+        t.total_cost += rec.cost_value();
+        if (j <= l) {
+            full_fill_odometer = rec.odometer_value();
+            t.average_gallons += rec.gallons_value();
+            t.average_cost += rec.cost_value();
+        }
+    }
+    t.total_miles = last_odometer - begin;
+    if (t.total_miles == 0) return FuelTotals{};
+    if (l == 1) {
+        t.average_gallons = t.average_cost = 0;
+        return t;
+    }
+    t.average_miles = full_fill_odometer - begin;
+    t.average_mpg = miles_per_gallon(t.average_miles, t.average_gallons);
+    return t;
+}
+
+void write_fuel_form(TextOutput& out, const std::string& company, const std::string& vehicle,
+                     const std::string (&paid_texts)[6]) {
+    const std::string double_rule =
+        "|=========|============|========|======|==========|=======|==================|";
+    const std::string heading =
+        "|  DATE   |  ODOMETER  | # GAL  | FILL |   COST   | PAID  |    COMMENTS      |";
+    const std::string empty_row =
+        "|         |            |        |      |          |       |                  |";
+    const std::string single_rule =
+        "|---------|------------|--------|------|----------|-------|------------------|";
+    auto blank = [&] { out.write_line(" "); };
+    int lines = 0;
+    auto line = [&](const std::string& text) {
+        out.write_line(text);
+        ++lines;
+    };
+    blank();
+    out.tab_to(34);
+    out.write_line("** FUEL-LOG **");
+    blank();
+    out.write_text(bytes_as_blanks(company));
+    out.tab_to(70);
+    out.write_line(bytes_as_blanks(vehicle));
+    blank();
+    blank();
+    lines = 6;
+    line(double_rule);
+    line(heading);
+    line(double_rule);
+    line(empty_row);
+    for (int i = 0; i < 20; ++i) {
+        line(single_rule);
+        line(empty_row);
+    }
+    line(double_rule);
+    blank();
+    blank();
+    auto text = [&](int i) { return bytes_as_blanks(paid_texts[i]); };
+    out.write_text("   PAID CODES:  A = ");
+    out.write_text(text(0));
+    out.tab_to(38);
+    out.write_text("B = ");
+    out.write_text(text(1));
+    out.tab_to(59);
+    out.write_text("C = ");
+    out.write_line(text(2));
+    out.write_text("                D = ");
+    out.write_text(text(3));
+    out.tab_to(38);
+    out.write_text("E = ");
+    out.write_text(text(4));
+    out.tab_to(59);
+    out.write_text("F = ");
+    out.write_line(text(5));
+    for (int i = 0; i < 11; ++i) blank();
+}
+
+void run_tfuel(Console& console) {
+    FuelState s(console);
+    start_up(s);
+    show_display(s);
+    for (;;) {
+        if (s.state == "AF10") {
+            reopen_log(s);
+            show_display(s);
+        } else if (s.state == "DF1 ") {
+            add_fill_ups(s);
+            continue;
+        } else if (s.state == "DF2 ") {
+            change_fill_ups(s);
+            continue;
+        } else if (s.state == "DF9 ") {
+            print_form(s);
+            continue;
+        } else if (s.state == "DF10") {
+            leave_to_main_menu(s);
+        }
+        std::string key = console.read_key();
+        if (key.size() != 2) continue;
+        switch (key[1]) {
+        case ';': s.state = "DF1 "; break;
+        case '<': s.state = "DF2 "; break;
+        case 'C': s.state = "DF9 "; break;
+        case 'D': s.state = "DF10"; break;
+        case 'T':
+            clear_help_rows(console);
+            show_totals(s);
+            break;
+        case 'I':
+        case 'Q':
+        case 'G':
+        case 'O': {
+            if (s.state != "D   ") break;
+            auto load = page_key_load(key[1], s.n, s.p, s.slots[1].record, s.slots[10].record);
+            if (!load) break;
+            clear_page_rows(console);
+            s.p = load->p;
+            s.k = load->k;
+            load_page(s);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}

@@ -1,0 +1,41 @@
+// The fuel-log program: the current vehicle's fill-ups ten to a page, adding and changing
+// them with the miles-per-gallon bookkeeping, the totals display and the blank print form.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "fuel_log_file.h"
+
+void run_tfuel(Console& console);
+
+// ---- Pure pieces, tested on their own ----
+
+// A page load: read records p, p-1, ... into slots k down to 1.
+struct PageLoad {
+    long p = 0;
+    long k = 0;
+};
+
+// What a paging key (scan character "I", "Q", "G", "O") does to a page: nothing, or the
+// load to run. n: record count; p: load pointer after the last load; first / last: the
+// records in slots 1 and 10 (0 for an empty slot).
+std::optional<PageLoad> page_key_load(char scan, long n, long p, long first, long last);
+
+// The figures of the totals display.
+struct FuelTotals {
+    double total_miles = 0, total_gallons = 0, total_cost = 0;
+    double average_miles = 0, average_gallons = 0, average_cost = 0, average_mpg = 0;
+};
+
+// One pass over records 1 to N of an open log.
+FuelTotals compute_totals(RecordFile& log);
+
+// Miles per gallon; a divisor of 0 (a damaged log) gives 0.
+double miles_per_gallon(double miles, double gallons);
+
+// The blank fuel-log form, one page of 66 lines.
+void write_fuel_form(TextOutput& out, const std::string& company, const std::string& vehicle,
+                     const std::string (&paid_texts)[6]);

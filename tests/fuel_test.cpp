@@ -1,0 +1,515 @@
+// The fuel-log program run against a scripted keyboard on fixture logs: screen rows after
+// each key sequence and the bytes of VAN.GAS afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "control_files.h"
+#include "fuel.h"
+#include "fuel_log_file.h"
+#include "numbers.h"
+#include "record_file.h"
+#include "test_support.h"
+
+namespace {
+
+struct Fill {
+    const char* date;
+    const char* odometer;
+    const char* gallons;
+    char fill;
+    const char* cost;
+    char paid;
+    const char* comments;
+};
+
+// A home whose current vehicle is VAN with paid-code texts A and C, and its fuel log.
+struct FuelHome {
+    TempHome home;
+    explicit FuelHome(const std::vector<Fill>& fills, const char* beginning = "001000.0") {
+        RecordFile control;
+        open_control_file(control, 'C');
+        ControlRecord current = read_control_record(control, 1);
+        current.name = "VAN     ";
+        for (auto& t : current.paid) t = std::string(15, ' ');
+        current.paid[0] = "CASH           ";
+        current.paid[2] = "VISA CARD      ";
+        write_control_record(control, 1, current);
+        CompanyRecord company;
+        company.name = "TARNWICK HAULAGE";
+        write_company_record(control, company);
+        close_file(control);
+
+        RecordFile log;
+        open_record_file(log, "C:VAN.GAS", 128);
+        write_beginning_record(log, beginning);
+        long k = 2;
+        for (const Fill& f : fills) {
+            FuelRecord rec;
+            rec.date = f.date;
+            rec.odometer = f.odometer;
+            rec.gallons = f.gallons;
+            rec.fill = f.fill;
+            rec.cost = f.cost;
+            rec.paid = f.paid;
+            rec.comments = f.comments;
+            rec.mpg = f.fill == 'Y' ? " 20" : double_zero_bytes();
+            write_fuel_record(log, k++, rec);
+        }
+        close_file(log);
+    }
+    std::string gas() const { return read_bytes(home.file("VAN.GAS")); }
+    std::string record(long k) const { return gas().substr((k - 1) * 128, 128); }
+};
+
+std::vector<Fill> fills(int count) {
+    std::vector<Fill> out;
+    static std::vector<std::string> odometers;
+    odometers.clear();
+    for (int i = 0; i < count; ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%06d.0", 1100 + 100 * i);
+        odometers.push_back(buf);
+    }
+    for (int i = 0; i < count; ++i)
+        out.push_back({"01-02-86", odometers[i].c_str(), "010.0", 'Y', "012.50", 'A', "FILL"});
+    return out;
+}
+
+struct FuelRun {
+    ScriptedTerminal terminal;
+    Console con{terminal};
+    ProgramRun result;
+    explicit FuelRun(const std::vector<std::string>& keys) {
+        terminal.add_keys(keys);
+        result = run_scripted(run_tfuel, con);
+    }
+    std::string row(int r) const { return row_text(con, r); }
+    // The record numbers shown on rows 5-14 (first column group), 0 for an empty row.
+    std::vector<int> shown() const {
+        std::vector<int> out;
+        for (int r = 5; r <= 14; ++r) {
+            std::string cells = row(r).substr(0, 4);
+            out.push_back(cells == "    " ? 0 : std::stoi(cells));
+        }
+        return out;
+    }
+};
+
+std::vector<std::string> seq(std::vector<std::string> keys) { return keys; }
+
+std::vector<std::string> typed(const std::string& text) {
+    std::vector<std::string> out;
+    for (char c : text) out.push_back(std::string(1, c));
+    return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<int> range(int first, int last) {
+    std::vector<int> out;
+    for (int i = first; i <= last; ++i) out.push_back(i);
+    while (out.size() < 10) out.push_back(0);
+    return out;
+}
+
+TEST(FuelBrowser, StaticScreenAndTheBeginningRecordAlone) {
+    FuelHome home({});
+    FuelRun run({});
+    EXPECT_EQ(run.row(1).substr(0, 20), "\xDF\xDF\xDF\xDF VAN \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF");
+    EXPECT_EQ(fg_at(run.con, 1, 6), 3);
+    EXPECT_EQ(fg_at(run.con, 1, 11), 1);
+    EXPECT_EQ(run.row(1).substr(56, 20), "  DISPLAY FUEL-LOG  ");
+    EXPECT_EQ(fg_at(run.con, 1, 60), 12);
+    EXPECT_EQ(run.row(3).substr(0, 74),
+              " REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS");
+    EXPECT_EQ(run.row(5), "   1" + std::string(11, ' ') + "  1000.0" + std::string(57, ' '));
+    EXPECT_EQ(run.row(6), std::string(80, ' '));
+    EXPECT_EQ(run.row(21).substr(0, 42), " F1  = ADD                       SF1 = AMPG");
+    EXPECT_EQ(run.row(24).substr(0, 26), " F10 = RETURN TO MAIN MENU");
+    EXPECT_EQ(run.row(24).substr(59, 18), "End  = END OF FILE");
+    EXPECT_EQ(fg_at(run.con, 24, 60), 11);
+}
+
+TEST(FuelBrowser, ShortNameSitsInABox) {
+    FuelHome home({});
+    {
+        RecordFile control;
+        open_control_file(control, 'C');
+        ControlRecord current = read_control_record(control, 1);
+        current.name = "V       ";
+        write_control_record(control, 1, current);
+        close_file(control);
+        std::rename("VAN.GAS", "V.GAS");
+    }
+    FuelRun run({});
+    EXPECT_EQ(run.row(1).substr(3, 5), "\xDF V \xDF");
+}
+
+TEST(FuelBrowser, RowLayoutOfAFillUp) {
+    FuelHome home({{"03-15-86", "001234.5", "012.3", 'Y', "023.45", 'a', "FIRST TANK"},
+                   {"03-20-86", "001300.0", "005.0", 'N', "010.00", ' ', ""}});
+    FuelRun run({});
+    EXPECT_EQ(run.row(6), "   2 03-15-86    1234.5    12.3    Y    20.0    23.45    a    FIRST TANK        ");
+    EXPECT_EQ(run.row(7).substr(0, 62), "   3 03-20-86    1300.0     5.0    N           10.00          ");
+}
+
+struct PagingCase {
+    int records;  // fuel records after the beginning record, so N = records + 1
+    std::vector<std::string> keys;
+    std::vector<int> shown;
+};
+
+TEST(FuelBrowser, PagingKeys) {
+    const std::vector<PagingCase> cases = {
+        {24, {}, range(16, 25)},
+        {24, {keys::page_up}, range(6, 15)},
+        {24, {keys::page_up, keys::page_up}, range(1, 10)},
+        {24, {keys::page_up, keys::page_up, keys::page_down}, range(11, 20)},
+        {24, {keys::page_up, keys::page_up, keys::page_down, keys::end}, range(16, 25)},
+        {24, {keys::home, keys::page_down, keys::page_down}, range(16, 25)},
+        {10, {}, range(2, 11)},
+        {10, {keys::home}, range(1, 10)},
+        {10, {keys::home, keys::page_down}, range(2, 11)},
+        {9, {keys::page_up}, range(1, 10)},
+        {9, {keys::page_down}, range(1, 10)},
+        {9, {keys::home}, range(1, 10)},
+        {9, {keys::end}, range(1, 10)},
+        {0, {keys::page_up, keys::end}, range(1, 1)},
+    };
+    for (const auto& c : cases) {
+        FuelHome home(fills(c.records));
+        FuelRun run(c.keys);
+        EXPECT_EQ(run.shown(), c.shown) << c.records << " fill-ups, " << c.keys.size() << " keys";
+    }
+}
+
+TEST(FuelBrowser, PageArithmetic) {
+    // scan, N, P, first, last -> nothing or the load
+    EXPECT_FALSE(page_key_load('I', 25, 0, 1, 10));
+    EXPECT_EQ(page_key_load('I', 25, 5, 6, 15)->p, 10);
+    EXPECT_EQ(page_key_load('Q', 25, 0, 1, 10)->p, 20);
+    EXPECT_EQ(page_key_load('Q', 25, 10, 11, 20)->p, 25);
+    EXPECT_FALSE(page_key_load('O', 10, 0, 1, 10));
+    EXPECT_FALSE(page_key_load('Q', 25, 15, 16, 25));
+    EXPECT_EQ(page_key_load('G', 25, 15, 16, 25)->p, 10);
+}
+
+TEST(FuelBrowser, OtherKeysAreIgnored) {
+    FuelHome home(fills(24));
+    FuelRun run(typed("Q") + std::vector<std::string>{keys::enter, keys::esc, "I", keys::f5});
+    EXPECT_EQ(run.shown(), range(16, 25));
+    EXPECT_EQ(run.result.outcome, ProgramRun::script_ended);
+}
+
+TEST(FuelTotals, TwoFullFillsWithAPartialBetweenAndAPartialAfter) {
+    FuelHome home({{"01-01-86", "001200.0", "010.0", 'Y', "010.00", ' ', ""},
+                   {"01-02-86", "001300.0", "005.0", 'N', "005.00", ' ', ""},
+                   {"01-03-86", "001400.0", "005.0", 'Y', "005.50", ' ', ""},
+                   {"01-04-86", "001500.0", "004.0", 'N', "004.00", ' ', ""}});
+    FuelRun run({keys::shift_f1});
+    // The pause ran, then the help lines came back; look at what was shown before that.
+    EXPECT_EQ(run.terminal.paused_ms, 3000);
+    const Screen& shown = run.terminal.last_presented;
+    auto srow = [&](int r) { return screen_row_text(shown, r); };
+    EXPECT_EQ(srow(21).substr(0, 73),
+              "   TOTAL:   MILES =    500.0     GALLONS =     24.0     COST =     $24.50");
+    EXPECT_EQ(srow(23).substr(0, 73),
+              "    AMPG:   MILES =    400.0     GALLONS =     20.0     COST =     $20.50");
+    EXPECT_EQ(srow(24).substr(0, 44), "            AVERAGE MILES PER GALLON =  20.0");
+    EXPECT_EQ(attr_foreground(shown.cells[20][3].attr), 12);
+    EXPECT_EQ(attr_foreground(shown.cells[20][13].attr), 6);
+    EXPECT_EQ(attr_foreground(shown.cells[20][25].attr), 11);
+    // Afterwards the help lines are back.
+    EXPECT_EQ(run.row(21).substr(0, 10), " F1  = ADD");
+}
+
+TEST(FuelTotals, NoFullFillGivesZeroAverages) {
+    FuelHome home({{"01-02-86", "001300.0", "005.0", 'N', "005.00", ' ', ""}});
+    FuelRun run({keys::shift_f1});
+    auto srow = [&](int r) { return screen_row_text(run.terminal.last_presented, r); };
+    EXPECT_EQ(srow(21).substr(0, 73),
+              "   TOTAL:   MILES =    300.0     GALLONS =      5.0     COST =      $5.00");
+    EXPECT_EQ(srow(23).substr(0, 73),
+              "    AMPG:   MILES =      0.0     GALLONS =      0.0     COST =      $0.00");
+    EXPECT_EQ(srow(24).substr(39, 5), "  0.0");
+}
+
+TEST(FuelTotals, OnlyTheBeginningRecordShowsZeros) {
+    FuelHome home({});
+    FuelRun run({keys::shift_f1});
+    auto srow = [&](int r) { return screen_row_text(run.terminal.last_presented, r); };
+    EXPECT_EQ(srow(21).substr(19, 8), "     0.0");
+    EXPECT_EQ(srow(21).substr(62, 10), "     $0.00");
+}
+
+TEST(FuelTotals, ZeroGallonsInADamagedLogGiveNoAverage) {
+    FuelHome home({{"01-01-86", "001200.0", "000.0", 'Y', "010.00", ' ', ""}});
+    FuelRun run({keys::shift_f1});
+    EXPECT_EQ(run.result.outcome, ProgramRun::script_ended);
+    EXPECT_EQ(screen_row_text(run.terminal.last_presented, 24).substr(39, 5), "  0.0");
+}
+
+// F1, then a whole fill-up typed key by key.
+std::vector<std::string> add_keys(const std::string& date, const std::string& odo, const std::string& gal,
+                                  const std::string& fill, const std::string& cost, const std::string& paid,
+                                  const std::string& comments) {
+    return std::vector<std::string>{keys::f1} + typed(date + odo + gal + fill + cost + paid + comments) +
+           std::vector<std::string>{keys::enter};
+}
+
+TEST(FuelAdd, FirstFillUpDefaultsToZeroDateAndRefusesMonthZero) {
+    FuelHome home({});
+    FuelRun run({keys::f1, " ", " "});
+    EXPECT_EQ(run.row(18).substr(1, 16), "* INVALID DATE *");
+    EXPECT_EQ(run.row(16).substr(5, 3), "0\xB1-");
+    EXPECT_EQ(run.row(1).substr(60, 16), "  ADD FUEL-LOG  ");
+    EXPECT_EQ(run.row(21).substr(1, 18), "Esc = CANCEL ADD  ");
+}
+
+TEST(FuelAdd, FullFillAfterTwoPartialsCoversAllTheirGallons) {
+    FuelHome home({{"01-01-86", "001100.0", "010.0", 'Y', "010.00", ' ', ""},
+                   {"01-02-86", "001150.0", "005.0", 'N', "005.00", ' ', ""},
+                   {"01-03-86", "001200.0", "004.0", 'N', "004.00", ' ', ""}});
+    FuelRun run(add_keys("010486", "0013900", "0100", "Y", "01000", "C", "LONG TRIP"));
+    ASSERT_EQ(home.gas().size(), 5u * 128);
+    std::string rec = home.record(5);
+    EXPECT_EQ(rec.substr(0, 5), std::string(" \x05\x00  ", 5));
+    EXPECT_EQ(rec.substr(5, 8), "01-04-86");
+    EXPECT_EQ(rec.substr(13, 9), "001390.0 ");
+    EXPECT_EQ(rec.substr(22, 8), "010.0   ");
+    EXPECT_EQ(rec.substr(30, 1), "Y");
+    EXPECT_EQ(rec.substr(31, 8), " 15.2631");  // 290 miles over 19.0 gallons
+    EXPECT_EQ(rec.substr(39, 8), "010.00  ");
+    EXPECT_EQ(rec.substr(47, 1), "C");
+    EXPECT_EQ(rec.substr(48, 18), "LONG TRIP         ");
+    // The page shows the new record and the form is ready for the next one.
+    EXPECT_EQ(run.row(9).substr(0, 13), "   5 01-04-86");
+    EXPECT_EQ(run.row(9).substr(39, 5), " 15.3");
+}
+
+TEST(FuelAdd, PartialFillStoresZeroBytesForItsMpg) {
+    FuelHome home({});
+    FuelRun run(add_keys("010486", "0011000", "0050", "n", "00500", " ", ""));
+    std::string rec = home.record(2);
+    EXPECT_EQ(rec.substr(30, 1), "n");
+    EXPECT_EQ(rec.substr(31, 8), std::string(8, '\0'));
+    EXPECT_EQ(rec.substr(47, 1), " ");
+    EXPECT_EQ(run.row(6).substr(39, 5), "     ");
+}
+
+TEST(FuelAdd, MpgIsCutToEightCharacters) {
+    FuelHome home({});
+    FuelRun run(add_keys("010486", "0011000", "0030", "Y", "00500", " ", ""));
+    EXPECT_EQ(home.record(2).substr(31, 8), " 33.3333");  // 100 miles over 3.0 gallons
+}
+
+TEST(FuelAdd, EqualOdometerAndZeroGallonsAndCostAreRefused) {
+    FuelHome home({{"01-01-86", "001100.0", "010.0", 'Y', "010.00", ' ', ""}});
+    {
+        FuelRun run({keys::f1, "0", "1", "0", "4", "8", "6", "0", "0", "1", "1", "0", "0", "0"});
+        EXPECT_EQ(run.row(18).substr(8, 31), "* PLEASE ENTER ODOMETER AGAIN *");
+        EXPECT_EQ(run.row(16).substr(15, 8), "\xB1\xB1\xB1\xB1\xB1\xB1.\xB1");
+    }
+    {
+        FuelRun run(seq({keys::f1}) + typed("010486" "0011001" "0000"));
+        EXPECT_EQ(run.row(18).substr(13, 30), "* PLEASE ENTER GALLONS AGAIN *");
+    }
+    {
+        FuelRun run(seq({keys::f1}) + typed("010486" "0011001" "0001" "Y" "00000"));
+        EXPECT_EQ(run.row(18).substr(38, 27), "* PLEASE ENTER COST AGAIN *");
+    }
+    {
+        // 000.1 and 000.01 are accepted.
+        FuelRun run(add_keys("010486", "0011001", "0001", "Y", "00001", " ", ""));
+        EXPECT_EQ(home.record(3).substr(22, 5), "000.1");
+        EXPECT_EQ(home.record(3).substr(39, 6), "000.01");
+    }
+}
+
+TEST(FuelAdd, RecordElevenSwitchesThePageBeforeTheNextEntry) {
+    FuelHome home(fills(9));
+    FuelRun run(add_keys("010486", "0050000", "0100", "Y", "01000", " ", ""));
+    EXPECT_EQ(run.shown(), range(2, 11));
+    EXPECT_EQ(home.gas().size(), 11u * 128);
+}
+
+TEST(FuelAdd, EscWritesNothingButKeepsEarlierRecords) {
+    FuelHome home({});
+    FuelRun run(add_keys("010486", "0011000", "0100", "Y", "01000", " ", "") +
+            std::vector<std::string>{"0", "1", keys::esc});
+    EXPECT_EQ(home.gas().size(), 2u * 128);
+    EXPECT_EQ(run.row(1).substr(56, 20), "  DISPLAY FUEL-LOG  ");
+    EXPECT_EQ(run.row(16), std::string(80, ' '));
+}
+
+TEST(FuelAdd, PaidListShownWhileInThePaidField) {
+    FuelHome home({});
+    FuelRun run(seq({keys::f1}) + typed("010486" "0011000" "0100" "Y" "01000"));
+    EXPECT_EQ(run.row(21).substr(40, 19), "A = CASH           ");
+    EXPECT_EQ(run.row(22).substr(40, 19), "C = VISA CARD      ");
+    EXPECT_EQ(run.row(21).substr(60, 4), "    ");  // B has no text
+    FuelRun after(seq({keys::f1}) + typed("010486" "0011000" "0100" "Y" "01000" "A"));
+    EXPECT_EQ(after.row(21).substr(39, 40), std::string(40, ' '));
+    EXPECT_EQ(after.row(21).substr(1, 18), "Esc   = CANCEL ADD");
+    EXPECT_EQ(after.row(22).substr(1, 17), "Enter = WRITE ADD");
+}
+
+TEST(FuelAdd, FullLogRefusesAnotherFillUp) {
+    FuelHome home({});
+    {
+        RecordFile log;
+        open_record_file(log, "C:VAN.GAS", 128);
+        set_field(log, fuel_field::record_number, log_number_field(max_log_records, 4));
+        write_record(log, max_log_records);
+        close_file(log);
+    }
+    FuelRun run({keys::f1, "0"});
+    EXPECT_NE(run.row(18).find("FULL"), std::string::npos);
+    EXPECT_EQ(static_cast<long>(home.gas().size()), max_log_records * 128);
+}
+
+std::vector<Fill> three_full() {
+    return {{"01-01-86", "001100.0", "010.0", 'Y', "010.00", 'A', "ONE"},
+            {"01-02-86", "001200.0", "010.0", 'Y', "011.00", ' ', "TWO"},
+            {"01-03-86", "001300.0", "010.0", 'Y', "012.00", ' ', "THREE"}};
+}
+
+TEST(FuelChange, RecordNumberMustBeOnThePageAndNotOne) {
+    FuelHome home(three_full());
+    for (const std::string number : {"0001", "0009", "    ", "0000"}) {
+        FuelRun run(seq({keys::f2}) + typed(number));
+        EXPECT_EQ(run.row(18).substr(13, 25), "* INVALID RECORD NUMBER *") << number;
+        EXPECT_EQ(run.row(16).substr(1, 21), "ENTER RECORD NUMBER: ");
+    }
+}
+
+TEST(FuelChange, OnlyTheCommentRewritesNumbersConvertedAndRecomputesMpg) {
+    FuelHome home(three_full());
+    FuelRun run(seq({keys::f2}) + typed("0003") + std::vector<std::string>{keys::end, keys::end, keys::end, keys::end,
+                                                                   keys::end, keys::end} +
+            typed("NEW NOTE") + std::vector<std::string>{keys::enter});
+    std::string rec = home.record(3);
+    EXPECT_EQ(rec.substr(5, 8), "01-02-86");
+    EXPECT_EQ(rec.substr(13, 9), " 1200    ");
+    EXPECT_EQ(rec.substr(22, 8), " 10     ");
+    EXPECT_EQ(rec.substr(31, 8), " 10     ");  // 100 miles over 10 gallons, recomputed
+    EXPECT_EQ(rec.substr(39, 8), " 11     ");
+    EXPECT_EQ(rec.substr(48, 18), "NEW NOTE          ");
+    // The next full fill was recomputed too, and keeps its typed shapes.
+    EXPECT_EQ(home.record(4).substr(13, 9), "001300.0 ");
+    EXPECT_EQ(home.record(4).substr(31, 8), " 10     ");
+    // The record before keeps its old MPG text.
+    EXPECT_EQ(home.record(2).substr(31, 8), " 20     ");
+    EXPECT_EQ(run.row(7).substr(62, 18), "NEW NOTE          ");
+    EXPECT_EQ(run.row(16).substr(1, 21), "ENTER RECORD NUMBER: ");
+}
+
+TEST(FuelChange, FullFillChangedToPartialLetsTheNextCoverBothStretches) {
+    FuelHome home(three_full());
+    FuelRun run(seq({keys::f2}) + typed("0003") + std::vector<std::string>{keys::end, keys::end, keys::end} +
+            typed("N") + std::vector<std::string>{keys::enter});
+    EXPECT_EQ(home.record(3).substr(30, 1), "N");
+    EXPECT_EQ(home.record(3).substr(31, 8), std::string(8, '\0'));
+    EXPECT_EQ(home.record(4).substr(31, 8), " 10     ");  // 200 miles over 20 gallons
+}
+
+TEST(FuelChange, OdometerMustStayBetweenItsNeighbours) {
+    FuelHome home(three_full());
+    FuelRun run(seq({keys::f2}) + typed("0003") + std::vector<std::string>{keys::end} + typed("0013000") +
+            std::vector<std::string>{keys::enter});
+    EXPECT_EQ(run.row(18).substr(8, 31), "* PLEASE ENTER ODOMETER AGAIN *");
+    EXPECT_EQ(home.record(3).substr(13, 9), "001200.0 ");
+    // The last record may go up to just below 999999.875.
+    FuelRun last(seq({keys::f2}) + typed("0004") + std::vector<std::string>{keys::end} + typed("9999998") +
+             std::vector<std::string>{keys::enter});
+    EXPECT_EQ(home.record(4).substr(13, 9), "999999.8 ");
+}
+
+TEST(FuelChange, EscAbandonsTheRecordAndAsksAgain) {
+    FuelHome home(three_full());
+    std::string before = home.gas();
+    FuelRun run(seq({keys::f2}) + typed("0003") + std::vector<std::string>{keys::end} + typed("001") +
+            std::vector<std::string>{keys::esc});
+    EXPECT_EQ(home.gas(), before);
+    EXPECT_EQ(run.row(16).substr(1, 21), "ENTER RECORD NUMBER: ");
+    EXPECT_EQ(run.row(1).substr(57, 19), "  CHANGE FUEL-LOG  ");
+}
+
+TEST(FuelPrintForm, SixtySixLinesOnThePrinter) {
+    FuelHome home({});
+    FuelRun run({keys::f9, "x", "y"});
+    std::string printed = read_bytes(home.home.file("PRINTER.TXT"));
+    std::vector<std::string> lines;
+    std::size_t start = 0, end;
+    while ((end = printed.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(printed.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, printed.size());
+    ASSERT_EQ(lines.size(), 66u);
+    const std::string dbl = "|=========|============|========|======|==========|=======|==================|";
+    const std::string empty = "|         |            |        |      |          |       |                  |";
+    const std::string single = "|---------|------------|--------|------|----------|-------|------------------|";
+    EXPECT_EQ(lines[0], " ");
+    EXPECT_EQ(lines[1], std::string(33, ' ') + "** FUEL-LOG **");
+    EXPECT_EQ(lines[2], " ");
+    EXPECT_EQ(lines[3], "TARNWICK HAULAGE" + std::string(24, ' ') + std::string(29, ' ') + "VAN     ");
+    EXPECT_EQ(lines[4], " ");
+    EXPECT_EQ(lines[5], " ");
+    EXPECT_EQ(lines[6], dbl);
+    EXPECT_EQ(lines[7], "|  DATE   |  ODOMETER  | # GAL  | FILL |   COST   | PAID  |    COMMENTS      |");
+    EXPECT_EQ(lines[8], dbl);
+    EXPECT_EQ(lines[9], empty);
+    for (int i = 10; i < 50; i += 2) {
+        EXPECT_EQ(lines[i], single) << i;
+        EXPECT_EQ(lines[i + 1], empty) << i;
+    }
+    EXPECT_EQ(lines[50], dbl);
+    EXPECT_EQ(lines[51], " ");
+    EXPECT_EQ(lines[52], " ");
+    EXPECT_EQ(lines[53], "   PAID CODES:  A = CASH           "
+                         "  B = " + std::string(15, ' ') + "  C = VISA CARD      ");
+    EXPECT_EQ(lines[54], "                D = " + std::string(15, ' ') + "  E = " + std::string(15, ' ') +
+                             "  F = " + std::string(15, ' '));
+    for (int i = 55; i < 66; ++i) EXPECT_EQ(lines[i], " ") << i;
+    EXPECT_EQ(run.terminal.beeps, 3);  // two before the question, one for the refused "x"
+}
+
+TEST(FuelPrintForm, AnsweringNoPrintsNothing) {
+    FuelHome home({});
+    FuelRun run({keys::f9, keys::esc, keys::enter, "N"});
+    EXPECT_FALSE(file_exists(home.home.file("PRINTER.TXT")));
+    EXPECT_EQ(run.row(16), std::string(80, ' '));
+    EXPECT_EQ(run.row(1).substr(56, 20), "  DISPLAY FUEL-LOG  ");
+}
+
+TEST(FuelProgram, F10HandsBackToTheMainMenu) {
+    FuelHome home({});
+    FuelRun run({"x", keys::f10});
+    EXPECT_EQ(run.result.outcome, ProgramRun::handed_over);
+    EXPECT_EQ(run.result.target, "TMENU.EXE");
+    EXPECT_EQ(run.row(1), std::string(80, ' '));
+}
+
+TEST(FuelProgram, NoVehicleOrNoLogSaysSoAndCreatesNothing) {
+    {
+        TempHome home;
+        FuelRun run({"x"});
+        EXPECT_EQ(run.result.outcome, ProgramRun::handed_over);
+        EXPECT_EQ(run.result.target, "TMENU.EXE");
+        EXPECT_EQ(run.terminal.last_presented.cells[17][20].ch, 'N');
+    }
+    {
+        FuelHome home({});
+        std::remove("VAN.GAS");
+        FuelRun run({});
+        EXPECT_NE(screen_row_text(run.terminal.last_presented, 18).find("VAN.GAS NOT FOUND"), std::string::npos);
+        EXPECT_FALSE(file_exists(home.home.file("VAN.GAS")));
+    }
+}
+
+}  // namespace
