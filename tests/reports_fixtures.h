@@ -1,0 +1,247 @@
+// Fixture logs and expected report files for the report generator's tests: the vehicle
+// VAN-2 with its code texts, small fuel and maintenance logs written field by field at the
+// offsets of the log layouts, and the expected report files under fixtures/reports (LF
+// lines there; a report file's bytes are CR LF lines, byte 26 and the block's filler).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control_files.h"
+#include "record_file.h"
+#include "test_support.h"
+
+namespace report_fixtures {
+
+inline std::string fixed(const std::string& text, size_t width) {
+    std::string out = text.substr(0, width);
+    out.resize(width, ' ');
+    return out;
+}
+
+inline void put(std::string& record, size_t offset, const std::string& text, size_t width) {
+    record.replace(offset, width, fixed(text, width));
+}
+
+inline std::string number_bytes(int n) {
+    std::string bytes(4, ' ');
+    bytes[0] = static_cast<char>(n & 0xFF);
+    bytes[1] = static_cast<char>((n >> 8) & 0xFF);
+    return bytes;
+}
+
+// Record 1 of TML.CTL names the vehicle and its code texts; record 2 the company.
+inline void write_vehicle(const std::string& name = "VAN-2", const std::string& request = "  ") {
+    RecordFile control;
+    open_control_file(control, 'C');
+    ControlRecord record = read_control_record(control, 1);
+    record.name = fixed(name, 8);
+    const char* paid[6] = {"CASH", "VISA", "CHECK", "", "FLEET CARD", "COMPANY ACCOUNT"};
+    const char* maint[8] = {"OIL", "TIRES", "WIPERS", "INSURANCE", "ENGINE", "BATTERY", "", "BODY WORK"};
+    for (int i = 0; i < 6; ++i) record.paid[i] = fixed(paid[i], 15);
+    for (int i = 0; i < 8; ++i) record.maint[i] = fixed(maint[i], 13);
+    write_control_record(control, 1, record);
+    write_report_request(control, request);
+    CompanyRecord company = read_company_record(control);
+    company.name = fixed("TARNWICK HAULAGE LTD", 40);
+    write_company_record(control, company);
+    close_file(control);
+}
+
+inline void set_request(const std::string& request) {
+    RecordFile control;
+    open_control_file(control, 'C');
+    write_report_request(control, request);
+    close_file(control);
+}
+
+// ---- fuel log ----
+
+struct Fill {
+    std::string date, odometer, gallons;
+    char fill;
+    std::string mpg, cost;
+    char paid;
+    std::string comments;
+};
+
+// The beginning record as the vehicle manager writes it: number, odometer, "Y", and zero
+// bytes everywhere else (so its paid code and comments are zero bytes).
+inline std::string beginning_record(const std::string& odometer) {
+    std::string record(128, '\0');
+    record.replace(1, 4, number_bytes(1));
+    put(record, 13, odometer, 9);
+    record[30] = 'Y';
+    return record;
+}
+
+inline std::string fuel_record(int number, const Fill& f) {
+    std::string record(128, '\0');
+    record[0] = ' ';
+    record.replace(1, 4, number_bytes(number));
+    put(record, 5, f.date, 8);
+    put(record, 13, f.odometer, 9);
+    put(record, 22, f.gallons, 8);
+    record[30] = f.fill;
+    // A partial fill keeps the eight zero bytes of no MPG.
+    if (f.fill == 'Y' || f.fill == 'y') put(record, 31, f.mpg, 8);
+    put(record, 39, f.cost, 8);
+    record[47] = f.paid;
+    put(record, 48, f.comments, 18);
+    return record;
+}
+
+inline void write_fuel_log(const std::string& path, const std::vector<Fill>& fills,
+                           const std::string& beginning_odometer = "001000.0") {
+    std::string bytes = beginning_record(beginning_odometer);
+    int number = 2;
+    for (const Fill& f : fills) bytes += fuel_record(number++, f);
+    write_bytes(path, bytes);
+}
+
+// Six records across the turn of the year 1999-2000: a partial fill, a lower-case paid
+// code, a blank paid code and paid code C twice.
+inline std::vector<Fill> small_fuel_log() {
+    return {
+        {"01-05-99", "001250.0", "010.0", 'Y', " 25", "012.50", 'A', "FIRST FILL"},
+        {"01-20-99", "001400.0", "005.0", 'N', "", "006.25", 'b', "PARTIAL"},
+        {"02-10-99", "001600.0", "010.0", 'Y', " 23.3333", "013.00", 'C', ""},
+        {"12-28-99", "001900.0", "012.0", 'Y', " 25", "015.00", ' ', "NO CODE"},
+        {"01-04-00", "002150.0", "010.0", 'Y', " 25", "014.50", 'C', "NEW YEAR"},
+    };
+}
+
+inline std::string two(int n) {
+    std::string s = std::to_string(n);
+    return n < 10 ? "0" + s : s;
+}
+
+// The beginning record and records - 1 fill-ups of 10 gallons every 100 miles in 1998,
+// paid A to F in turn.
+inline std::vector<Fill> regular_fuel_log(int records) {
+    std::vector<Fill> fills;
+    for (int k = 2; k <= records; ++k) {
+        std::string date = two(1 + (k - 2) / 28) + "-" + two(1 + (k - 2) % 28) + "-98";
+        std::string odometer = std::to_string(1000 + 100 * (k - 1));
+        odometer = std::string(6 - odometer.size(), '0') + odometer + ".0";
+        fills.push_back({date, odometer, "010.0", 'Y', " 10", "012.00", "ABCDEF"[(k - 2) % 6],
+                         "FILL " + std::to_string(k)});
+    }
+    return fills;
+}
+
+// ---- maintenance log ----
+
+struct Entry {
+    char status, hidden;
+    std::string date, odometer, description, cost, tax, total, codes;
+};
+
+inline std::string maint_record(int number, const Entry& e) {
+    std::string record(128, '\0');
+    record[0] = e.status;
+    record[1] = e.hidden;
+    record.replace(2, 4, number_bytes(number));
+    put(record, 6, e.date, 8);
+    put(record, 14, e.odometer, 7);
+    put(record, 21, e.description, 24);
+    put(record, 45, e.cost, 9);
+    put(record, 54, e.tax, 7);
+    put(record, 61, e.total, 9);
+    put(record, 70, e.codes, 3);
+    return record;
+}
+
+inline void write_maint_log(const std::string& path, const std::vector<Entry>& entries) {
+    std::string bytes;
+    int number = 1;
+    for (const Entry& e : entries) bytes += maint_record(number++, e);
+    write_bytes(path, bytes);
+}
+
+// The placeholder of a new vehicle's log: "1", a blank, the number 1, zero bytes.
+inline std::string placeholder_record() {
+    std::string record(128, '\0');
+    record[0] = '1';
+    record[1] = ' ';
+    record.replace(2, 4, number_bytes(1));
+    return record;
+}
+
+// Seven records across the turn of the year: a deleted one, a hidden date, lower-case
+// codes, a blank paid code, both loan marks and a total of 100000 and more.
+inline std::vector<Entry> small_maint_log() {
+    return {
+        {' ', ' ', "01-10-99", "012000", "OIL CHANGE", "00025.00", "001.50", " 26.5", "AG "},
+        {'D', ' ', "02-15-99", "012500", "TIRES", "00400.00", "024.00", " 424", "BH*"},
+        {' ', 'Y', "03-01-99", "000000", "LOAN PAYMENT", "00300.00", "000.00", " 300", "C *"},
+        {' ', ' ', "04-12-99", "013100", "WIPER BLADES", "00012.00", "000.72", " 12.72", "ai "},
+        {' ', ' ', "05-20-99", "013500", "INSURANCE", "00450.00", "000.00", " 450", " J#"},
+        {' ', ' ', "12-30-99", "014000", "ENGINE REBUILD", "99999.99", "999.99", "100999.98", "DK "},
+        {' ', ' ', "01-03-00", "014200", "BATTERY", "00089.00", "005.34", " 94.34", "EL "},
+    };
+}
+
+// Records 1 to n in 1997, 10.00 and 0.50 tax each, paid and maintenance codes in turn.
+inline std::vector<Entry> regular_maint_log(int records) {
+    std::vector<Entry> entries;
+    for (int k = 1; k <= records; ++k) {
+        std::string date = two(1 + (k - 1) / 28) + "-" + two(1 + (k - 1) % 28) + "-97";
+        std::string odometer = std::to_string(10000 + 100 * k);
+        odometer = std::string(6 - odometer.size(), '0') + odometer;
+        std::string codes = {"ABCDEF"[k % 6], "GHIJKLMN"[k % 8], ' '};
+        entries.push_back({' ', ' ', date, odometer, "SERVICE " + std::to_string(k), "00010.00", "000.50",
+                           " 10.5", codes});
+    }
+    return entries;
+}
+
+// ---- expected output ----
+
+inline std::vector<std::string> expected_lines(const std::string& name) {
+    std::ifstream in(std::string(TML_FIXTURES) + "/reports/" + name);
+    EXPECT_TRUE(in.good()) << "missing fixture " << name;
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+inline std::string crlf_text(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A report file: the lines, byte 26, and the rest of the last 128-byte block holding what
+// the previous block left there (zero bytes in the first block).
+inline std::string report_file_bytes(const std::vector<std::string>& lines) {
+    std::string bytes = crlf_text(lines) + '\x1a';
+    size_t end = (bytes.size() + 127) / 128 * 128;
+    for (size_t i = bytes.size(); i < end; ++i) bytes += i >= 128 ? bytes[i - 128] : '\0';
+    return bytes;
+}
+
+// Compares line by line, so that a failure names the first line that differs.
+inline void expect_same_lines(const std::string& actual, const std::string& expected, const std::string& what) {
+    if (actual == expected) return;
+    std::istringstream a(actual), e(expected);
+    std::string la, le;
+    for (int line = 1;; ++line) {
+        bool more_a = static_cast<bool>(std::getline(a, la));
+        bool more_e = static_cast<bool>(std::getline(e, le));
+        if (!more_a && !more_e) break;
+        if (!more_a || !more_e || la != le) {
+            ADD_FAILURE() << what << ": line " << line << "\n  actual:   [" << (more_a ? la : "(end)")
+                          << "]\n  expected: [" << (more_e ? le : "(end)") << "]";
+            return;
+        }
+    }
+    ADD_FAILURE() << what << ": differs";
+}
+
+}  // namespace report_fixtures
