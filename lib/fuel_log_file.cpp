@@ -117,13 +117,15 @@ void write_beginning_record(RecordFile& file, std::string_view odometer_text) {
 
 std::string mpg_text(double mpg) {
     if (mpg == 0) return " 0";
-    // Eight characters hold the sign position and seven digits; a larger magnitude (only
-    // from a damaged log) or a non-number would be stored as a wrong value, so it is
-    // stored as no MPG at all.
-    if (!std::isfinite(mpg) || std::fabs(mpg) >= 1e7) return double_zero_bytes();
+    if (!std::isfinite(mpg)) return double_zero_bytes();
     // Small values come out of number_to_text in "D" notation, which cut to 8 characters
     // would read back a thousand times too large; the fixed form cuts to the right digits.
     std::string text = fixed_notation(number_to_text(mpg));
+    // Cutting may drop decimals only. An integer part that does not fit (only from a
+    // damaged log) would be stored as a wrong value, so it is stored as no MPG at all.
+    size_t point = text.find('.');
+    if ((point == std::string::npos ? text.size() : point) > static_cast<size_t>(mpg_width))
+        return double_zero_bytes();
     if (text.size() > static_cast<size_t>(mpg_width)) text.resize(mpg_width);
     return text;
 }

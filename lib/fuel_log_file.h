@@ -71,5 +71,6 @@ void append_fuel_record(RecordFile& file, const FuelRecord& record);  // as reco
 void write_beginning_record(RecordFile& file, std::string_view odometer_text);
 // The stored MPG text: number_to_text cut to 8 characters, in fixed notation where that
 // would be "D" notation (values below 0.1); 0 is " 0"; a value that 8 characters cannot
-// hold (non-finite, 10 million or more) is eight zero bytes, read as no MPG.
+// hold (non-finite, or its sign and integer digits wider than 8: about 10 million or more)
+// is eight zero bytes, read as no MPG.
 std::string mpg_text(double mpg);

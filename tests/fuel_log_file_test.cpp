@@ -324,6 +324,8 @@ TEST(MpgText, IsTheTextFormCutToEightCharacters) {
         {0.0001234567, " .000123"},
         {1e-9, " .000000"},
         {9999999, " 9999999"},
+        {9999999.25, " 9999999"},
+        {-9999999.25, "-9999999"},
         {-23.456789, "-23.4567"},
         {-1.0 / 120, "-.008333"},
         {0, " 0"},
@@ -346,7 +348,8 @@ TEST(MpgText, SmallValuesReadBackAsTheirLeadingDigits) {
 
 TEST(MpgText, ValuesThatEightCharactersCannotHoldAreStoredAsNoMpg) {
     for (double mpg : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity(), 1e7, 12345678.9, 1e300, -1e7}) {
+                       -std::numeric_limits<double>::infinity(), 1e7, 12345678.9, 1e300, -1e7,
+                       -12345678.9, 9999999.9999999999}) {
         EXPECT_EQ(mpg_text(mpg), std::string(8, '\0')) << mpg;
     }
 }
