@@ -23,7 +23,10 @@ public:
     std::string next_key(bool wait) override;
     void discard_keys() override;
     void beep() override { ++beeps; }
-    void pause_ms(int milliseconds) override { paused_ms += milliseconds; }
+    void pause_ms(int milliseconds) override {
+        paused_ms += milliseconds;
+        paused_screen = last_presented;
+    }
 
     // Whether flush_keys really drops what is queued. Tests of type-ahead leave it on;
     // scripts that type ahead of a flush turn it off so that their keys survive.
@@ -32,6 +35,7 @@ public:
     long paused_ms = 0;
     int presents = 0;
     Screen last_presented;
+    Screen paused_screen;  // what a timed display showed during its pause
 
 private:
     std::deque<std::string> keys_;

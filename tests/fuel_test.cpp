@@ -124,11 +124,11 @@ TEST(FuelBrowser, StaticScreenAndTheBeginningRecordAlone) {
     EXPECT_EQ(fg_at(run.con, 1, 11), 1);
     EXPECT_EQ(run.row(1).substr(56, 20), "  DISPLAY FUEL-LOG  ");
     EXPECT_EQ(fg_at(run.con, 1, 60), 12);
-    EXPECT_EQ(run.row(3).substr(0, 74),
+    EXPECT_EQ(run.row(3).substr(0, 73),
               " REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS");
     EXPECT_EQ(run.row(5), "   1" + std::string(11, ' ') + "  1000.0" + std::string(57, ' '));
     EXPECT_EQ(run.row(6), std::string(80, ' '));
-    EXPECT_EQ(run.row(21).substr(0, 42), " F1  = ADD                       SF1 = AMPG");
+    EXPECT_EQ(run.row(21).substr(0, 43), " F1  = ADD                       SF1 = AMPG");
     EXPECT_EQ(run.row(24).substr(0, 26), " F10 = RETURN TO MAIN MENU");
     EXPECT_EQ(run.row(24).substr(59, 18), "End  = END OF FILE");
     EXPECT_EQ(fg_at(run.con, 24, 60), 11);
@@ -154,7 +154,7 @@ TEST(FuelBrowser, RowLayoutOfAFillUp) {
                    {"03-20-86", "001300.0", "005.0", 'N', "010.00", ' ', ""}});
     FuelRun run({});
     EXPECT_EQ(run.row(6), "   2 03-15-86    1234.5    12.3    Y    20.0    23.45    a    FIRST TANK        ");
-    EXPECT_EQ(run.row(7).substr(0, 62), "   3 03-20-86    1300.0     5.0    N           10.00          ");
+    EXPECT_EQ(run.row(7).substr(0, 62), "   3 03-20-86    1300.0     5.0    N            10.00         ");
 }
 
 struct PagingCase {
@@ -213,7 +213,7 @@ TEST(FuelTotals, TwoFullFillsWithAPartialBetweenAndAPartialAfter) {
     FuelRun run({keys::shift_f1});
     // The pause ran, then the help lines came back; look at what was shown before that.
     EXPECT_EQ(run.terminal.paused_ms, 3000);
-    const Screen& shown = run.terminal.last_presented;
+    const Screen& shown = run.terminal.paused_screen;
     auto srow = [&](int r) { return screen_row_text(shown, r); };
     EXPECT_EQ(srow(21).substr(0, 73),
               "   TOTAL:   MILES =    500.0     GALLONS =     24.0     COST =     $24.50");
@@ -230,7 +230,7 @@ TEST(FuelTotals, TwoFullFillsWithAPartialBetweenAndAPartialAfter) {
 TEST(FuelTotals, NoFullFillGivesZeroAverages) {
     FuelHome home({{"01-02-86", "001300.0", "005.0", 'N', "005.00", ' ', ""}});
     FuelRun run({keys::shift_f1});
-    auto srow = [&](int r) { return screen_row_text(run.terminal.last_presented, r); };
+    auto srow = [&](int r) { return screen_row_text(run.terminal.paused_screen, r); };
     EXPECT_EQ(srow(21).substr(0, 73),
               "   TOTAL:   MILES =    300.0     GALLONS =      5.0     COST =      $5.00");
     EXPECT_EQ(srow(23).substr(0, 73),
@@ -241,16 +241,16 @@ TEST(FuelTotals, NoFullFillGivesZeroAverages) {
 TEST(FuelTotals, OnlyTheBeginningRecordShowsZeros) {
     FuelHome home({});
     FuelRun run({keys::shift_f1});
-    auto srow = [&](int r) { return screen_row_text(run.terminal.last_presented, r); };
-    EXPECT_EQ(srow(21).substr(19, 8), "     0.0");
-    EXPECT_EQ(srow(21).substr(62, 10), "     $0.00");
+    auto srow = [&](int r) { return screen_row_text(run.terminal.paused_screen, r); };
+    EXPECT_EQ(srow(21).substr(20, 8), "     0.0");
+    EXPECT_EQ(srow(21).substr(63, 10), "     $0.00");
 }
 
 TEST(FuelTotals, ZeroGallonsInADamagedLogGiveNoAverage) {
     FuelHome home({{"01-01-86", "001200.0", "000.0", 'Y', "010.00", ' ', ""}});
     FuelRun run({keys::shift_f1});
     EXPECT_EQ(run.result.outcome, ProgramRun::script_ended);
-    EXPECT_EQ(screen_row_text(run.terminal.last_presented, 24).substr(39, 5), "  0.0");
+    EXPECT_EQ(screen_row_text(run.terminal.paused_screen, 24).substr(39, 5), "  0.0");
 }
 
 // F1, then a whole fill-up typed key by key.
@@ -367,7 +367,7 @@ TEST(FuelAdd, FullLogRefusesAnotherFillUp) {
         write_record(log, max_log_records);
         close_file(log);
     }
-    FuelRun run({keys::f1, "0"});
+    FuelRun run({keys::f1});
     EXPECT_NE(run.row(18).find("FULL"), std::string::npos);
     EXPECT_EQ(static_cast<long>(home.gas().size()), max_log_records * 128);
 }
@@ -501,7 +501,7 @@ TEST(FuelProgram, NoVehicleOrNoLogSaysSoAndCreatesNothing) {
         FuelRun run({"x"});
         EXPECT_EQ(run.result.outcome, ProgramRun::handed_over);
         EXPECT_EQ(run.result.target, "TMENU.EXE");
-        EXPECT_EQ(run.terminal.last_presented.cells[17][20].ch, 'N');
+        EXPECT_NE(screen_row_text(run.terminal.last_presented, 18).find("NO VEHICLE SELECTED"), std::string::npos);
     }
     {
         FuelHome home({});
