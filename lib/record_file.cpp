@@ -241,7 +241,44 @@ void sync_and_close(int fd) {
     if (error != 0) raise_io_error(error, true);
 }
 
-// Opens a record file; -1 (with errno ENOENT) when it is missing and must not be created.
+// A file just created exists after a power cut only once its directory entry is on the
+// device too, so the directory is flushed after every creation.
+void sync_directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    FileSyscalls& sys = file_syscalls();
+    int fd = sys.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) raise_io_error(errno, true);
+    sync_and_close(fd);
+}
+
+// Opens with the flags; with O_CREAT a file that was not there is created and its
+// directory flushed. -1 with errno set when the file cannot be opened.
+int open_file(const std::string& path, int flags) {
+    FileSyscalls& sys = file_syscalls();
+    int fd;
+    bool created = false;
+    do {
+        if (flags & O_CREAT) {
+            fd = sys.open(path.c_str(), flags | O_EXCL, 0666);
+            created = fd >= 0;
+            if (fd < 0 && errno == EEXIST) fd = sys.open(path.c_str(), flags & ~O_CREAT, 0666);
+        } else {
+            fd = sys.open(path.c_str(), flags, 0666);
+        }
+    } while (fd < 0 && errno == EINTR);
+    if (created) {
+        try {
+            sync_directory_of(path);
+        } catch (const TmlError&) {
+            sys.close(fd);
+            throw;
+        }
+    }
+    return fd;
+}
+
+// Opens a record file; false when it is missing and must not be created.
 bool open_record(RecordFile& file, std::string_view dos_name, int record_length, bool create) {
     if (record_length <= 0) throw TmlError("Illegal function call");
     std::optional<DosName> name = parse_dos_name(dos_name);
@@ -251,10 +288,7 @@ bool open_record(RecordFile& file, std::string_view dos_name, int record_length,
     FileSyscalls& sys = file_syscalls();
     // O_NOFOLLOW: a data file replaced by a link to somewhere else is refused, not
     // followed, so the suite writes only into its own drive directories.
-    int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
-    int fd;
-    do fd = sys.open(path.c_str(), flags, 0666);
-    while (fd < 0 && errno == EINTR);
+    int fd = open_file(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0));
     if (fd < 0) {
         if (!create && errno == ENOENT) return false;
         raise_io_error(errno, true);
@@ -473,9 +507,7 @@ void open_report_file(ReportFile& file, std::string_view dos_name) {
     std::string path = place_of(*name);
     if (file.is_open()) close_report_file(file);
     FileSyscalls& sys = file_syscalls();
-    int fd;
-    do fd = sys.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
+    int fd = open_file(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) raise_io_error(errno, true);
     struct stat st;
     if (sys.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

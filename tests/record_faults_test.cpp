@@ -243,8 +243,9 @@ int counting_fdatasync(int fd) {
     return ::fdatasync(fd);
 }
 
-TEST(RecordFaults, ClosingFlushesToTheDevice) {
+TEST(RecordFaults, ClosingFlushesToTheDeviceAndCreatingFlushesTheDirectory) {
     TempHome home(false);
+    write_bytes(home.file("A.GAS"), "");
     FileSyscalls calls = real_file_syscalls();
     calls.fdatasync = counting_fdatasync;
     ScopedFileSyscalls disk(calls);
@@ -255,11 +256,21 @@ TEST(RecordFaults, ClosingFlushesToTheDevice) {
     EXPECT_EQ(flushes, 0);
     close_file(file);
     EXPECT_EQ(flushes, 1);
+    // A new file: its directory entry is flushed at once, its records at closing.
+    open_record_file(file, "C:B.GAS", 128);
+    EXPECT_EQ(flushes, 2);
+    write_record(file, 1);
+    close_file(file);
+    EXPECT_EQ(flushes, 3);
     ReportFile report;
     open_report_file(report, "C:REPORT.GAS");
     report.write_line("AB");
     close_report_file(report);
-    EXPECT_EQ(flushes, 2);
+    EXPECT_EQ(flushes, 5);
+    // Replacing an existing report creates no directory entry.
+    open_report_file(report, "C:REPORT.GAS");
+    close_report_file(report);
+    EXPECT_EQ(flushes, 6);
 }
 
 int open_error = 0;
