@@ -54,9 +54,10 @@ fi
 # The lib/ sources a target declares; only plain file names of lib/*.cpp are accepted, so a
 # target's comment can never pull in a file from anywhere else.
 declared_sources() {
-    local target="$1" line word
+    local target="$1" line word words
     while IFS= read -r line; do
-        for word in ${line#*sources:}; do
+        read -ra words <<<"${line#*sources:}"
+        for word in "${words[@]}"; do
             if ! [[ "$word" =~ ^[A-Za-z0-9_]+\.cpp$ ]] || [[ ! -f "$root/lib/$word" ]]; then
                 echo "fuzz/run.sh: $(basename "$target"): '$word' is not a source file in lib/" >&2
                 return 1

@@ -359,8 +359,9 @@ std::string format_picture(std::string_view picture, double value) {
     if (p.grouping && integer_count > 0) needed += (integer_count - 1) / 3;
     long excess = needed - p.positions;
     if (excess > 4) {
-        Decimal full = sixteen_digits(std::fabs(value));
-        return std::string("%") + (negative ? "-" : "") + scientific_text(full);
+        Decimal full = shortest_decimal(std::fabs(value));
+        round_at(full, 16);
+        return std::string("%") + (value < 0 ? "-" : "") + scientific_text(full);
     }
 
     std::string integers = integer_digits(d);
