@@ -339,12 +339,11 @@ SuiteConfig parse_suite_config(std::string_view text, const std::string& home) {
         std::string key = trim(line.substr(0, equals));
         std::string value = trim(line.substr(equals + 1));
         if (value.empty()) continue;
-        if (key.size() == 1 && is_letter(key[0])) {
-            config.drive_dirs[upper(key[0]) - 'A'] = absolute_in(home, value);
-        } else {
-            std::transform(key.begin(), key.end(), key.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-            if (key == "printer") config.printer = value;
-        }
+        std::transform(key.begin(), key.end(), key.begin(), upper);
+        if (key.size() == 1 && is_letter(key[0]))
+            config.drive_dirs[key[0] - 'A'] = absolute_in(home, value);
+        else if (key == "PRINTER")
+            config.printer = value;
     }
     return config;
 }
