@@ -1,0 +1,269 @@
+// The report generator's plain functions: the date key with its century window, which
+// records each report lists, the average-MPG walk, and the page fill.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reports.h"
+#include "reports_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace report_fixtures;
+
+const std::string zero_date(8, '\0');
+
+TEST(DateKey, ComparesDatesAcrossTheTurnOfTheCentury) {
+    struct Case {
+        std::string date;
+        std::int64_t key;
+    } cases[] = {
+        {"12-31-85", 19851231}, {"01-01-80", 19800101}, {"12-31-99", 19991231},
+        {"01-01-00", 20000101}, {"01-05-00", 20000105}, {"12-31-79", 20791231},
+        {zero_date, 0},         {"        ", 0},        {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(date_key(c.date), c.key) << "[" << c.date << "]";
+    EXPECT_LT(date_key("12-31-99"), date_key("01-01-00"));
+    EXPECT_LT(date_key(zero_date), date_key("01-01-80"));
+    // YYYYMMDD keys above 16777216 are held exactly: neighbouring days stay apart.
+    EXPECT_EQ(date_key("06-02-21") - date_key("06-01-21"), 1);
+}
+
+ReportOptions options_from(const std::string& from, const std::string& to,
+                           const std::string& paid = "ABCDEF") {
+    ReportOptions options;
+    options.from = from;
+    options.to = to;
+    for (int i = 0; i < 6; ++i) options.paid[i] = paid[i];
+    confirm_options(options);
+    return options;
+}
+
+TEST(FuelSelection, ListsRecordsInRangeByPaidCode) {
+    ReportOptions all = options_from("01-01-99", "12-31-99");
+    ReportOptions no_c = options_from("01-01-99", "12-31-99", "AB DEF");
+    ASSERT_FALSE(all.partial_paid);
+    ASSERT_TRUE(no_c.partial_paid);
+    const std::int64_t inside = date_key("06-01-99");
+    struct Case {
+        const char* what;
+        long k;
+        std::int64_t key;
+        char paid;
+        const ReportOptions* options;
+        Verdict verdict;
+    } cases[] = {
+        {"before FROM", 3, date_key("12-31-98"), 'A', &all, Verdict::skipped},
+        {"after TO ends the scan", 3, date_key("01-01-00"), 'A', &all, Verdict::scan_over},
+        {"after TO ends it whatever the code", 3, date_key("01-01-00"), 'C', &no_c, Verdict::scan_over},
+        {"beginning record, all codes", 1, inside, '\0', &all, Verdict::listed},
+        {"beginning record, partial", 1, inside, '\0', &no_c, Verdict::skipped},
+        {"blank code, all codes", 4, inside, ' ', &all, Verdict::listed},
+        {"blank code, partial", 4, inside, ' ', &no_c, Verdict::skipped},
+        {"lower-case b is B", 4, inside, 'b', &no_c, Verdict::listed},
+        {"deselected C", 4, inside, 'C', &no_c, Verdict::skipped},
+        {"deselected c", 4, inside, 'c', &no_c, Verdict::skipped},
+        {"not a paid code", 4, inside, 'G', &all, Verdict::skipped},
+        {"on FROM", 4, date_key("01-01-99"), 'F', &all, Verdict::listed},
+        {"on TO", 4, date_key("12-31-99"), 'F', &all, Verdict::listed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fuel_verdict(c.k, c.key, c.paid, *c.options), c.verdict) << c.what;
+}
+
+TEST(MaintSelection, FiltersByCodesAndLoans) {
+    auto entry = [](char status, const std::string& date, const std::string& codes) {
+        MaintRecord r;
+        r.status = status;
+        r.date = date;
+        r.codes = codes;
+        return r;
+    };
+    ReportOptions all = options_from("01-01-99", "12-31-99");
+    ReportOptions no_h = all;
+    no_h.maint[1] = ' ';
+    confirm_options(no_h);
+    ReportOptions loans_only = all;
+    loans_only.loan = {' ', 'Y', ' '};
+    ReportOptions not_loans = all;
+    not_loans.loan = {' ', ' ', 'Y'};
+    ReportOptions no_f = options_from("01-01-99", "12-31-99", "ABCDE ");
+    ReportOptions empty_dates = options_from(zero_date, zero_date);
+    struct Case {
+        const char* what;
+        MaintRecord record;
+        const ReportOptions* options;
+        Verdict verdict;
+        bool filter;
+    } cases[] = {
+        {"before FROM", entry(' ', "12-31-98", "AG "), &all, Verdict::skipped, false},
+        {"after TO", entry(' ', "01-01-00", "AG "), &all, Verdict::scan_over, false},
+        {"deleted", entry('D', "06-01-99", "AG "), &all, Verdict::deleted, false},
+        {"deleted after TO ends the scan", entry('D', "01-01-00", "AG "), &all, Verdict::scan_over, false},
+        {"placeholder", entry('1', zero_date, std::string(3, '\0')), &empty_dates,
+         Verdict::listed, false},
+        {"blank codes, no filter", entry(' ', "06-01-99", "   "), &all, Verdict::listed, false},
+        {"maint h deselected", entry(' ', "06-01-99", "Ah "), &no_h, Verdict::skipped, true},
+        {"maint blank under maint filter", entry(' ', "06-01-99", "A  "), &no_h, Verdict::skipped, true},
+        {"maint i under maint filter", entry(' ', "06-01-99", "Ai "), &no_h, Verdict::listed, true},
+        {"paid F under paid filter", entry(' ', "06-01-99", "FG "), &no_f, Verdict::skipped, true},
+        {"paid blank under paid filter", entry(' ', "06-01-99", " G "), &no_f, Verdict::skipped, true},
+        {"paid e under paid filter", entry(' ', "06-01-99", "eG "), &no_f, Verdict::listed, true},
+        {"loans only: *", entry(' ', "06-01-99", "AG*"), &loans_only, Verdict::listed, true},
+        {"loans only: #", entry(' ', "06-01-99", "AG#"), &loans_only, Verdict::listed, true},
+        {"loans only: not a loan", entry(' ', "06-01-99", "AG "), &loans_only, Verdict::skipped, true},
+        {"not loans: *", entry(' ', "06-01-99", "AG*"), &not_loans, Verdict::skipped, true},
+        {"not loans: not a loan", entry(' ', "06-01-99", "AG "), &not_loans, Verdict::listed, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(maint_verdict(c.record, *c.options), c.verdict) << c.what;
+        EXPECT_EQ(maint_filter_in_force(*c.options), c.filter) << c.what;
+    }
+}
+
+TEST(MaintRecordLine, Has79ColumnsAndHidesTheDateOnlyWithoutCodeFilter) {
+    MaintRecord r;
+    r.hidden = 'Y';
+    r.date = "03-01-99";
+    r.odometer = "000000 ";
+    r.description = std::string("LOAN PAYMENT") + std::string(12, ' ');
+    r.cost = "00300.00 ";
+    r.tax = "000.00 ";
+    r.total = " 300";
+    r.codes = "C *";
+    ReportOptions plain = options_from("01-01-99", "12-31-99");
+    ReportOptions loans = plain;
+    loans.loan = {' ', 'Y', ' '};
+    ReportOptions no_a = options_from("01-01-99", "12-31-99", " BCDEF");
+    const std::string tail = "   LOAN PAYMENT                300.00            300.00   C *";
+    EXPECT_EQ(maint_record_line(r, plain), " " + std::string(8, ' ') + "   " + std::string(6, ' ') + tail);
+    EXPECT_EQ(maint_record_line(r, loans), " " + std::string(8, ' ') + "   " + std::string(6, ' ') + tail);
+    EXPECT_EQ(maint_record_line(r, no_a), " 03-01-99   " + std::string(6, ' ') + tail);
+    EXPECT_EQ(maint_record_line(r, plain).size(), 79u);
+}
+
+// ---- the average-MPG walk over a fuel log on disk ----
+
+struct AverageCase {
+    const char* what;
+    std::vector<Fill> log;
+    std::string from, to, paid;
+    FuelAverage average;
+};
+
+TEST(FuelAverage, WalksFromTheLastFullFillBackToTheFirstOfThePeriod) {
+    FuelTotals travelled;
+    travelled.miles = 100;  // the listing found miles, so only the walk decides
+    std::vector<AverageCase> cases = {
+        {"whole log: from the beginning record", small_fuel_log(), "01-05-99", "01-04-00", "ABCDEF",
+         {1150, 47, 61.25, 1150.0 / 47}},
+        {"from the first full fill inside the period", small_fuel_log(), "01-15-99", "01-04-00", "ABCDEF",
+         {550, 22, 29.50, 550.0 / 22}},
+        {"the last full fill is the last record dated before TO", small_fuel_log(), "01-05-99", "12-31-99",
+         "ABCDEF", {900, 37, 46.75, 900.0 / 37}},
+        {"the only full fill of the period is L: no average", small_fuel_log(), "01-15-99", "02-15-99",
+         "ABCDEF", {}},
+        {"partial selection: no average", small_fuel_log(), "01-05-99", "01-04-00", "AB DEF", {}},
+        {"L dated before FROM: no average",
+         {{"01-01-99", "001300.0", "010.0", 'Y', " 30", "012.00", 'A', ""}}, "06-01-99", "12-31-99",
+         "ABCDEF", {}},
+        {"every record after TO: L is the beginning record", small_fuel_log(), "01-01-98", "12-31-98",
+         "ABCDEF", {}},
+        {"gallons of 0 in damaged records: an average of 0, not a division by zero",
+         {{"01-01-99", "001300.0", "000.0", 'Y', "", "012.00", 'A', ""},
+          {"02-01-99", "001600.0", "000.0", 'Y', "", "012.00", 'A', ""}},
+         "01-01-99", "12-31-99", "ABCDEF", {600, 0, 24, 0}},
+    };
+    for (const AverageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        write_fuel_log(home.file("LOG.GAS"), c.log);
+        RecordFile log;
+        ASSERT_TRUE(open_fuel_log(log, "C:LOG.GAS"));
+        FuelAverage average = fuel_average(log, options_from(c.from, c.to, c.paid), travelled);
+        EXPECT_DOUBLE_EQ(average.miles, c.average.miles);
+        EXPECT_DOUBLE_EQ(average.gallons, c.average.gallons);
+        EXPECT_DOUBLE_EQ(average.cost, c.average.cost);
+        EXPECT_DOUBLE_EQ(average.mpg, c.average.mpg);
+        close_file(log);
+    }
+}
+
+TEST(FuelAverage, IsZeroWhenTheListingFoundNoMiles) {
+    TempHome home;
+    write_fuel_log(home.file("LOG.GAS"), small_fuel_log());
+    RecordFile log;
+    ASSERT_TRUE(open_fuel_log(log, "C:LOG.GAS"));
+    FuelAverage average = fuel_average(log, options_from("01-05-99", "01-04-00"), FuelTotals{});
+    EXPECT_EQ(average.mpg, 0);
+    EXPECT_EQ(average.miles, 0);
+    close_file(log);
+}
+
+TEST(FuelScan, StopsAtTheFirstRecordAfterToAndSaysWhetherRecordsMayFollow) {
+    TempHome home;
+    write_fuel_log(home.file("LOG.GAS"), small_fuel_log());
+    RecordFile log;
+    ASSERT_TRUE(open_fuel_log(log, "C:LOG.GAS"));
+    ReportOptions options = options_from("01-15-99", "02-15-99");
+    FuelScan scan = start_fuel_scan(log);
+    FuelTotals totals;
+    std::vector<long> listed;
+    while (next_listed_fuel_record(scan, options, totals)) listed.push_back(scan.listed);
+    EXPECT_EQ(listed, (std::vector<long>{3, 4}));
+    EXPECT_TRUE(scan.over);
+    EXPECT_EQ(scan.next, 5);  // record 5 was read, dated after TO; 6 was never looked at
+    EXPECT_FALSE(fuel_records_may_follow(scan));
+    EXPECT_DOUBLE_EQ(totals.miles, 200);
+    EXPECT_DOUBLE_EQ(totals.code_gallons[1], 5);
+    close_file(log);
+}
+
+TEST(MaintScan, ADeletedRecordEndsAStepWithoutARecordAndTheScanGoesOn) {
+    TempHome home;
+    write_maint_log(home.file("LOG.MNT"), small_maint_log());
+    RecordFile log;
+    ASSERT_TRUE(open_maint_log(log, "C:LOG.MNT"));
+    ReportOptions options = options_from("01-01-99", "12-31-99");
+    MaintScan scan = start_maint_scan(log);
+    MaintTotals totals;
+    std::vector<std::string> steps;
+    while (!maint_scan_done(scan)) {
+        std::optional<MaintRecord> r = next_selected_maint_record(scan, options, totals);
+        steps.push_back(r ? r->description.substr(0, 6) : "-");
+    }
+    // Record 7 is dated 01-03-00, after TO: the step that meets it ends the scan.
+    EXPECT_EQ(steps, (std::vector<std::string>{"OIL CH", "-", "LOAN P", "WIPER ", "INSURA", "ENGINE", "-"}));
+    EXPECT_DOUBLE_EQ(totals.grand.cost, 25 + 300 + 12 + 450 + 99999.99);
+    EXPECT_DOUBLE_EQ(totals.paid[0].total, 26.5 + 12.72);  // "a" counts under A
+    EXPECT_DOUBLE_EQ(totals.maint[2].cost, 12);            // "i" counts under I
+    EXPECT_DOUBLE_EQ(totals.loans.cost, 750);              // "*" and "#" alike
+    close_file(log);
+}
+
+// A TextOutput that keeps what it is given.
+struct CapturedOutput : TextOutput {
+    std::string text;
+    void write_text(std::string_view t) override { text += t; }
+    void write_number(std::string_view t) override { text += t; }
+    void new_line() override { text += "|"; }
+    void tab_to(int) override {}
+};
+
+TEST(FillPage, WritesOneBlankLinesUpToLine66) {
+    struct Case {
+        int counter;
+        int lines;
+    } cases[] = {{0, 66}, {29, 37}, {65, 1}, {66, 0}, {67, 0}};
+    for (const Case& c : cases) {
+        CapturedOutput out;
+        fill_page(out, c.counter);
+        std::string expected;
+        for (int i = 0; i < c.lines; ++i) expected += " |";
+        EXPECT_EQ(out.text, expected) << c.counter;
+    }
+}
+
+}  // namespace
