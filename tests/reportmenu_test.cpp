@@ -1,0 +1,143 @@
+// The report menu: its screen, the keys that choose, and the report request it leaves in
+// record 1 of TML.CTL for the report generator.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reportmenu.h"
+#include "reports_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace report_fixtures;
+
+const char upper_bar = static_cast<char>(223);
+const char lower_bar = static_cast<char>(220);
+
+struct MenuRun {
+    ScriptedTerminal terminal;
+    Console console{terminal};
+    ProgramRun run;
+    explicit MenuRun(const std::vector<std::string>& keys) : terminal(keys) { run = run_scripted(run_tlmenu, console); }
+    std::string row(int r) const { return row_text(console, r); }
+};
+
+std::string at(int column, const std::string& text, std::string row = std::string(80, ' ')) {
+    row.replace(column - 1, text.size(), text);
+    return row;
+}
+
+std::string record1() { return read_bytes("TML.CTL").substr(0, 256); }
+
+TEST(ReportMenu, ShowsTheMenuWithTheSelectedVehicleAndDrive) {
+    TempHome home;
+    write_vehicle("CAR");
+    MenuRun menu({});
+    EXPECT_EQ(menu.run.outcome, ProgramRun::script_ended);
+    const std::vector<std::string> expected = {
+        std::string(30, upper_bar) + " Pelor Software " + std::string(34, upper_bar),
+        at(29, "Tarnwick Motor Ledger"),
+        at(1, ""),
+        at(30, "**  REPORT MENU  **"),
+        at(1, ""),
+        at(56, "COST PER MILE", at(17, "FUEL-LOG", at(12, "F1"))),
+        at(1, ""),
+        at(56, "SELECT VEHICLE", at(17, "TRAVEL-LOG")),
+        at(1, ""),
+        at(56, "RETURN TO MAIN MENU", at(50, "SF3", at(17, "MAINT/ACCESS/MISC-LOG", at(12, "F3")))),
+        at(1, ""),
+        at(56, "EXIT TO DOS", at(50, "SF4", at(17, "IDENTIFICATION/REGISTRATION"))),
+        at(1, ""),
+        at(17, "INSURANCE"),
+        at(1, ""),
+        at(17, "TIRES"),
+        at(1, ""),
+        at(17, "LOAN/LEASE"),
+        at(1, ""),
+        at(17, "MAINTENANCE/REMINDER"),
+        at(1, ""),
+        std::string(80, lower_bar),
+        at(1, ""),
+        at(59, "C", at(51, "DRIVE:", at(38, "CAR     ", at(19, "SELECTED VEHICLE:")))),
+        at(1, ""),
+    };
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(menu.row(r), expected[r - 1]) << "row " << r;
+
+    struct Colour {
+        int row, column, colour;
+    } colours[] = {
+        {1, 1, 1},   {1, 32, 3},  {2, 29, 3},  {4, 30, 7},   {6, 12, 15}, {6, 17, 2},
+        {6, 56, 2},  {10, 50, 15}, {12, 56, 2}, {22, 80, 1},  {24, 19, 3}, {24, 38, 15},
+        {24, 51, 3}, {24, 59, 15},
+    };
+    for (const Colour& c : colours) EXPECT_EQ(fg_at(menu.console, c.row, c.column), c.colour) << c.row << "," << c.column;
+    EXPECT_FALSE(menu.console.screen.cursor_visible);
+}
+
+TEST(ReportMenu, ChoosingWritesTheRequestAndHandsOverWithTheLoadingMessage) {
+    struct Case {
+        std::string key, request, program, message;
+    } cases[] = {
+        {keys::f1, "F1", "TLGTM.EXE", "LOADING FUEL-LOG REPORT PROGRAM - PLEASE WAIT"},
+        {keys::f3, "F3", "TLGTM.EXE", "LOADING MAINT/ACCESS/MISC REPORT PROGRAM - PLEASE WAIT"},
+        {keys::shift_f3, "  ", "TMENU.EXE", "LOADING MAIN MENU PROGRAM - PLEASE WAIT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request + " " + c.program);
+        TempHome home;
+        write_vehicle("VAN-2", "XX");
+        std::string before = read_bytes("TML.CTL");
+        MenuRun menu({c.key});
+        EXPECT_EQ(menu.run.outcome, ProgramRun::handed_over);
+        EXPECT_EQ(menu.run.target, c.program);
+        // Record 1 is written back as it was read, but for bytes 247-248.
+        std::string expected = before;
+        expected.replace(247, 2, c.request);
+        EXPECT_EQ(read_bytes("TML.CTL"), expected);
+        // The loading message alone stays on the screen for the next program.
+        for (int r = 1; r <= 25; ++r)
+            EXPECT_EQ(menu.row(r), r == 12 ? at(10, c.message) : at(1, "")) << "row " << r;
+        EXPECT_EQ(fg_at(menu.console, 12, 10), 6);
+        EXPECT_FALSE(menu.console.screen.cursor_visible);
+    }
+}
+
+TEST(ReportMenu, ShiftF4EndsWithTheRequestClearedOnABlankScreen) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    std::string before = read_bytes("TML.CTL");
+    MenuRun menu({keys::shift_f4});
+    EXPECT_EQ(menu.run.outcome, ProgramRun::ended);
+    std::string expected = before;
+    expected.replace(247, 2, "  ");
+    EXPECT_EQ(read_bytes("TML.CTL"), expected);
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(menu.row(r), at(1, "")) << "row " << r;
+}
+
+TEST(ReportMenu, OtherFunctionKeysBeepTypedLettersDoNothing) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    std::string before = read_bytes("TML.CTL");
+    {
+        // "V" is Shift+F3's scan character: only a two-character key code chooses.
+        MenuRun menu({keys::f2, "V", "W", keys::enter, keys::f10, keys::home});
+        EXPECT_EQ(menu.run.outcome, ProgramRun::script_ended);
+        EXPECT_EQ(menu.terminal.beeps, 3);
+        EXPECT_EQ(read_bytes("TML.CTL"), before);  // nothing written before a choice
+    }
+    MenuRun menu({keys::f2, "V", keys::shift_f3});
+    EXPECT_EQ(menu.run.outcome, ProgramRun::handed_over);
+    EXPECT_EQ(menu.run.target, "TMENU.EXE");
+    EXPECT_EQ(menu.terminal.beeps, 1);
+}
+
+TEST(ReportMenu, ShowsTheVehicleFieldAsStored) {
+    TempHome home;
+    write_vehicle("TRUCK-12");
+    MenuRun menu({});
+    EXPECT_EQ(cells_text(menu.console, 24, 38, 46), "TRUCK-12 ");
+}
+
+}  // namespace
