@@ -10,7 +10,10 @@ SOCKET=tml-e2e-vehmgr-$$
 WORK=$(mktemp -d /tmp/tml-e2e-vehmgr-XXXXXX)
 
 tm() { tmux -L "$SOCKET" "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$WORK"; }
+cleanup() {
+    tm kill-server 2>/dev/null || true
+    rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK" || true; }
+}
 trap cleanup EXIT
 screen() { tm capture-pane -p -J -t main | sed "s/ *$//"; }
 fail() {
@@ -22,7 +25,7 @@ fail() {
 start_shell() {
     mkdir -p "$WORK/user"
     tm -f /dev/null new-session -d -s main -x 80 -y 25 \
-        "env -i HOME=$WORK/user PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='$ ' bash --norc --noprofile"
+        "env -i HOME=$WORK/user HISTFILE= PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='$ ' bash --norc --noprofile"
     tm set -g status off
 }
 type_line() { tm send-keys -t main -l "$1"; tm send-keys -t main Enter; }
@@ -61,7 +64,6 @@ if [ -x "$BIN/tml" ] && [ -x "$BIN/tmenu" ]; then
     type_line "$BIN/tml --home $home; echo TML-EXIT=\$?"
     wait_for '**  MAIN MENU  **'
     key F1
-    through_menu=yes
 else
     # Without the launcher and the menu: a home holding only the drive file and the
     # configuration; the vehicle manager makes TML.CTL itself.
@@ -70,7 +72,6 @@ else
     { printf '\001\000\040\040C'; head -c 123 /dev/zero; } >"$home/TDRIVE.CTL"
     printf 'C = .\nprinter = PRINTER.TXT\n' >"$home/TML.CFG"
     type_line "cd $home && $BIN/tvehmgr; echo TML-EXIT=\$?"
-    through_menu=no
 fi
 
 wait_for 'F1 = SELECT VEHICLE FOR USE'
@@ -116,11 +117,15 @@ wait_for 'F1 = SELECT VEHICLE FOR USE'
 
 # ---- F10 back ----
 key F10
-if [ "$through_menu" = yes ]; then
+if [ -x "$BIN/tmenu" ]; then
     wait_for '**  MAIN MENU  **'
     key F10
+    wait_for 'TML-EXIT=0'
+else
+    # No main menu to hand over to: the hand-over itself fails, after every file is written.
+    wait_for 'TML-EXIT=1'
+    screen | grep -qE '^File not found at address' || fail "F10 without tmenu did not say File not found"
 fi
-wait_for 'TML-EXIT=0'
 
 # ---- the files on disk ----
 ctl=$home/TML.CTL
