@@ -1,0 +1,74 @@
+// Turns the bytes a terminal sends into the suite's key codes (one character, or character
+// 0 followed by the scan character; see keys:: in console.h). The decoder is fed bytes and
+// the milliseconds that pass between them; it reads no clock and no file, so every
+// terminal's sequences can be checked as a table.
+//
+// What it knows without terminfo: the forms xterm, tmux, screen, rxvt and the Linux console
+// send for F1-F10, Shift+F1-F10 and the cursor block (normal and application cursor mode).
+// The Linux console's default keymap sends F11-F20 (CSI 23~ .. CSI 34~) for Shift+F1-F10;
+// since the suite uses no F11 or F12 those strings always read as Shift+F1-F10, so on an
+// xterm F11 and F12 act as Shift+F1 and Shift+F2.
+//
+// Ordinary bytes: 127 and 8 both arrive as Backspace (8), 10 as Enter (13), Ctrl+C as the
+// character 3, byte 0 is dropped. A lone Esc becomes Esc once the timeout passes with no
+// further byte. Any other complete escape sequence that is not a known key (Alt+letter,
+// Ctrl+arrow, focus reports, ...) is swallowed, never delivered as printable bytes; so is a
+// sequence left unfinished when the timeout passes. A UTF-8 character is delivered as its
+// code page 437 code (>= 128) when the code page has it, otherwise dropped.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+
+class KeyDecoder {
+public:
+    // About 50 ms: 25 ms splits sequences that a slow link delivers in pieces, 1 s feels
+    // slow on a lone Esc.
+    static constexpr int default_escape_timeout_ms = 50;
+
+    explicit KeyDecoder(int escape_timeout_ms = default_escape_timeout_ms);
+
+    // Bytes as they arrive. Time passing before them must be reported with elapse() first.
+    void feed(std::string_view bytes);
+    // Milliseconds that passed with no byte arriving.
+    void elapse(int milliseconds);
+
+    bool has_key() const { return !ready_.empty(); }
+    // The oldest decoded key code; the empty text when none is ready.
+    std::string take_key();
+    // Milliseconds until a half-received sequence times out; -1 when none is pending.
+    int ms_until_timeout() const;
+    // Drops every decoded key and any half-received sequence (typed-ahead keys discarded).
+    void clear();
+
+    // Adds one escape sequence for a key code. The sequence must start with Esc and be
+    // complete by the escape-sequence grammar; a sequence already known keeps its meaning.
+    // Returns whether it was added.
+    bool add_sequence(const std::string& bytes, const std::string& key);
+    // Adds the key strings of the terminal's terminfo entry, by capability name ("kf1",
+    // "khome", "kcuu1", ...). Shift+F1 is kf13 on terminals that send modifier parameters
+    // (xterm: kf13 = CSI 1;2 P) and kf11 on those that send F11-F20 (Linux console, rxvt).
+    void seed_from_terminfo(const std::map<std::string, std::string>& strings);
+
+    // The key code a complete sequence stands for; the empty text for an unknown one.
+    std::string key_for(const std::string& bytes) const;
+
+private:
+    enum class Scan { incomplete, complete, broken };
+    static Scan scan_escape(std::string_view bytes);
+    void put_byte(unsigned char byte);
+    void put_plain(unsigned char byte);
+    void put_utf8(unsigned char byte);
+    void finish_escape();
+    void deliver(std::string key) { ready_.push_back(std::move(key)); }
+
+    int timeout_ms_;
+    std::map<std::string, std::string> sequences_;
+    std::string pending_;   // an escape sequence so far (starts with Esc)
+    std::string utf8_;      // a UTF-8 character so far
+    int utf8_needed_ = 0;   // continuation bytes still to come
+    int idle_ms_ = 0;       // time since the last byte of what is pending
+    std::deque<std::string> ready_;
+};
