@@ -1,0 +1,474 @@
+// The report generator as the user sees it: start-up with the request, REPORT MENU #1,
+// the options screen and its fields, the destination and printer questions, the screen
+// reports with their pauses, and what happens when there is nothing to report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "reports.h"
+#include "reports_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace report_fixtures;
+
+const char upper_bar = static_cast<char>(223);
+const char lower_bar = static_cast<char>(220);
+
+// Keeps the screen of every timed pause: the screen reports read no key, so their pages
+// are seen only while they pause.
+struct PausingTerminal : ScriptedTerminal {
+    using ScriptedTerminal::ScriptedTerminal;
+    std::vector<Screen> pauses;
+    void pause_ms(int milliseconds) override {
+        ScriptedTerminal::pause_ms(milliseconds);
+        pauses.push_back(last_presented);
+    }
+};
+
+struct GeneratorRun {
+    PausingTerminal terminal;
+    Console console{terminal};
+    ProgramRun run;
+    explicit GeneratorRun(const std::vector<std::string>& keys) : terminal(keys) {
+        run = run_scripted(run_tlgtm, console);
+    }
+    std::string row(int r) const { return row_text(console, r); }
+    std::string pause_row(size_t pause, int r) const { return screen_row_text(terminal.pauses.at(pause), r); }
+    int pause_fg(size_t pause, int r, int c) const {
+        return attr_foreground(terminal.pauses.at(pause).cells[r - 1][c - 1].attr);
+    }
+};
+
+std::string at(int column, const std::string& text, std::string row = std::string(80, ' ')) {
+    row.replace(column - 1, text.size(), text);
+    return row;
+}
+
+std::string padded(const std::string& line) { return at(1, line); }
+
+std::string request_bytes() { return read_bytes("TML.CTL").substr(247, 2); }
+
+void expect_report_menu(const GeneratorRun& g) {
+    EXPECT_EQ(g.row(5), at(29, "**  REPORT MENU #1  **"));
+    EXPECT_EQ(g.row(13), at(55, "RETURN TO REPORT MENU", at(50, "F10", at(17, "MAINT/ACCESS/MISC-LOG", at(12, "F3")))));
+}
+
+// ---- start-up and REPORT MENU #1 ----
+
+TEST(ReportGenerator, WithoutARequestShowsReportMenu1AndF10GoesBackToTheReportMenu) {
+    TempHome home;
+    write_vehicle("VAN-2");
+    {
+        GeneratorRun g({keys::f2, keys::enter, "x", keys::shift_f1});
+        EXPECT_EQ(g.run.outcome, ProgramRun::script_ended);
+        const std::string top = std::string(4, upper_bar) + " VAN-2 " + std::string(48, upper_bar) +
+                                "  PRINT REPORTS  " + std::string(4, upper_bar);
+        EXPECT_EQ(g.row(1), top);
+        EXPECT_EQ(g.row(9), at(17, "FUEL-LOG", at(12, "F1")));
+        EXPECT_EQ(g.row(11), at(17, "TRAVEL-LOG"));
+        expect_report_menu(g);
+        EXPECT_EQ(g.row(19), std::string(80, lower_bar));
+        EXPECT_EQ(fg_at(g.console, 1, 6), 3);
+        EXPECT_EQ(fg_at(g.console, 1, 60), 12);
+        EXPECT_EQ(fg_at(g.console, 5, 29), 7);
+        EXPECT_EQ(fg_at(g.console, 13, 50), 15);
+        EXPECT_EQ(g.terminal.beeps, 0);  // other keys are passed over silently
+    }
+    GeneratorRun g({keys::f10});
+    EXPECT_EQ(g.run.outcome, ProgramRun::handed_over);
+    EXPECT_EQ(g.run.target, "TLMENU.EXE");
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(g.row(r), at(1, "")) << "row " << r;
+}
+
+TEST(ReportGenerator, AShortVehicleNameIsFollowedByOneBlankOnTheBar) {
+    TempHome home;
+    write_vehicle("CAR");
+    GeneratorRun g({});
+    EXPECT_EQ(cells_text(g.console, 1, 1, 15),
+              std::string(4, upper_bar) + " CAR " + std::string(6, upper_bar));
+    EXPECT_EQ(fg_at(g.console, 1, 10), 1);
+}
+
+TEST(ReportGenerator, ARequestIsClearedAtOnceAndRunsItsReport) {
+    TempHome home;
+    write_vehicle("VAN-2", "F3");
+    write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+    GeneratorRun g({});
+    EXPECT_EQ(g.run.outcome, ProgramRun::script_ended);  // waiting in the FROM field
+    EXPECT_EQ(request_bytes(), "  ");
+    EXPECT_EQ(g.row(1).substr(45, 31), "  PRINT MAINT/ACCESS/MISC-LOG  ");
+    EXPECT_EQ(g.row(4), at(20, "01-03-00", at(16, "TO: ", at(7, "01-10-99", at(1, "FROM: ")))));
+    EXPECT_EQ(g.row(7), at(73, "= ALL", at(71, "Y", at(54, "OIL", at(50, "G", at(36, "MAINT CODES:    = ",
+              at(18, "CASH", at(14, "A", at(1, "PAID CODES:    = ")))))))));
+    EXPECT_EQ(g.row(9), at(73, "= LOANS", at(71, " ", at(54, "WIPERS", at(50, "I", at(36, "                = ",
+              at(18, "CHECK", at(14, "C", at(1, "               = ")))))))));
+    EXPECT_EQ(g.row(10).substr(74, 4), "ONLY");
+    EXPECT_EQ(g.row(12).substr(72, 6), "=  NOT");
+    EXPECT_EQ(g.row(13).substr(74, 5), "LOANS");
+    EXPECT_EQ(g.row(14), at(54, "BODY WORK", at(50, "N", at(36, "                = "))));
+    EXPECT_EQ(g.row(21), at(59, "Home = PREVIOUS FIELD", at(2, "Esc   = RETURN TO REPORT MENU #1")));
+    EXPECT_EQ(g.row(22), at(59, "End  = NEXT FIELD", at(2, "Enter = CONTINUE REPORT")));
+    EXPECT_EQ(fg_at(g.console, 4, 7), 2);
+    EXPECT_EQ(fg_at(g.console, 4, 1), 15);
+    EXPECT_EQ(fg_at(g.console, 21, 2), 11);
+    EXPECT_EQ(g.console.cursor_row(), 4);
+    EXPECT_EQ(g.console.cursor_column(), 7);
+    EXPECT_TRUE(g.console.screen.cursor_visible);
+}
+
+TEST(ReportGenerator, F1OnReportMenu1OpensTheFuelOptionsWithTheWholeLogAsDefault) {
+    TempHome home;
+    write_vehicle("VAN-2");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    GeneratorRun g({keys::f1});
+    EXPECT_EQ(g.row(1).substr(57, 19), std::string(1, upper_bar) + "  PRINT FUEL-LOG  ");
+    EXPECT_EQ(fg_at(g.console, 1, 58), 1);
+    EXPECT_EQ(g.row(4), at(20, "01-04-00", at(16, "TO: ", at(7, "01-05-99", at(1, "FROM: ")))));
+    EXPECT_EQ(g.row(12), at(18, "COMPANY ACCOUNT", at(14, "F", at(1, "               = "))));
+    EXPECT_EQ(g.row(13), at(1, ""));  // no maintenance codes on the fuel options
+}
+
+// ---- the options fields ----
+
+TEST(ReportOptions, HomeAndEndGoRoundTheFieldsWithoutABeep) {
+    struct Case {
+        const char* request;
+        std::vector<std::string> keys;
+        int row, column;
+    } cases[] = {
+        {"F1", {keys::home}, 12, 14},                 // FROM -> paid slot F
+        {"F3", {keys::home}, 12, 71},                 // FROM -> NOT LOANS
+        {"F1", {keys::home, keys::end}, 4, 7},         // slot F -> FROM
+        {"F1", {keys::end, keys::end}, 7, 14},         // FROM -> TO -> slot A
+        {"F3", {keys::home, keys::home, keys::home}, 7, 71},  // -> ALL
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + " keys " + std::to_string(c.keys.size()));
+        TempHome home;
+        write_vehicle("VAN-2", c.request);
+        write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+        write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+        GeneratorRun g(c.keys);
+        EXPECT_EQ(g.console.cursor_row(), c.row);
+        EXPECT_EQ(g.console.cursor_column(), c.column);
+        EXPECT_TRUE(g.console.screen.cursor_visible);
+        EXPECT_EQ(g.terminal.beeps, 0);
+    }
+}
+
+TEST(ReportOptions, ALetterOtherThanTheSlotsOwnShowsButIsNotKept) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    {
+        GeneratorRun g({keys::end, keys::end, "C"});
+        EXPECT_EQ(cells_text(g.console, 7, 14, 14), "C");
+        EXPECT_EQ(fg_at(g.console, 7, 14), 15);
+        EXPECT_EQ(g.console.cursor_row(), 8);  // completed: on to slot B
+        EXPECT_EQ(g.console.cursor_column(), 14);
+    }
+    set_request("F1");
+    // End from slot F ends the pass: the values are shown again and editing is back at FROM.
+    GeneratorRun g({keys::end, keys::end, "C", keys::end, keys::end, keys::end, keys::end, keys::end});
+    EXPECT_EQ(cells_text(g.console, 7, 14, 14), "A");
+    EXPECT_EQ(fg_at(g.console, 7, 14), 2);
+    EXPECT_EQ(g.console.cursor_row(), 4);
+    EXPECT_EQ(g.console.cursor_column(), 7);
+}
+
+TEST(ReportOptions, RefusedKeysShowTheirMessages) {
+    TempHome home;
+    write_vehicle("VAN-2", "F3");
+    write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+    {
+        GeneratorRun g({"1", "3"});
+        EXPECT_EQ(g.row(18), at(32, "* INVALID DATE *"));
+        EXPECT_EQ(fg_at(g.console, 18, 32), 13);
+    }
+    struct Case {
+        std::vector<std::string> keys;
+    } cases[] = {
+        {{keys::end, keys::end, "a"}},              // lower case in a paid slot
+        {{keys::end, keys::end, "G"}},              // a maintenance letter in a paid slot
+        {{keys::home, "N"}},                         // a loan slot takes only Y or a blank
+        {{keys::end, keys::end, keys::end, keys::end, keys::end, keys::end, keys::end, keys::end, "A"}},
+    };
+    for (const Case& c : cases) {
+        set_request("F3");
+        GeneratorRun g(c.keys);
+        EXPECT_EQ(g.row(18), at(29, "* INVALID CHARACTER *"));
+        EXPECT_EQ(g.terminal.beeps, 1);
+    }
+}
+
+TEST(ReportOptions, LoanSlotsExcludeOneAnotherAndAllBlankMeansAll) {
+    TempHome home;
+    write_vehicle("VAN-2", "F3");
+    write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+    {
+        // Y in LOANS ONLY blanks ALL; the screen shows it at the end of the pass.
+        GeneratorRun g({keys::home, keys::home, "Y", keys::end});
+        EXPECT_EQ(cells_text(g.console, 7, 71, 71), " ");
+        EXPECT_EQ(cells_text(g.console, 9, 71, 71), "Y");
+    }
+    set_request("F3");
+    {
+        GeneratorRun g({keys::home, keys::home, "Y", keys::home, " ", keys::end});
+        EXPECT_EQ(cells_text(g.console, 7, 71, 71), "Y");
+        EXPECT_EQ(cells_text(g.console, 9, 71, 71), " ");
+        EXPECT_EQ(cells_text(g.console, 12, 71, 71), " ");
+    }
+    // Continued with Enter, the same keys report ALL.
+    set_request("F3");
+    GeneratorRun g({keys::home, keys::home, "Y", keys::home, " ", keys::enter, "F", keys::f10});
+    EXPECT_EQ(read_bytes(home.file("REPORT.MNT")), report_file_bytes(expected_lines("maint_no_filter.txt")));
+}
+
+TEST(ReportOptions, ASlotTypedBackToItsLetterLeavesNoPartialSelection) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    GeneratorRun g({keys::end, keys::end, keys::end, keys::end, " ", keys::home, "C", keys::enter, "F", keys::f10});
+    EXPECT_EQ(g.run.outcome, ProgramRun::handed_over);
+    EXPECT_EQ(read_bytes(home.file("REPORT.GAS")), report_file_bytes(expected_lines("fuel_all_codes.txt")));
+}
+
+TEST(ReportOptions, EnterInAHalfTypedDateKeepsTheOldDate) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    GeneratorRun g({"1", "2", keys::enter});
+    EXPECT_EQ(cells_text(g.console, 4, 7, 14), "01-05-99");
+    EXPECT_EQ(g.row(16), at(49, std::string(1, static_cast<char>(177)),
+                            at(2, "PRINT TO PRINTER (P), SCREEN (S), OR FILE (F): ")));
+    EXPECT_EQ(fg_at(g.console, 16, 2), 6);
+    EXPECT_EQ(g.row(21), at(1, ""));  // the help lines are gone
+    EXPECT_EQ(g.row(22), at(1, ""));
+    EXPECT_EQ(g.terminal.beeps, 2);   // the question's two beeps
+}
+
+TEST(ReportOptions, EscReturnsToReportMenu1WithoutReporting) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    GeneratorRun g({keys::end, keys::esc});
+    expect_report_menu(g);
+    EXPECT_EQ(g.row(4), at(1, ""));
+    EXPECT_EQ(g.row(21), at(1, ""));
+    EXPECT_FALSE(file_exists(home.file("REPORT.GAS")));
+    EXPECT_FALSE(file_exists(home.file("PRINTER.TXT")));
+}
+
+// ---- destination and printer ----
+
+TEST(Destination, RefusedAnswersLeaveTheirMessagesAndNToThePrinterReturns) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    {
+        GeneratorRun g({keys::enter, "x", "p", "7"});
+        // The shorter question's message leaves the end of the longer one visible.
+        EXPECT_EQ(g.row(18), at(32, "* Y OR N * F *"));
+        EXPECT_EQ(g.row(16), at(26, std::string(1, static_cast<char>(177)), at(2, "IS PRINTER READY (Y/N): ")));
+        EXPECT_EQ(g.terminal.beeps, 2 + 1 + 2 + 1);
+    }
+    set_request("F1");
+    GeneratorRun g({keys::enter, "P", "n"});
+    expect_report_menu(g);
+    EXPECT_FALSE(file_exists(home.file("PRINTER.TXT")));
+}
+
+TEST(Destination, AVehicleNamedReportCannotHaveItsReportWrittenOverItsLog) {
+    for (const char* request : {"F1", "F3"}) {
+        SCOPED_TRACE(request);
+        TempHome home;
+        write_vehicle("REPORT", request);
+        write_fuel_log(home.file("REPORT.GAS"), small_fuel_log());
+        write_maint_log(home.file("REPORT.MNT"), small_maint_log());
+        std::string fuel_log = read_bytes(home.file("REPORT.GAS"));
+        std::string maint_log = read_bytes(home.file("REPORT.MNT"));
+        GeneratorRun g({keys::enter, "F"});
+        EXPECT_NE(g.row(18).find("WOULD REPLACE THIS VEHICLE'S"), std::string::npos) << g.row(18);
+        // Still asking: the cursor is back on the answer cell.
+        EXPECT_EQ(g.console.cursor_row(), 16);
+        EXPECT_EQ(g.console.cursor_column(), 49);
+        EXPECT_EQ(read_bytes(home.file("REPORT.GAS")), fuel_log);
+        EXPECT_EQ(read_bytes(home.file("REPORT.MNT")), maint_log);
+    }
+}
+
+// ---- nothing to report ----
+
+TEST(NothingToReport, AMissingOrEmptyLogOrNoVehicleShowsAMessageAndCreatesNoFile) {
+    struct Case {
+        const char* what;
+        const char* vehicle;  // empty: record 1 names no vehicle
+        const char* request;
+        const char* empty_log;  // a log of 0 bytes, or none
+        const char* message_part;
+    } cases[] = {
+        {"no fuel log", "VAN-2", "F1", nullptr, "C:VAN-2.GAS IS MISSING OR EMPTY"},
+        {"no maintenance log", "VAN-2", "F3", nullptr, "C:VAN-2.MNT IS MISSING OR EMPTY"},
+        {"an empty fuel log", "VAN-2", "F1", "VAN-2.GAS", "C:VAN-2.GAS IS MISSING OR EMPTY"},
+        {"no vehicle selected", "", "F1", nullptr, "NO VEHICLE SELECTED"},
+        {"no vehicle selected, maintenance", "", "F3", nullptr, "NO VEHICLE SELECTED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        write_vehicle(c.vehicle, c.request);
+        if (c.empty_log) write_bytes(home.file(c.empty_log), "");
+        std::vector<std::string> before;
+        for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+            before.push_back(entry.path().filename().string());
+        GeneratorRun g({});
+        EXPECT_EQ(g.run.outcome, ProgramRun::script_ended) << g.run.error;
+        expect_report_menu(g);
+        EXPECT_NE(g.row(18).find(c.message_part), std::string::npos) << g.row(18);
+        EXPECT_EQ(fg_at(g.console, 18, g.row(18).find('*') + 1), 13);
+        std::vector<std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+            after.push_back(entry.path().filename().string());
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+        if (c.empty_log) EXPECT_EQ(read_bytes(home.file(c.empty_log)), "");
+    }
+}
+
+TEST(NothingToReport, TheMessageGoesWithTheNextKey) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    GeneratorRun g({"x"});
+    EXPECT_EQ(g.row(18), at(1, ""));
+    expect_report_menu(g);
+}
+
+// ---- screen reports ----
+
+TEST(FuelScreenReport, ListsThePageThenTheTotalsAndReturnsToReportMenu1) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    GeneratorRun g({keys::enter, "S", keys::f10});
+    EXPECT_EQ(g.run.outcome, ProgramRun::handed_over);
+    ASSERT_EQ(g.terminal.pauses.size(), 2u);
+    std::vector<std::string> file = expected_lines("fuel_all_codes.txt");
+    EXPECT_EQ(g.pause_row(0, 1), at(72, "VAN-2", at(1, "** FUEL-LOG **")));
+    EXPECT_EQ(g.pause_row(0, 2), at(1, ""));
+    EXPECT_EQ(g.pause_row(0, 3), padded(file[3]));
+    EXPECT_EQ(g.pause_row(0, 4), padded(file[4]));
+    for (int r = 5; r <= 10; ++r) EXPECT_EQ(g.pause_row(0, r), padded(file[r])) << "row " << r;
+    EXPECT_EQ(g.pause_row(0, 11), padded(" " + std::string(76, '=')));
+    EXPECT_EQ(g.pause_fg(0, 1, 1), 11);
+    EXPECT_EQ(g.pause_fg(0, 3, 4), 15);
+    EXPECT_EQ(g.pause_fg(0, 6, 2), 2);
+    EXPECT_EQ(g.pause_fg(0, 11, 2), 15);
+
+    // The totals screen: the printed totals without their second blank line.
+    const int t = 17;  // index of the totals' first line in the file
+    EXPECT_EQ(g.pause_row(1, 1), padded(file[t]));
+    EXPECT_EQ(g.pause_row(1, 2), at(1, ""));
+    EXPECT_EQ(g.pause_row(1, 3), padded(file[t + 3]));
+    for (int r = 6; r <= 11; ++r) EXPECT_EQ(g.pause_row(1, r), padded(file[t + r])) << "row " << r;
+    EXPECT_EQ(g.pause_row(1, 14), padded(file[t + 14]));
+    EXPECT_EQ(g.pause_row(1, 16), padded(file[t + 16]));
+    struct Colour {
+        int row, column, colour;
+    } colours[] = {
+        {1, 1, 11},  {3, 1, 12},  {3, 17, 6}, {3, 24, 11}, {3, 36, 6}, {6, 1, 15}, {6, 9, 12},
+        {6, 17, 12}, {6, 38, 6},  {6, 48, 11}, {7, 4, 15}, {7, 6, 12}, {14, 4, 12}, {14, 17, 6},
+        {16, 8, 12}, {16, 18, 11},
+    };
+    for (const Colour& c : colours) EXPECT_EQ(g.pause_fg(1, c.row, c.column), c.colour) << c.row << "," << c.column;
+}
+
+TEST(FuelScreenReport, SixteenRecordsFillThePageWithoutTheFooter) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    write_fuel_log(home.file("VAN-2.GAS"), regular_fuel_log(16));
+    GeneratorRun g({keys::enter, "S"});
+    ASSERT_EQ(g.terminal.pauses.size(), 2u);
+    std::vector<std::string> file = expected_lines("fuel_35_records.txt");  // same first records
+    for (int r = 5; r <= 20; ++r) EXPECT_EQ(g.pause_row(0, r), padded(file[r])) << "row " << r;
+    EXPECT_EQ(g.pause_row(0, 21), padded(" " + std::string(76, '=')));
+    EXPECT_EQ(g.pause_row(0, 22), at(1, ""));
+}
+
+TEST(FuelScreenReport, SeventeenRecordsGoOnOnASecondPageAfterTheFooter) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    write_fuel_log(home.file("VAN-2.GAS"), regular_fuel_log(17));
+    GeneratorRun g({keys::enter, "S"});
+    ASSERT_EQ(g.terminal.pauses.size(), 3u);
+    std::vector<std::string> file = expected_lines("fuel_35_records.txt");
+    for (int r = 5; r <= 20; ++r) EXPECT_EQ(g.pause_row(0, r), padded(file[r])) << "row " << r;
+    EXPECT_EQ(g.pause_row(0, 21), padded(file[40]));  // the dash line
+    EXPECT_EQ(g.pause_row(0, 22), padded(file[42]));  // the paid codes, without the blank line
+    EXPECT_EQ(g.pause_row(0, 23), padded(file[43]));
+    EXPECT_EQ(g.pause_fg(0, 22, 4), 6);
+    EXPECT_EQ(g.pause_row(1, 1), at(72, "VAN-2", at(1, "** FUEL-LOG **")));
+    EXPECT_EQ(g.pause_row(1, 5), padded(file[21]));
+    EXPECT_EQ(g.pause_row(1, 6), padded(" " + std::string(76, '=')));
+}
+
+TEST(MaintScreenReport, ListsThePageThenTheTotals) {
+    TempHome home;
+    write_vehicle("VAN-2", "F3");
+    write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+    GeneratorRun g({keys::enter, "S", keys::f10});
+    EXPECT_EQ(g.run.outcome, ProgramRun::handed_over);
+    ASSERT_EQ(g.terminal.pauses.size(), 2u);
+    std::vector<std::string> file = expected_lines("maint_no_filter.txt");
+    EXPECT_EQ(g.pause_row(0, 1), at(72, "VAN-2", at(1, "** MAINTENANCE/ACCESSORIES/MISCELLANEOUS-LOG **")));
+    EXPECT_EQ(g.pause_row(0, 3), padded(file[3]));
+    EXPECT_EQ(g.pause_row(0, 5), padded(file[5]));
+    EXPECT_EQ(g.pause_row(0, 6), at(1, ""));  // the deleted record's empty line
+    EXPECT_EQ(g.pause_row(0, 7), padded(file[7]));
+    EXPECT_EQ(g.pause_row(0, 9), padded(file[9]));
+    // Each item at its column: the amount with "%" runs up to the codes.
+    EXPECT_EQ(g.pause_row(0, 10), padded(file[10].substr(0, 75) + " DK "));
+    EXPECT_EQ(g.pause_row(0, 11), padded(file[11]));
+    EXPECT_EQ(g.pause_row(0, 12), padded(" " + std::string(78, '=')));
+    EXPECT_EQ(g.pause_fg(0, 5, 2), 2);
+
+    const int t = 21;  // index of the totals' first line in the file
+    EXPECT_EQ(g.pause_row(1, 1), padded(file[t]));
+    EXPECT_EQ(g.pause_row(1, 3), padded(file[t + 3]));
+    EXPECT_EQ(g.pause_row(1, 5), padded(file[t + 5]));
+    for (int r = 8; r <= 13; ++r) EXPECT_EQ(g.pause_row(1, r), padded(file[t + r])) << "row " << r;
+    for (int r = 15; r <= 22; ++r) EXPECT_EQ(g.pause_row(1, r), padded(file[t + r])) << "row " << r;
+    EXPECT_EQ(g.pause_row(1, 24), padded(file[t + 24]));
+    EXPECT_EQ(g.pause_fg(1, 3, 1), 15);
+    EXPECT_EQ(g.pause_fg(1, 5, 1), 12);
+    EXPECT_EQ(g.pause_fg(1, 5, 17), 6);
+    EXPECT_EQ(g.pause_fg(1, 5, 30), 11);
+    EXPECT_EQ(g.pause_fg(1, 24, 10), 12);
+}
+
+TEST(MaintScreenReport, ThirteenRecordsAPageWithTheLegendBelow) {
+    TempHome home;
+    write_vehicle("VAN-2", "F3");
+    write_maint_log(home.file("VAN-2.MNT"), regular_maint_log(14));
+    GeneratorRun g({keys::enter, "S"});
+    ASSERT_EQ(g.terminal.pauses.size(), 3u);
+    std::vector<std::string> file = expected_lines("maint_22_records.txt");
+    for (int r = 5; r <= 17; ++r) EXPECT_EQ(g.pause_row(0, r), padded(file[r])) << "row " << r;
+    std::string dashes;
+    for (int i = 0; i < 39; ++i) dashes += " -";
+    EXPECT_EQ(g.pause_row(0, 18), padded(dashes));
+    EXPECT_EQ(g.pause_row(0, 19), padded(" PAID:   A = CASH                  B = VISA             C = CHECK          "));
+    EXPECT_EQ(g.pause_row(0, 21), " MAINT:  G = OIL           H = TIRES         I = WIPERS        J = INSURANCE    ");
+    EXPECT_EQ(g.pause_row(0, 22), "         K = ENGINE        L = BATTERY       M =               N = BODY WORK    ");
+    EXPECT_EQ(g.pause_row(0, 23), padded(" LOAN:   * = Included In CPM      # = Not Included In CPM"));
+    EXPECT_EQ(g.pause_fg(0, 21, 2), 6);
+    EXPECT_EQ(g.pause_row(1, 5), padded(file[18]));
+    EXPECT_EQ(g.pause_row(1, 6), padded(" " + std::string(78, '=')));
+}
+
+}  // namespace
