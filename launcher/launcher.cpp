@@ -208,8 +208,10 @@ int run_launcher(int argc, char** argv) {
                      home.c_str(), e.what(), home.c_str(), home.c_str());
         return 1;
     }
-    // A lock descriptor is only ever passed from one program of the suite to the next.
+    // A lock descriptor and a terminal state are only ever passed from one program of the
+    // suite to the next, never from whatever started tml.
     unsetenv("TML_LOCK_FD");
+    unsetenv("TML_TTY_STATE");
     std::string menu = launcher_directory(argc > 0 ? argv[0] : nullptr) + "/tmenu";
     char* const menu_argv[] = {menu.data(), nullptr};
     execv(menu.c_str(), menu_argv);

@@ -89,9 +89,11 @@ int fail(Console& console, const std::string& message, const std::string& cause 
     char* const next_argv[] = {path.data(), nullptr};
     execv(path.c_str(), next_argv);
     int err = errno;
-    // The old picture is still on the screen; the error line goes below it.
+    // The terminal is still raw and on the suite's screen: put it back before the error
+    // line goes to the normal screen.
+    close_real_terminal(false);
     std::string message = (err == ENOMEM || err == E2BIG) ? "Out of memory" : "File not found";
-    std::printf("\n%s\n\n", fatal_error_line(message).c_str());
+    std::printf("%s\n", fatal_error_line(message).c_str());
     std::fflush(stdout);
     std::_Exit(1);
 }

@@ -10,7 +10,10 @@ WORK=$(mktemp -d /tmp/tml-e2e-launcher-XXXXXX)
 
 # Small local helpers: one tmux server on a private socket, one 80x25 pane running a shell.
 tm() { tmux -L "$SOCKET" "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$WORK"; }
+cleanup() {
+    tm kill-server 2>/dev/null || true
+    rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK" || true; }
+}
 trap cleanup EXIT
 screen() { tm capture-pane -p -J -t main | sed "s/ *$//"; }
 fail() {
@@ -22,7 +25,7 @@ fail() {
 start_shell() {
     mkdir -p "$WORK/user"
     tm -f /dev/null new-session -d -s main -x 80 -y 25 \
-        "env -i HOME=$WORK/user PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='$ ' bash --norc --noprofile"
+        "env -i HOME=$WORK/user HISTFILE= PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='$ ' bash --norc --noprofile"
     tm set -g status off
 }
 type_line() { tm send-keys -t main -l "$1"; tm send-keys -t main Enter; }

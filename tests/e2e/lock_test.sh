@@ -9,7 +9,10 @@ SOCKET=tml-e2e-lock-$$
 WORK=$(mktemp -d /tmp/tml-e2e-lock-XXXXXX)
 
 tm() { tmux -L "$SOCKET" "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$WORK"; }
+cleanup() {
+    tm kill-server 2>/dev/null || true
+    rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK" || true; }
+}
 trap cleanup EXIT
 screen() { tm capture-pane -p -J -t "$1" | sed "s/ *$//"; }
 fail() {
@@ -20,7 +23,7 @@ fail() {
     done
     exit 1
 }
-shell_command="env -i HOME=$WORK PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='$ ' bash --norc --noprofile"
+shell_command="env -i HOME=$WORK HISTFILE= PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='$ ' bash --norc --noprofile"
 type_line() { tm send-keys -t "$1" -l "$2"; tm send-keys -t "$1" Enter; }
 key() { tm send-keys -t "$1" "$2"; sleep 0.1; }
 wait_for() {
@@ -38,16 +41,12 @@ mkdir -p "$home"
 { printf '\001\000\040\040C'; head -c 123 /dev/zero; } >"$home/TDRIVE.CTL"
 printf 'C = .\nprinter = PRINTER.TXT\n' >"$home/TML.CFG"
 
-# The vehicle manager stand-in keeps running (and so keeps the lock it was handed).
+# The menu runs from a directory where its vehicle manager is another copy of tmenu: a
+# program of the suite that adopts the lock it is handed.
 stand_ins=$WORK/bin
 mkdir "$stand_ins"
 cp "$BIN/tmenu" "$stand_ins/tmenu"
-cat >"$stand_ins/tvehmgr" <<'EOF'
-#!/bin/sh
-echo "STAND-IN RUNNING"
-exec sleep 300
-EOF
-chmod +x "$stand_ins/tvehmgr"
+cp "$BIN/tmenu" "$stand_ins/tvehmgr"
 
 tm -f /dev/null new-session -d -s lock -n first -x 80 -y 25 "$shell_command"
 tm set -g status off
@@ -73,7 +72,12 @@ diff "$WORK/before" "$WORK/after" >&2 || fail "a refused program changed the hom
 
 # After the hand-over the lock travels with the next program.
 key first F1
-wait_for first 'STAND-IN RUNNING'
+for i in $(seq 100); do
+    [ "$(tm display -p -t first '#{pane_current_command}')" = tvehmgr ] && break
+    sleep 0.05
+done
+[ "$(tm display -p -t first '#{pane_current_command}')" = tvehmgr ] || fail "F1 did not hand over"
+wait_for first '**  MAIN MENU  **'
 type_line second "clear; $BIN/tmenu; echo THIRD-RC=\$?"
 wait_for second 'THIRD-RC=1'
 screen second | grep -qF 'only one may run at a time' || fail "the lock was lost in the hand-over"
@@ -81,8 +85,8 @@ snapshot >"$WORK/after"
 diff "$WORK/before" "$WORK/after" >&2 || fail "a refused program changed the home"
 
 # Once the first has ended, a new one starts.
-key first C-c
-wait_for first 'FIRST-RC='
+key first F10
+wait_for first 'FIRST-RC=0'
 type_line second "clear; $BIN/tmenu; echo FOURTH-RC=\$?"
 wait_for second '**  MAIN MENU  **'
 key second F10

@@ -10,7 +10,10 @@ SOCKET=tml-e2e-setup-$$
 WORK=$(mktemp -d /tmp/tml-e2e-setup-XXXXXX)
 
 tm() { tmux -L "$SOCKET" "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$WORK"; }
+cleanup() {
+    tm kill-server 2>/dev/null || true
+    rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK" || true; }
+}
 trap cleanup EXIT
 screen() { tm capture-pane -p -J -t main | sed "s/ *$//"; }
 fail() {
@@ -38,7 +41,7 @@ patterned_drive_file() {
 }
 
 tm -f /dev/null new-session -d -s main -x 80 -y 25 \
-    "env -i HOME=$WORK PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='$ ' bash --norc --noprofile"
+    "env -i HOME=$WORK HISTFILE= PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='$ ' bash --norc --noprofile"
 tm set -g status off
 type_line "stty -g > $WORK/stty.before"
 
