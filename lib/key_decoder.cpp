@@ -77,7 +77,6 @@ KeyDecoder::KeyDecoder(int escape_timeout_ms) : timeout_ms_(escape_timeout_ms) {
 KeyDecoder::Scan KeyDecoder::scan_escape(std::string_view bytes) {
     // Pre: bytes[0] is Esc and bytes[1] is '[' or 'O'.
     if (bytes.size() <= 2) return Scan::incomplete;
-    if (bytes.size() > longest_sequence) return Scan::broken;
     auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (at(1) == '[' && at(2) == '[') {
         // The Linux console's F1-F5: CSI [ and one more letter.
@@ -88,6 +87,9 @@ KeyDecoder::Scan KeyDecoder::scan_escape(std::string_view bytes) {
     for (std::size_t i = 2; i < bytes.size(); ++i) {
         unsigned char b = at(i);
         bool last = i + 1 == bytes.size();
+        // rxvt ends its Shift forms with "$" (Shift+F11 is CSI 23$); a terminal sends no
+        // other sequence with "$" unless asked for a report, which the suite never does.
+        if (b == '$' && at(1) == '[' && !intermediates) return last ? Scan::complete : Scan::broken;
         if (is_parameter(b) && !intermediates) continue;
         if (is_intermediate(b) && at(1) == '[') {
             intermediates = true;
@@ -119,9 +121,10 @@ void KeyDecoder::seed_from_terminfo(const std::map<std::string, std::string>& st
                                          &keys::shift_f4, &keys::shift_f5, &keys::shift_f6,
                                          &keys::shift_f7, &keys::shift_f8, &keys::shift_f9,
                                          &keys::shift_f10};
-    // xterm-like entries describe Shift+F1 as kf13 (F1 with a modifier parameter); the
-    // Linux console and rxvt send F11 for it.
-    int shift_offset = value("kf13").find(";2") != std::string::npos ? 12 : 10;
+    // Terminals whose kf11-kf20 are the DEC strings CSI 23~ .. CSI 34~ (the Linux
+    // console, rxvt, vt220) send F11 for Shift+F1; the others follow the PC rule of twelve
+    // function keys with Shift adding 12 (xterm: kf13 = CSI 1;2 P, cons25: kf13 = CSI Y).
+    int shift_offset = value("kf13") == "\x1b[25~" ? 10 : 12;
     for (int n = 1; n <= 10; ++n) {
         add_sequence(value("kf" + std::to_string(n)), *function_keys[n - 1]);
         add_sequence(value("kf" + std::to_string(n + shift_offset)), *shifted_keys[n - 1]);
@@ -147,6 +150,12 @@ void KeyDecoder::feed(std::string_view bytes) {
 }
 
 void KeyDecoder::put_byte(unsigned char byte) {
+    if (skipping_) {
+        // The rest of an over-long sequence, up to its final byte.
+        if (is_parameter(byte) || is_intermediate(byte)) return;
+        skipping_ = false;
+        if (is_final(byte)) return;
+    }
     if (utf8_needed_ > 0) {
         if ((byte & 0xC0) == 0x80) {
             utf8_ += static_cast<char>(byte);
@@ -181,6 +190,11 @@ void KeyDecoder::put_byte(unsigned char byte) {
             deliver(keys::esc);  // Esc, then a control byte or a UTF-8 character
         } else {
             pending_ += static_cast<char>(byte);
+            if (pending_.size() > longest_sequence) {
+                pending_.clear();
+                skipping_ = true;
+                return;
+            }
             switch (scan_escape(pending_)) {
             case Scan::incomplete:
                 return;
@@ -239,7 +253,7 @@ void KeyDecoder::put_utf8(unsigned char byte) {
 }
 
 void KeyDecoder::elapse(int milliseconds) {
-    if (pending_.empty() && utf8_needed_ == 0) {
+    if (!partial()) {
         idle_ms_ = 0;
         return;
     }
@@ -250,6 +264,7 @@ void KeyDecoder::elapse(int milliseconds) {
     pending_.clear();
     utf8_.clear();
     utf8_needed_ = 0;
+    skipping_ = false;
     idle_ms_ = 0;
 }
 
@@ -261,11 +276,12 @@ std::string KeyDecoder::take_key() {
 }
 
 int KeyDecoder::ms_until_timeout() const {
-    if (pending_.empty() && utf8_needed_ == 0) return -1;
+    if (!partial()) return -1;
     return std::max(timeout_ms_ - idle_ms_, 0);
 }
 
 void KeyDecoder::clear() {
+    skipping_ = false;
     ready_.clear();
     pending_.clear();
     utf8_.clear();

@@ -48,8 +48,8 @@ public:
     // Returns whether it was added.
     bool add_sequence(const std::string& bytes, const std::string& key);
     // Adds the key strings of the terminal's terminfo entry, by capability name ("kf1",
-    // "khome", "kcuu1", ...). Shift+F1 is kf13 on terminals that send modifier parameters
-    // (xterm: kf13 = CSI 1;2 P) and kf11 on those that send F11-F20 (Linux console, rxvt).
+    // "khome", "kcuu1", ...). Shift+F1 is kf11 on terminals whose kf11-kf20 are CSI 23~ ..
+    // CSI 34~ (Linux console, rxvt) and kf13 on the others (xterm, cons25).
     void seed_from_terminfo(const std::map<std::string, std::string>& strings);
 
     // The key code a complete sequence stands for; the empty text for an unknown one.
@@ -62,6 +62,7 @@ private:
     void put_plain(unsigned char byte);
     void put_utf8(unsigned char byte);
     void finish_escape();
+    bool partial() const { return !pending_.empty() || utf8_needed_ > 0 || skipping_; }
     void deliver(std::string key) { ready_.push_back(std::move(key)); }
 
     int timeout_ms_;
@@ -70,5 +71,6 @@ private:
     std::string utf8_;      // a UTF-8 character so far
     int utf8_needed_ = 0;   // continuation bytes still to come
     int idle_ms_ = 0;       // time since the last byte of what is pending
+    bool skipping_ = false; // inside an over-long sequence, waiting for its end
     std::deque<std::string> ready_;
 };
