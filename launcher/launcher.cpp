@@ -202,7 +202,7 @@ int run_launcher(int argc, char** argv) {
         return 1;
     } catch (const TmlError& e) {
         std::fprintf(stderr,
-                     "tml: the data drive of %s cannot be used: %s\n"
+                     "tml: the home %s cannot be prepared: %s\n"
                      "Check the drives in %s/TML.CFG, or choose the data drive with tsetup "
                      "(run it in %s).\n",
                      home.c_str(), e.what(), home.c_str(), home.c_str());

@@ -174,6 +174,20 @@ TEST_F(LauncherHomeTest, AMissingControlFileIsMadeOnTheDataDriveTheHomeNames) {
     EXPECT_EQ(read_bytes(home + "/TDRIVE.CTL"), drive);
 }
 
+TEST_F(LauncherHomeTest, ADataDriveThatIsNotThereMakesNoControlFile) {
+    std::string home = base + "/ledger";
+    std::filesystem::create_directories(home);
+    write_bytes(home + "/TML.CFG", "C = gone\n");
+    try {
+        prepare_home(home);
+        ADD_FAILURE() << "the missing drive directory went unnoticed";
+    } catch (const TmlError& e) {
+        EXPECT_STREQ(e.what(), "Disk not Ready");
+    }
+    EXPECT_EQ(files_in(home), (std::set<std::string>{"TDRIVE.CTL", "TML.CFG"}));
+    EXPECT_FALSE(file_exists(home + "/gone"));
+}
+
 TEST_F(LauncherHomeTest, AHomeThatCannotBeMadeIsANoticeNamingIt) {
     write_bytes(base + "/plain-file", "not a directory");
     try {
