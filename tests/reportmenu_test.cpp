@@ -29,8 +29,6 @@ std::string at(int column, const std::string& text, std::string row = std::strin
     return row;
 }
 
-std::string record1() { return read_bytes("TML.CTL").substr(0, 256); }
-
 TEST(ReportMenu, ShowsTheMenuWithTheSelectedVehicleAndDrive) {
     TempHome home;
     write_vehicle("CAR");

@@ -221,6 +221,47 @@ TEST(FuelScan, StopsAtTheFirstRecordAfterToAndSaysWhetherRecordsMayFollow) {
     close_file(log);
 }
 
+TEST(FuelScan, ARecordInTheRangeAgainAfterALaterDateIsNotListed) {
+    TempHome home;
+    write_fuel_log(home.file("LOG.GAS"), {
+        {"03-01-99", "001100.0", "004.0", 'Y', " 25", "005.00", 'A', ""},
+        {"09-01-99", "001200.0", "004.0", 'Y', " 25", "005.00", 'A', ""},  // after TO
+        {"04-01-99", "001300.0", "004.0", 'Y', " 25", "005.00", 'A', ""},  // a typing slip
+    });
+    RecordFile log;
+    ASSERT_TRUE(open_fuel_log(log, "C:LOG.GAS"));
+    ReportOptions options = options_from("01-01-99", "06-30-99");
+    FuelScan scan = start_fuel_scan(log);
+    FuelTotals totals;
+    std::vector<long> listed;
+    while (next_listed_fuel_record(scan, options, totals)) listed.push_back(scan.listed);
+    EXPECT_EQ(listed, (std::vector<long>{1, 2}));
+    EXPECT_EQ(scan.next, 3);
+    EXPECT_FALSE(fuel_records_may_follow(scan));
+    EXPECT_DOUBLE_EQ(totals.gallons, 4);
+    close_file(log);
+}
+
+TEST(MaintScan, RecordsDatedBeforeFromAtTheEndGiveOneLastEmptyStep) {
+    TempHome home;
+    std::vector<Entry> entries = small_maint_log();
+    entries.resize(1);
+    entries.push_back({' ', ' ', "01-01-98", "012100", "OLD BILL", "00010.00", "000.00", " 10", "AG "});
+    write_maint_log(home.file("LOG.MNT"), entries);
+    RecordFile log;
+    ASSERT_TRUE(open_maint_log(log, "C:LOG.MNT"));
+    ReportOptions options = options_from("01-01-99", "12-31-99");
+    MaintScan scan = start_maint_scan(log);
+    MaintTotals totals;
+    EXPECT_TRUE(next_selected_maint_record(scan, options, totals).has_value());
+    EXPECT_FALSE(maint_scan_done(scan));
+    // The old record is passed over and the step reaches the end of the log with nothing.
+    EXPECT_FALSE(next_selected_maint_record(scan, options, totals).has_value());
+    EXPECT_TRUE(maint_scan_done(scan));
+    EXPECT_DOUBLE_EQ(totals.grand.cost, 25);
+    close_file(log);
+}
+
 TEST(MaintScan, ADeletedRecordEndsAStepWithoutARecordAndTheScanGoesOn) {
     TempHome home;
     write_maint_log(home.file("LOG.MNT"), small_maint_log());

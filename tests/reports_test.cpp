@@ -337,7 +337,9 @@ TEST(NothingToReport, AMissingOrEmptyLogOrNoVehicleShowsAMessageAndCreatesNoFile
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, before);
-        if (c.empty_log) EXPECT_EQ(read_bytes(home.file(c.empty_log)), "");
+        if (c.empty_log) {
+            EXPECT_EQ(read_bytes(home.file(c.empty_log)), "");
+        }
     }
 }
 
