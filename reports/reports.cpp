@@ -207,7 +207,6 @@ void draw_options_screen(Console& console, TlgtmState& state, Report report) {
     write_line_at(console, 4, 1, 15, "FROM: ");
     write_line_at(console, 4, 16, 15, "TO: ");
 
-    const ReportTexts texts = report_texts(state.vehicle, state.company);
     for (int i = 0; i < 6; ++i) {
         write_line_at(console, paid_first_row + i, 1, 15, i == 0 ? "PAID CODES:    = " : "               = ");
         write_line_at(console, paid_first_row + i, 18, 15, state.vehicle.paid[i]);
