@@ -125,6 +125,16 @@ void end_program(Console& console) {
     throw EndProgram{};
 }
 
+// While one failure is being reported, a second one from closing (the disk still full)
+// must not escape: the first message is the one the user needs, and every record that was
+// written is already on disk.
+static void close_files_after_failure() {
+    try {
+        close_all_files();
+    } catch (const std::exception&) {
+    }
+}
+
 std::string fatal_error_line(const std::string& message) {
     std::string shown = is_suite_message(message) ? message : "Unprintable error";
     return shown + " at address " + address_of(message);
@@ -136,7 +146,7 @@ void show_fatal_error(Console& console, const std::string& message) {
     console.new_line();
     console.new_line();
     console.show_cursor(true);
-    close_all_files();
+    close_files_after_failure();
 }
 
 std::string executable_for(std::string_view program_name) {
@@ -189,7 +199,7 @@ int run_program(int argc, char** argv, ProgramFunction program) {
     } catch (const TmlError& e) {
         return fail(console, e.what());
     } catch (const SuiteNotice& notice) {
-        close_all_files();
+        close_files_after_failure();
         close_real_terminal(false);
         std::fprintf(stderr, "%s\n", notice.what());
         return 1;

@@ -5,7 +5,10 @@
 #include <regex>
 #include <set>
 
+#include <cerrno>
+
 #include "errors.h"
+#include "file_syscalls.h"
 #include "program.h"
 #include "record_file.h"
 #include "test_support.h"
@@ -111,6 +114,25 @@ TEST_F(ProgramTest, FatalErrorClosesEveryFileWithItsRecordsOnDisk) {
     show_fatal_error(con, "Disk full");
     EXPECT_FALSE(log.is_open());
     EXPECT_EQ(read_bytes(home.file("TEST.GAS")), "FIRST" + std::string(123, '\0'));
+}
+
+TEST_F(ProgramTest, AFailingFlushWhileReportingAFailureKeepsTheFirstMessage) {
+    RecordFile log;
+    open_record_file(log, "C:TEST.GAS", 128);
+    set_field(log, {0, 5}, "FIRST");
+    write_record(log, 1);
+    FileSyscalls failing = real_file_syscalls();
+    failing.fdatasync = [](int) -> int {
+        errno = ENOSPC;
+        return -1;
+    };
+    {
+        ScopedFileSyscalls seam(failing);
+        EXPECT_NO_THROW(show_fatal_error(con, "Disk full"));
+    }
+    EXPECT_FALSE(log.is_open());
+    EXPECT_NE(row_text(con, 2).find("Disk full at address "), std::string::npos);
+    EXPECT_EQ(read_bytes(home.file("TEST.GAS")).substr(0, 5), "FIRST");
 }
 
 TEST_F(ProgramTest, HandOverNamesGetTheirExtensionAndKeepAnyGiven) {
