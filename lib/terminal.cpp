@@ -800,19 +800,23 @@ void RealTerminal::install_signal_handlers() {
     signal_restore.wake_fd = wake_write_;
     restore_armed = 1;
 
-    struct sigaction action{};
-    sigemptyset(&action.sa_mask);
     std::size_t slot = 0;
-    action.sa_handler = on_fatal_signal;
-    action.sa_flags = SA_RESETHAND;
-    for (int sig : fatal_signals) sigaction(sig, &action, &saved_actions_[slot++]);
-    action.sa_flags = SA_RESTART;
-    action.sa_handler = on_stop_signal;
-    sigaction(SIGTSTP, &action, &saved_actions_[slot++]);
-    action.sa_handler = on_continue_signal;
-    sigaction(SIGCONT, &action, &saved_actions_[slot++]);
-    action.sa_handler = on_resize_signal;
-    sigaction(SIGWINCH, &action, &saved_actions_[slot++]);
+    auto install = [&](int sig, void (*handler)(int), int flags) {
+        struct sigaction& saved = saved_actions_[slot++];
+        sigaction(sig, nullptr, &saved);
+        // A signal the caller ignores (nohup, a shell's trap '' HUP) stays ignored; a hang-up
+        // then ends the program through the read that fails.
+        if (saved.sa_handler == SIG_IGN) return;
+        struct sigaction action{};
+        sigemptyset(&action.sa_mask);
+        action.sa_handler = handler;
+        action.sa_flags = flags;
+        sigaction(sig, &action, nullptr);
+    };
+    for (int sig : fatal_signals) install(sig, on_fatal_signal, SA_RESETHAND);
+    install(SIGTSTP, on_stop_signal, SA_RESTART);
+    install(SIGCONT, on_continue_signal, SA_RESTART);
+    install(SIGWINCH, on_resize_signal, SA_RESTART);
 }
 
 void RealTerminal::remove_signal_handlers() {

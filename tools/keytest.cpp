@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     draw_frame(console, state);
     draw_keys(console, state);
     console.present();
-    record(state, "READY " + std::to_string(state.hand_overs));
+    record(state, "READY " + std::to_string(state.hand_overs) + " pid=" + std::to_string(getpid()));
     try {
         for (;;) {
             std::string key = console.read_key();

@@ -1,0 +1,160 @@
+# Shared helpers of the end-to-end tests. A test sources this file once:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_start main "$TML_BIN_DIR/tml-keytest $E2E_TMP/keys"
+#   e2e_wait_for "TML KEYTEST"
+#   e2e_key F1
+#   e2e_expect_eq "$(e2e_row 6)" "  KEY 00 3B ..." "F1 shows its code"
+#   e2e_finish
+#
+# Each test runs its own tmux server on a private socket (tml-<pid>-<test name>) that is
+# killed when the test ends, however it ends, together with the test's temporary directory
+# E2E_TMP. HOME points into E2E_TMP, so nothing of the user's own home is touched. Sessions
+# are 80 x 25 with the status line off; a pane stays on the screen after its program ends
+# (remain-on-exit), so a test can still read the last picture and the exit status.
+#
+# Environment: TML_BIN_DIR (the built programs) and TML_SOURCE_DIR, set by CTest.
+# E2E_KEY_DELAY (seconds between keys, default 0.1) and E2E_TIMEOUT (seconds any wait
+# lasts before it fails, default 10) may be set to slow a test down on a loaded machine.
+
+set -euo pipefail
+
+: "${TML_BIN_DIR:?TML_BIN_DIR must name the directory of the built programs}"
+TML_SOURCE_DIR=${TML_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+E2E_NAME=${E2E_NAME:-$(basename "${BASH_SOURCE[1]:-$0}" .sh)}
+E2E_SOCKET="tml-$$-$E2E_NAME"
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tml-e2e-$E2E_NAME.XXXXXX")
+E2E_KEY_DELAY=${E2E_KEY_DELAY:-0.1}
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_SESSION=main
+E2E_FAILURES=0
+export HOME="$E2E_TMP/home"
+mkdir -p "$HOME"
+# Nothing passed between programs of the suite may leak in from whatever runs the tests.
+unset TML_TTY_STATE TML_LOCK_FD TMUX
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+    e2e_tmux kill-server >/dev/null 2>&1 || true
+    rm -rf "$E2E_TMP" 2>/dev/null || { sleep 0.5; rm -rf "$E2E_TMP" || true; }
+}
+trap e2e_cleanup EXIT
+
+# e2e_start SESSION COMMAND [TERM]: starts COMMAND (a shell command line) in a new 80 x 25
+# session and makes it the current session of the other helpers. TERM is what tmux sets
+# (its default-terminal, "screen" unless changed) unless given; the locale is C.UTF-8
+# unless E2E_LC_ALL says otherwise.
+e2e_start() {
+    local session=$1 command=$2 term=${3:-}
+    if ! e2e_tmux has-session -t e2e-keep 2>/dev/null; then
+        # A session that only keeps the server up, so that the options below are in place
+        # before any program starts.
+        e2e_tmux new-session -d -s e2e-keep -x 80 -y 25 "sleep 100000"
+        e2e_tmux set -g status off
+        e2e_tmux set -g remain-on-exit on
+    fi
+    local env_words="LC_ALL=$(e2e_quote "${E2E_LC_ALL:-C.UTF-8}") HOME=$(e2e_quote "$HOME")"
+    if [ -n "$term" ]; then env_words="TERM=$(e2e_quote "$term") $env_words"; fi
+    local status_file=$E2E_TMP/.status-$session
+    rm -f "$status_file"
+    # The exit status goes to a file: tmux does not always learn it.
+    e2e_tmux new-session -d -s "$session" -x 80 -y 25 -c "${E2E_DIR:-$E2E_TMP}" \
+        "env $env_words sh -c 'sh -c \"\$1\"; echo \$? >\"\$2\"' e2e $(e2e_quote "$command") $(e2e_quote "$status_file")"
+    E2E_SESSION=$session
+}
+# A word quoted for sh.
+e2e_quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+
+# e2e_use SESSION: makes SESSION the current one.
+e2e_use() { E2E_SESSION=$1; }
+
+# Keys: tmux key names (F1, S-F1, PPage, NPage, IC, DC, BSpace, Escape, C-c, BTab, ...), one
+# send-keys per key with a pause after each; literal text; raw bytes in hex.
+e2e_key() {
+    local key
+    for key in "$@"; do
+        e2e_tmux send-keys -t "$E2E_SESSION" "$key"
+        sleep "$E2E_KEY_DELAY"
+    done
+}
+e2e_type() { e2e_tmux send-keys -t "$E2E_SESSION" -l "$1"; sleep "$E2E_KEY_DELAY"; }
+e2e_hex() { e2e_tmux send-keys -t "$E2E_SESSION" -H "$@"; sleep "$E2E_KEY_DELAY"; }
+
+# The screen as 25 lines of exactly 80 characters (tmux drops trailing blanks).
+e2e_screen() {
+    e2e_tmux capture-pane -p -N -t "$E2E_SESSION" |
+        awk '{ line = $0; while (length(line) < 80) line = line " "; print substr(line, 1, 80) }
+             END { for (i = NR; i < 25; i++) printf "%80s\n", "" }' | head -n 25
+}
+# Row N (1-25) of the screen.
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+# The screen with SGR colour codes (as ESC [ ... m), one line per row.
+e2e_screen_colours() { e2e_tmux capture-pane -p -e -N -t "$E2E_SESSION"; }
+# tmux's view of the pane: e2e_pane '#{cursor_flag}', '#{alternate_on}', '#{pane_pid}'.
+e2e_pane() { e2e_tmux display -p -t "$E2E_SESSION" "$1"; }
+# Ended: the command of e2e_start has finished and its exit status is known (a signal N
+# that ended it shows as 128 + N).
+e2e_pane_dead() { [ -s "$E2E_TMP/.status-$E2E_SESSION" ]; }
+e2e_exit_status() { cat "$E2E_TMP/.status-$E2E_SESSION" 2>/dev/null; }
+e2e_resize() { e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+
+e2e_show_screen() {
+    echo "--- screen of $E2E_SESSION ($(e2e_pane 'pane dead #{pane_dead}, status #{pane_dead_status}, signal #{pane_dead_signal}, pid #{pane_pid}' 2>&1)):" >&2
+    e2e_screen >&2 || true
+    echo "---" >&2
+}
+
+# e2e_wait_until DESCRIPTION COMMAND...: retries COMMAND until it succeeds; after
+# E2E_TIMEOUT seconds the test fails (and stops) with the screen shown.
+e2e_wait_until() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until "$@"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            e2e_fatal "timed out waiting until $what"
+        fi
+        sleep 0.05
+    done
+}
+e2e_screen_has() { e2e_screen | grep -qF -- "$1"; }
+e2e_wait_for() { e2e_wait_until "the screen shows \"$1\"" e2e_screen_has "$1"; }
+e2e_wait_gone() { e2e_wait_until "the screen no longer shows \"$1\"" eval '! e2e_screen_has "$1"'; }
+e2e_wait_dead() { e2e_wait_until "the program in $E2E_SESSION ends" e2e_pane_dead; }
+e2e_file_lines_at_least() { [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; }
+# e2e_wait_lines FILE N: until FILE has at least N lines.
+e2e_wait_lines() { e2e_wait_until "$1 has $2 lines" e2e_file_lines_at_least "$1" "$2"; }
+
+# Checks record a failure and go on; e2e_fatal stops at once; e2e_finish ends the test.
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+e2e_fatal() {
+    echo "FAIL: $*" >&2
+    e2e_show_screen
+    exit 1
+}
+e2e_expect_eq() {
+    if [ "$1" != "$2" ]; then
+        e2e_fail "$3"
+        printf '  expected: %q\n  actual:   %q\n' "$2" "$1" >&2
+    fi
+}
+e2e_expect_screen_has() { e2e_screen_has "$1" || { e2e_fail "the screen does not show \"$1\""; e2e_show_screen; }; }
+e2e_finish() {
+    if [ "$E2E_FAILURES" -gt 0 ]; then
+        echo "$E2E_NAME: $E2E_FAILURES check(s) failed" >&2
+        exit 1
+    fi
+    echo "$E2E_NAME: passed"
+}
+
+# e2e_make_home DIR: a suite home whose TDRIVE.CTL names drive C, with TML.CFG mapping
+# drive C to the home and the printer to PRINTER.TXT. TML.CTL is left to the programs.
+e2e_make_home() {
+    mkdir -p "$1"
+    { printf '\001\000\040\040C'; head -c 123 /dev/zero; } >"$1/TDRIVE.CTL"
+    printf 'C = .\nprinter = PRINTER.TXT\n' >"$1/TML.CFG"
+}
