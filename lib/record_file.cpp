@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -158,6 +159,9 @@ void write_range(int fd, const char* data, size_t count, off_t offset) {
     FileSyscalls& sys = file_syscalls();
     struct stat st;
     if (sys.fstat(fd, &st) != 0) raise_io_error(errno, true);
+    // A file whose directory went away under the program (the disk pulled, the share
+    // gone) has no name left: a record written into it would be lost without a word.
+    if (st.st_nlink == 0) throw TmlError("Disk not Ready");
     off_t old_length = st.st_size;
     std::string old_bytes;
     if (offset < old_length) {
@@ -252,9 +256,19 @@ void sync_directory_of(const std::string& path) {
     sync_and_close(fd);
 }
 
+// Beyond a file-size limit (ulimit -f, a quota) the kernel would end the program with
+// SIGXFSZ, leaving the terminal raw and the user without a word; with the signal ignored
+// the write fails with EFBIG instead, which is "Disk full". Done before the first file
+// opens, so it holds for every write of the program.
+void ignore_file_size_signal() {
+    static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)ignored;
+}
+
 // Opens with the flags; with O_CREAT a file that was not there is created and its
 // directory flushed. -1 with errno set when the file cannot be opened.
 int open_file(const std::string& path, int flags) {
+    ignore_file_size_signal();
     FileSyscalls& sys = file_syscalls();
     int fd;
     bool created = false;
