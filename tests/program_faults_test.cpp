@@ -114,6 +114,16 @@ const Keys add_truck = {keys::f2, "T", "R", "U", "C", "K", keys::enter, keys::en
 
 const Keys select_van = {keys::f1, "V", "A", "N", keys::enter};
 
+Keys maint_entry(const std::string& date, const std::string& odometer, const std::string& description) {
+    return typed(date + odometer + description) + Keys{keys::tab} + typed("0012500" "00750" "Bh*") +
+           Keys{keys::enter};
+}
+
+const Keys two_maint_entries =
+    Keys{keys::f1} + maint_entry("020586", "001500", "BRAKES") + maint_entry("021086", "001600", "TYRES");
+
+const Keys delete_maint_3 = {keys::f3, "0", "0", "0", "3", keys::enter};
+
 std::string record(const std::string& bytes, long n, size_t length = 128) {
     return bytes.substr(static_cast<size_t>(n - 1) * length, length);
 }
@@ -167,6 +177,19 @@ TEST(ProgramFaults, AWriteTheDiskRefusesEndsTheProgramAndKeepsWhatWasWritten) {
              EXPECT_EQ(record(gas, 3).substr(22, 8), "005.0   ");
              EXPECT_EQ(record(gas, 4), record(before.at("VAN.GAS"), 4));
          }},
+        {"maintenance log: the second entry on a full disk", run_tmaint, "  ", two_maint_entries, "VAN.MNT", 1,
+         ENOSPC, "Disk full",
+         [](const VanHome& home, const auto& before) {
+             std::string mnt = home.bytes("VAN.MNT");
+             ASSERT_EQ(mnt.size(), 4u * 128);
+             EXPECT_EQ(mnt.substr(0, 3 * 128), before.at("VAN.MNT"));
+             EXPECT_EQ(record(mnt, 4).substr(2, 18), number_bytes(4) + "02-05-86" + "001500");
+             EXPECT_EQ(record(mnt, 4).substr(21, 6), "BRAKES");
+             expect_unchanged(home, before, {"TML.CTL", "VAN.GAS"});
+         }},
+        {"maintenance log: a delete on a write-protected disk", run_tmaint, "  ", delete_maint_3, "VAN.MNT", 0,
+         EROFS, "Disk Write Protect",
+         [](const VanHome& home, const auto& before) { expect_unchanged(home, before, {"VAN.MNT"}); }},
         {"vehicle manager: select on a write-protected disk", run_tvehmgr, "  ", select_van, "TML.CTL", 0, EROFS,
          "Disk Write Protect",
          [](const VanHome& home, const auto& before) { expect_unchanged(home, before, {"TML.CTL"}); }},
@@ -428,6 +451,8 @@ TEST(ProgramFaults, ADriveWhoseDirectoryGoesAwayMidRunIsDiskNotReadyAtTheNextWri
         {"fuel log: the fill-up's Enter", run_tfuel, "  ", two_fill_ups, 28, false},
         {"fuel log: another disk in the drive", run_tfuel, "  ", two_fill_ups, 28, true},
         {"fuel log: the change's Enter", run_tfuel, "  ", change_record_3, 11, false},
+        {"maintenance log: the entry's Enter", run_tmaint, "  ", two_maint_entries, 35, false},
+        {"maintenance log: the delete's Enter", run_tmaint, "  ", delete_maint_3, 5, true},
         {"vehicle manager: the selection's Enter", run_tvehmgr, "  ", select_van, 4, false},
         {"report menu: F1", run_tlmenu, "  ", {keys::f1}, 0, true},
         {"report generator: the destination", run_tlgtm, "F1", {keys::enter, "F"}, 1, false},
