@@ -311,6 +311,13 @@ FuelRecord record_from_values(const std::vector<std::string>& v) {
     return rec;
 }
 
+// The stored MPG of a full fill. Gallons summing to 0 (only in a damaged or edited log)
+// give no MPG, the eight zero bytes of a partial fill, instead of a division by zero.
+std::string mpg_field(double miles, double gallons) {
+    if (gallons == 0) return double_zero_bytes();
+    return mpg_text(miles / gallons);
+}
+
 // The base of a new fill-up's MPG: the last full fill (the beginning record at the
 // latest) and the gallons of the partial fills after it.
 struct MpgBase {
@@ -340,12 +347,6 @@ void add_fill_ups(FuelState& s) {
     s.state = "A   ";
     for (;;) {
         s.n = fuel_record_count(s.log);
-        if (s.n >= max_log_records) {
-            show_message(con, s.message, "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *", 14);
-            con.wait_key();
-            clear_message(con, s.message);
-            break;
-        }
         FuelRecord last = read_fuel_record(s.log, s.n);
         double last_odometer = last.odometer_value();
         std::string default_date = s.n == 1 ? "00-00-00" : last.date;
@@ -366,6 +367,14 @@ void add_fill_ups(FuelState& s) {
         if (s.state == "AY  ") {
             s.state = "A   ";
             continue;
+        }
+        // Record numbers are 2-byte integers: a log of 32767 records cannot number another
+        // fill-up. Said before any typing, with the page already showing the last record.
+        if (s.n >= max_log_records) {
+            show_message(con, s.message, "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *", 14);
+            con.wait_key();
+            clear_message(con, s.message);
+            break;
         }
 
         std::vector<Field> form = fill_up_form(default_date);
@@ -403,7 +412,7 @@ void add_fill_ups(FuelState& s) {
         if (rec.full_fill()) {
             double miles = text_to_number(rec.odometer) - base.odometer;
             double gallons = text_to_number(rec.gallons) + base.partial_gallons;
-            rec.mpg = mpg_text(miles_per_gallon(miles, gallons));
+            rec.mpg = mpg_field(miles, gallons);
         } else {
             rec.mpg = double_zero_bytes();
         }
@@ -425,7 +434,7 @@ void add_fill_ups(FuelState& s) {
 // the shape in which they were stored.
 void rewrite_mpg(RecordFile& log, long k, double base_odometer, double gallons) {
     FuelRecord rec = read_fuel_record(log, k);
-    set_field(log, fuel_field::mpg, mpg_text(miles_per_gallon(rec.odometer_value() - base_odometer, gallons)));
+    set_field(log, fuel_field::mpg, mpg_field(rec.odometer_value() - base_odometer, gallons));
     write_record(log, k);
 }
 
@@ -472,14 +481,15 @@ void show_record_values(Console& con, const PageSlot& slot) {
     con.write_at(entry_row, 63, 15, slot.comments);
 }
 
-// The record number prompt; 0 on Esc.
+// The record number prompt; 0 on Esc. Keys typed ahead are dropped once, before the
+// prompt; a refused number only starts the field again.
 long ask_record_number(FuelState& s) {
     Console& con = s.con;
+    con.set_colour(6);
+    con.flush_keys();
+    con.write_at(entry_row, 2, 6, "ENTER RECORD NUMBER: ");
+    const Field number = digits_field(entry_row, 23, 4, 14);
     for (;;) {
-        con.set_colour(6);
-        con.flush_keys();
-        con.write_at(entry_row, 2, 6, "ENTER RECORD NUMBER: ");
-        Field number = digits_field(entry_row, 23, 4, 14);
         draw_mask(con, number);
         std::string typed;
         if (enter_field(con, s.message, number, typed, true) == FieldResult::cancelled) return 0;
@@ -492,9 +502,9 @@ long ask_record_number(FuelState& s) {
 void change_fill_ups(FuelState& s) {
     Console& con = s.con;
     for (;;) {
+        int r = con.cursor_row(), c = con.cursor_column();
         put_char_at(con, 1, 57, 1, upper_half);
         con.write_at(1, 58, 12, "  CHANGE FUEL-LOG  ");
-        int r = con.cursor_row(), c = con.cursor_column();
         clear_help_rows(con);
         con.write_at(21, 2, 11, "Esc = CANCEL CHANGE");
         con.move_cursor(r, c);
@@ -525,9 +535,13 @@ void change_fill_ups(FuelState& s) {
 
         std::vector<Field> form = fill_up_form("00-00-00");
         form[f_paid].on_enter = [&] { show_paid_list(s); };
-        form[f_paid].on_leave = [&](FieldResult) {
+        // The list covers the Home/End help lines; they come back when the edit moves on
+        // to another field, not when Enter or Esc leaves the form from the paid field.
+        form[f_paid].on_leave = [&](FieldResult result) {
             remove_paid_list(s);
-            draw_change_help(con);
+            if (result == FieldResult::previous || result == FieldResult::next ||
+                result == FieldResult::completed)
+                draw_change_help(con);
         };
         auto check = [&](const std::vector<std::string>& committed) -> std::optional<FormRefusal> {
             auto values = kept_or_committed(old_values, committed);
@@ -624,8 +638,14 @@ void start_up(FuelState& s) {
     std::string name = current_vehicle_name(current);
     if (name.empty()) refuse_to_start(s, "* NO VEHICLE SELECTED - PRESS ANY KEY *");
     s.log_name = fuel_log_name(s.drive, name);
-    if (!open_fuel_log(s.log, s.log_name))
+    // Neither a missing nor an empty log is created or written: both lack the beginning
+    // record that every page, MPG and total starts from.
+    if (!open_existing_record_file(s.log, s.log_name, log_record_length))
         refuse_to_start(s, "* FUEL-LOG FILE " + name + ".GAS NOT FOUND - PRESS ANY KEY *");
+    if (fuel_record_count(s.log) < 1) {
+        close_file(s.log);
+        refuse_to_start(s, "* FUEL-LOG FILE " + name + ".GAS IS EMPTY - PRESS ANY KEY *");
+    }
 }
 
 }  // namespace
@@ -696,11 +716,7 @@ void write_fuel_form(TextOutput& out, const std::string& company, const std::str
     const std::string single_rule =
         "|---------|------------|--------|------|----------|-------|------------------|";
     auto blank = [&] { out.write_line(" "); };
-    int lines = 0;
-    auto line = [&](const std::string& text) {
-        out.write_line(text);
-        ++lines;
-    };
+    auto line = [&](const std::string& text) { out.write_line(text); };
     blank();
     out.tab_to(34);
     out.write_line("** FUEL-LOG **");
@@ -710,7 +726,6 @@ void write_fuel_form(TextOutput& out, const std::string& company, const std::str
     out.write_line(bytes_as_blanks(vehicle));
     blank();
     blank();
-    lines = 6;
     line(double_rule);
     line(heading);
     line(double_rule);

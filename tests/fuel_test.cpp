@@ -2,7 +2,9 @@
 // each key sequence and the bytes of VAN.GAS afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "control_files.h"
 #include "fuel.h"
@@ -59,6 +61,12 @@ struct FuelHome {
         close_file(log);
     }
     std::string gas() const { return read_bytes(home.file("VAN.GAS")); }
+    // Edits one byte of the log, as a damaged or hand-edited file would have it.
+    void poke(long k, int offset, const std::string& bytes) const {
+        std::string all = gas();
+        all.replace(static_cast<size_t>((k - 1) * 128 + offset), bytes.size(), bytes);
+        write_bytes(home.file("VAN.GAS"), all);
+    }
     std::string record(long k) const { return gas().substr((k - 1) * 128, 128); }
 };
 
@@ -76,12 +84,47 @@ std::vector<Fill> fills(int count) {
     return out;
 }
 
+// A scripted keyboard that also notes, at every flush of typed-ahead keys, how many keys
+// the program had read by then and what the screen showed.
+struct WatchingTerminal : ScriptedTerminal {
+    const Console* console = nullptr;
+    int keys_read = 0;
+    std::vector<int> flushed_after;  // keys read before each flush
+    std::vector<Screen> flush_screens;
+    std::string next_key(bool wait) override {
+        std::string key = ScriptedTerminal::next_key(wait);
+        if (!key.empty()) ++keys_read;
+        return key;
+    }
+    void discard_keys() override {
+        flushed_after.push_back(keys_read);
+        if (console) flush_screens.push_back(console->screen);
+        ScriptedTerminal::discard_keys();
+    }
+};
+
+// A printer that keeps the bytes and the screen shown when printing began.
+struct WatchingPrinter : PrinterSink {
+    const Console& console;
+    std::string& bytes;
+    Screen& screen_at_start;
+    WatchingPrinter(const Console& c, std::string& b, Screen& s) : console(c), bytes(b), screen_at_start(s) {}
+    void send(std::string_view data) override {
+        if (bytes.empty()) screen_at_start = console.screen;
+        bytes += data;
+    }
+};
+
 struct FuelRun {
-    ScriptedTerminal terminal;
+    WatchingTerminal terminal;
     Console con{terminal};
     ProgramRun result;
-    explicit FuelRun(const std::vector<std::string>& keys) {
+    std::string printed;
+    Screen printing_screen;
+    explicit FuelRun(const std::vector<std::string>& keys, bool watch_printer = false) {
+        terminal.console = &con;
         terminal.add_keys(keys);
+        if (watch_printer) con.printer.set_sink(std::make_unique<WatchingPrinter>(con, printed, printing_screen));
         result = run_scripted(run_tfuel, con);
     }
     std::string row(int r) const { return row_text(con, r); }
@@ -220,6 +263,10 @@ TEST(FuelTotals, TwoFullFillsWithAPartialBetweenAndAPartialAfter) {
     EXPECT_EQ(srow(23).substr(0, 73),
               "    AMPG:   MILES =    400.0     GALLONS =     20.0     COST =     $20.50");
     EXPECT_EQ(srow(24).substr(0, 44), "            AVERAGE MILES PER GALLON =  20.0");
+    // Rows 21-24 were cleared first: nothing of the help lines is left beside the totals.
+    EXPECT_EQ(srow(22), std::string(80, ' '));
+    EXPECT_EQ(srow(21).substr(73), std::string(7, ' '));
+    EXPECT_EQ(srow(24).substr(44), std::string(36, ' '));
     EXPECT_EQ(attr_foreground(shown.cells[20][3].attr), 12);
     EXPECT_EQ(attr_foreground(shown.cells[20][13].attr), 6);
     EXPECT_EQ(attr_foreground(shown.cells[20][25].attr), 11);
@@ -510,6 +557,426 @@ TEST(FuelProgram, NoVehicleOrNoLogSaysSoAndCreatesNothing) {
         EXPECT_NE(screen_row_text(run.terminal.last_presented, 18).find("VAN.GAS NOT FOUND"), std::string::npos);
         EXPECT_FALSE(file_exists(home.home.file("VAN.GAS")));
     }
+}
+
+// ---- Screens as pictures ----
+
+// A row picture: "~" stands for the shade of an empty entry cell.
+std::string shaded(std::string picture) {
+    for (char& c : picture)
+        if (c == '~') c = '\xB1';
+    return picture;
+}
+
+// The foreground colours of a row as hex digits, "." where the picture does not care.
+void expect_colours(const Screen& screen, int row, const std::string& picture) {
+    ASSERT_EQ(picture.size(), 80u);
+    for (int c = 1; c <= 80; ++c) {
+        char want = picture[c - 1];
+        if (want == '.') continue;
+        int fg = attr_foreground(screen.cells[row - 1][c - 1].attr);
+        EXPECT_EQ("0123456789ABCDEF"[fg], want) << "row " << row << ", column " << c;
+    }
+}
+
+const std::string fill_up_masks = shaded(
+    "     ~~-~~-~~  ~~~~~~.~   ~~~.~    ~           ~~~.~~    ~    ~~~~~~~~~~~~~~~~~~");
+const std::string fill_up_mask_colours =
+    ".....66F66F66..666666F6...666F6....6...........666F66....6....666666666666666666";
+
+std::vector<std::string> fill_keys(const std::string& date, const std::string& odo, const std::string& gal,
+                                   const std::string& fill, const std::string& cost, const std::string& paid,
+                                   const std::string& comments) {
+    return typed(date + odo + gal + fill + cost + paid + comments) + std::vector<std::string>{keys::enter};
+}
+
+TEST(FuelAdd, MasksAreDrawnThenKeysFlushedThenTheEscLineWritten) {
+    FuelHome home({});
+    FuelRun run({keys::f1});
+    ASSERT_EQ(run.terminal.flushed_after, std::vector<int>{1});
+    const Screen& at_flush = run.terminal.flush_screens[0];
+    EXPECT_EQ(screen_row_text(at_flush, 16), fill_up_masks);
+    expect_colours(at_flush, 16, fill_up_mask_colours);
+    EXPECT_EQ(screen_row_text(at_flush, 21), std::string(80, ' '));
+    EXPECT_EQ(screen_row_text(at_flush, 1).substr(56, 20), "\xDF\xDF\xDF\xDF  ADD FUEL-LOG  ");
+    EXPECT_EQ(attr_foreground(at_flush.cells[0][59].attr), 1);
+    EXPECT_EQ(attr_foreground(at_flush.cells[0][60].attr), 12);
+    // Then the help line, and the cursor waits visible in the first date cell.
+    EXPECT_EQ(run.row(21), " Esc = CANCEL ADD  " + std::string(61, ' '));
+    EXPECT_EQ(fg_at(run.con, 21, 2), 11);
+    for (int r = 22; r <= 24; ++r) EXPECT_EQ(run.row(r), std::string(80, ' ')) << r;
+    EXPECT_TRUE(run.con.screen.cursor_visible);
+    EXPECT_EQ(run.con.cursor_row(), 16);
+    EXPECT_EQ(run.con.cursor_column(), 6);
+}
+
+TEST(FuelAdd, EachRecordFlushesOnceBeforeItsForm) {
+    FuelHome home({});
+    std::vector<std::string> first = fill_keys("010486", "0011000", "0100", "Y", "01000", " ", "ONE");
+    std::vector<std::string> second = fill_keys("      ", "0012000", "0100", "N", "01000", " ", "TWO");
+    FuelRun run(seq({keys::f1}) + first + second);
+    int after_first = 1 + static_cast<int>(first.size());
+    int after_second = after_first + static_cast<int>(second.size());
+    EXPECT_EQ(run.terminal.flushed_after, (std::vector<int>{1, after_first, after_second}));
+    // Blanks in the date took the last record's date.
+    EXPECT_EQ(home.record(3).substr(5, 8), "01-04-86");
+    EXPECT_EQ(home.record(3).substr(48, 18), "TWO               ");
+    // The written row went from row 16 and the page shows both records.
+    EXPECT_EQ(run.shown(), range(1, 3));
+    EXPECT_EQ(run.row(16), fill_up_masks);
+}
+
+TEST(FuelAdd, BackspaceFromCommentsBackIntoPaidShowsTheListAgain) {
+    FuelHome home({});
+    FuelRun run(seq({keys::f1}) + typed("010486" "0011000" "0100" "Y" "01000" "A") + seq({keys::backspace}));
+    EXPECT_EQ(run.row(21), " Esc = CANCEL ADD  " + std::string(21, ' ') + "A = CASH           " +
+                               std::string(21, ' '));
+    EXPECT_EQ(run.row(22), std::string(40, ' ') + "C = VISA CARD      " + std::string(21, ' '));
+    EXPECT_EQ(fg_at(run.con, 21, 41), 15);
+    EXPECT_EQ(run.row(16).substr(57, 1), "\xB1");
+    EXPECT_EQ(fg_at(run.con, 16, 58), 6);
+    EXPECT_EQ(run.con.cursor_row(), 16);
+    EXPECT_EQ(run.con.cursor_column(), 58);
+
+    // A new code then goes on into the comments, and the record is written with it.
+    FuelRun on(seq({keys::f1}) + typed("010486" "0011000" "0100" "Y" "01000" "A") + seq({keys::backspace}) +
+               typed("cX") + seq({keys::enter}));
+    EXPECT_EQ(home.record(2).substr(47, 19), "cX                 ");
+}
+
+TEST(FuelAdd, BackspaceFromPaidIntoCostRemovesTheList) {
+    FuelHome home({});
+    FuelRun run(seq({keys::f1}) + typed("010486" "0011000" "0100" "Y" "01000") + seq({keys::backspace}));
+    EXPECT_EQ(run.row(21), " Esc = CANCEL ADD  " + std::string(61, ' '));
+    EXPECT_EQ(run.row(22), std::string(80, ' '));
+    EXPECT_EQ(run.row(16).substr(47, 6), "010.0\xB1");
+    EXPECT_EQ(run.con.cursor_column(), 53);
+}
+
+TEST(FuelAdd, MpgTextsCutWithoutRounding) {
+    struct Case {
+        const char* odometer;  // typed, beginning odometer 1000.0
+        const char* gallons;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"0011900", "0081", " 23.4567"},  // 190.0 / 8.1 = 23.45679...
+        {"0015679", "0046", " 123.456"},  // 567.9 / 4.6 = 123.45652...
+        {"0010800", "0081", " 9.87654"},  // 80.0 / 8.1 = 9.8765432...
+    };
+    for (const Case& c : cases) {
+        FuelHome home({});
+        FuelRun run(add_keys("010486", c.odometer, c.gallons, "Y", "00100", " ", ""));
+        EXPECT_EQ(home.record(2).substr(31, 8), c.stored) << c.odometer << " " << c.gallons;
+    }
+}
+
+TEST(FuelAdd, ZeroGallonsOverTheStretchStoreNoMpg) {
+    // A hand-edited partial fill of -5.0 gallons cancels the 5.0 of the full fill.
+    FuelHome home({{"01-01-86", "001100.0", "-05.0", 'N', "005.00", ' ', ""}});
+    FuelRun run(add_keys("010486", "0012000", "0050", "Y", "00500", " ", ""));
+    EXPECT_NE(run.result.outcome, ProgramRun::failed) << run.result.error;
+    EXPECT_EQ(home.record(3).substr(30, 9), "Y" + std::string(8, '\0'));
+    EXPECT_EQ(run.row(7).substr(35, 10), "Y         ");
+}
+
+TEST(FuelAdd, BaseSearchStopsAtTheBeginningRecordWhateverItsFlag) {
+    FuelHome home({{"01-01-86", "001100.0", "005.0", 'N', "005.00", ' ', ""}});
+    home.poke(1, 30, "N");
+    FuelRun run(add_keys("010486", "0012000", "0050", "Y", "00500", " ", ""));
+    EXPECT_NE(run.result.outcome, ProgramRun::failed) << run.result.error;
+    EXPECT_EQ(home.record(3).substr(31, 8), " 20     ");  // 200 miles over 5.0 + 5.0 gallons
+}
+
+// A log whose last record is number n; the records below it are zero bytes.
+void make_long_log(long n) {
+    RecordFile log;
+    open_record_file(log, "C:VAN.GAS", 128);
+    set_field(log, fuel_field::record_number, log_number_field(n, 4));
+    write_record(log, n);
+    close_file(log);
+}
+
+TEST(FuelAdd, TheFillUpThatFillsTheLogIsShownThenTheLogIsFull) {
+    FuelHome home({});
+    make_long_log(max_log_records - 1);
+    FuelRun run(add_keys("010486", "0011000", "0100", "Y", "01000", " ", ""));
+    EXPECT_EQ(static_cast<long>(home.gas().size()), max_log_records * 128);
+    // Record 32767 is the page's last row ("####" overflows into the date's column).
+    EXPECT_EQ(run.row(14).substr(0, 13), "%327601-04-86");
+    const std::string full = "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *";
+    EXPECT_EQ(run.row(18), std::string(13, ' ') + full + std::string(67 - full.size(), ' '));
+    EXPECT_EQ(fg_at(run.con, 18, 14), 13);
+    // No form is offered for a record 32768.
+    EXPECT_EQ(run.row(16), std::string(80, ' '));
+    EXPECT_EQ(run.terminal.flushed_after, std::vector<int>{1});
+}
+
+TEST(FuelAdd, TheFullLogMessageGivesWayToTheDisplayAtAKey) {
+    FuelHome home({});
+    make_long_log(max_log_records);
+    FuelRun run({keys::f1, "x", keys::f10});
+    EXPECT_EQ(run.result.outcome, ProgramRun::handed_over);
+    EXPECT_EQ(static_cast<long>(home.gas().size()), max_log_records * 128);
+    EXPECT_TRUE(run.terminal.flushed_after.size() == 2u && run.terminal.flushed_after[0] == 3)
+        << "no add form may flush before the message is answered";
+}
+
+TEST(FuelTotals, SearchForTheLastFullFillStopsAtTheBeginningRecord) {
+    FuelHome home({{"01-02-86", "001300.0", "005.0", 'N', "005.00", ' ', ""}});
+    home.poke(1, 30, std::string(1, '\0'));
+    FuelRun run({keys::shift_f1});
+    EXPECT_NE(run.result.outcome, ProgramRun::failed) << run.result.error;
+    auto srow = [&](int r) { return screen_row_text(run.terminal.paused_screen, r); };
+    EXPECT_EQ(srow(21).substr(0, 73),
+              "   TOTAL:   MILES =    300.0     GALLONS =      5.0     COST =      $5.00");
+    EXPECT_EQ(srow(23).substr(0, 73),
+              "    AMPG:   MILES =      0.0     GALLONS =      0.0     COST =      $0.00");
+}
+
+// ---- Change ----
+
+TEST(FuelChange, PromptScreenThenTheRecordWithItsHelpLines) {
+    FuelHome home(three_full());
+    FuelRun prompt({keys::f2});
+    ASSERT_EQ(prompt.terminal.flushed_after, std::vector<int>{1});
+    const Screen& at_flush = prompt.terminal.flush_screens[0];
+    EXPECT_EQ(screen_row_text(at_flush, 1).substr(56, 20), "\xDF  CHANGE FUEL-LOG  ");
+    EXPECT_EQ(screen_row_text(at_flush, 21), " Esc = CANCEL CHANGE" + std::string(60, ' '));
+    EXPECT_EQ(screen_row_text(at_flush, 16), std::string(80, ' '));
+    EXPECT_EQ(prompt.row(16), shaded(" ENTER RECORD NUMBER: ~~~~") + std::string(54, ' '));
+    EXPECT_EQ(fg_at(prompt.con, 16, 2), 6);
+    EXPECT_EQ(prompt.con.cursor_column(), 23);
+    EXPECT_TRUE(prompt.con.screen.cursor_visible);
+
+    FuelRun run(seq({keys::f2}) + typed("0003"));
+    EXPECT_EQ(run.row(16), "   3 01-02-86    1200.0    10.0    Y" + std::string(11, ' ') + " 11.00" +
+                               std::string(9, ' ') + "TWO" + std::string(15, ' '));
+    for (int column : {1, 6, 16, 27, 36, 48, 63}) EXPECT_EQ(fg_at(run.con, 16, column), 15) << column;
+    EXPECT_EQ(run.row(21), " Esc   = CANCEL CHANGE" + std::string(37, ' ') + "Home = LEFT  1 FIELD ");
+    EXPECT_EQ(run.row(22), " Enter = WRITE CHANGE" + std::string(38, ' ') + "End  = RIGHT 1 FIELD ");
+    EXPECT_EQ(run.row(23), std::string(80, ' '));
+    EXPECT_EQ(fg_at(run.con, 21, 60), 11);
+    EXPECT_EQ(run.row(1).substr(56, 20), "\xDF  CHANGE FUEL-LOG  ");
+    // Editing starts at the date, old value in place, cursor visible.
+    EXPECT_EQ(run.con.cursor_row(), 16);
+    EXPECT_EQ(run.con.cursor_column(), 6);
+    EXPECT_TRUE(run.con.screen.cursor_visible);
+}
+
+TEST(FuelChange, RefusedNumberStartsTheFieldAgainWithoutDroppingTypedKeys) {
+    FuelHome home(three_full());
+    FuelRun refused(seq({keys::f2}) + typed("0001"));
+    EXPECT_EQ(refused.row(16), shaded(" ENTER RECORD NUMBER: ~~~~") + std::string(54, ' '));
+    EXPECT_EQ(refused.con.cursor_column(), 23);
+    FuelRun run(seq({keys::f2}) + typed("0001" "0003"));
+    EXPECT_EQ(run.terminal.flushed_after, std::vector<int>{1});
+    EXPECT_EQ(run.row(16).substr(0, 13), "   3 01-02-86");
+}
+
+TEST(FuelChange, PaidListInThePaidFieldAndHomeEndLinesBackAfterIt) {
+    FuelHome home(three_full());
+    const std::vector<std::string> to_paid = seq({keys::f2}) + typed("0003") +
+                                             seq({keys::end, keys::end, keys::end, keys::end, keys::end});
+    const std::string home_line = "Home = LEFT  1 FIELD ", end_line = "End  = RIGHT 1 FIELD ";
+    FuelRun in_paid(to_paid);
+    EXPECT_EQ(in_paid.row(21), " Esc   = CANCEL CHANGE" + std::string(18, ' ') + "A = CASH           " + home_line);
+    EXPECT_EQ(in_paid.row(22), " Enter = WRITE CHANGE" + std::string(19, ' ') + "C = VISA CARD      " + end_line);
+    EXPECT_EQ(in_paid.row(23), std::string(80, ' '));
+    EXPECT_EQ(fg_at(in_paid.con, 22, 41), 15);
+    EXPECT_EQ(in_paid.con.cursor_column(), 58);
+
+    // End to the comments, and Home back through paid to the cost: the list goes and the
+    // help lines it covered are drawn again.
+    for (const auto& keys : {to_paid + seq({keys::end}), to_paid + seq({keys::home, keys::home})}) {
+        FuelRun left(keys);
+        EXPECT_EQ(left.row(21), " Esc   = CANCEL CHANGE" + std::string(37, ' ') + home_line);
+        EXPECT_EQ(left.row(22), " Enter = WRITE CHANGE" + std::string(38, ' ') + end_line);
+        EXPECT_EQ(fg_at(left.con, 21, 60), 11);
+    }
+    // A code typed completes the field and moves on in the same way.
+    FuelRun typed_code(to_paid + typed("a"));
+    EXPECT_EQ(typed_code.row(21).substr(39), std::string(20, ' ') + home_line);
+    EXPECT_EQ(typed_code.con.cursor_column(), 63);
+}
+
+TEST(FuelChange, EnterInThePaidFieldRemovesTheListAndARefusalResumesAtTheOdometer) {
+    FuelHome home(three_full());
+    std::string before = home.gas();
+    FuelRun run(seq({keys::f2}) + typed("0003") + seq({keys::end}) + typed("0013000") +
+                seq({keys::end, keys::end, keys::end, keys::enter}));
+    EXPECT_EQ(run.row(18).substr(8, 31), "* PLEASE ENTER ODOMETER AGAIN *");
+    // The list and the Home/End lines under it are gone; the Esc and Enter lines stay.
+    EXPECT_EQ(run.row(21), " Esc   = CANCEL CHANGE" + std::string(58, ' '));
+    EXPECT_EQ(run.row(22), " Enter = WRITE CHANGE" + std::string(59, ' '));
+    EXPECT_EQ(run.con.cursor_column(), 16);
+    EXPECT_EQ(home.gas(), before);
+}
+
+std::vector<Fill> four_full() {
+    std::vector<Fill> out = three_full();
+    out.push_back({"01-04-86", "001400.0", "010.0", 'Y', "013.00", ' ', "FOUR"});
+    return out;
+}
+
+TEST(FuelChange, WriteRecomputesTwoMpgsAndReloadsThePage) {
+    FuelHome home(four_full());
+    FuelRun run(seq({keys::f2}) + typed("0003") + seq({keys::end}) + typed("0012500") + seq({keys::enter}));
+    std::string rec = home.record(3);
+    EXPECT_EQ(rec.substr(0, 5), std::string(" \x03\x00  ", 5));
+    EXPECT_EQ(rec.substr(13, 9), "001250.0 ");
+    EXPECT_EQ(rec.substr(22, 8), " 10     ");
+    EXPECT_EQ(rec.substr(31, 8), " 15     ");  // 150 miles over 10 gallons
+    EXPECT_EQ(rec.substr(39, 8), " 11     ");
+    EXPECT_EQ(rec.substr(48, 18), "TWO               ");
+    // The next full fill: new MPG, every other field as it was stored.
+    std::string next = home.record(4);
+    EXPECT_EQ(next.substr(13, 9), "001300.0 ");
+    EXPECT_EQ(next.substr(22, 8), "010.0   ");
+    EXPECT_EQ(next.substr(31, 8), " 5      ");
+    EXPECT_EQ(next.substr(39, 8), "012.00  ");
+    // Only two MPGs move: the full fill after those keeps its own.
+    EXPECT_EQ(home.record(5).substr(31, 8), " 20     ");
+    // The page shows the rewritten records; the prompt asks for the next number.
+    EXPECT_EQ(run.row(7).substr(0, 53), "   3 01-02-86    1250.0    10.0    Y    15.0    11.00");
+    EXPECT_EQ(run.row(8).substr(39, 5), "  5.0");
+    EXPECT_EQ(run.row(9).substr(39, 5), " 20.0");
+    EXPECT_EQ(run.row(16), shaded(" ENTER RECORD NUMBER: ~~~~") + std::string(54, ' '));
+    EXPECT_EQ(run.row(21), " Esc = CANCEL CHANGE" + std::string(60, ' '));
+    EXPECT_EQ(run.row(22), std::string(80, ' '));
+    EXPECT_EQ(run.row(18), std::string(80, ' '));
+}
+
+TEST(FuelChange, EscWhileEditingThenEscAtThePromptBackToTheDisplay) {
+    FuelHome home(three_full());
+    std::string before = home.gas();
+    FuelRun editing(seq({keys::f2}) + typed("0003") + seq({keys::end}) + typed("001") + seq({keys::esc}));
+    EXPECT_EQ(editing.row(16), shaded(" ENTER RECORD NUMBER: ~~~~") + std::string(54, ' '));
+    EXPECT_EQ(editing.row(21), " Esc = CANCEL CHANGE" + std::string(60, ' '));
+    EXPECT_EQ(editing.row(22), std::string(80, ' '));
+    EXPECT_EQ(editing.terminal.flushed_after, (std::vector<int>{1, 10}));
+
+    FuelRun run(seq({keys::f2}) + typed("0003") + seq({keys::end}) + typed("001") +
+                seq({keys::esc, keys::esc}));
+    EXPECT_EQ(home.gas(), before);
+    EXPECT_EQ(run.row(1).substr(56, 20), "  DISPLAY FUEL-LOG  ");
+    EXPECT_EQ(run.row(16), std::string(80, ' '));
+    EXPECT_EQ(run.row(21).substr(0, 43), " F1  = ADD                       SF1 = AMPG");
+    EXPECT_EQ(run.row(22).substr(0, 13), " F2  = CHANGE");
+    EXPECT_FALSE(run.con.screen.cursor_visible);
+    EXPECT_EQ(run.shown(), range(1, 4));
+}
+
+TEST(FuelChange, ZeroGallonsOverTheStretchStoreNoMpg) {
+    FuelHome home({{"01-01-86", "001100.0", "010.0", 'Y', "010.00", ' ', ""},
+                   {"01-02-86", "001150.0", "-10.0", 'N', "005.00", ' ', ""},
+                   {"01-03-86", "001200.0", "010.0", 'Y', "010.00", ' ', ""}});
+    FuelRun run(seq({keys::f2}) + typed("0003") + seq({keys::end, keys::end, keys::end, keys::end, keys::end,
+                                                       keys::end}) +
+                typed("EDITED") + seq({keys::enter}));
+    EXPECT_NE(run.result.outcome, ProgramRun::failed) << run.result.error;
+    EXPECT_EQ(home.record(3).substr(22, 8), "-10     ");
+    EXPECT_EQ(home.record(4).substr(31, 8), std::string(8, '\0'));
+    EXPECT_EQ(run.row(8).substr(39, 5), "     ");
+}
+
+TEST(FuelChange, BaseSearchStopsAtTheBeginningRecordWhateverItsFlag) {
+    FuelHome home({{"01-01-86", "001100.0", "005.0", 'N', "005.00", ' ', ""},
+                   {"01-02-86", "001300.0", "005.0", 'Y', "005.00", ' ', ""}});
+    home.poke(1, 30, "N");
+    FuelRun run(seq({keys::f2}) + typed("0002") + seq({keys::end, keys::end, keys::end, keys::end, keys::end,
+                                                       keys::end}) +
+                typed("EDITED") + seq({keys::enter}));
+    EXPECT_NE(run.result.outcome, ProgramRun::failed) << run.result.error;
+    EXPECT_EQ(home.record(2).substr(48, 6), "EDITED");
+    EXPECT_EQ(home.record(3).substr(31, 8), " 30     ");  // 300 miles over 5.0 + 5.0 gallons
+}
+
+// ---- Print form ----
+
+TEST(FuelPrintForm, QuestionAfterTheFlushAndTheNoticeWhilePrinting) {
+    FuelHome home({});
+    FuelRun run({keys::f9, "Y"}, true);
+    ASSERT_EQ(run.terminal.flushed_after, std::vector<int>{1});
+    const Screen& at_flush = run.terminal.flush_screens[0];
+    EXPECT_EQ(screen_row_text(at_flush, 1).substr(56, 20), "\xDF\xDF\xDF\xDF\xDF\xDF  PRINT FORM  ");
+    // The help lines are cleared after the flush, the question comes after that.
+    EXPECT_EQ(screen_row_text(at_flush, 21).substr(0, 10), " F1  = ADD");
+    EXPECT_EQ(screen_row_text(at_flush, 16), std::string(80, ' '));
+
+    const Screen& printing = run.printing_screen;
+    EXPECT_EQ(screen_row_text(printing, 18),
+              std::string(19, ' ') + "* PRINTING FUEL-LOG FORM - PLEASE WAIT *" + std::string(21, ' '));
+    EXPECT_EQ(attr_foreground(printing.cells[17][19].attr), 13);
+    EXPECT_EQ(screen_row_text(printing, 16), std::string(80, ' '));
+    EXPECT_EQ(screen_row_text(printing, 21), std::string(80, ' '));
+    EXPECT_EQ(std::count(run.printed.begin(), run.printed.end(), '\n'), 66);
+    EXPECT_EQ(run.terminal.beeps, 2);
+    // Afterwards the notice is gone and the display is back.
+    EXPECT_EQ(run.row(18), std::string(80, ' '));
+    EXPECT_EQ(run.row(1).substr(56, 20), "  DISPLAY FUEL-LOG  ");
+}
+
+TEST(FuelPrintForm, EscAndEnterAreRefusedLikeAnyOtherKey) {
+    FuelHome home({});
+    FuelRun run({keys::f9, keys::esc, keys::enter});
+    EXPECT_EQ(run.terminal.beeps, 4);
+    EXPECT_EQ(run.row(18), std::string(31, ' ') + "* Y OR N *" + std::string(39, ' '));
+    EXPECT_EQ(run.row(16), shaded(" IS PRINTER READY (Y/N): ~") + std::string(54, ' '));
+    EXPECT_EQ(fg_at(run.con, 16, 2), 6);
+    EXPECT_EQ(run.con.cursor_column(), 26);
+}
+
+TEST(FuelPrintForm, LongCompanyNameAndBlankPaidTexts) {
+    FuelHome home({});
+    {
+        RecordFile control;
+        open_control_file(control, 'C');
+        ControlRecord current = read_control_record(control, 1);
+        for (auto& t : current.paid) t = std::string(15, ' ');
+        write_control_record(control, 1, current);
+        CompanyRecord company;
+        company.name = "TARNWICK HAULAGE AND REMOVALS LIMITED 40";
+        write_company_record(control, company);
+        close_file(control);
+    }
+    FuelRun run({keys::f9, "y"}, true);
+    std::vector<std::string> lines;
+    std::size_t start = 0, end;
+    while ((end = run.printed.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(run.printed.substr(start, end - start));
+        start = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 66u);
+    EXPECT_EQ(lines[3], "TARNWICK HAULAGE AND REMOVALS LIMITED 40" + std::string(29, ' ') + "VAN     ");
+    const std::string blank15(15, ' ');
+    EXPECT_EQ(lines[53], "   PAID CODES:  A = " + blank15 + "  B = " + blank15 + "  C = " + blank15);
+    EXPECT_EQ(lines[54], "                D = " + blank15 + "  E = " + blank15 + "  F = " + blank15);
+}
+
+// ---- Start and exit ----
+
+TEST(FuelProgram, ClosingStepsClearTheScreenInColourSevenAndFlushTwice) {
+    FuelHome home({});
+    FuelRun run({keys::f10});
+    EXPECT_EQ(run.result.outcome, ProgramRun::handed_over);
+    EXPECT_EQ(run.terminal.flushed_after, (std::vector<int>{1, 1}));
+    const Screen& at_flush = run.terminal.flush_screens[0];
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(screen_row_text(at_flush, r), std::string(80, ' ')) << r;
+    EXPECT_EQ(at_flush.cells[0][0].attr, 0x07);
+    EXPECT_EQ(at_flush.foreground, 7);
+    EXPECT_EQ(at_flush.background, 0);
+}
+
+TEST(FuelProgram, AnEmptyLogSaysSoAndStaysEmpty) {
+    FuelHome home({});
+    write_bytes(home.home.file("VAN.GAS"), "");
+    FuelRun run({"x"});
+    EXPECT_EQ(run.result.outcome, ProgramRun::handed_over);
+    EXPECT_EQ(run.result.target, "TMENU.EXE");
+    EXPECT_NE(screen_row_text(run.terminal.last_presented, 18).find("* FUEL-LOG FILE VAN.GAS IS EMPTY - PRESS ANY KEY *"),
+              std::string::npos);
+    EXPECT_EQ(home.gas(), "");
 }
 
 }  // namespace
