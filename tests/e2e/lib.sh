@@ -83,12 +83,22 @@ e2e_hex() { e2e_tmux send-keys -t "$E2E_SESSION" -H "$@"; sleep "$E2E_KEY_DELAY"
 
 # The screen as 25 lines of exactly 80 characters (tmux drops trailing blanks).
 e2e_screen() {
-    e2e_tmux capture-pane -p -N -t "$E2E_SESSION" |
-        awk '{ line = $0; while (length(line) < 80) line = line " "; print substr(line, 1, 80) }
-             END { for (i = NR; i < 25; i++) printf "%80s\n", "" }' | head -n 25
+    local LC_ALL=C.UTF-8 line n=0
+    while IFS= read -r line && [ $n -lt 25 ]; do
+        printf '%s%*s\n' "$line" $((80 - ${#line} > 0 ? 80 - ${#line} : 0)) ""
+        n=$((n + 1))
+    done < <(e2e_tmux capture-pane -p -N -t "$E2E_SESSION")
+    while [ $n -lt 25 ]; do
+        printf '%80s\n' ""
+        n=$((n + 1))
+    done
 }
 # Row N (1-25) of the screen.
-e2e_row() { e2e_screen | sed -n "${1}p"; }
+e2e_row() {
+    local screen
+    screen=$(e2e_screen)
+    sed -n "${1}p" <<<"$screen"
+}
 # The screen with SGR colour codes (as ESC [ ... m), one line per row.
 e2e_screen_colours() { e2e_tmux capture-pane -p -e -N -t "$E2E_SESSION"; }
 # tmux's view of the pane: e2e_pane '#{cursor_flag}', '#{alternate_on}', '#{pane_pid}'.
@@ -118,7 +128,12 @@ e2e_wait_until() {
         sleep 0.05
     done
 }
-e2e_screen_has() { e2e_screen | grep -qF -- "$1"; }
+# (The screen is read whole first: grep -q ending early would fail the pipe.)
+e2e_screen_has() {
+    local screen
+    screen=$(e2e_screen)
+    grep -qF -- "$1" <<<"$screen"
+}
 e2e_wait_for() { e2e_wait_until "the screen shows \"$1\"" e2e_screen_has "$1"; }
 e2e_wait_gone() { e2e_wait_until "the screen no longer shows \"$1\"" eval '! e2e_screen_has "$1"'; }
 e2e_wait_dead() { e2e_wait_until "the program in $E2E_SESSION ends" e2e_pane_dead; }
