@@ -356,8 +356,8 @@ TEST(MaintCommands, NothingToChangeHideOrDeleteInANewLog) {
         EXPECT_EQ(run.row(21).substr(0, 10), " F1  = ADD");
         EXPECT_EQ(run.terminal.beeps, 0);
     }
-    // A refused Shift+F1 leaves no hide-date mode behind: the first record added is then
-    // changed, not hidden.
+    // After a refused Shift+F1 and the first add, F2 is a change: the record comes up for
+    // editing and its date stays shown.
     MaintRun run(Keys{keys::shift_f1} + Keys{keys::f1} + typed("031586" "045000" "X") + Keys{keys::tab} +
                  typed("0000100" "00000" "   ") + Keys{keys::enter, keys::esc, keys::f2} + typed("0001"));
     EXPECT_EQ(run.row(16).substr(0, 14), "   1  03-15-86");
