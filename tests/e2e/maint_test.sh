@@ -35,35 +35,26 @@ expect_bytes() {
 expect_hex() {
     e2e_expect_eq "$(hex "$home/VAN.MNT" "$1" $((${#2} / 2)))" "$2" "$3"
 }
-# The whole screen is read before it is searched: a search that stops at its first match
-# would cut the capture short.
-screen_has() {
-    local screen
-    screen=$(e2e_screen)
-    [[ "$screen" == *"$1"* ]]
-}
-wait_for() { e2e_wait_until "the screen shows \"$1\"" screen_has "$1"; }
-expect_screen_has() { screen_has "$1" || { e2e_fail "the screen does not show \"$1\""; e2e_show_screen; }; }
 row_starts() { [[ "$(e2e_row "$1")" == "$2"* ]]; }
 wait_row() { e2e_wait_until "row $1 starts with \"$2\"" row_starts "$1" "$2"; }
 
-# The plain-ASCII pictures of the C locale: the screen helpers count bytes, and the bars
-# and shading of a UTF-8 screen are several bytes a cell.
-E2E_LC_ALL=C E2E_DIR=$home e2e_start main "ESCDELAY=50 exec $TML_BIN_DIR/tmaint" tmux-256color
-wait_for "DISPLAY MAINTENANCE"
+E2E_DIR=$home e2e_start main "ESCDELAY=50 exec $TML_BIN_DIR/tmaint" tmux-256color
+e2e_wait_for "DISPLAY MAINTENANCE"
 e2e_expect_eq "$(e2e_row 5)" "$(printf '%-80s' '   1')" "a new log shows record 1 alone"
-expect_screen_has "F10 = RETURN TO MAIN MENU"
+e2e_expect_screen_has "F10 = RETURN TO MAIN MENU"
+row_starts 1 "▀▀▀▀ VAN ▀" || e2e_fail "the title bar names the vehicle"
 
 # ---- Add two records ----
 e2e_key F1
-wait_for "ADD MAINTENANCE"
+e2e_wait_for "ADD MAINTENANCE"
+e2e_wait_for "▒▒-▒▒-▒▒  ▒▒▒▒▒▒  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ ▒▒,▒▒▒.▒▒ ▒▒▒.▒▒            ▒▒▒"
 e2e_type "031586045000BRAKES"
 e2e_key Tab
 e2e_type "0012500"
 e2e_type "00750"
-wait_for "A = CASH"
+e2e_wait_for "A = CASH"
 e2e_type "Bh*"
-wait_for "Enter = WRITE ADD"
+e2e_wait_for "Enter = WRITE ADD"
 e2e_key Enter
 wait_row 5 "   1  03-15-86   45000  BRAKES"
 e2e_type "041586046000TYRES"
@@ -73,7 +64,7 @@ e2e_key Enter
 wait_row 6 "   2  04-15-86   46000  TYRES"
 e2e_key Escape
 sleep 0.2
-wait_for "DISPLAY MAINTENANCE"
+e2e_wait_for "DISPLAY MAINTENANCE"
 e2e_expect_eq "$(e2e_row 5)" \
     "   1  03-15-86   45000  BRAKES                      125.00   7.50    132.50  Bh*" "record 1 on the page"
 e2e_expect_eq "$(wc -c <"$home/VAN.MNT")" 256 "two records in the log"
@@ -85,53 +76,53 @@ expect_bytes 134 "04-15-86046000 $(pad TYRES 24)00200.00 010.00  210     c  " "r
 
 # ---- Change record 2's description ----
 e2e_key F2
-wait_for "ENTER RECORD NUMBER:"
+e2e_wait_for "ENTER RECORD NUMBER:"
 e2e_type "0002"
-wait_for "Enter = WRITE CHANGE"
+e2e_wait_for "Enter = WRITE CHANGE"
 e2e_key End End
 e2e_type "REAR TYRES"
 e2e_key Enter
 wait_row 6 "   2  04-15-86   46000  REAR TYRES"
 e2e_key Escape
 sleep 0.2
-wait_for "DISPLAY MAINTENANCE"
+e2e_wait_for "DISPLAY MAINTENANCE"
 expect_bytes 134 "04-15-86 46000 $(pad 'REAR TYRES' 24)$(pad ' 200' 9)$(pad ' 10' 7)$(pad ' 210' 9)c  " \
     "record 2 changed: the numbers not typed in their converted shape"
 
 # ---- Hide the date of record 1 ----
 e2e_key S-F1
-wait_for "CHANGE MAINTENANCE"
-wait_for "ENTER RECORD NUMBER:"
+e2e_wait_for "CHANGE MAINTENANCE"
+e2e_wait_for "ENTER RECORD NUMBER:"
 e2e_type "0001"
 wait_row 5 "   1             45000  BRAKES"
 e2e_key Escape
 sleep 0.2
-wait_for "DISPLAY MAINTENANCE"
+e2e_wait_for "DISPLAY MAINTENANCE"
 expect_bytes 0 " Y" "record 1's date hidden"
 
 # ---- Delete record 2 ----
 e2e_key F3
-wait_for "DELETE MAINTENANCE"
+e2e_wait_for "DELETE MAINTENANCE"
 e2e_type "0002"
-wait_for "** ARE YOU SURE? **"
+e2e_wait_for "** ARE YOU SURE? **"
 e2e_key Enter
 wait_row 6 "   *   "
-wait_for "DISPLAY MAINTENANCE"
+e2e_wait_for "DISPLAY MAINTENANCE"
 e2e_expect_eq "$(e2e_row 6)" "$(printf '%-80s' '   *')" "a deleted record is a blank row with its star"
 expect_bytes 128 "D " "record 2 deleted"
 expect_bytes 134 "04-15-86 46000 REAR TYRES" "the deleted record keeps its fields"
 
 # A deleted record cannot be deleted again.
 e2e_key F3
-wait_for "ENTER RECORD NUMBER:"
+e2e_wait_for "ENTER RECORD NUMBER:"
 e2e_type "0002"
-wait_for "* INVALID RECORD NUMBER *"
+e2e_wait_for "* INVALID RECORD NUMBER *"
 e2e_key Escape
 sleep 0.2
-wait_for "DISPLAY MAINTENANCE"
+e2e_wait_for "DISPLAY MAINTENANCE"
 
 # ---- Back to the main menu ----
 e2e_key F10
-wait_for "MAIN MENU"
+e2e_wait_for "MAIN MENU"
 e2e_expect_eq "$(wc -c <"$home/VAN.MNT")" 256 "the log keeps its two records"
 e2e_finish
