@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "control_files.h"
-#include "errors.h"
 #include "field_entry.h"
 #include "maint_log_file.h"
 #include "numbers.h"
