@@ -156,9 +156,9 @@ inline std::vector<int> range(int first, int last) {
 }
 
 // An 80-column screen row made of texts at their columns.
-inline std::string row_of(const std::vector<std::pair<int, std::string>>& parts) {
+inline std::string row_of(const std::vector<std::pair<int, std::string>>& texts) {
     std::string row(80, ' ');
-    for (const auto& [column, text] : parts) row.replace(static_cast<size_t>(column - 1), text.size(), text);
+    for (const auto& [column, text] : texts) row.replace(static_cast<size_t>(column - 1), text.size(), text);
     return row.substr(0, 80);
 }
 
