@@ -718,8 +718,8 @@ TEST(FuelAdd, TheFullLogMessageGivesWayToTheDisplayAtAKey) {
     FuelRun run({keys::f1, "x", keys::f10});
     EXPECT_EQ(run.result.outcome, ProgramRun::handed_over);
     EXPECT_EQ(static_cast<long>(home.gas().size()), max_log_records * 128);
-    EXPECT_TRUE(run.terminal.flushed_after.size() == 2u && run.terminal.flushed_after[0] == 3)
-        << "no add form may flush before the message is answered";
+    // F1, the key that answers the message, F10: the only flushes are the two of the exit.
+    EXPECT_EQ(run.terminal.flushed_after, (std::vector<int>{3, 3}));
 }
 
 TEST(FuelTotals, SearchForTheLastFullFillStopsAtTheBeginningRecord) {
