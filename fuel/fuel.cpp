@@ -8,12 +8,10 @@
 #include "numbers.h"
 #include "program.h"
 #include "record_file.h"
+#include "screen_parts.h"
 
 namespace {
 
-constexpr unsigned char upper_half = 223;
-constexpr unsigned char lower_half = 220;
-constexpr unsigned char double_line = 205;
 constexpr int entry_row = 16;
 // A changed last record must stay below this: 999999.9 as a single, held in a double.
 constexpr double last_odometer_bound = 999999.875;
@@ -46,56 +44,22 @@ struct FuelState {
     long k = 0;
 };
 
-std::string bytes_as_blanks(std::string text) {
-    for (char& c : text)
-        if (c == '\0') c = ' ';
-    return text;
-}
-
 // ---- Drawing ----
 
-void put_char_at(Console& con, int row, int column, int colour, unsigned char ch) {
-    con.move_cursor(row, column);
-    con.set_colour(colour);
-    con.write_text(std::string(1, static_cast<char>(ch)));
-}
-
-void draw_bar(Console& con, int row, int first, int last, unsigned char ch) {
-    for (int c = first; c <= last; ++c) put_char_at(con, row, c, 1, ch);
-}
-
-// Blanks a row while keeping the cursor where it was.
-void clear_row_keep_cursor(Console& con, int row) {
-    int r = con.cursor_row(), c = con.cursor_column();
-    con.move_cursor(row, 1);
-    con.write_text(std::string(80, ' '));
-    con.move_cursor(r, c);
-}
-
-void clear_page_rows(Console& con) {
-    for (int row = 5; row <= 16; ++row) {
-        con.move_cursor(row, 1);
-        con.write_text(std::string(80, ' '));
-    }
-}
+void clear_page_rows(Console& con) { blank_rows(con, 5, 16, 80); }
 
 // 79 blanks, so that row 24 never scrolls the screen.
-void clear_help_rows(Console& con) {
-    for (int row = 21; row <= 24; ++row) {
-        con.move_cursor(row, 1);
-        con.write_text(std::string(79, ' '));
-    }
-}
+void clear_help_rows(Console& con) { blank_rows(con, 21, 24, 79); }
 
 void draw_title_bar(FuelState& s) {
     Console& con = s.con;
-    draw_bar(con, 1, 1, 80, upper_half);
+    draw_bar(con, 1, 1, 80, upper_half_block);
     con.write_at(1, 5, 3, " " + s.vehicle + " ");
     // The bar closes in on a short name so that it sits in a box with one blank each side.
     std::size_t blank = s.vehicle.find(' ');
     if (blank != std::string::npos) {
         int p = static_cast<int>(blank) + 1;
-        draw_bar(con, 1, 6 + p, 14, upper_half);
+        draw_bar(con, 1, 6 + p, 14, upper_half_block);
     }
 }
 
@@ -107,8 +71,8 @@ void draw_static_screen(FuelState& s) {
     static const int underlines[][2] = {{1, 4},   {6, 13},  {16, 23}, {27, 31}, {35, 37},
                                         {41, 44}, {48, 53}, {57, 60}, {63, 80}};
     for (const auto& u : underlines)
-        for (int c = u[0]; c <= u[1]; ++c) put_char_at(con, 4, c, 7, double_line);
-    draw_bar(con, 19, 1, 80, lower_half);
+        con.write_at(4, u[0], 7, std::string(static_cast<size_t>(u[1] - u[0] + 1), static_cast<char>(double_rule)));
+    draw_bar(con, 19, 1, 80, lower_half_block);
     con.set_colour(2);
 }
 
@@ -125,12 +89,6 @@ void draw_help_lines(Console& con) {
     con.write_at(23, 60, 11, "Home = TOP OF FILE");
     con.write_at(24, 60, 11, "End  = END OF FILE");
     con.set_colour(2);
-}
-
-void write_number_at(Console& con, int row, int column, int colour, const char* picture, double value) {
-    con.move_cursor(row, column);
-    con.set_colour(colour);
-    con.write_number(format_picture(picture, value));
 }
 
 void draw_slot(FuelState& s, int r) {
@@ -198,7 +156,7 @@ void show_display(FuelState& s) {
     if (s.state == "AF10") {
         s.state = "D   ";
         draw_display_title(con);
-        clear_row_keep_cursor(con, entry_row);
+        blank_row_keeping_cursor(con, entry_row);
         clear_help_rows(con);
         draw_help_lines(con);
         return;
@@ -340,7 +298,7 @@ MpgBase find_add_base(RecordFile& log, long n) {
 
 void add_fill_ups(FuelState& s) {
     Console& con = s.con;
-    draw_bar(con, 1, 57, 60, upper_half);
+    draw_bar(con, 1, 57, 60, upper_half_block);
     con.write_at(1, 61, 12, "  ADD FUEL-LOG  ");
     con.set_colour(2);
     clear_help_rows(con);
@@ -418,7 +376,7 @@ void add_fill_ups(FuelState& s) {
         }
         write_fuel_record(s.log, s.n + 1, rec);
         clear_help_rows(con);
-        clear_row_keep_cursor(con, entry_row);
+        blank_row_keeping_cursor(con, entry_row);
         s.state = "AY  ";
     }
     // Esc: the load pointer that belongs to a page ending at record N.
@@ -503,7 +461,7 @@ void change_fill_ups(FuelState& s) {
     Console& con = s.con;
     for (;;) {
         int r = con.cursor_row(), c = con.cursor_column();
-        put_char_at(con, 1, 57, 1, upper_half);
+        draw_bar(con, 1, 57, 57, upper_half_block);
         con.write_at(1, 58, 12, "  CHANGE FUEL-LOG  ");
         clear_help_rows(con);
         con.write_at(21, 2, 11, "Esc = CANCEL CHANGE");
@@ -512,7 +470,7 @@ void change_fill_ups(FuelState& s) {
 
         long rn = ask_record_number(s);
         if (rn == 0) break;
-        clear_row_keep_cursor(con, entry_row);
+        blank_row_keeping_cursor(con, entry_row);
         clear_message(con, s.message);
         int slot_index = 1;
         while (slot_index < 10 && s.slots[slot_index].record != rn) ++slot_index;
@@ -565,7 +523,7 @@ void change_fill_ups(FuelState& s) {
             s.k = std::min<long>(s.p, 10);
             load_page(s);
         }
-        clear_row_keep_cursor(con, entry_row);
+        blank_row_keeping_cursor(con, entry_row);
         clear_message(con, s.message);
     }
     con.show_cursor(false);
@@ -577,7 +535,7 @@ void change_fill_ups(FuelState& s) {
 
 void print_form(FuelState& s) {
     Console& con = s.con;
-    draw_bar(con, 1, 57, 62, upper_half);
+    draw_bar(con, 1, 57, 62, upper_half_block);
     con.write_at(1, 63, 12, "  PRINT FORM  ");
     con.flush_keys();
     clear_help_rows(con);
@@ -586,7 +544,7 @@ void print_form(FuelState& s) {
     con.beep();
     char answer = ask_yes_no(con, s.message, entry_row, 26, 32);
     if (answer == 'Y' || answer == 'y') {
-        clear_row_keep_cursor(con, entry_row);
+        blank_row_keeping_cursor(con, entry_row);
         clear_message(con, s.message);
         write_message(con, s.message, "* PRINTING FUEL-LOG FORM - PLEASE WAIT *", 20);
         con.present();
@@ -595,7 +553,7 @@ void print_form(FuelState& s) {
         clear_message(con, s.message);
     } else {
         clear_message(con, s.message);
-        clear_row_keep_cursor(con, entry_row);
+        blank_row_keeping_cursor(con, entry_row);
     }
     s.state = "AF10";
     close_file(s.log);
@@ -677,6 +635,7 @@ double miles_per_gallon(double miles, double gallons) {
 }
 
 FuelTotals compute_totals(RecordFile& log) {
+    ScanReads scan(log);
     FuelTotals t;
     long n = fuel_record_count(log);
     long l = n;
@@ -721,9 +680,9 @@ void write_fuel_form(TextOutput& out, const std::string& company, const std::str
     out.tab_to(34);
     out.write_line("** FUEL-LOG **");
     blank();
-    out.write_text(bytes_as_blanks(company));
+    out.write_text(shown_text(company));
     out.tab_to(70);
-    out.write_line(bytes_as_blanks(vehicle));
+    out.write_line(shown_text(vehicle));
     blank();
     blank();
     line(double_rule);
@@ -737,7 +696,7 @@ void write_fuel_form(TextOutput& out, const std::string& company, const std::str
     line(double_rule);
     blank();
     blank();
-    auto text = [&](int i) { return bytes_as_blanks(paid_texts[i]); };
+    auto text = [&](int i) { return shown_text(paid_texts[i]); };
     out.write_text("   PAID CODES:  A = ");
     out.write_text(text(0));
     out.tab_to(38);

@@ -9,12 +9,10 @@
 #include "numbers.h"
 #include "program.h"
 #include "record_file.h"
+#include "screen_parts.h"
 
 namespace {
 
-constexpr unsigned char upper_half = 223;
-constexpr unsigned char lower_half = 220;
-constexpr unsigned char double_line = 205;
 constexpr int entry_row = 16;
 constexpr int page_rows = 10;
 
@@ -49,37 +47,12 @@ struct MaintState {
     PageSlot slots[page_rows + 1];  // slots[1..10] on rows 5..14
 };
 
-// Stored texts go to the screen and the printer with their zero bytes (the placeholder's
-// fields) and any other control byte shown as blanks, so that no byte of a damaged record
-// can move the cursor, clear the screen or sound the bell.
-std::string shown(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32) c = ' ';
-    return text;
-}
-
-bool all_blank(const std::string& text) { return shown(text).find_first_not_of(' ') == std::string::npos; }
+bool all_blank(const std::string& text) { return shown_text(text).find_first_not_of(' ') == std::string::npos; }
 
 // ---- Drawing ----
 
-void draw_bar(Console& con, int row, int first, int last, unsigned char ch) {
-    con.write_at(row, first, 1, std::string(static_cast<size_t>(last - first + 1), static_cast<char>(ch)));
-}
-
-// Help lines, legends and notices are drawn where the user looks while a field keeps its cursor.
-void write_keeping_cursor(Console& con, int row, int column, int colour, const std::string& text) {
-    int r = con.cursor_row(), c = con.cursor_column(), fg = con.screen.foreground;
-    con.write_at(row, column, colour, text);
-    con.set_colour(fg);
-    con.move_cursor(r, c);
-}
-
-void blank_row_keeping_cursor(Console& con, int row) {
-    write_keeping_cursor(con, row, 1, con.screen.foreground, std::string(screen_columns, ' '));
-}
-
 void clear_page_rows(Console& con) {
-    for (int row = 5; row <= entry_row; ++row) con.write_at(row, 1, con.screen.foreground, std::string(80, ' '));
+    blank_rows(con, 5, entry_row, 80);
 }
 
 // Short of column 80 on rows 24 and 25, which would scroll the screen.
@@ -97,8 +70,8 @@ void clear_message_line(MaintState& s) {
 
 void draw_static_screen(MaintState& s) {
     Console& con = s.con;
-    draw_bar(con, 1, 1, 80, upper_half);
-    std::string name = shown(s.vehicle);
+    draw_bar(con, 1, 1, 80, upper_half_block);
+    std::string name = shown_text(s.vehicle);
     name.erase(name.find_last_not_of(' ') + 1);
     con.write_at(1, 5, 3, " " + name + " ");
     con.write_at(3, 1, 7,
@@ -106,8 +79,8 @@ void draw_static_screen(MaintState& s) {
     static const int underlines[][2] = {{2, 4},   {7, 14},  {16, 23}, {25, 48},
                                         {53, 58}, {61, 65}, {69, 75}, {77, 80}};
     for (const auto& u : underlines)
-        con.write_at(4, u[0], 7, std::string(static_cast<size_t>(u[1] - u[0] + 1), static_cast<char>(double_line)));
-    draw_bar(con, 19, 1, 80, lower_half);
+        con.write_at(4, u[0], 7, std::string(static_cast<size_t>(u[1] - u[0] + 1), static_cast<char>(double_rule)));
+    draw_bar(con, 19, 1, 80, lower_half_block);
     con.set_colour(2);
 }
 
@@ -126,12 +99,6 @@ void draw_help_lines(Console& con) {
     write_keeping_cursor(con, 24, 60, 11, "End  = END OF FILE");
 }
 
-void write_number_at(Console& con, int row, int column, int colour, const char* picture, double value) {
-    con.move_cursor(row, column);
-    con.set_colour(colour);
-    con.write_number(format_picture(picture, value));
-}
-
 // A number of the page, or as many blanks as its picture when it is 0.
 void write_amount_at(Console& con, int row, int column, int colour, const char* picture, double value) {
     if (value == 0)
@@ -141,7 +108,7 @@ void write_amount_at(Console& con, int row, int column, int colour, const char* 
 }
 
 std::string shown_date(const PageSlot& slot) {
-    return slot.hidden == 'Y' ? std::string(8, ' ') : shown(slot.date);
+    return slot.hidden == 'Y' ? std::string(8, ' ') : shown_text(slot.date);
 }
 
 // One row of the page, rewritten in full: a deleted record is a blank row with a "*".
@@ -157,11 +124,11 @@ void draw_slot(MaintState& s, int k) {
     write_number_at(con, row, 1, 7, "####", slot.record);
     con.write_at(row, 7, 2, shown_date(slot));
     write_amount_at(con, row, 17, 2, "######", slot.odometer);
-    con.write_at(row, 25, 2, shown(slot.description));
+    con.write_at(row, 25, 2, shown_text(slot.description));
     write_amount_at(con, row, 50, 2, "#####,.##", slot.cost);
     write_amount_at(con, row, 60, 2, "###.##", slot.tax);
     write_amount_at(con, row, 67, 2, "#####,.##", slot.total);
-    con.write_at(row, 78, 2, shown(slot.codes));
+    con.write_at(row, 78, 2, shown_text(slot.codes));
 }
 
 // The chosen record's row while a delete asks for confirmation (and again after it), its
@@ -173,11 +140,11 @@ void draw_chosen_row(MaintState& s, int k, int colour) {
     write_number_at(con, row, 1, colour, "####", slot.record);
     con.write_at(row, 7, colour, shown_date(slot));
     write_amount_at(con, row, 17, colour, "######", slot.odometer);
-    con.write_at(row, 25, colour, shown(slot.description));
+    con.write_at(row, 25, colour, shown_text(slot.description));
     write_number_at(con, row, 50, colour, "#####,.##", slot.cost);
     write_number_at(con, row, 60, colour, "###.##", slot.tax);
     write_number_at(con, row, 67, colour, "#####,.##", slot.total);
-    con.write_at(row, 78, colour, shown(slot.codes));
+    con.write_at(row, 78, colour, shown_text(slot.codes));
 }
 
 PageSlot slot_from_record(long position, const MaintRecord& rec) {
@@ -255,7 +222,7 @@ void draw_code_legend(Console& con, const std::string* texts, int count, char fi
     static const int columns[8] = {41, 61, 41, 61, 41, 61, 41, 61};
     for (int i = 0; i < count; ++i) {
         if (all_blank(texts[i])) continue;
-        std::string label = std::string(1, static_cast<char>(first_letter + i)) + " = " + shown(texts[i]);
+        std::string label = std::string(1, static_cast<char>(first_letter + i)) + " = " + shown_text(texts[i]);
         write_keeping_cursor(con, rows[i], columns[i], 15, label);
     }
 }
@@ -322,7 +289,7 @@ MaintRecord record_from_values(const std::vector<std::string>& v) {
 // ---- Add (F1) ----
 
 void draw_add_title(Console& con) {
-    draw_bar(con, 1, 54, 57, upper_half);
+    draw_bar(con, 1, 54, 57, upper_half_block);
     con.write_at(1, 58, 12, "  ADD MAINTENANCE  ");
 }
 
@@ -430,7 +397,7 @@ int ask_record_number(MaintState& s, bool refuse_deleted) {
 // ---- Change (F2) and hide date (Shift+F1) ----
 
 void draw_change_title(Console& con) {
-    draw_bar(con, 1, 54, 54, upper_half);
+    draw_bar(con, 1, 54, 54, upper_half_block);
     con.write_at(1, 55, 12, "  CHANGE MAINTENANCE  ");
 }
 
@@ -442,12 +409,12 @@ void draw_home_end_help(Console& con) {
 void show_record_on_entry_line(Console& con, const PageSlot& slot) {
     con.move_cursor(entry_row, 1);
     write_number_at(con, entry_row, 1, 15, "####", slot.record);
-    con.write_at(entry_row, 7, 15, shown(slot.date));
+    con.write_at(entry_row, 7, 15, shown_text(slot.date));
     write_amount_at(con, entry_row, 17, 15, "######", slot.odometer);
-    con.write_at(entry_row, 25, 15, shown(slot.description));
+    con.write_at(entry_row, 25, 15, shown_text(slot.description));
     write_number_at(con, entry_row, 50, 15, "#####,.##", slot.cost);
     write_number_at(con, entry_row, 60, 15, "###.##", slot.tax);
-    con.write_at(entry_row, 78, 15, shown(slot.codes));
+    con.write_at(entry_row, 78, 15, shown_text(slot.codes));
 }
 
 // Runs the change editor on the record of slot k; false on Esc.
@@ -518,7 +485,7 @@ void change_records(MaintState& s) {
 // ---- Delete (F3) ----
 
 void draw_delete_title(Console& con) {
-    draw_bar(con, 1, 54, 54, upper_half);
+    draw_bar(con, 1, 54, 54, upper_half_block);
     con.write_at(1, 55, 12, "  DELETE MAINTENANCE  ");
 }
 
@@ -562,7 +529,7 @@ void delete_record(MaintState& s) {
 
 void print_form(MaintState& s) {
     Console& con = s.con;
-    draw_bar(con, 1, 54, 62, upper_half);
+    draw_bar(con, 1, 54, 62, upper_half_block);
     con.write_at(1, 63, 12, "  PRINT FORM  ");
     con.flush_keys();
     clear_help_area(con);
@@ -673,16 +640,16 @@ void write_maint_form(TextOutput& out, const std::string& company, const std::st
     const std::string single_rule =
         "|---------|----------|--------------------------|----------|---------|------|";
     auto blank = [&] { out.write_line(" "); };
-    auto paid = [&](int i) { return shown(paid_texts[i]); };
-    auto maint = [&](int i) { return shown(maint_texts[i]); };
+    auto paid = [&](int i) { return shown_text(paid_texts[i]); };
+    auto maint = [&](int i) { return shown_text(maint_texts[i]); };
 
     blank();
     out.tab_to(23);
     out.write_line("** MAINTENANCE/ACCESSORIES/MISC.-LOG **");
     blank();
-    out.write_text(shown(company));
+    out.write_text(shown_text(company));
     out.tab_to(70);
-    out.write_line(shown(vehicle));
+    out.write_line(shown_text(vehicle));
     blank();
     blank();
     out.write_line(double_rule);

@@ -1,0 +1,37 @@
+#include "screen_parts.h"
+
+#include "numbers.h"
+
+void draw_bar(Console& console, int row, int first, int last, unsigned char ch) {
+    console.write_at(row, first, 1, std::string(static_cast<size_t>(last - first + 1), static_cast<char>(ch)));
+}
+
+void write_keeping_cursor(Console& console, int row, int column, int colour, std::string_view text) {
+    int r = console.cursor_row(), c = console.cursor_column(), fg = console.screen.foreground;
+    console.write_at(row, column, colour, text);
+    console.set_colour(fg);
+    console.move_cursor(r, c);
+}
+
+void blank_row_keeping_cursor(Console& console, int row) {
+    write_keeping_cursor(console, row, 1, console.screen.foreground, std::string(screen_columns, ' '));
+}
+
+void blank_rows(Console& console, int first, int last, int width) {
+    for (int row = first; row <= last; ++row) {
+        console.move_cursor(row, 1);
+        console.write_text(std::string(static_cast<size_t>(width), ' '));
+    }
+}
+
+void write_number_at(Console& console, int row, int column, int colour, std::string_view picture, double value) {
+    console.move_cursor(row, column);
+    console.set_colour(colour);
+    console.write_number(format_picture(picture, value));
+}
+
+std::string shown_text(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+    return text;
+}
