@@ -295,6 +295,7 @@ public:
     void pause_ms(int milliseconds) override;
 
     void close(bool keep_screen);
+    bool is_open() const { return state_ == State::open; }
     // Lets go of a handed-over terminal without touching it.
     void release();
     unsigned long bytes_sent() const { return bytes_sent_; }
@@ -871,7 +872,7 @@ std::unique_ptr<Terminal> open_real_terminal(const TerminalOptions& options) {
     // Only one backend drives the terminal. One left open is closed first; one that was
     // handed over (a test that plays both programs in one process) is let go untouched.
     if (active_terminal != nullptr) {
-        active_terminal->close(false);
+        if (active_terminal->is_open()) active_terminal->close(false);
         active_terminal->release();
         active_terminal = nullptr;
     }
