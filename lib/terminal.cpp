@@ -268,7 +268,7 @@ long monotonic_ms() {
 
 // How long an empty read_key poll blocks: long enough that a menu's polling loop costs
 // almost no CPU, short enough that nobody notices.
-constexpr int idle_poll_ms = 15;
+constexpr int idle_poll_ms = 20;
 
 // What a cell's attribute asks of the terminal.
 struct Pen {
@@ -315,7 +315,10 @@ private:
     void put_move(int row, int column);
     Pen pen_for(unsigned char attr) const;
     void send();
-    void receive(int timeout_ms);
+    // Waits up to timeout_ms for bytes (read into the decoder) or a signal; false when the
+    // time passed with neither.
+    bool receive(int timeout_ms);
+    void drain_wake_pipe();
     void advance_clock();
     [[noreturn]] void hang_up();
     std::string leave_sequence() const;
@@ -554,11 +557,6 @@ void RealTerminal::take_signals() {
         if (alternate_) out_ += smcup_;
         repaint = true;
     }
-    if (wake_read_ >= 0) {
-        char drain[64];
-        while (::read(wake_read_, drain, sizeof drain) > 0) {
-        }
-    }
     if (!repaint) return;
     // A resize may have reflowed or cut the picture: start again from the model.
     clear_first_ = true;
@@ -614,6 +612,10 @@ void RealTerminal::render() {
         shown_known_ = false;
     }
     const Screen& want = desired_;
+    if (shown_known_ && out_.empty() && cursor_visible_ == (want.cursor_visible ? 1 : 0) &&
+        (!want.cursor_visible || (cursor_row_ == want.row - 1 && cursor_column_ == want.column - 1)) &&
+        std::memcmp(&want.cells, &shown_.cells, sizeof want.cells) == 0)
+        return;  // a polling loop's present: nothing to do
     int changed = 0;
     for (int r = 0; r < screen_rows; ++r)
         for (int c = 0; c < screen_columns; ++c) {
@@ -713,22 +715,31 @@ void RealTerminal::advance_clock() {
     clock_ms_ = now;
 }
 
-void RealTerminal::receive(int timeout_ms) {
+void RealTerminal::drain_wake_pipe() {
+    char drain[64];
+    while (::read(wake_read_, drain, sizeof drain) > 0) {
+    }
+}
+
+bool RealTerminal::receive(int timeout_ms) {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
     int n = poll(fds, wake_read_ >= 0 ? 2 : 1, timeout_ms);
     advance_clock();
-    if (n <= 0) return;  // nothing, or a signal: the caller looks at the flags
+    if (n < 0) return true;  // a signal: the caller looks at the flags
+    if (n == 0) return false;
+    if (fds[1].revents & POLLIN) drain_wake_pipe();
     if (fds[0].revents & POLLIN) {
         char bytes[4096];
         ssize_t got = ::read(fd_, bytes, sizeof bytes);
         if (got > 0) {
             decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
-            return;
+            return true;
         }
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
         hang_up();  // end of file or EIO: the terminal is gone
     }
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+    return true;
 }
 
 std::string RealTerminal::next_key(bool wait) {
@@ -745,8 +756,10 @@ std::string RealTerminal::next_key(bool wait) {
         int timeout = wait ? -1 : idle_poll_ms;
         int pending = decoder_.ms_until_timeout();
         if (pending >= 0 && (timeout < 0 || pending < timeout)) timeout = pending;
-        receive(timeout);
+        bool woken = receive(timeout);
         polled = true;
+        // The whole wait passed with nothing arriving: no key, without another look.
+        if (!wait && !woken && pending < 0) return {};
     }
 }
 
@@ -774,6 +787,7 @@ void RealTerminal::pause_ms(int milliseconds) {
         pollfd fds[2] = {{fd_, 0, 0}, {wake_read_, POLLIN, 0}};
         int n = poll(fds, wake_read_ >= 0 ? 2 : 1, static_cast<int>(left));
         if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) hang_up();
+        if (n > 0 && (fds[1].revents & POLLIN)) drain_wake_pipe();
     }
 }
 
