@@ -269,6 +269,20 @@ double text_to_number(std::string_view text) {
         if (exponent_negative) exponent = -exponent;
     }
     if (digits.empty()) return 0;
+    // Up to 15 digits are an exact double, and so is a power of ten up to 10^22: one
+    // multiplication or division of the two is the correctly rounded value, the same one
+    // the general conversion below finds, without building a text for it. Every number
+    // field the programs write is read this way, which keeps scans of long logs fast.
+    long power = scale + exponent;
+    if (!sticky && digits.size() <= 15 && power >= -22 && power <= 22) {
+        static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        double whole = 0;
+        for (char d : digits) whole = whole * 10 + (d - '0');
+        double result = power < 0 ? whole / powers_of_ten[-power] : whole * powers_of_ten[power];
+        return negative ? -result : result;
+    }
     if (sticky) {
         digits += '1';
         --scale;

@@ -315,6 +315,8 @@ bool open_record(RecordFile& file, std::string_view dos_name, int record_length,
     file.fd = fd;
     file.record_length = record_length;
     file.buffer.assign(static_cast<size_t>(record_length), '\0');
+    file.scan_block = RecordFile::ScanBlock{};
+    file.last_read = 0;
     file.name = std::string(dos_name);
     file.path = path;
     open_record_files().push_back(&file);
@@ -441,18 +443,64 @@ bool open_existing_record_file(RecordFile& file, std::string_view dos_name, int 
     return open_record(file, dos_name, record_length, false);
 }
 
+namespace {
+
+void drop_scan_block(RecordFile& file) { file.scan_block = RecordFile::ScanBlock{}; }
+
+// Record n of a scan: from the block when it holds n, else from a new block read in one
+// go. A scan walking down (n just below the record read last) gets the block that ends at
+// n, any other the block that starts there. Records beyond the end are zero bytes, as
+// with a read of its own; a failed read leaves the buffer and the block as they were.
+void read_through_block(RecordFile& file, long n) {
+    RecordFile::ScanBlock& block = file.scan_block;
+    const long length = file.record_length;
+    if (block.first == 0 || n < block.first || n >= block.first + block.count) {
+        long count = file.scan_block_records;
+        long first = n;
+        if (n == file.last_read - 1) first = std::max(1L, n - count + 1);
+        count = first == n ? count : n - first + 1;
+        // The block's last record must still have an offset.
+        off_t first_offset = static_cast<off_t>(first - 1) * length;
+        long room = static_cast<long>((std::numeric_limits<off_t>::max() - first_offset) / length);
+        count = std::max(n - first + 1, std::min(count, room));
+        std::string bytes(static_cast<size_t>(count * length), '\0');
+        if (read_range(file.fd, bytes.data(), bytes.size(), first_offset) < 0) raise_io_error(errno, false);
+        block.first = first;
+        block.count = count;
+        block.bytes = std::move(bytes);
+    }
+    file.buffer.assign(block.bytes, static_cast<size_t>((n - block.first) * length), static_cast<size_t>(length));
+}
+
+}  // namespace
+
 void read_record(RecordFile& file, long n) {
     check_open(file);
     off_t offset = record_offset(file, n);
-    std::string record(static_cast<size_t>(file.record_length), '\0');
-    if (read_range(file.fd, record.data(), record.size(), offset) < 0) raise_io_error(errno, false);
-    file.buffer = std::move(record);
+    if (file.scan_block_records > 1) {
+        read_through_block(file, n);
+    } else {
+        std::string record(static_cast<size_t>(file.record_length), '\0');
+        if (read_range(file.fd, record.data(), record.size(), offset) < 0) raise_io_error(errno, false);
+        file.buffer = std::move(record);
+    }
+    file.last_read = n;
 }
 
 void write_record(RecordFile& file, long n) {
     check_open(file);
     off_t offset = record_offset(file, n);
+    drop_scan_block(file);
     write_range(file.fd, file.buffer.data(), file.buffer.size(), offset);
+}
+
+ScanReads::ScanReads(RecordFile& file, int block_records) : file_(file), saved_(file.scan_block_records) {
+    if (block_records > file.scan_block_records) file.scan_block_records = block_records;
+}
+
+ScanReads::~ScanReads() {
+    file_.scan_block_records = saved_;
+    if (saved_ <= 1) drop_scan_block(file_);
 }
 
 void set_field(RecordFile& file, FieldSpec field, std::string_view text) {
@@ -479,6 +527,7 @@ void close_file(RecordFile& file) {
     if (!file.is_open()) return;
     int fd = file.fd;
     file.fd = -1;
+    file.scan_block = RecordFile::ScanBlock{};
     forget(open_record_files(), &file);
     sync_and_close(fd);
 }

@@ -32,6 +32,16 @@ struct RecordFile {
     std::string name;    // the DOS name it was opened under
     std::string path;    // where it lies on this machine
     bool is_open() const { return fd >= 0; }
+
+    // While a ScanReads runs: consecutive records read with one system call.
+    struct ScanBlock {
+        long first = 0;  // record number of the first record held; 0: none
+        long count = 0;
+        std::string bytes;
+    };
+    ScanBlock scan_block;
+    int scan_block_records = 0;  // 0: every read_record is a read of its own
+    long last_read = 0;          // the record read last
 };
 
 // Opens for reading and writing, creating a missing file; the buffer holds zero bytes.
@@ -42,6 +52,23 @@ bool open_existing_record_file(RecordFile& file, std::string_view dos_name, int 
 void read_record(RecordFile& file, long n);
 // The buffer as record n, written at once.
 void write_record(RecordFile& file, long n);
+// A scan through many records of a file in order, upward or downward (the fuel totals,
+// the report listings and their averages). While one lives, read_record takes the records
+// from blocks of consecutive records, each block read with one system call, so that
+// scanning a long log costs a few hundred reads instead of one per record. The bytes read
+// are the same; writing a record, or opening or closing the file, drops the block.
+// Browsing a page reads its records one by one and never over-reads.
+class ScanReads {
+public:
+    explicit ScanReads(RecordFile& file, int block_records = 64);
+    ~ScanReads();
+    ScanReads(const ScanReads&) = delete;
+    ScanReads& operator=(const ScanReads&) = delete;
+
+private:
+    RecordFile& file_;
+    int saved_;
+};
 void set_field(RecordFile& file, FieldSpec field, std::string_view text);
 std::string field_text(const RecordFile& file, FieldSpec field);
 long file_length(const RecordFile& file);

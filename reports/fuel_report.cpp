@@ -295,6 +295,7 @@ FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const Fu
     const FuelAverage none;
     // Miles travelled are known only when every fill-up of the period is listed.
     if (options.partial_paid) return none;
+    ScanReads scan(log);
     long count = fuel_record_count(log);
     auto key_of = [&](long k) { return date_key(read_fuel_record(log, k).date); };
     auto full_at = [&](long k) { return read_fuel_record(log, k).full_fill(); };
@@ -333,6 +334,7 @@ FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const Fu
 
 void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,
                        const ReportTexts& texts) {
+    ScanReads reads(log);
     FuelScan scan = start_fuel_scan(log);
     FuelTotals totals;
     int counter = 0;
@@ -370,6 +372,7 @@ void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& op
 
 void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& options,
                       const ReportTexts& texts) {
+    ScanReads reads(log);
     FuelScan scan = start_fuel_scan(log);
     FuelTotals totals;
     int row = first_screen_row;

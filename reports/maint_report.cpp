@@ -343,6 +343,7 @@ std::string maint_record_line(const MaintRecord& record, const ReportOptions& op
 
 void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
                         const ReportOptions& options, const ReportTexts& texts) {
+    ScanReads reads(log);
     MaintScan scan = start_maint_scan(log);
     MaintTotals totals;
     bool filter = maint_filter_in_force(options);
@@ -382,6 +383,7 @@ void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
 
 void show_maint_report(Console& console, RecordFile& log, const ReportOptions& options,
                        const ReportTexts& texts) {
+    ScanReads reads(log);
     MaintScan scan = start_maint_scan(log);
     MaintTotals totals;
     int row = first_screen_row;
