@@ -450,6 +450,23 @@ TEST_P(RenderTest, KeysWrittenIntoTheTerminalArriveDecoded) {
     close_real_terminal(false);
 }
 
+TEST_P(RenderTest, PausesKeepTypedKeysAndBeepsRingTheBell) {
+    Pty pty;
+    auto terminal = open_on(pty);
+    Emulator shown;
+    pty.type("\x1b[1;2Sx");
+    auto began = std::chrono::steady_clock::now();
+    terminal->pause_ms(120);
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(120));
+    EXPECT_EQ(terminal->next_key(false), keys::shift_f4);
+    EXPECT_EQ(terminal->next_key(false), "x");
+    terminal->beep();
+    terminal->beep();
+    shown.feed(pty.take_output());
+    EXPECT_EQ(shown.bells, 2);
+    close_real_terminal(false);
+}
+
 TEST_P(RenderTest, AHangUpEndsTheProgramWithTheDeviceError) {
     Pty pty;
     auto terminal = open_on(pty);
