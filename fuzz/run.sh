@@ -7,10 +7,12 @@
 # for fuzz/numbers_fuzz.cpp), all of them by default. A target names the lib/ sources it
 # needs in comment lines of the form
 #   // sources: numbers.cpp record_file.cpp
-# Targets are built with clang++ (FUZZ_CXX, default clang++-14 or clang++) and
-# -fsanitize=fuzzer,address,undefined into FUZZ_BUILD (default build-fuzz in the source
-# tree). Inputs that crash are kept there as artifacts/<name>-crash-...; the script fails
-# when any target fails to build or finds a crash, a leak, a hang or undefined behaviour.
+# A plain name is a file of lib/; a program's own source is named with its folder
+# ("reports/report_common.cpp"). Targets are built with clang++ (FUZZ_CXX, default
+# clang++-14 or clang++) and -fsanitize=fuzzer,address,undefined into FUZZ_BUILD (default
+# build-fuzz in the source tree). Inputs that crash are kept there as
+# artifacts/<name>-crash-...; the script fails when any target fails to build or finds a
+# crash, a leak, a hang or undefined behaviour.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -51,13 +53,25 @@ if [[ ${#targets[@]} -eq 0 ]]; then
     exit 2
 fi
 
-# The lib/ sources a target declares; only plain file names of lib/*.cpp are accepted, so a
-# target's comment can never pull in a file from anywhere else.
+# The sources a target declares; only plain file names of lib/*.cpp, or of *.cpp in one of
+# the program folders, are accepted, so a target's comment can never pull in a file from
+# anywhere else.
+program_folders="tmenu vehmgr fuel maint reportmenu reports setup launcher"
 declared_sources() {
-    local target="$1" line word words
+    local target="$1" line word words folder file
     while IFS= read -r line; do
         read -ra words <<<"${line#*sources:}"
         for word in "${words[@]}"; do
+            if [[ "$word" =~ ^([a-z]+)/([A-Za-z0-9_]+\.cpp)$ ]]; then
+                folder="${BASH_REMATCH[1]}"
+                file="${BASH_REMATCH[2]}"
+                if [[ " $program_folders " != *" $folder "* ]] || [[ ! -f "$root/$folder/$file" ]]; then
+                    echo "fuzz/run.sh: $(basename "$target"): '$word' is not a source file of a program folder" >&2
+                    return 1
+                fi
+                echo "$root/$folder/$file"
+                continue
+            fi
             if ! [[ "$word" =~ ^[A-Za-z0-9_]+\.cpp$ ]] || [[ ! -f "$root/lib/$word" ]]; then
                 echo "fuzz/run.sh: $(basename "$target"): '$word' is not a source file in lib/" >&2
                 return 1
@@ -77,11 +91,16 @@ for target in "${targets[@]}"; do
     fi
     mapfile -t source_list <<<"$sources"
     [[ -z "${source_list[0]:-}" ]] && source_list=()
+    # A program's source finds its own header beside it.
+    folder_includes=()
+    for source in "${source_list[@]}"; do
+        [[ "$(dirname "$source")" != "$root/lib" ]] && folder_includes+=("-I$(dirname "$source")")
+    done
     binary="$build/${name}_fuzz"
     echo "== building $name"
     if ! "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
         -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$root/lib" "$target" "${source_list[@]}" -o "$binary"; then
+        -I"$root/lib" "${folder_includes[@]}" "$target" "${source_list[@]}" -o "$binary"; then
         failed+=("$name (build)")
         continue
     fi

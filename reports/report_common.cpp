@@ -22,7 +22,10 @@ std::int64_t date_key(std::string_view date) {
     // Year, month and day read together as YYMMDD, as the log programs always compared them.
     std::string yymmdd = padded.substr(6, 2) + padded.substr(0, 2) + padded.substr(3, 2);
     double n = text_to_number(yymmdd);
-    if (!(n > 0)) return 0;
+    // Six characters of digits make at most 999999; a larger value comes from a damaged
+    // field (an exponent, a hexadecimal form), is no date, and sorts with the empty ones
+    // rather than overflowing the key.
+    if (!(n > 0) || n > 999999) return 0;
     auto yymmdd_value = static_cast<std::int64_t>(std::llround(n));
     std::int64_t year = yymmdd_value / 10000;
     std::int64_t century = year < 80 ? 20000000 : 19000000;

@@ -22,10 +22,11 @@
 #include "tmenu.h"
 #include "vehmgr.h"
 
-// fuel.h and reports.h each declare a FuelTotals of their own, so the two programs are
-// named here rather than through both headers.
+#include "reports.h"
+
+// fuel.h declares a FuelTotals of its own beside the report generator's, so the fuel-log
+// program is named here rather than through its header.
 void run_tfuel(Console& console);
-void run_tlgtm(Console& console);
 
 namespace {
 
@@ -568,6 +569,24 @@ TEST(HostileFiles, AFuelLogBeyondTheLargestRecordNumberTakesNoMoreFillUps) {
     EXPECT_TRUE(on_screen(run.con, "FUEL LOG IS FULL")) << screen_text(run.con);
     EXPECT_TRUE(on_screen(run.con, "MANY")) << screen_text(run.con);
     EXPECT_EQ(home.bytes("VAN.GAS"), log);
+}
+
+TEST(HostileFiles, DateKeysOfDamagedDatesSortWithTheEmptyOnes) {
+    // The key reads year, month and day as one number; a damaged field can make that
+    // number far larger than any YYMMDD (an exponent), which must not overflow the key.
+    struct Case {
+        const char* date;
+        std::int64_t key;
+    } cases[] = {
+        {"E7-02-08", 0},          // 08E702
+        {"9D-99-99", 0},          // 999D99
+        {"E3-00-10", 0},          // 10E300
+        {"-1-00-00", 0},          // 00-100
+        {"7F-FF-&H", 20032767},   // &H7FFF: a number, if no date
+        {"12-31-99", 19991231},
+        {"01-01-00", 20000101},
+    };
+    for (const Case& c : cases) EXPECT_EQ(date_key(c.date), c.key) << c.date;
 }
 
 }  // namespace
