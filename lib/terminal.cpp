@@ -398,10 +398,9 @@ RealTerminal::RealTerminal(const TerminalOptions& options)
         terminfo_unload(terminfo_);
         const char* term = std::getenv("TERM");
         // A previous program of the suite left the terminal raw; give it back before going.
+        // Without terminfo the second screen is left by the common xterm sequence.
         if (handed_over) {
-            if (alternate_) {
-                write_quietly(fd_, "\x1b[?1049l", 8);
-            }
+            if (alternate_) write_quietly(fd_, "\x1b[?1049l", 8);
             tcsetattr(fd_, TCSADRAIN, &original_);
         }
         if (own_fd_) ::close(fd_);
@@ -434,8 +433,8 @@ RealTerminal::RealTerminal(const TerminalOptions& options)
     // The first program clears what the shell left; a program that was handed over paints
     // over the previous picture without clearing, so the screen never flashes.
     clear_first_ = !handed_over;
-    if (handle_signals_) install_signal_handlers();
     query_size();
+    if (handle_signals_) install_signal_handlers();
     clock_ms_ = monotonic_ms();
     active_terminal = this;
 }
