@@ -42,7 +42,7 @@ void put(std::string& record, FieldSpec field, std::string_view text) {
 }
 
 std::string printed(const char* format, double value) {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
@@ -70,7 +70,7 @@ std::string date_of_day(long day) {
     long d = doy - (153 * mp + 2) / 5 + 1;
     long m = mp < 10 ? mp + 3 : mp - 9;
     if (m <= 2) ++y;
-    char text[16];
+    char text[64];
     std::snprintf(text, sizeof text, "%02ld-%02ld-%02ld", m, d, y % 100);
     return text;
 }
