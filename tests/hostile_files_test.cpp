@@ -16,9 +16,11 @@
 
 #include "errors.h"
 #include "fault_homes.h"
+#include "launcher.h"
 #include "maint.h"
 #include "reportmenu.h"
 #include "setup.h"
+#include "suite_lock.h"
 #include "tmenu.h"
 #include "vehmgr.h"
 
@@ -587,6 +589,38 @@ TEST(HostileFiles, DateKeysOfDamagedDatesSortWithTheEmptyOnes) {
         {"01-01-00", 20000101},
     };
     for (const Case& c : cases) EXPECT_EQ(date_key(c.date), c.key) << c.date;
+}
+
+TEST(HostileFiles, TmlPreparingAnExistingHomeNeverWritesThroughADamagedOrLinkedFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const VanHome&)> apply;
+        const char* error;
+    } cases[] = {
+        {"drive byte slash", [](const VanHome& h) { set_drive_byte(h, '/'); }, "Bad file number"},
+        {"drive byte of a letter not mapped", [](const VanHome& h) { set_drive_byte(h, 'Q'); }, "Disk not Ready"},
+        {"control file a dangling link out of the drive",
+         [](const VanHome& h) {
+             std::filesystem::remove(h.data("TML.CTL"));
+             std::filesystem::create_symlink(h.home.file("EVIL.CTL"), h.data("TML.CTL"));
+         },
+         "Bad file number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VanHome home("data");
+        release_suite_lock();
+        c.apply(home);
+        const auto before = snapshot(home.home.path());
+        try {
+            prepare_home(home.home.path());
+            ADD_FAILURE() << "prepared";
+        } catch (const TmlError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+        close_all_files();
+        EXPECT_EQ(changed_paths(before, snapshot(home.home.path())), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
