@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# Signals and the keys that raise them in a cooked terminal. SIGTERM, SIGHUP and SIGINT sent
+# to a program that is half-way through a fill-up, a terminal that hangs up under it (with
+# SIGHUP delivered, and with SIGHUP ignored as under nohup), and a stop from outside with
+# the shell's fg after it: the terminal is always left as the shell had it (`stty`, the
+# normal screen, the cursor shown), every record written before is on disk as typed and
+# nothing of the half-typed one, and the next start of the suite finds the home free. In
+# raw mode Ctrl+C, Ctrl+\, Ctrl+Z, Ctrl+S and Ctrl+Q are ordinary keys: they end, stop or
+# freeze nothing, and a field refuses them as characters.
+source "$(dirname "$0")/lib.sh"
+
+BIN=$TML_BIN_DIR
+
+# Rows of block characters: pad by characters, not bytes.
+e2e_screen() {
+    e2e_tmux capture-pane -p -N -t "$E2E_SESSION" |
+        perl -CS -ne 'chomp; $_ = substr($_ . " " x 80, 0, 80); print "$_\n"; $n++;
+                      END { print " " x 80, "\n" for $n + 1 .. 25 }' | head -n 25
+}
+row() { e2e_row "$1" | sed 's/ *$//'; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
+wait_row() { e2e_wait_until "row $1 reads \"$2\"" row_is "$1" "$2"; }
+expect_row() { e2e_expect_eq "$(row "$1")" "$2" "$3 (row $1)"; }
+line() { e2e_type "$1"; e2e_key Enter; }
+
+# ---- a home with one vehicle, VAN-2, selected, and three fill-ups ----
+put() { printf '%s' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+put_hex() { printf "$(printf '%s' "$3" | sed 's/../\\x&/g')" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+int_hex() { printf '%02x%02x' $(($1 & 255)) $(($1 >> 8)); }
+# control_record FILE N STATUS NAME TEXTS: one record of TML.CTL in the control-record layout.
+control_record() {
+    local base=$((($2 - 1) * 256))
+    put_hex "$1" "$base" "$(int_hex "$2")"
+    put "$1" $((base + 2)) "$(printf ' %s %-8s%-234s  %7s' "$3" "$4" "$5" '')"
+}
+# fuel_record FILE N DATE ODOMETER GALLONS FILL MPG COST PAID COMMENTS (MPG "" for zero bytes)
+fuel_record() {
+    local base=$((($2 - 1) * 128))
+    put "$1" "$base" " "
+    put_hex "$1" $((base + 1)) "$(int_hex "$2")2020"
+    put "$1" $((base + 5)) "$(printf '%-8s%-9s%-8s%s' "$3" "$4" "$5" "$6")"
+    [ -z "$7" ] || put "$1" $((base + 31)) "$(printf '%-8s' "$7")"
+    put "$1" $((base + 39)) "$(printf '%-8s%s%-18s' "$8" "$9" "${10}")"
+}
+make_vehicle_home() {
+    local home=$1 texts r
+    e2e_make_home "$home"
+    texts=$(printf '%-15s%-15s%60s%-13s%-13s%78s%-10s%30s' Cash Visa '' Oil Tires '' Work '')
+    head -c $((23 * 256)) /dev/zero >"$home/TML.CTL"
+    control_record "$home/TML.CTL" 1 D VAN-2 "$texts"
+    put_hex "$home/TML.CTL" 256 "$(int_hex 2)"
+    put "$home/TML.CTL" 258 "$(printf ' D %-40s%211s' 'Tarnwick Haulage' '')"
+    control_record "$home/TML.CTL" 3 D '' ''
+    control_record "$home/TML.CTL" 4 ' ' VAN-2 "$texts"
+    for r in $(seq 5 23); do control_record "$home/TML.CTL" "$r" D '' ''; done
+    head -c 512 /dev/zero >"$home/VAN-2.GAS"
+    put_hex "$home/VAN-2.GAS" 1 "$(int_hex 1)2020"
+    put "$home/VAN-2.GAS" 13 "012345.5 "
+    put "$home/VAN-2.GAS" 30 Y
+    fuel_record "$home/VAN-2.GAS" 2 01-05-86 012555.5 010.5 Y ' 20' 015.75 a 'first fill'
+    fuel_record "$home/VAN-2.GAS" 3 01-19-86 012655.5 006.0 n '' 006.00 b 'top up'
+    fuel_record "$home/VAN-2.GAS" 4 02-02-86 012755.5 010.0 Y ' 12.5' 015.00 a highway
+    head -c 128 /dev/zero >"$home/VAN-2.MNT"
+    put "$home/VAN-2.MNT" 0 1
+    put_hex "$home/VAN-2.MNT" 1 "20$(int_hex 1)2020"
+}
+pristine=$E2E_TMP/pristine
+make_vehicle_home "$pristine"
+fresh_home() { rm -rf "$1"; cp -a "$pristine" "$1"; }
+
+# The last process of the pane's chain (the shell's child, or the program itself).
+pane_program_pid() {
+    local pid child
+    pid=$(e2e_pane '#{pane_pid}')
+    while child=$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -1) && [ -n "$child" ]; do pid=$child; done
+    echo "$pid"
+}
+gone() { [ ! -e "/proc/$1" ] || [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+process_state() { awk '{ print $3 }' "/proc/$1/stat"; }
+
+FUEL_MASK='     ▒▒-▒▒-▒▒  ▒▒▒▒▒▒.▒   ▒▒▒.▒    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
+LAST_ROW='   4 02-02-86   12755.5    10.0    Y    12.5    15.00    a    highway'
+# The fill-up every case writes before it is cut short: 45.0 miles on 11.2 gallons.
+new_row() { printf '   5 02-03-86   12800.5    11.2    Y     4.0    17.33    a    %s' "$1"; }
+new_record_hex() {
+    printf '%s' "20$(int_hex 5)2020"
+    printf '%-8s%-9s%-8s%s%-8s%-8s%s%-18s' 02-03-86 012800.5 011.2 Y ' 4.01785' 017.33 a "$1" | od -An -v -tx1 | tr -d ' \n'
+    printf '%0124d' 0
+}
+# From the main menu into the fuel log; the fill-up written; the next one begun.
+write_fill_up_and_begin_another() {  # comment
+    e2e_wait_for '**  MAIN MENU  **'
+    e2e_key F2
+    wait_row 8 "$LAST_ROW"
+    e2e_key F1
+    wait_row 16 "$FUEL_MASK"
+    e2e_type 020386
+    e2e_type 0128005
+    e2e_type 0112
+    e2e_type Y
+    e2e_type 01733
+    e2e_wait_for 'A = Cash'
+    e2e_type a
+    e2e_wait_for 'Enter = WRITE ADD'
+    e2e_type "$1"
+    e2e_key Enter
+    wait_row 9 "$(new_row "$1")"
+    wait_row 16 "$FUEL_MASK"
+    e2e_type 020486
+    e2e_type 01290
+    wait_row 16 '     02-04-86  01290▒.▒   ▒▒▒.▒    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
+}
+# The log holds the four records it had and the fill-up written, nothing of the one begun.
+check_log() {  # home comment what
+    local gas=$1/VAN-2.GAS
+    e2e_expect_eq "$(stat -c %s "$gas")" 640 "$3: VAN-2.GAS holds five records"
+    cmp -s -n 512 "$gas" "$pristine/VAN-2.GAS" || e2e_fail "$3: records 1-4 changed"
+    e2e_expect_eq "$(od -An -v -tx1 -j 512 -N 128 "$gas" | tr -d ' \n')" "$(new_record_hex "$2")" \
+        "$3: record 5 as typed"
+}
+# The terminal as the shell keeps it.
+check_terminal() {  # stty -g file, stty -a file, what
+    cmp -s "$E2E_TMP/stty.sane" "$1" || e2e_fail "$3: stty -g differs from the shell's settings"
+    local flag
+    for flag in icanon echo isig icrnl ixon opost; do
+        grep -qE "(^|[ ;])$flag([ ;]|\$)" "$2" || e2e_fail "$3: the terminal is left without $flag"
+    done
+    e2e_expect_eq "$(e2e_pane '#{alternate_on}')" 0 "$3: the shell is back on the normal screen"
+    e2e_expect_eq "$(e2e_pane '#{cursor_flag}')" 1 "$3: the cursor is shown"
+}
+# The home is free again and shows the fill-up: the next start runs and leaves.
+check_next_start() {  # home comment what
+    line "clear; $BIN/tml --home $1; echo NEXT=\$?"
+    e2e_wait_for '**  MAIN MENU  **'
+    e2e_key F2
+    e2e_wait_until "$3: the next start shows the fill-up" row_is 9 "$(new_row "$2")"
+    e2e_key F10
+    e2e_wait_for '**  MAIN MENU  **'
+    e2e_key F10
+    e2e_wait_for 'NEXT=0'
+}
+
+e2e_start main "PS1='$ ' HISTFILE= ESCDELAY=50 exec bash --norc --noprofile" tmux-256color
+e2e_wait_for '$'
+line "stty -g > $E2E_TMP/stty.sane"
+e2e_wait_lines "$E2E_TMP/stty.sane" 1
+
+# ---- SIGTERM, SIGHUP, SIGINT from outside ----
+for case in TERM:143 HUP:129 INT:130; do
+    IFS=: read -r sig status <<<"$case"
+    home=$E2E_TMP/home-$sig
+    fresh_home "$home"
+    # In a subshell: an interactive bash abandons the rest of a command line whose job died
+    # of SIGINT, and the status would never be seen.
+    line "clear; ( $BIN/tml --home $home; echo EXIT-$sig=\$? ); stty -g > $E2E_TMP/stty.$sig; stty -a > $E2E_TMP/stty-a.$sig"
+    write_fill_up_and_begin_another "before SIG$sig"
+    pid=$(pane_program_pid)
+    e2e_expect_eq "$(readlink "/proc/$pid/exe")" "$BIN/tfuel" "SIG$sig goes to the fuel log"
+    kill -"$sig" "$pid"
+    e2e_wait_for "EXIT-$sig=$status"
+    e2e_wait_lines "$E2E_TMP/stty-a.$sig" 1
+    check_terminal "$E2E_TMP/stty.$sig" "$E2E_TMP/stty-a.$sig" "SIG$sig"
+    check_log "$home" "before SIG$sig" "SIG$sig"
+    check_next_start "$home" "before SIG$sig" "SIG$sig"
+done
+
+# ---- control keys are keys ----
+home=$E2E_TMP/home-keys
+fresh_home "$home"
+line "clear; $BIN/tml --home $home; echo EXIT-KEYS=\$?; stty -g > $E2E_TMP/stty.keys; stty -a > $E2E_TMP/stty-a.keys"
+e2e_wait_for '**  MAIN MENU  **'
+pid=$(pane_program_pid)
+e2e_key F2
+wait_row 8 "$LAST_ROW"
+page=$(e2e_screen)
+for k in C-c 'C-\' C-z C-s C-q C-c; do
+    e2e_key "$k"
+    sleep 0.3
+    [ -e "/proc/$pid" ] || e2e_fatal "$k ended the fuel log"
+    e2e_expect_eq "$(process_state "$pid")" S "$k: the fuel log is waiting for keys, not stopped"
+    e2e_expect_eq "$(e2e_screen)" "$page" "$k changes nothing on the fuel-log page"
+done
+e2e_expect_eq "$(readlink "/proc/$pid/exe")" "$BIN/tfuel" "the fuel log still runs after the control keys"
+# After Ctrl+S the output still flows: the add form appears.
+e2e_key C-s F1
+wait_row 16 "$FUEL_MASK"
+# In a field Ctrl+C is a character, refused like any other.
+e2e_key C-c
+e2e_wait_for '* INVALID DATE *'
+expect_row 16 "$FUEL_MASK" "Ctrl+C typed nothing into the date"
+e2e_type 020386
+e2e_type 0128005
+e2e_type 0112
+e2e_type Y
+e2e_type 01733
+e2e_wait_for 'A = Cash'
+e2e_type a
+e2e_wait_for 'Enter = WRITE ADD'
+e2e_type 'keys '
+e2e_key C-c
+e2e_wait_for '* INVALID CHARACTER *'
+e2e_key 'C-\' C-z
+e2e_type 'are keys'
+e2e_key Enter
+wait_row 9 "$(new_row 'keys are keys')"
+e2e_key Escape
+e2e_wait_for 'F2  = CHANGE'
+e2e_key F10
+e2e_wait_for '**  MAIN MENU  **'
+e2e_key F10
+e2e_wait_for 'EXIT-KEYS=0'
+e2e_wait_lines "$E2E_TMP/stty-a.keys" 1
+check_terminal "$E2E_TMP/stty.keys" "$E2E_TMP/stty-a.keys" "control keys"
+check_log "$home" 'keys are keys' "control keys"
+
+# ---- stopped from outside, continued with fg ----
+home=$E2E_TMP/home-stop
+fresh_home "$home"
+# A command of its own: the shell's fg then waits for it, and $? after fg is its status.
+line clear
+line "$BIN/tml --home $home"
+write_fill_up_and_begin_another 'before the stop'
+form=$(e2e_screen)
+pid=$(pane_program_pid)
+kill -TSTP "$pid"
+e2e_wait_for 'Stopped'
+e2e_expect_eq "$(process_state "$pid")" T "SIGTSTP stops the fuel log"
+line "stty -g > $E2E_TMP/stty.stopped; stty -a > $E2E_TMP/stty-a.stopped"
+e2e_wait_lines "$E2E_TMP/stty-a.stopped" 1
+check_terminal "$E2E_TMP/stty.stopped" "$E2E_TMP/stty-a.stopped" "stopped"
+line fg
+screen_is() { [ "$(e2e_screen)" = "$1" ]; }
+e2e_wait_until "fg brings the add form back as it was" screen_is "$form"
+# The entry goes on where it stood.
+e2e_type 50
+e2e_type 0050
+wait_row 16 '     02-04-86  012905.0   005.0    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
+e2e_key Escape
+e2e_wait_for 'F2  = CHANGE'
+e2e_key F10
+e2e_wait_for '**  MAIN MENU  **'
+e2e_key F10
+e2e_wait_gone 'MAIN MENU'
+line "echo EXIT-STOP=\$?"
+e2e_wait_for 'EXIT-STOP=0'
+check_log "$home" 'before the stop' "stop and fg"
+
+# ---- the terminal hangs up under the program ----
+HUNG_UP=()
+trap 'kill -KILL "${HUNG_UP[@]}" 2>/dev/null; e2e_cleanup' EXIT
+# hang_up LABEL COMMAND-PREFIX: a session of its own running tml, closed under the fuel log.
+hang_up() {
+    local label=$1 prefix=$2 home=$E2E_TMP/home-$1
+    fresh_home "$home"
+    e2e_start "$label" "${prefix}ESCDELAY=50 exec $BIN/tml --home $home" tmux-256color
+    write_fill_up_and_begin_another "before $label"
+    pid=$(pane_program_pid)
+    e2e_expect_eq "$(readlink "/proc/$pid/exe")" "$BIN/tfuel" "$label: the fuel log runs"
+    # Once its terminal is gone nothing else would stop a program that failed to end.
+    HUNG_UP+=("$pid")
+    e2e_tmux kill-session -t "$label"
+    e2e_wait_until "$label: the fuel log ends" gone "$pid"
+    e2e_use main
+    check_log "$home" "before $label" "$label"
+    check_next_start "$home" "before $label" "$label"
+}
+hang_up hangup ''
+# Under nohup SIGHUP is ignored; the hang-up still brings SIGCONT, whose repaint fails.
+hang_up nohup "trap '' HUP; "
+# With SIGCONT ignored as well only the read that fails is left to end the program.
+hang_up nohup-cont "trap '' HUP CONT; "
+
+e2e_finish
