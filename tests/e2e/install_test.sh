@@ -4,47 +4,24 @@
 # (test tools, libraries, headers). The installed tml then runs from any directory, by its
 # full path, through PATH and through a symbolic link, and the programs it starts are the
 # installed siblings, not the ones of the build tree.
-set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
-BIN=${TML_BIN_DIR:?TML_BIN_DIR names the directory of the built programs}
-SRC=${TML_SOURCE_DIR:?TML_SOURCE_DIR names the source tree}
+BIN=$TML_BIN_DIR
+SRC=$TML_SOURCE_DIR
 BUILD=$(cd "$BIN/.." && pwd)
-SOCKET=tml-e2e-install-$$
-WORK=$(mktemp -d /tmp/tml-e2e-install-XXXXXX)
+WORK=$E2E_TMP
 
-tm() { tmux -L "$SOCKET" "$@"; }
-cleanup() {
-    tm kill-server 2>/dev/null || true
-    rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK" || true; }
-}
-trap cleanup EXIT
-screen() { tm capture-pane -p -J -t main 2>/dev/null | sed "s/ *$//"; }
-fail() {
-    echo "FAIL: $*" >&2
-    if tm has-session -t main 2>/dev/null; then
-        echo "--- the pane:" >&2
-        screen >&2 || true
-    fi
-    exit 1
-}
-type_line() { tm send-keys -t main -l "$1"; tm send-keys -t main Enter; }
-key() { tm send-keys -t main "$1"; sleep 0.1; }
-wait_for() {
-    local i
-    for i in $(seq 200); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    fail "the pane never showed: $1"
-}
+fail() { e2e_fatal "$@"; }
+line() { e2e_type "$1"; e2e_key Enter; }
+# The program the shell in the pane is running: the deepest process of the pane's chain.
 pane_child_exe() {
-    local pid
-    pid=$(ps -o pid= --ppid "$(tm display -p -t main '#{pane_pid}')" | tr -d ' ' | head -1)
-    [ -n "$pid" ] && readlink "/proc/$pid/exe"
+    local pid child
+    pid=$(e2e_pane '#{pane_pid}')
+    while child=$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -1) && [ -n "$child" ]; do pid=$child; done
+    readlink "/proc/$pid/exe"
 }
 
 programs="tlgtm tlmenu tmaint tmenu tml tsetup tfuel tvehmgr"
-sorted_programs=$(tr ' ' '\n' <<<"$programs" | sort | tr '\n' ' ')
 for program in $programs; do
     [ -x "$BIN/$program" ] || fail "$program is not built in $BIN (build everything before this test)"
 done
@@ -99,47 +76,47 @@ check_prefix "$WORK/stage/usr/local" "cmake --install with DESTDIR"
 
 # ---- the installed tml from other directories ----
 prefix=$cmake_prefix
-mkdir -p "$WORK/user/bin" "$WORK/elsewhere"
-ln -s "$prefix/bin/tml" "$WORK/user/bin/tml"
-tm -f /dev/null new-session -d -s main -x 80 -y 25 \
-    "env -i HOME=$WORK/user HISTFILE= PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='$ ' bash --norc --noprofile"
-tm set -g status off
+user=$WORK/user
+mkdir -p "$user/bin" "$WORK/elsewhere"
+ln -s "$prefix/bin/tml" "$user/bin/tml"
+e2e_start main "unset XDG_DATA_HOME; HOME=$user PS1='$ ' HISTFILE= ESCDELAY=50 exec bash --norc --noprofile" tmux-256color
+e2e_wait_for '$'
 
 # The full path, from a directory that is neither the home nor the prefix.
 home=$WORK/home
-type_line "cd $WORK/elsewhere && $prefix/bin/tml --home $home; echo FULL-EXIT=\$?"
-wait_for '**  MAIN MENU  **'
+line "cd $WORK/elsewhere && $prefix/bin/tml --home $home; echo FULL-EXIT=\$?"
+e2e_wait_for '**  MAIN MENU  **'
 [ "$(pane_child_exe)" = "$prefix/bin/tmenu" ] || fail "the menu runs from $(pane_child_exe)"
 [ "$(ls -A "$home" | sort | tr '\n' ' ')" = "TDRIVE.CTL TML.CFG TML.CTL " ] \
     || fail "the home holds: $(ls -A "$home" | tr '\n' ' ')"
 [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the suite wrote into the directory it was started from"
 # A hand-over goes to the installed sibling.
-key F1
-wait_for 'F1 = SELECT VEHICLE FOR USE'
+e2e_key F1
+e2e_wait_for 'F1 = SELECT VEHICLE FOR USE'
 [ "$(pane_child_exe)" = "$prefix/bin/tvehmgr" ] || fail "F1 started $(pane_child_exe)"
-key F10
-wait_for '**  MAIN MENU  **'
-key F10
-wait_for 'FULL-EXIT=0'
+e2e_key F10
+e2e_wait_for '**  MAIN MENU  **'
+e2e_key F10
+e2e_wait_for 'FULL-EXIT=0'
 
 # By name through PATH, where PATH holds only a symbolic link to the installed tml.
-type_line "clear; cd / && PATH=$WORK/user/bin:\$PATH tml --home $home; echo PATH-EXIT=\$?"
-wait_for '**  MAIN MENU  **'
+line "clear; cd / && PATH=$user/bin:\$PATH tml --home $home; echo PATH-EXIT=\$?"
+e2e_wait_for '**  MAIN MENU  **'
 [ "$(pane_child_exe)" = "$prefix/bin/tmenu" ] || fail "through the link the menu runs from $(pane_child_exe)"
-key F4
-wait_for '**  REPORT MENU  **'
+e2e_key F4
+e2e_wait_for '**  REPORT MENU  **'
 [ "$(pane_child_exe)" = "$prefix/bin/tlmenu" ] || fail "F4 started $(pane_child_exe)"
-key S-F3
-wait_for '**  MAIN MENU  **'
-key F10
-wait_for 'PATH-EXIT=0'
+e2e_key S-F3
+e2e_wait_for '**  MAIN MENU  **'
+e2e_key F10
+e2e_wait_for 'PATH-EXIT=0'
 
 # The default home of a user who never named one.
-type_line "clear; cd $WORK/elsewhere && $prefix/bin/tml; echo DEFAULT-EXIT=\$?"
-wait_for '**  MAIN MENU  **'
-key F10
-wait_for 'DEFAULT-EXIT=0'
-[ -f "$WORK/user/.local/share/tml/TML.CTL" ] || fail "the default home was not made under HOME"
+line "clear; cd $WORK/elsewhere && $prefix/bin/tml; echo DEFAULT-EXIT=\$?"
+e2e_wait_for '**  MAIN MENU  **'
+e2e_key F10
+e2e_wait_for 'DEFAULT-EXIT=0'
+[ -f "$user/.local/share/tml/TML.CTL" ] || fail "the default home was not made under HOME"
 [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the suite wrote into the directory it was started from"
 
-echo "PASS install"
+e2e_finish
