@@ -1,5 +1,6 @@
 #include "fuel_log_file.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "control_files.h"
@@ -49,7 +50,12 @@ bool open_log_file(RecordFile& file, std::string_view name) {
     return true;
 }
 
-long whole_log_records(const RecordFile& file) { return file_length(file) / log_record_length; }
+long whole_log_records(const RecordFile& file) {
+    // No record of the suite lies beyond the largest number a record can carry: a longer
+    // file (a damaged file system, a sparse file) is read no further, so that no walk
+    // through the log (the totals, an MPG rewrite, a report) can run for ever.
+    return std::min(file_length(file) / log_record_length, max_log_records);
+}
 
 std::string log_number_field(long n, int width) {
     if (n < 1) throw TmlError("Bad record number");

@@ -49,7 +49,8 @@ std::string log_file_name(char drive_letter, std::string_view vehicle_name, std:
 // Opens an existing 128-byte log; false (nothing open, nothing created) when it is missing
 // or holds no whole record.
 bool open_log_file(RecordFile& file, std::string_view name);
-// Records are addressed by position: the number of whole records (a trailing part ignored).
+// Records are addressed by position: the number of whole records (a trailing part ignored),
+// at most max_log_records.
 long whole_log_records(const RecordFile& file);
 // The 2-byte record number and blanks to the width; "Overflow" beyond max_log_records.
 std::string log_number_field(long n, int width);

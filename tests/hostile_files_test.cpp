@@ -5,7 +5,9 @@
 // behaviour or a clear error line and a clean end: never a crash, a hang, a file written
 // outside the drive's directory or a record written over another one.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -620,6 +622,77 @@ TEST(HostileFiles, TmlPreparingAnExistingHomeNeverWritesThroughADamagedOrLinkedF
         }
         close_all_files();
         EXPECT_EQ(changed_paths(before, snapshot(home.home.path())), std::vector<std::string>{});
+    }
+}
+
+// Runs the program in a child process that an alarm ends if it takes longer than a user
+// would wait; the outcome, or the signal that ended it.
+struct TimedRun {
+    int outcome = -1;
+    int signal = 0;
+};
+
+TimedRun run_with_alarm(ProgramFunction program, const Keys& keys, unsigned seconds) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(seconds);
+        char outcome = 'X';
+        try {
+            ScriptedTerminal terminal(keys);
+            Console console(terminal);
+            outcome = static_cast<char>('0' + run_scripted(program, console).outcome);
+        } catch (...) {
+        }
+        ssize_t ignored = write(fds[1], &outcome, 1);
+        (void)ignored;
+        _exit(0);
+    }
+    close(fds[1]);
+    char outcome = 0;
+    TimedRun run;
+    if (read(fds[0], &outcome, 1) == 1 && outcome >= '0' && outcome <= '9') run.outcome = outcome - '0';
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    return run;
+}
+
+TEST(HostileFiles, ALogOfAbsurdLengthIsReadNoFurtherThanTheLargestRecordNumber) {
+    // A damaged file system can report a log of a terabyte (here a sparse file: a few
+    // records and then holes). No program may walk through all its billions of "records":
+    // the totals, a change's MPG walk and the reports would never end.
+    struct Case {
+        const char* what;
+        ProgramFunction program;
+        std::string request;
+        Keys keys;
+        ProgramRun::Outcome outcome;
+    } cases[] = {
+        {"fuel totals", run_tfuel, "  ", {keys::end, keys::shift_f1, keys::f10}, ProgramRun::handed_over},
+        {"fuel change", run_tfuel, "  ",
+         Keys{keys::home, keys::f2} + typed("0003") + Keys{keys::end, keys::end} + typed("0050") +
+             Keys{keys::enter, keys::esc, keys::f10},
+         ProgramRun::handed_over},
+        {"fuel add refused", run_tfuel, "  ", {keys::f1, " ", keys::f10}, ProgramRun::handed_over},
+        {"maintenance browser", run_tmaint, "  ", {keys::home, keys::end, keys::f1, " ", keys::f10},
+         ProgramRun::handed_over},
+        {"fuel report", run_tlgtm, "F1", {keys::enter, "S"}, ProgramRun::script_ended},
+        {"maintenance report", run_tlgtm, "F3", {keys::enter, "F"}, ProgramRun::script_ended},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VanHome home;
+        if (c.request != "  ") home.set_request(c.request);
+        std::filesystem::resize_file(home.data("VAN.GAS"), std::uintmax_t{1} << 40);
+        std::filesystem::resize_file(home.data("VAN.MNT"), std::uintmax_t{1} << 40);
+        TimedRun run = run_with_alarm(c.program, c.keys, 20);
+        EXPECT_EQ(run.signal, 0) << (run.signal == SIGALRM ? "still running after 20 s" : strsignal(run.signal));
+        EXPECT_EQ(run.outcome, c.outcome);
+        EXPECT_EQ(std::filesystem::file_size(home.data("VAN.GAS")), std::uintmax_t{1} << 40);
     }
 }
 
