@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -77,6 +78,18 @@ ssize_t faulty_pread(int fd, void* buffer, size_t count, off_t offset) {
         return -1;
     }
     return ::pread(fd, buffer, count, offset);
+}
+
+// Opening (creating) the fault file fails: a directory with no room for another entry.
+std::string refused_open;
+int open_error = 0;
+int faulty_open(const char* path, int flags, mode_t mode) {
+    std::string p(path), tail = "/" + refused_open;
+    if (p.size() >= tail.size() && p.compare(p.size() - tail.size(), tail.size(), tail) == 0) {
+        errno = open_error;
+        return -1;
+    }
+    return ::open(path, flags, mode);
 }
 
 FileSyscalls faulty_disk() {
@@ -284,6 +297,44 @@ TEST(ProgramFaults, AnUnreadableLogEndsWithDiskMediaErrorAndWritesNothing) {
         for (const std::string& path : changed_paths(before, after)) {
             EXPECT_TRUE(path == "TML.CTL" && c.request != "  ") << path << " changed";
         }
+    }
+}
+
+TEST(ProgramFaults, AFullDirectoryWhileANewVehiclesFilesAreMadeIsTooManyFiles) {
+    struct Case {
+        const char* file;
+        int error;
+        const char* message;
+        std::vector<std::string> made;  // the files made before the refused one
+    } cases[] = {
+        {"TRUCK.TRV", EMFILE, "Too many files", {"TRUCK.GAS", "TRUCK.MNT"}},
+        {"TRUCK.GAS", ENOSPC, "Disk full", {}},
+        {"TRUCK.SRV", EDQUOT, "Too many files",
+         {"TRUCK.GAS", "TRUCK.MNT", "TRUCK.TRV", "TRUCK.TIR", "TRUCK.INS", "TRUCK.LON", "TRUCK.IDR", "TRUCK.REM"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        VanHome home;
+        refused_open = c.file;
+        open_error = c.error;
+        FileSyscalls calls = real_file_syscalls();
+        calls.open = faulty_open;
+        std::map<std::string, std::string> before = snapshot(home.drive_dir);
+        {
+            ScopedFileSyscalls disk(calls);
+            ScriptRun run(run_tvehmgr, add_truck);
+            EXPECT_EQ(run.result.outcome, ProgramRun::failed);
+            EXPECT_EQ(run.result.error, c.message);
+        }
+        std::map<std::string, std::string> after = snapshot(home.drive_dir);
+        std::vector<std::string> expected = {"TML.CTL"};
+        expected.insert(expected.end(), c.made.begin(), c.made.end());
+        std::vector<std::string> changed = changed_paths(before, after);
+        std::sort(changed.begin(), changed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(changed, expected);
+        // Each file made before the fault holds its first record whole.
+        for (const std::string& name : c.made) EXPECT_GE(after.at(name).size(), 128u) << name;
     }
 }
 
