@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -217,7 +218,68 @@ std::string number_to_text(double value) {
     return out;
 }
 
+namespace {
+
+constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The text of nearly every stored field: blanks, a sign, up to 15 significant digits with
+// at most one point, then the end or a character that cannot continue a number. Read in
+// one pass with the rules of the general reading below (blanks anywhere ignored, leading
+// zeros dropped, a second point ends the number); up to 15 digits are an exact double and
+// so is a power of ten up to 10^22, so one division gives the correctly rounded value.
+// False for anything else (exponents, "&" forms, long digit strings): the general way.
+bool read_plain_decimal(std::string_view text, double& value) {
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    auto skip_ignored = [&] {
+        while (i < size && ignored(text[i])) ++i;
+    };
+    skip_ignored();
+    if (i < size && text[i] == '&') return false;
+    bool negative = false;
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::uint64_t whole = 0;
+    int significant = 0;
+    long scale = 0;
+    bool seen_point = false;
+    for (;;) {
+        skip_ignored();
+        if (i == size) break;
+        char c = text[i];
+        if (c == '.' && !seen_point) {
+            seen_point = true;
+        } else if (is_digit(c)) {
+            if (seen_point) --scale;
+            if (whole != 0 || c != '0') {
+                if (++significant > 15) return false;
+                whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+        } else {
+            if (c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
+            break;
+        }
+        ++i;
+    }
+    if (whole == 0) {
+        value = 0;
+        return true;
+    }
+    if (scale < -22) return false;
+    double magnitude = static_cast<double>(whole) / powers_of_ten[-scale];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
 double text_to_number(std::string_view text) {
+    double plain;
+    if (read_plain_decimal(text, plain)) return plain;
     FieldReader in{text};
     if (in.peek() == '&') {
         in.take();
@@ -269,15 +331,11 @@ double text_to_number(std::string_view text) {
         if (exponent_negative) exponent = -exponent;
     }
     if (digits.empty()) return 0;
-    // Up to 15 digits are an exact double, and so is a power of ten up to 10^22: one
-    // multiplication or division of the two is the correctly rounded value, the same one
-    // the general conversion below finds, without building a text for it. Every number
-    // field the programs write is read this way, which keeps scans of long logs fast.
+    // As in read_plain_decimal, for texts with an exponent: up to 15 digits times or
+    // divided by a power of ten up to 10^22 is the correctly rounded value, without
+    // building a text for the conversion below.
     long power = scale + exponent;
     if (!sticky && digits.size() <= 15 && power >= -22 && power <= 22) {
-        static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         double whole = 0;
         for (char d : digits) whole = whole * 10 + (d - '0');
         double result = power < 0 ? whole / powers_of_ten[-power] : whole * powers_of_ten[power];
@@ -360,9 +418,105 @@ std::string with_commas(const std::string& digits) {
 
 }  // namespace
 
+namespace {
+
+// The picture of a value below 10^15, worked on the digits in place: the same shortest
+// decimal, rounding and layout as the general way below, without its strings. A report
+// over a long log shows four or five numbers per line, so this is where its time goes.
+// False when the value is too large or the picture too wide for it (the general way then
+// gives the scientific overflow form).
+bool picture_in_place(const Picture& p, double value, std::string& out) {
+    double magnitude = std::fabs(value);
+    if (!(magnitude < 1e15) || p.positions > 40 || p.decimals > 20) return false;
+    char digits[32];
+    long count = 0, point = 0;
+    if (magnitude != 0) {
+        char text[40];
+        char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+        const char* c = text;
+        for (; c < end && *c != 'e'; ++c)
+            if (*c != '.') digits[count++] = *c;
+        int exponent = 0;
+        if (c < end) {
+            ++c;
+            if (c < end && *c == '+') ++c;
+            std::from_chars(c, end, exponent);
+        }
+        point = exponent + 1;
+        while (count > 0 && digits[count - 1] == '0') --count;
+    }
+    long keep = point + p.decimals;
+    if (keep < count) {
+        if (keep < 0) {
+            count = 0;
+        } else {
+            bool up = digits[keep] >= '5';
+            count = keep;
+            if (up) {
+                long i = keep - 1;
+                while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+                if (i >= 0) {
+                    ++digits[i];
+                } else {
+                    for (long k = count; k > 0; --k) digits[k] = digits[k - 1];
+                    digits[0] = '1';
+                    ++count;
+                    ++point;
+                }
+            }
+            while (count > 0 && digits[count - 1] == '0') --count;
+        }
+    }
+    if (count == 0) point = 0;
+
+    bool negative = value < 0 && count > 0;
+    long integer_count = count == 0 || point <= 0 ? 0 : point;
+    long needed = integer_count + (negative ? 1 : 0) + (p.dollar ? 1 : 0);
+    if (p.grouping && integer_count > 0) needed += (integer_count - 1) / 3;
+    long excess = needed - p.positions;
+    if (excess > 4) return false;
+
+    // The integer digits with their commas; "0" in front of the point when there are none
+    // and the picture has room for it.
+    char integers[48];
+    long integer_length = 0;
+    for (long k = 0; k < integer_count; ++k) {
+        if (p.grouping && k > 0 && (integer_count - k) % 3 == 0) integers[integer_length++] = ',';
+        integers[integer_length++] = k < count ? digits[k] : '0';
+    }
+    char shown[128];
+    long length = 0;
+    if (excess > 0) {
+        shown[length++] = '%';
+    } else {
+        long spare = -excess;
+        if (integer_length == 0 && spare >= 1) {
+            --spare;
+            integers[integer_length++] = '0';
+        }
+        for (long k = 0; k < spare; ++k) shown[length++] = ' ';
+    }
+    if (negative) shown[length++] = '-';
+    if (p.dollar) shown[length++] = '$';
+    for (long k = 0; k < integer_length; ++k) shown[length++] = integers[k];
+    if (p.point) {
+        shown[length++] = '.';
+        for (long k = 0; k < p.decimals; ++k) {
+            long index = point + k;
+            shown[length++] = index >= 0 && index < count ? digits[index] : '0';
+        }
+    }
+    out.assign(shown, static_cast<size_t>(length));
+    return true;
+}
+
+}  // namespace
+
 std::string format_picture(std::string_view picture, double value) {
     Picture p = parse_picture(picture);
     value = displayable(value);
+    std::string in_place;
+    if (picture_in_place(p, value, in_place)) return in_place;
     Decimal d = shortest_decimal(std::fabs(value));
     round_at(d, static_cast<long>(d.point) + p.decimals);
     // A value that rounds to zero shows no "-".

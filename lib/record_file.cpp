@@ -632,9 +632,16 @@ void ReportFile::flush_block() {
 }
 
 void ReportFile::write_text(std::string_view text) {
-    for (char c : text) {
-        put(c);
-        ++position_;
+    // Whole runs of the text into the block at a time: a report over a long log is
+    // millions of characters.
+    while (!text.empty()) {
+        if (!is_open()) throw TmlError("Bad file number");
+        size_t run = std::min(text.size(), static_cast<size_t>(report_block - used_));
+        std::copy_n(text.data(), run, block_.begin() + used_);
+        used_ += static_cast<int>(run);
+        position_ += static_cast<int>(run);
+        text.remove_prefix(run);
+        if (used_ == report_block) flush_block();
     }
 }
 
@@ -650,7 +657,7 @@ void ReportFile::tab_to(int column) {
     // Lines of a report file are 255 wide; a column beyond that counts round again.
     int target = ((column - 1) % 255 + 255) % 255;
     if (target < position_) new_line();
-    while (position_ < target) write_text(" ");
+    if (position_ < target) write_text(std::string(static_cast<size_t>(target - position_), ' '));
 }
 
 // ---- Listing ----

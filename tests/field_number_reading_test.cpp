@@ -47,6 +47,32 @@ TEST(FieldNumberReading, TypedAndConvertedShapesReadAsTheNearestDouble) {
     for (const Case& c : cases) EXPECT_TRUE(same_double(text_to_number(c.text), c.value)) << "\"" << c.text << "\"";
 }
 
+TEST(FieldNumberReading, BlanksPointsAndZeroBytesAsTheReaderTakesThem) {
+    struct Case {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"1 2.5", 12.5},
+        {" -  5", -5},
+        {"1.2.3", 1.2},
+        {std::string("12\0\0\0", 5), 12},
+        {std::string(8, '\0'), 0},
+        {"        ", 0},
+        {"+.5", 0.5},
+        {"-000.00", 0},
+        {"000000000000000000001.5", 1.5},
+        {".0000000000000000000001", 1e-22},
+        {".00000000000000000000001", 1e-23},
+        {"1234567890123456", 1234567890123456.0},
+        {"12345678901234567", 12345678901234568.0},
+        {"12-31-99", 12},
+        {"7E", 7},
+        {"&H10", 16},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(same_double(text_to_number(c.text), c.value)) << "\"" << c.text << "\" read as " << text_to_number(c.text);
+}
+
 TEST(FieldNumberReading, RandomDecimalsOfEveryLengthReadAsTheNearestDouble) {
     std::mt19937_64 rng(2024);
     for (int i = 0; i < 200000; ++i) {
