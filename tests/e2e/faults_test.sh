@@ -86,11 +86,15 @@ fault_check() {
 }
 
 # A full disk: the log may not grow beyond its two records.
-fault_start full "prlimit --fsize=256"
-e2e_wait_for "DISPLAY FUEL-LOG"
-type_fill_up
-e2e_key Enter
-fault_check full "Disk full"
+if command -v prlimit >/dev/null; then
+    fault_start full "prlimit --fsize=256"
+    e2e_wait_for "DISPLAY FUEL-LOG"
+    type_fill_up
+    e2e_key Enter
+    fault_check full "Disk full"
+else
+    e2e_fail "prlimit (util-linux) is needed for the full disk"
+fi
 
 # The data drive's directory removed while the program waits for the Enter.
 fault_start removed ""
