@@ -17,6 +17,11 @@ need libncurses-dev test -e /usr/include/ncursesw/curses.h -o -e /usr/include/cu
 need libgtest-dev test -e /usr/include/gtest/gtest.h
 need libgmock-dev test -e /usr/include/gmock/gmock.h
 need libbenchmark-dev test -e /usr/include/benchmark/benchmark.h
+# The fuzzing step of CI (fuzz/run.sh) builds libFuzzer targets with clang.
+if [ -n "${TML_WITH_FUZZ:-}" ]; then
+    need clang-14 command -v clang++-14
+    need libclang-rt-14-dev bash -c 'ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
