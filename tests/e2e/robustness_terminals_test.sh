@@ -256,6 +256,18 @@ visit linux linux
 compare_with_reference linux
 KEYS_OF=tmux
 
+# ---- a TERM without the capabilities the suite needs: a plain refusal, nothing drawn ----
+home=$E2E_TMP/home-dumb
+fresh_home "$home"
+e2e_start dumb "exec $BIN/tml --home $home" dumb
+e2e_wait_dead
+e2e_expect_eq "$(e2e_exit_status)" 1 "TERM=dumb: tml ends with status 1"
+# The dead pane's notice scrolls the first line into the history: look there too.
+e2e_tmux capture-pane -p -J -S -50 -t dumb | grep -qF 'Unknown or unusable terminal type "dumb": set TERM' ||
+    e2e_fail "TERM=dumb: no message that names the terminal type"
+e2e_expect_eq "$(e2e_pane '#{alternate_on}')" 0 "TERM=dumb: no second screen was entered"
+cmp -s "$home/TML.CTL" "$pristine/TML.CTL" || e2e_fail "TERM=dumb: the control file changed"
+
 # ---- the C locale: ASCII stand-ins for the block characters, nothing else ----
 E2E_LC_ALL=C visit ascii tmux-256color
 for screen in menu fuel add totals reports; do
