@@ -1008,7 +1008,7 @@ TEST_F(VehicleManager, BeginningOdometerMustStayBelowTheFirstFillUp) {
             expect_title_screen(t);
         } else {
             EXPECT_EQ(gas, v.record1 + v.fill_ups);
-            EXPECT_EQ(t.terminal.beeps, 2);  // the refusal and its message
+            EXPECT_EQ(t.terminal.beeps, 1);  // the refusal's message, one beep
             EXPECT_EQ(t.row(18), row_of({{9, "* PLEASE ENTER ODOMETER AGAIN *"}}));
             EXPECT_EQ(t.colour(18, 9), 13);
             // The entry starts again from the stored reading.
@@ -1133,6 +1133,92 @@ TEST_F(VehicleManager, CancelledGlobalDefaultsWriteNothing) {
     s.run();
     EXPECT_EQ(s.control_bytes(), before);
     expect_title_screen(s);
+}
+
+// ---- Stored texts from a damaged or edited control file ----
+
+// Control bytes of stored names and texts are shown as blanks: they neither move the
+// cursor, clear the screen nor ring the bell, and the stored bytes stay as they are.
+TEST_F(VehicleManager, ControlBytesOfAStoredNameShowAsBlanksInTheVehicleList) {
+    s.put_vehicle(4, "CAR");
+    s.put_vehicle(5, std::string("EV\x07\x0c\r\nIL", 8));
+    s.press({keys::f1});
+    s.run();
+    EXPECT_EQ(s.terminal.beeps, 0);
+    EXPECT_EQ(s.row(3), row_of({{2, "CAR"}}));
+    EXPECT_EQ(s.row(4), row_of({{2, "EV    IL"}}));
+    EXPECT_EQ(s.cells(1, 59, 76), "  SELECT VEHICLE  ");
+    EXPECT_EQ(s.row(16), row_of({{2, "ENTER VEHICLE NAME: "}, {22, std::string(8, shade)}}));
+    EXPECT_EQ(s.row(21), row_of({{2, "Esc = CANCEL SELECT"}}));
+}
+
+TEST_F(VehicleManager, ControlBytesOfStoredCodeTextsShowAsBlanksAndAreKept) {
+    Texts texts;
+    texts.paid[0] = "CA\x0c\rSH";
+    texts.paid[1] = std::string("VI\x07\0A", 5);
+    texts.maint[0] = "\nOIL\x1b[2J";
+    s.put_vehicle(4, "CAR", texts);
+    std::string before = s.control_record(4);
+    s.press({keys::f9, "car", keys::enter});
+    s.run();
+    EXPECT_EQ(s.terminal.beeps, 0);
+    EXPECT_EQ(s.row(9), row_of({{10, "PAID-CODE A: CA  SH"}, {42, "PAID-CODE B: VI  A"}}));
+    EXPECT_EQ(s.cells(9, 57, 58), "  ");
+    EXPECT_EQ(s.console.screen.cells[8][57].ch, ' ');  // a zero byte is a real blank cell
+    EXPECT_EQ(s.cells(3, 26, 52), "** CHANGING CONTROL FILE **");
+    EXPECT_EQ(s.console.cursor_row(), 9);
+    EXPECT_EQ(s.console.cursor_column(), 23);
+
+    Session t;
+    t.put_vehicle(4, "CAR", texts);
+    t.press({keys::f9, "car", keys::enter, keys::enter});
+    t.run();
+    EXPECT_EQ(t.terminal.beeps, 0);
+    EXPECT_EQ(t.row(9), row_of({{10, "MAINT-CODE G:  OIL [2J"}, {42, "MAINT-CODE H: " + std::string(13, shade)}}));
+
+    // Passed without typing, the texts are written back byte for byte.
+    Session u;
+    u.put_vehicle(4, "CAR", texts);
+    u.press({keys::f9, "car", keys::enter, keys::enter, keys::enter, keys::enter, "N"});
+    u.run();
+    EXPECT_EQ(u.control_record(4), before);
+}
+
+TEST_F(VehicleManager, ControlBytesOfTheStoredCompanyNameShowAsBlanks) {
+    std::string company = s.control_record(2);
+    company.replace(5, 40, padded("ACME\x07\x0c\rHAULAGE", 40));
+    s.write_control_record_bytes(2, company);
+    s.press({keys::f9, "@"});
+    s.run();
+    EXPECT_EQ(s.terminal.beeps, 3);  // the three of "NO ACTIVE VEHICLES FOUND" only
+    EXPECT_EQ(s.row(7), row_of({{9, "COMPANY NAME:  ACME   HAULAGE"}}));
+    EXPECT_EQ(s.cells(3, 26, 53), "** CHANGE GLOBAL DEFAULTS **");
+    EXPECT_EQ(s.console.cursor_row(), 7);
+    EXPECT_EQ(s.console.cursor_column(), 24);
+}
+
+TEST_F(VehicleManager, StoredOdometerOfAMissingOrDamagedLogShowsAsBlanks) {
+    // A missing fuel log reads as zero bytes.
+    s.put_vehicle(4, "CAR");
+    press_change_texts(s, "X");
+    s.press({"y"});
+    s.run();
+    for (int column = 30; column <= 38; ++column)
+        EXPECT_EQ(s.console.screen.cells[8][column - 1].ch, ' ') << column;
+    EXPECT_EQ(s.console.cursor_column(), 30);
+
+    // A beginning record whose odometer holds control bytes.
+    Session t;
+    t.put_vehicle(4, "CAR");
+    VehicleWithLog v = put_vehicle_with_log(t, "0001\x07\r0.0", 0);
+    press_change_texts(t, "X");
+    t.press({"y"});
+    t.run();
+    EXPECT_EQ(t.terminal.beeps, 0);
+    EXPECT_EQ(t.row(9), row_of({{10, "BEGINNING ODOMETER: 0001  0.0"}}));
+    EXPECT_EQ(t.row(3), row_of({{26, "** CHANGING FUEL-LOG FILE **"}}));
+    EXPECT_EQ(t.console.cursor_row(), 9);
+    EXPECT_EQ(t.console.cursor_column(), 30);
 }
 
 }  // namespace

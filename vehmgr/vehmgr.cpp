@@ -9,11 +9,12 @@
 #include "maint_log_file.h"
 #include "numbers.h"
 #include "program.h"
+#include "screen_parts.h"
 
 namespace {
 
-constexpr char upper_half_block = static_cast<char>(223);
-constexpr char lower_half_block = static_cast<char>(220);
+constexpr char upper_half_char = static_cast<char>(upper_half_block);
+constexpr char lower_half_char = static_cast<char>(lower_half_block);
 constexpr char medium_shade = static_cast<char>(177);
 
 constexpr char esc = 27;
@@ -161,8 +162,8 @@ void draw_border(Console& console, int row, char block, int first, int last) {
 // ---- Title screen ----
 
 void draw_frame(TvehmgrState& s) {
-    draw_border(s.console, 1, upper_half_block, 1, screen_columns);
-    draw_border(s.console, 19, lower_half_block, 1, screen_columns);
+    draw_border(s.console, 1, upper_half_char, 1, screen_columns);
+    draw_border(s.console, 19, lower_half_char, 1, screen_columns);
     s.console.set_colour(label_colour);
 }
 
@@ -170,7 +171,7 @@ void draw_title_screen(TvehmgrState& s) {
     if (s.state_code == "CF10") {
         s.state_code = "I   ";
         // The operation's heading goes; the border underneath comes back.
-        draw_border(s.console, 1, upper_half_block, 53, 76);
+        draw_border(s.console, 1, upper_half_char, 53, 76);
     }
     Console& c = s.console;
     c.write_at(5, 35, 3, "Pelor Software");
@@ -229,7 +230,8 @@ void draw_vehicle_list(TvehmgrState& s) {
             c.move_cursor(left_row++, 2);
         else
             c.move_cursor(right_row++, 12);
-        c.write_text(name);
+        // A name left by a damaged or edited file may hold control bytes.
+        c.write_text(shown_text(name));
     }
 }
 
@@ -408,7 +410,7 @@ void draw_text_field(TvehmgrState& s, int field) {
         shade_field(s);
     } else {
         c.set_colour(value_colour);
-        c.write_text(text);
+        c.write_text(shown_text(text));
     }
 }
 
@@ -501,7 +503,7 @@ bool run_code_texts_entry(TvehmgrState& s) {
     c.write_at(3, 26, label_colour, titles[static_cast<int>(mode)]);
     if (mode == EntryMode::changing_global) {
         c.write_at(7, 9, label_colour, "COMPANY NAME:  ");
-        c.write_at(7, 24, value_colour, s.company);
+        c.write_at(7, 24, value_colour, shown_text(s.company));
     } else {
         c.write_at(6, 18, label_colour, "VEHICLE NAME: ");
         c.set_colour(value_colour);
@@ -573,7 +575,8 @@ void run_odometer_entry(TvehmgrState& s, bool creating, const std::string& store
     c.write_at(9, 36, value_colour, ".");
     const char* enter_help = creating ? "Enter = ADD NEW VEHICLE" : "Enter = CHANGE DEFAULTS";
     if (!creating) {
-        c.write_at(9, 30, value_colour, stored);
+        // A missing fuel log reads as zero bytes; they show as blanks.
+        c.write_at(9, 30, value_colour, shown_text(stored));
         help_line(s, 22, enter_help);
         s.message_flag = ' ';
     }
@@ -801,8 +804,7 @@ void change_beginning_odometer(TvehmgrState& s) {
             return;
         }
         if (!has_fill_ups || text_to_number(s.odometer_text) < first_fill_up) break;
-        s.console.beep();
-        retry = true;
+        retry = true;  // the message of the new entry carries the beep
     }
     write_beginning_record(log, s.odometer_text);
     close_file(log);
