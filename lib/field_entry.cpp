@@ -422,8 +422,10 @@ FieldResult run_entry_form(Console& console, MessageLine& line, const std::vecto
 FieldResult change_field(Console& console, MessageLine& line, const Field& field,
                          std::string& committed, bool first_in_form, bool last_in_form) {
     const int width = value_width(field);
+    // Digits take Backspace as numbers do: the maintenance odometer is a digits field.
     const bool backspace_works = field.kind == FieldKind::date ||
                                  field.kind == FieldKind::decimal ||
+                                 field.kind == FieldKind::digits ||
                                  field.kind == FieldKind::text || field.backspace_in_change;
     std::string buffer;
 

@@ -204,8 +204,9 @@ FieldResult run_entry_form(Console& console, MessageLine& line, const std::vecto
                            std::vector<std::string>& values);
 
 // Change mode, one field whose old value is on screen. committed: the field's committed
-// value, cleared by the first key that is not Home, End, Enter, Esc or Backspace and set
-// when the value is typed in full. A text field's committed value instead follows its text
+// value, cleared by the first key that is not Home, End, Enter, Esc or a Backspace the
+// field takes (date, decimal, digits and text fields take it; a flag or code field refuses
+// it unless backspace_in_change) and set when the value is typed in full. A text field's committed value instead follows its text
 // as characters are typed or taken back: the text when it holds 2 characters or more, else
 // empty (a refused key changes nothing). first_in_form / last_in_form: Home / End there
 // beep and restart the field instead of giving previous / next; a form that goes round
