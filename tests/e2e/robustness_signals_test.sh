@@ -177,7 +177,11 @@ for k in C-c 'C-\' C-z C-s C-q C-c; do
     e2e_key "$k"
     sleep 0.3
     [ -e "/proc/$pid" ] || e2e_fatal "$k ended the fuel log"
-    e2e_expect_eq "$(process_state "$pid")" S "$k: the fuel log is waiting for keys, not stopped"
+    # Sleeping in its poll or running between two polls, but not stopped.
+    case $(process_state "$pid") in
+        S | R) ;;
+        *) e2e_fail "$k: the fuel log is in state $(process_state "$pid")" ;;
+    esac
     e2e_expect_eq "$(e2e_screen)" "$page" "$k changes nothing on the fuel-log page"
 done
 e2e_expect_eq "$(readlink "/proc/$pid/exe")" "$BIN/tfuel" "the fuel log still runs after the control keys"
