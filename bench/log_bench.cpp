@@ -4,13 +4,15 @@
 // bytes written, but not process start-up (bench/programs_bench.sh measures that). The
 // reports are in report_bench.cpp.
 //
-// Figures, for logs of 1,000, 10,000 and 100,000 records:
+// Figures, for logs of 1,000, 10,000 and 100,000 records (of the last the programs read the
+// first 32,767, the most a log can number):
 //   first_page  start of tfuel / tmaint to its first full page, with the records it read
 //   paging      a paging key (PgUp, PgDn, Home, End) to the repainted page
 //   totals      Shift+F1 in tfuel to the totals on the screen
 //   typing      bytes sent to the terminal per character typed into a field
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,9 +33,14 @@ std::vector<std::string> repeat(const std::vector<std::string>& keys, int times)
     return all;
 }
 
-// Shown on the row of the page's last slot: the date of record n of an n-record log.
+// The last record the programs read of an n-record log: a log holds at most
+// max_log_records (2-byte record numbers), and a longer file is read no further.
+long last_record_read(long n) { return std::min(n, max_log_records); }
+
+// Shown on the row of the page's last slot: the date of the last record read.
 bool page_ends_with_last_record(const Screen& screen, int row, int date_column, long n) {
-    return screen_row_text(screen, row).substr(static_cast<size_t>(date_column - 1), 8) == bench_record_date(n, n);
+    return screen_row_text(screen, row).substr(static_cast<size_t>(date_column - 1), 8) ==
+           bench_record_date(last_record_read(n), n);
 }
 
 void count_log_reads(benchmark::State& state, void (*program)(Console&), const std::string& log_suffix) {
@@ -140,7 +147,7 @@ void BM_compute_totals(benchmark::State& state) {
     open_fuel_log(log, fuel_log_name('C', "BENCH"));
     for (auto _ : state) benchmark::DoNotOptimize(compute_totals(log));
     close_file(log);
-    state.SetItemsProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * last_record_read(n));
 }
 
 // ---- Typing into a field ----

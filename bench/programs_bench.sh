@@ -4,12 +4,15 @@
 # plays the terminal: it writes a key's bytes and takes the time of the last byte of the
 # picture that answers it (the output burst that ends with 150 ms of quiet).
 #
-# Homes with logs of 1,000, 10,000 and 100,000 records are made by make_bench_home. The
-# figures and their targets:
+# Homes with logs of 1,000, 10,000 and 100,000 records are made by make_bench_home; of the
+# longest the programs read the first 32,767, the most a log can number (2-byte record
+# numbers), so its figures are those of the longest log the suite can hold. The figures
+# and their targets:
 #   tfuel / tmaint start to first full page (100,000 records)   < 20 ms, reads only the page
 #   paging key (PgUp, PgDn, Home, End) to repainted page         < 5 ms
 #   Shift+F1 totals on 100,000 fuel records                      < 50 ms
 #   fuel and maintenance report to file, 100,000 records         < 300 ms, 10x records <= 11x time
+#                                          (the time per record read grows at most 10 %)
 #   bytes to the terminal per character typed in a field         < 40
 #   CPU while a menu waits for a key, 10 s                       < 0.5 % of one core
 #   peak resident memory of each program                         < 10 MiB, flat as the log grows
@@ -57,6 +60,11 @@ bin_dir, work, sizes, idle_seconds, strace, table_path = sys.argv[1:7]
 sizes = [int(s) for s in sizes.split()]
 idle_seconds = float(idle_seconds)
 largest = max(sizes)
+MAX_LOG_RECORDS = 32767  # a longer log is read no further
+
+
+def records_read(n):
+    return min(n, MAX_LOG_RECORDS)
 
 KEYS = {
     "F1": b"\x1bOP", "F10": b"\x1b[21~", "S-F1": b"\x1b[1;2P", "PgUp": b"\x1b[5~",
@@ -321,10 +329,11 @@ for request, label in ((b"F1", "fuel"), (b"F3", "maintenance")):
         figure("%s report to file, %d records (%d KiB)" % (label, n, size // 1024), "%.1f ms" % ms,
                target, ms < 300 or n != largest)
     for small, big in zip(sizes, sizes[1:]):
-        if big == 10 * small:
-            ratio = by_size[big] / by_size[small]
-            figure("%s report, %d vs %d records" % (label, big, small), "%.2fx the time" % ratio, "<= 11x",
-                   ratio <= 11)
+        ratio = by_size[big] / by_size[small]
+        allowed = 1.1 * records_read(big) / records_read(small)
+        figure("%s report, %d vs %d records (%d vs %d read)" % (label, big, small, records_read(big),
+                                                               records_read(small)),
+               "%.2fx the time" % ratio, "<= %.1fx" % allowed, ratio <= allowed)
 
 
 # ---- typing into a field ----

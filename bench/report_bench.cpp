@@ -2,12 +2,14 @@
 // runs against a timed keyboard script, rendered by the real terminal backend on a
 // pseudo-terminal, from its start with a report request to REPORT MENU #1 after the report.
 //
-// Figures, for logs of 1,000, 10,000 and 100,000 records: the fuel and the maintenance
+// Figures, for logs of 1,000, 10,000 and 100,000 records (of which the report reads the
+// first 32,767, the most a log can number): the fuel and the maintenance
 // report to REPORT.GAS / REPORT.MNT, timed from the destination key "F" until the menu
 // waits for a key again (the whole log reported, the file written and flushed); and the
 // two scans on their own, into a report file, without the program around them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -53,7 +55,7 @@ void report_to_file(benchmark::State& state, const char* request, const char* re
         state.counters["report_bytes"] = static_cast<double>(std::ftell(report));
         std::fclose(report);
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * std::min(n, max_log_records));
 }
 
 void BM_fuel_report_to_file(benchmark::State& state) { report_to_file(state, "F1", "REPORT.GAS"); }
@@ -94,7 +96,7 @@ void report_body(benchmark::State& state) {
         close_file(log);
         close_report_file(out);
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * std::min(n, max_log_records));
 }
 
 void BM_fuel_report_body(benchmark::State& state) { report_body<true>(state); }
