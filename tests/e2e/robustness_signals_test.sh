@@ -146,22 +146,26 @@ line "stty -g > $E2E_TMP/stty.sane"
 e2e_wait_lines "$E2E_TMP/stty.sane" 1
 
 # ---- SIGTERM, SIGHUP, SIGINT from outside ----
-for case in TERM:143 HUP:129 INT:130; do
-    IFS=: read -r sig status <<<"$case"
-    home=$E2E_TMP/home-$sig
+# signal, the status a shell sees, the TERM of the program, what the fill-up is called.
+for case in "TERM:143:tmux-256color:before SIGTERM" "HUP:129:tmux-256color:before SIGHUP" \
+            "INT:130:tmux-256color:before SIGINT" "TERM:143:linux:SIGTERM on linux" \
+            "HUP:129:xterm-256color:SIGHUP on xterm"; do
+    IFS=: read -r sig status term comment <<<"$case"
+    label="SIG$sig under TERM=$term"
+    home=$E2E_TMP/home-$sig-$term
     fresh_home "$home"
     # In a subshell: an interactive bash abandons the rest of a command line whose job died
     # of SIGINT, and the status would never be seen.
-    line "clear; ( $BIN/tml --home $home; echo EXIT-$sig=\$? ); stty -g > $E2E_TMP/stty.$sig; stty -a > $E2E_TMP/stty-a.$sig"
-    write_fill_up_and_begin_another "before SIG$sig"
+    line "clear; ( TERM=$term $BIN/tml --home $home; echo EXIT-$sig=\$? ); stty -g > $E2E_TMP/stty.$sig-$term; stty -a > $E2E_TMP/stty-a.$sig-$term"
+    write_fill_up_and_begin_another "$comment"
     pid=$(pane_program_pid)
-    e2e_expect_eq "$(readlink "/proc/$pid/exe")" "$BIN/tfuel" "SIG$sig goes to the fuel log"
+    e2e_expect_eq "$(readlink "/proc/$pid/exe")" "$BIN/tfuel" "$label goes to the fuel log"
     kill -"$sig" "$pid"
     e2e_wait_for "EXIT-$sig=$status"
-    e2e_wait_lines "$E2E_TMP/stty-a.$sig" 1
-    check_terminal "$E2E_TMP/stty.$sig" "$E2E_TMP/stty-a.$sig" "SIG$sig"
-    check_log "$home" "before SIG$sig" "SIG$sig"
-    check_next_start "$home" "before SIG$sig" "SIG$sig"
+    e2e_wait_lines "$E2E_TMP/stty-a.$sig-$term" 1
+    check_terminal "$E2E_TMP/stty.$sig-$term" "$E2E_TMP/stty-a.$sig-$term" "$label"
+    check_log "$home" "$comment" "$label"
+    check_next_start "$home" "$comment" "$label"
 done
 
 # ---- control keys are keys ----
