@@ -532,6 +532,50 @@ TEST_F(VehicleManager, CommandTypedDuringAnAddStartsWithoutTheTitleScreen) {
     expect_title_screen(t);
 }
 
+// Row 1 tells whether the title screen came between two operations: it restores the
+// border under a heading, while an operation started from type-ahead writes its heading
+// over the last one. Select and delete always return to the title screen; add and change
+// defaults let a command typed ahead start at once.
+TEST(VehicleManagerLoop, OnlyAddAndChangeDefaultsLetATypedAheadCommandSkipTheTitleScreen) {
+    const std::string border(24, '\xDF');
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        std::string row1;  // columns 53-76 while the second operation asks for a name
+    };
+    const Case cases[] = {
+        {"select, then F2", {keys::f1, "CAR", keys::enter, keys::f2}, "  ADD NEW VEHICLE  " + border.substr(0, 5)},
+        {"delete, then F9", {keys::f3, "CAR", keys::enter, keys::f9}, border.substr(0, 5) + "  CHANGE DEFAULTS  "},
+        {"change defaults, then F3",
+         {keys::f9, "CAR", keys::enter, keys::enter, keys::enter, keys::enter, "N", keys::f3},
+         "  DELETE VEHICLE  ULTS  "},
+        {"global defaults, then F1",
+         {keys::f9, "@", keys::enter, keys::enter, keys::enter, keys::f1},
+         border.substr(0, 5) + "   SELECT VEHICLE  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session t;
+        t.put_vehicle(4, "CAR");
+        t.put_vehicle(5, "VAN");
+        for (const std::string& item : c.keys) t.press({item});
+        t.run();
+        EXPECT_EQ(t.cells(1, 53, 76), c.row1);
+        EXPECT_EQ(t.cells(16, 2, 21), "ENTER VEHICLE NAME: ");
+    }
+}
+
+TEST_F(VehicleManager, NameFieldDiscardsKeysTypedBeforeItsPrompt) {
+    s.put_vehicle(4, "CAR");
+    std::string before = s.control_bytes();
+    s.terminal.flush_drops_keys = true;
+    s.press({keys::f1, "CAR", keys::enter});
+    ProgramRun run = s.run();
+    EXPECT_EQ(run.outcome, ProgramRun::script_ended);
+    EXPECT_EQ(s.row(16), row_of({{2, "ENTER VEHICLE NAME: "}, {22, std::string(8, shade)}}));
+    EXPECT_EQ(s.control_bytes(), before);
+}
+
 TEST_F(VehicleManager, EscInTheCodeTextsWritesNothing) {
     std::string before = s.control_bytes();
     s.press({keys::f2, "VAN", keys::enter, keys::enter, "X", keys::esc});
