@@ -781,6 +781,67 @@ TEST_F(ChangeTest, OtherFunctionKeysAreRefusedWithTheMessage) {
     EXPECT_EQ(con.beeps(), 1);
 }
 
+TEST_F(FieldTest, ChangeModeBackspaceTable) {
+    // The first key shades the old value away; Backspace then takes back what was typed
+    // (an automatic separator with the character before it) and shades its cell, except in
+    // a plain flag or code field, where it is a refused key.
+    Field cost = decimal_field(16, 50, 5, 2, 47);
+    cost.drawn_cell = 3;
+    struct Case {
+        const char* name;
+        Field field;
+        std::string old_value;
+        std::string keys;
+        std::string screen;  // the field's cells afterwards
+        int cursor;
+        const char* message;  // nullptr: none
+    } cases[] = {
+        {"date after its separator", date_field(16, 6, "", 2), "01-15-86", "12\b", "1#-##-##", 7,
+         nullptr},
+        {"date after its second separator", date_field(16, 6, "", 2), "01-15-86", "1231\b",
+         "12-3#-##", 10, nullptr},
+        {"decimal after its point", decimal_field(16, 48, 3, 2, 42), "012.34", "123\b", "12#.##",
+         50, nullptr},
+        {"digits", digits_field(16, 17, 6, 14), "045000", "12\b", "1#####", 18, nullptr},
+        {"cost over its drawn comma", cost, "00,125.00", "12\b", "1#,###.##", 51, nullptr},
+        {"text", text_field(16, 63, 18, 60), "OLD COMMENT", "AB\b",
+         "A" + std::string(17, '#'), 64, nullptr},
+        {"flag", flag_field(16, 36, 32), "Y", "\b", "Y", 36, "* Y OR N *"},
+        {"code", code_field(16, 58, 55), "A", "\b", "A", 58, "* A - F *"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTerminal t;
+        Console console{t};
+        console.clear_screen();
+        MessageLine ml;
+        console.write_at(16, c.field.column, 15, c.old_value);
+        t.type(c.keys);
+        std::string committed;
+        try {
+            change_field(console, ml, c.field, committed, false, false);
+        } catch (const ScriptEnded&) {
+        }
+        std::string screen;
+        for (int col = c.field.column; col < c.field.column + static_cast<int>(c.screen.size()); ++col) {
+            unsigned char ch = console.screen.cells[15][col - 1].ch;
+            screen += ch == shade_char ? '#' : static_cast<char>(ch);
+        }
+        EXPECT_EQ(screen, c.screen);
+        EXPECT_EQ(console.cursor_row(), 16);
+        EXPECT_EQ(console.cursor_column(), c.cursor);
+        EXPECT_TRUE(console.screen.cursor_visible);
+        std::string row18 = screen_row_text(console.screen, 18);
+        if (c.message) {
+            EXPECT_EQ(row18.substr(c.field.message_column - 1, std::string(c.message).size()), c.message);
+            EXPECT_EQ(console.beeps(), 1);
+        } else {
+            EXPECT_EQ(row18, std::string(80, ' '));
+            EXPECT_EQ(console.beeps(), 0);
+        }
+    }
+}
+
 TEST_F(ChangeTest, BackspaceInAnEmptyChangedFieldBeeps) {
     keys({"\b"});
     EXPECT_FALSE(run_form());
