@@ -10,12 +10,6 @@ source "$(dirname "$0")/lib.sh"
 
 BIN=$TML_BIN_DIR
 
-# Rows of block characters: pad by characters, not bytes.
-e2e_screen() {
-    e2e_tmux capture-pane -p -N -t "$E2E_SESSION" |
-        perl -CS -ne 'chomp; $_ = substr($_ . " " x 80, 0, 80); print "$_\n"; $n++;
-                      END { print " " x 80, "\n" for $n + 1 .. 25 }' | head -n 25
-}
 row() { e2e_row "$1" | sed 's/ *$//'; }
 row_is() { [ "$(row "$1")" = "$2" ]; }
 wait_row() { e2e_wait_until "row $1 reads \"$2\"" row_is "$1" "$2"; }
