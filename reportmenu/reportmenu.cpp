@@ -2,6 +2,7 @@
 
 #include "control_files.h"
 #include "program.h"
+#include "screen_parts.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ void open_files(TlmenuState& state) {
 void draw_status_line(Console& console, const TlmenuState& state) {
     // Row 24: nothing here may end with a line end or reach column 80, or the screen scrolls.
     console.write_at(24, 19, 3, "SELECTED VEHICLE:");
-    console.write_at(24, 38, 15, state.vehicle);
+    // Control bytes of a damaged field would clear or scroll the screen: they show as blanks.
+    console.write_at(24, 38, 15, shown_text(state.vehicle));
     console.write_at(24, 51, 3, "DRIVE:");
     console.write_at(24, 59, 15, std::string(1, state.drive));
 }

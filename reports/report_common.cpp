@@ -35,7 +35,7 @@ std::int64_t date_key(std::string_view date) {
 std::string shown_text(std::string_view field) {
     std::string text(field);
     for (char& c : text)
-        if (c == '\0') c = ' ';
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
     return text;
 }
 

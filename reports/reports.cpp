@@ -43,15 +43,17 @@ void close_open_files(TlgtmState& state) {
 // ---- start-up and REPORT MENU #1 ----
 
 void draw_frame(Console& console, const TlgtmState& state) {
+    // Shown as the log programs show it: a control byte of a damaged field is a blank.
+    const std::string name = shown_text(state.vehicle.name);
     console.set_colour(1);
     for (int column = 1; column <= screen_columns; ++column) put_char_at(console, 1, column, 223);
     console.set_colour(3);
     console.move_cursor(1, 5);
-    console.write_line(" " + state.vehicle.name + " ");
+    console.write_line(" " + name + " ");
     console.set_colour(1);
     for (int column = 1; column <= screen_columns; ++column) put_char_at(console, 19, column, 220);
     // The bar resumes right after the name: exactly one blank follows it.
-    size_t first_blank = state.vehicle.name.find(' ', 1);
+    size_t first_blank = name.find(' ', 1);
     if (first_blank != std::string::npos && first_blank < 8) {
         int length = static_cast<int>(first_blank);
         for (int column = length + 7; column <= 14; ++column) put_char_at(console, 1, column, 223);
@@ -178,8 +180,8 @@ void store_completed(ReportOptions& options, const OptionSlot& slot, const std::
 }
 
 void draw_option_values(Console& console, ReportOptions& options, Report report) {
-    write_line_at(console, 4, 7, 2, options.from);
-    write_line_at(console, 4, 20, 2, options.to);
+    write_line_at(console, 4, 7, 2, shown_text(options.from));
+    write_line_at(console, 4, 20, 2, shown_text(options.to));
     for (int i = 0; i < 6; ++i)
         write_line_at(console, paid_first_row + i, paid_column, 2, std::string(1, options.paid[i]));
     if (report == Report::fuel) return;
@@ -209,13 +211,13 @@ void draw_options_screen(Console& console, TlgtmState& state, Report report) {
 
     for (int i = 0; i < 6; ++i) {
         write_line_at(console, paid_first_row + i, 1, 15, i == 0 ? "PAID CODES:    = " : "               = ");
-        write_line_at(console, paid_first_row + i, 18, 15, state.vehicle.paid[i]);
+        write_line_at(console, paid_first_row + i, 18, 15, shown_text(state.vehicle.paid[i]));
     }
     if (report == Report::maint) {
         for (int i = 0; i < 8; ++i) {
             write_line_at(console, maint_first_row + i, 36, 15,
                           i == 0 ? "MAINT CODES:    = " : "                = ");
-            write_line_at(console, maint_first_row + i, 54, 15, state.vehicle.maint[i]);
+            write_line_at(console, maint_first_row + i, 54, 15, shown_text(state.vehicle.maint[i]));
         }
         write_line_at(console, 7, 73, 15, "= ALL");
         write_line_at(console, 9, 73, 15, "= LOANS");

@@ -46,8 +46,9 @@ void confirm_options(ReportOptions& options);
 // zero bytes or blanks gives 0 and so sorts before every real date.
 std::int64_t date_key(std::string_view date);
 
-// A stored text as the reports show it: zero bytes (fields never assigned, such as the
-// beginning record's paid code and comments) become blanks.
+// A stored text as the reports show and print it: zero bytes (fields never assigned, such
+// as the beginning record's paid code and comments) and other control bytes become blanks,
+// so that no byte of a record can clear the screen, move the cursor or break a line.
 std::string shown_text(std::string_view field);
 
 // What the reports print about the vehicle, as stored but with zero bytes shown as blanks.

@@ -2,6 +2,7 @@
 // record 1 of TML.CTL for the report generator.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,72 @@ TEST(ReportMenu, ShowsTheVehicleFieldAsStored) {
     write_vehicle("TRUCK-12");
     MenuRun menu({});
     EXPECT_EQ(cells_text(menu.console, 24, 38, 46), "TRUCK-12 ");
+}
+
+TEST(ReportMenu, ControlBytesOfTheVehicleFieldShowAsBlanks) {
+    TempHome home;
+    write_vehicle("VAN-2");
+    // Written as they stand, the form feed would clear the screen, the carriage return move
+    // the rest onto row 25 and scroll the screen, the bell ring.
+    std::string control = read_bytes("TML.CTL");
+    control.replace(5, 8, std::string("AB\f\r\a\0\0\0", 8));
+    write_bytes("TML.CTL", control);
+    MenuRun menu({});
+    EXPECT_EQ(menu.row(24), at(59, "C", at(51, "DRIVE:", at(38, "AB      ", at(19, "SELECTED VEHICLE:")))));
+    EXPECT_EQ(menu.row(25), at(1, ""));
+    EXPECT_EQ(menu.row(1), std::string(30, upper_bar) + " Pelor Software " + std::string(34, upper_bar));
+    EXPECT_EQ(menu.row(6), at(56, "COST PER MILE", at(17, "FUEL-LOG", at(12, "F1"))));
+    EXPECT_EQ(menu.row(22), std::string(80, lower_bar));
+    EXPECT_EQ(menu.terminal.beeps, 0);
+}
+
+// The user types in bursts: a flush drops what is still queued, and the next burst is what
+// is typed after it. The screen at every flush is kept.
+struct TypingTerminal : ScriptedTerminal {
+    std::deque<std::vector<std::string>> later;
+    const Console* console = nullptr;
+    std::vector<Screen> at_flush;
+    TypingTerminal(const std::vector<std::string>& first, std::deque<std::vector<std::string>> bursts)
+        : ScriptedTerminal(first), later(std::move(bursts)) {
+        flush_drops_keys = true;
+    }
+    void discard_keys() override {
+        if (console) at_flush.push_back(console->screen);
+        ScriptedTerminal::discard_keys();
+        if (!later.empty()) {
+            add_keys(later.front());
+            later.pop_front();
+        }
+    }
+};
+
+TEST(ReportMenu, KeysTypedAheadOfTheChoiceAreDroppedThoseTypedDuringLoadingAreLeft) {
+    struct Case {
+        std::string key;
+        ProgramRun::Outcome outcome;
+    } cases[] = {
+        {keys::f1, ProgramRun::handed_over},
+        {keys::f3, ProgramRun::handed_over},
+        {keys::shift_f3, ProgramRun::handed_over},
+        {keys::shift_f4, ProgramRun::ended},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key[1]));
+        TempHome home;
+        write_vehicle("VAN-2");
+        // F2 and "x" were typed after the choice but before the menu acted on it.
+        TypingTerminal terminal({c.key, keys::f2, "x"}, {{"1"}});
+        Console console(terminal);
+        terminal.console = &console;
+        ProgramRun run = run_scripted(run_tlmenu, console);
+        EXPECT_EQ(run.outcome, c.outcome);
+        ASSERT_EQ(terminal.at_flush.size(), 1u);
+        // The flush comes before the menu is cleared away.
+        EXPECT_EQ(screen_row_text(terminal.at_flush[0], 4), at(30, "**  REPORT MENU  **"));
+        EXPECT_EQ(screen_row_text(terminal.at_flush[0], 12), at(56, "EXIT TO DOS", at(50, "SF4", at(17, "IDENTIFICATION/REGISTRATION"))));
+        EXPECT_EQ(terminal.beeps, 0);              // the F2 was never read
+        EXPECT_EQ(terminal.next_key(true), "1");   // left for the next program
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +54,46 @@ std::string padded(const std::string& line) { return at(1, line); }
 
 std::string request_bytes() { return read_bytes("TML.CTL").substr(247, 2); }
 
+// The user types in bursts: a flush drops what is still queued (typed ahead), and the next
+// burst is what is typed after it. The screen at every flush is kept.
+struct TypingTerminal : ScriptedTerminal {
+    std::deque<std::vector<std::string>> later;
+    const Console* console = nullptr;
+    std::vector<Screen> at_flush;
+    TypingTerminal(const std::vector<std::string>& first, std::deque<std::vector<std::string>> bursts)
+        : ScriptedTerminal(first), later(std::move(bursts)) {
+        flush_drops_keys = true;
+    }
+    void discard_keys() override {
+        if (console) at_flush.push_back(console->screen);
+        ScriptedTerminal::discard_keys();
+        if (!later.empty()) {
+            add_keys(later.front());
+            later.pop_front();
+        }
+    }
+};
+
+// Bytes at an offset of TML.CTL, the rest of the file as it is.
+void patch_control_file(size_t offset, const std::string& bytes) {
+    std::string control = read_bytes("TML.CTL");
+    control.replace(offset, bytes.size(), bytes);
+    write_bytes("TML.CTL", control);
+}
+
+// The text of a report file up to its byte 26, as lines without their CR LF.
+std::vector<std::string> report_file_lines(const std::string& bytes) {
+    std::string text = bytes.substr(0, bytes.find('\x1a'));
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
 void expect_report_menu(const GeneratorRun& g) {
     EXPECT_EQ(g.row(5), at(29, "**  REPORT MENU #1  **"));
     EXPECT_EQ(g.row(13), at(55, "RETURN TO REPORT MENU", at(50, "F10", at(17, "MAINT/ACCESS/MISC-LOG", at(12, "F3")))));
@@ -92,6 +133,37 @@ TEST(ReportGenerator, AShortVehicleNameIsFollowedByOneBlankOnTheBar) {
     EXPECT_EQ(cells_text(g.console, 1, 1, 15),
               std::string(4, upper_bar) + " CAR " + std::string(6, upper_bar));
     EXPECT_EQ(fg_at(g.console, 1, 10), 1);
+}
+
+TEST(ReportGenerator, ControlBytesOfTheVehicleFieldShowAsBlanksOnTheBar) {
+    TempHome home;
+    write_vehicle("VAN-2");
+    // Written as they stand, a form feed would clear the screen, a carriage return move the
+    // cursor to row 2 and a bell ring.
+    patch_control_file(5, std::string("AB\f\r\a\0\0\0", 8));
+    GeneratorRun g({});
+    EXPECT_EQ(g.row(1), std::string(4, upper_bar) + " AB " + std::string(51, upper_bar) + "  PRINT REPORTS  " +
+                            std::string(4, upper_bar));
+    EXPECT_EQ(g.row(2), at(1, ""));
+    EXPECT_EQ(g.row(9), at(17, "FUEL-LOG", at(12, "F1")));
+    expect_report_menu(g);
+    EXPECT_EQ(g.row(19), std::string(80, lower_bar));
+    EXPECT_EQ(g.terminal.beeps, 0);
+}
+
+TEST(ReportGenerator, ReturningToReportMenu1RedrawsTheBarOverTheReportTitle) {
+    for (const char* request : {"F1", "F3"}) {
+        SCOPED_TRACE(request);
+        TempHome home;
+        write_vehicle("VAN-2", request);
+        write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+        write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+        GeneratorRun g({keys::esc});
+        EXPECT_EQ(g.row(1), std::string(4, upper_bar) + " VAN-2 " + std::string(48, upper_bar) +
+                                "  PRINT REPORTS  " + std::string(4, upper_bar));
+        for (int column : {46, 58, 59}) EXPECT_EQ(fg_at(g.console, 1, column), 1) << column;
+        expect_report_menu(g);
+    }
 }
 
 TEST(ReportGenerator, ARequestIsClearedAtOnceAndRunsItsReport) {
@@ -134,6 +206,29 @@ TEST(ReportGenerator, F1OnReportMenu1OpensTheFuelOptionsWithTheWholeLogAsDefault
 }
 
 // ---- the options fields ----
+
+TEST(ReportOptions, ControlBytesOfTheCodeTextsAndDatesShowAsBlanks) {
+    TempHome home;
+    write_vehicle("VAN-2", "F3");
+    std::vector<Entry> log = small_maint_log();
+    log.front().date = "01-10\f99";
+    write_maint_log(home.file("VAN-2.MNT"), log);
+    patch_control_file(13 + 15 * 1, "VI\fSA");   // paid code B
+    patch_control_file(13 + 15 * 2, "CH\aECK");  // paid code C
+    patch_control_file(103, "OI\rL");            // maintenance code G
+    GeneratorRun g({});
+    EXPECT_EQ(g.row(4), at(20, "01-03-00", at(16, "TO: ", at(7, "01-10 99", at(1, "FROM: ")))));
+    EXPECT_EQ(g.row(7), at(73, "= ALL", at(71, "Y", at(54, "OI L", at(50, "G", at(36, "MAINT CODES:    = ",
+              at(18, "CASH", at(14, "A", at(1, "PAID CODES:    = ")))))))));
+    EXPECT_EQ(g.row(8), at(54, "TIRES", at(50, "H", at(36, "                = ",
+              at(18, "VI SA", at(14, "B", at(1, "               = ")))))));
+    EXPECT_EQ(g.row(9).substr(17, 6), "CH ECK");
+    EXPECT_EQ(g.row(14), at(54, "BODY WORK", at(50, "N", at(36, "                = "))));
+    EXPECT_EQ(g.row(21), at(59, "Home = PREVIOUS FIELD", at(2, "Esc   = RETURN TO REPORT MENU #1")));
+    EXPECT_EQ(g.terminal.beeps, 0);
+    EXPECT_EQ(g.console.cursor_row(), 4);
+    EXPECT_EQ(g.console.cursor_column(), 7);
+}
 
 TEST(ReportOptions, HomeAndEndGoRoundTheFieldsWithoutABeep) {
     struct Case {
@@ -299,6 +394,82 @@ TEST(Destination, AVehicleNamedReportCannotHaveItsReportWrittenOverItsLog) {
         EXPECT_EQ(g.console.cursor_column(), 49);
         EXPECT_EQ(read_bytes(home.file("REPORT.GAS")), fuel_log);
         EXPECT_EQ(read_bytes(home.file("REPORT.MNT")), maint_log);
+    }
+}
+
+TEST(Destination, EachQuestionDropsTheKeysTypedAheadOfIt) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    // "S" typed ahead of the destination question and "N" ahead of the printer question are
+    // dropped; the answers typed once each question shows are used.
+    TypingTerminal terminal({keys::enter, "S"}, {{"P", "N"}, {"Y", keys::f10}});
+    Console console(terminal);
+    terminal.console = &console;
+    ProgramRun run = run_scripted(run_tlgtm, console);
+    EXPECT_EQ(run.outcome, ProgramRun::handed_over) << run.error;
+    EXPECT_EQ(run.target, "TLMENU.EXE");
+    EXPECT_EQ(read_bytes(home.file("PRINTER.TXT")), crlf_text(expected_lines("fuel_all_codes.txt")));
+    ASSERT_EQ(terminal.at_flush.size(), 4u);  // two questions, then the two flushes of F10
+    // Each flush comes before its question is written: the help lines are already gone,
+    // and the destination question has been cleared from row 16 before the printer's.
+    EXPECT_EQ(screen_row_text(terminal.at_flush[0], 16), at(1, ""));
+    EXPECT_EQ(screen_row_text(terminal.at_flush[0], 21), at(1, ""));
+    EXPECT_EQ(screen_row_text(terminal.at_flush[0], 22), at(1, ""));
+    EXPECT_EQ(screen_row_text(terminal.at_flush[1], 16), at(1, ""));
+    EXPECT_EQ(terminal.paused_ms, 0);  // the "S" typed ahead did not run the screen report
+}
+
+TEST(ReportGenerator, F10ClearsTheScreenAndFlushesTwiceBeforeHandingOver) {
+    TempHome home;
+    write_vehicle("VAN-2");
+    TypingTerminal terminal({keys::f10, "x"}, {{"1"}, {"2"}});
+    Console console(terminal);
+    terminal.console = &console;
+    ProgramRun run = run_scripted(run_tlgtm, console);
+    EXPECT_EQ(run.outcome, ProgramRun::handed_over);
+    EXPECT_EQ(run.target, "TLMENU.EXE");
+    ASSERT_EQ(terminal.at_flush.size(), 2u);
+    for (const Screen& screen : terminal.at_flush) {
+        for (int r = 1; r <= 25; ++r) EXPECT_EQ(screen_row_text(screen, r), at(1, "")) << "row " << r;
+        EXPECT_EQ(screen.foreground, 7);
+        EXPECT_EQ(screen.background, 0);
+    }
+    EXPECT_EQ(terminal.next_key(true), "2");  // typed after the last flush: left for the report menu
+}
+
+// ---- stored texts in the reports ----
+
+TEST(ReportTexts, ControlBytesOfStoredTextsArePrintedAsBlanks) {
+    // Each control byte takes the place of a blank, so the reports read exactly as the
+    // fixtures do: no line is broken, no page made longer, nothing sent but the text.
+    struct Case {
+        const char* request;
+        const char* report;
+        const char* expected;
+    } cases[] = {
+        {"F1", "REPORT.GAS", "fuel_all_codes.txt"},
+        {"F3", "REPORT.MNT", "maint_no_filter.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        TempHome home;
+        write_vehicle("VAN-2", c.request);
+        patch_control_file(256 + 5, "TARNWICK\fHAULAGE\rLTD");  // the company
+        patch_control_file(13 + 4, "\n");                        // after "CASH", paid code A
+        patch_control_file(103 + 3, "\x1b");                     // after "OIL", maintenance code G
+        std::vector<Fill> fills = small_fuel_log();
+        fills[3].comments = "NO\aCODE";
+        write_fuel_log(home.file("VAN-2.GAS"), fills);
+        std::vector<Entry> entries = small_maint_log();
+        entries[0].description = "OIL\rCHANGE";
+        write_maint_log(home.file("VAN-2.MNT"), entries);
+        GeneratorRun g({keys::enter, "F", keys::f10});
+        EXPECT_EQ(g.run.outcome, ProgramRun::handed_over) << g.run.error;
+        std::string bytes = read_bytes(home.file(c.report));
+        expect_same_lines(crlf_text(report_file_lines(bytes)), crlf_text(expected_lines(c.expected)), c.report);
+        EXPECT_EQ(bytes, report_file_bytes(expected_lines(c.expected)));
+        EXPECT_EQ(g.terminal.beeps, 2);  // the destination question's, none from the texts
     }
 }
 
