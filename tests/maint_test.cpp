@@ -409,6 +409,54 @@ TEST(MaintAdd, EnterBeforeTheThirdCodeIsRefusedWithThePositionsMessage) {
     }
 }
 
+TEST(MaintAdd, ARefusedKeyShowsItsFieldsMessageAndIsDropped) {
+    const Keys to_description = Keys{keys::f1} + typed("031586" "045000");
+    const Keys to_cost = to_description + typed("AB") + Keys{keys::tab};
+    const Keys to_codes = to_cost + typed("0000100" "00000");
+    struct Case {
+        const char* name;
+        Keys keys;  // the last one is refused
+        std::string message;
+        int column;  // of the message on row 18
+        int cursor;  // stays where it was
+    } cases[] = {
+        {"Tab in the date", Keys{keys::f1, keys::tab}, "* INVALID DATE *", 2, 7},
+        {"letter in the month's second digit", Keys{keys::f1, "0", "a"}, "* INVALID DATE *", 2, 8},
+        {"letter in the odometer", Keys{keys::f1} + typed("031586" "x"), "* INVALID CHARACTER *", 14, 17},
+        {"Enter in the description", to_description + typed("AB") + Keys{keys::enter}, "* INVALID CHARACTER *", 25,
+         27},
+        {"brace in the description", to_description + typed("{"), "* INVALID CHARACTER *", 25, 25},
+        {"function key in the description", to_description + Keys{keys::f1}, "* INVALID CHARACTER *", 25, 25},
+        {"minus in the cost", to_cost + typed("-"), "* INVALID CHARACTER *", 47, 50},
+        {"point typed in the cost after the comma", to_cost + typed("12."), "* INVALID CHARACTER *", 47, 53},
+        {"plus in the tax", to_cost + typed("0000100" "+"), "* INVALID CHARACTER *", 58, 60},
+        {"Tab in the paid code", to_codes + Keys{keys::tab}, "* A - F *", 71, 78},
+        {"paid letter in the maintenance code", to_codes + typed("aa"), "* G - N *", 71, 79},
+        {"letter in the loan code", to_codes + typed("agx"), " +  *  # ", 71, 80},
+    };
+    for (const Case& c : cases) {
+        MaintHome home(entries(1));
+        MaintRun run(c.keys);
+        EXPECT_EQ(run.row(18), row_of({{c.column, c.message}})) << c.name;
+        EXPECT_EQ(run.fg(18, c.column + 2), 13) << c.name;
+        EXPECT_EQ(run.terminal.beeps, 1) << c.name;
+        EXPECT_EQ(run.con.cursor_row(), 16) << c.name;
+        EXPECT_EQ(run.con.cursor_column(), c.cursor) << c.name;
+        EXPECT_EQ(run.cells(16, c.cursor, c.cursor), shade) << c.name;
+        EXPECT_EQ(home.mnt().size(), 128u) << c.name;
+    }
+}
+
+TEST(MaintAdd, ADescriptionOfTwentyFourCharactersMovesOnToTheCost) {
+    MaintHome home(entries(1));
+    MaintRun run(Keys{keys::f1} + typed("031586" "045000" "REAR TYRES AND ALIGNMENT" "0030000" "02400" "bh#") +
+                 Keys{keys::enter});
+    EXPECT_EQ(home.record(2).substr(6, 67),
+              "03-15-86" "045000 " "REAR TYRES AND ALIGNMENT" "00300.00 " "024.00 " " 324     " "bh#");
+    EXPECT_EQ(run.terminal.beeps, 0);
+    EXPECT_EQ(run.row(6), "   2  03-15-86   45000  REAR TYRES AND ALIGNMENT    300.00  24.00    324.00  bh#");
+}
+
 TEST(MaintAdd, OnlyEnterEscAndBackspaceActAfterTheThirdCode) {
     MaintHome home(entries(1));
     const Keys typed_record = Keys{keys::f1} + typed("031586" "045000" "X") + Keys{keys::tab} +
