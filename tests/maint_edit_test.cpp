@@ -154,6 +154,13 @@ TEST(MaintChange, WhatAChangeKeeps) {
          "ABC" + std::string(21, ' ')},
         {"typed, left and visited again", Keys{keys::end, keys::end} + typed("NEW") + Keys{keys::end, keys::home},
          " 12500 ", "NEW" + std::string(21, ' ')},
+        {"odometer typed in full and visited again", Keys{keys::end} + typed("123456") + Keys{keys::home},
+         "123456 ", tyres},
+        {"odometer typed in full, then a refused key on a second visit", Keys{keys::end} + typed("123456") +
+         Keys{keys::home} + typed("x"), " 12500 ", tyres},
+        {"odometer digit taken back and typed again", Keys{keys::end} + typed("12") + Keys{keys::backspace} +
+         typed("34567"), "134567 ", tyres},
+        {"Backspace in an empty odometer", Keys{keys::end, keys::backspace}, " 12500 ", tyres},
     };
     for (const KeptCase& c : cases) {
         MaintHome home(three_records());
@@ -186,6 +193,60 @@ TEST(MaintChange, EveryFieldRetyped) {
     EXPECT_EQ(run.row(16), row_of({{2, "ENTER RECORD NUMBER: "}, {23, shades(4)}}));
     EXPECT_EQ(run.row(21), row_of({{2, "Esc = CANCEL CHANGE"}}));
     EXPECT_EQ(run.row(1).substr(54, 22), "  CHANGE MAINTENANCE  ");
+}
+
+TEST(MaintChange, BackspaceInTheOdometerTakesBackADigit) {
+    MaintHome home(three_records());
+    const Keys to_odometer = Keys{keys::f2} + typed("0002") + Keys{keys::end};
+    {
+        MaintRun run(to_odometer + typed("12") + Keys{keys::backspace});
+        EXPECT_EQ(run.cells(16, 17, 22), "1" + shades(5));
+        EXPECT_EQ(run.fg(16, 18), 6);
+        EXPECT_EQ(run.con.cursor_column(), 18);
+        EXPECT_TRUE(run.con.screen.cursor_visible);
+        EXPECT_EQ(run.terminal.beeps, 0);
+        EXPECT_EQ(run.row(18), std::string(80, ' '));
+    }
+    {
+        // With nothing typed it only beeps; the old reading stays on screen.
+        MaintRun run(to_odometer + Keys{keys::backspace});
+        EXPECT_EQ(run.cells(16, 17, 22), " 12500");
+        EXPECT_EQ(run.con.cursor_column(), 17);
+        EXPECT_EQ(run.terminal.beeps, 1);
+        EXPECT_EQ(run.row(18), std::string(80, ' '));
+    }
+}
+
+TEST(MaintChange, ARefusedKeyShowsItsFieldsMessage) {
+    struct Case {
+        const char* name;
+        Keys keys;  // after the record number; the last one is refused
+        std::string message;
+        int column;  // of the message on row 18
+        int cursor;
+    } cases[] = {
+        {"letter in the date", typed("a"), "* INVALID DATE *", 2, 7},
+        {"letter after the month", typed("04x"), "* INVALID DATE *", 2, 10},
+        {"function key in the odometer", Keys{keys::end, keys::f1}, "* INVALID CHARACTER *", 14, 17},
+        {"Tab in the odometer", Keys{keys::end, keys::tab}, "* INVALID CHARACTER *", 14, 17},
+        {"brace in the description", Keys{keys::end, keys::end} + typed("{"), "* INVALID CHARACTER *", 25, 25},
+        {"Tab in the cost", Keys{keys::end, keys::end, keys::end, keys::tab}, "* INVALID CHARACTER *", 47, 50},
+        {"point in the tax", Keys{keys::end, keys::end, keys::end, keys::end} + typed("."), "* INVALID CHARACTER *",
+         58, 60},
+        {"letter beyond F in the paid code", five_ends + typed("z"), "* A - F *", 71, 78},
+        {"paid letter in the maintenance code", five_ends + typed("bb"), "* G - N *", 71, 79},
+        {"letter in the loan code", five_ends + typed("bhx"), " +  *  # ", 71, 80},
+    };
+    for (const Case& c : cases) {
+        MaintHome home(three_records());
+        const std::string before = home.mnt();
+        MaintRun run(Keys{keys::f2} + typed("0002") + c.keys);
+        EXPECT_EQ(run.row(18), row_of({{c.column, c.message}})) << c.name;
+        EXPECT_EQ(run.fg(18, c.column + 2), 13) << c.name;
+        EXPECT_EQ(run.terminal.beeps, 1) << c.name;
+        EXPECT_EQ(run.con.cursor_column(), c.cursor) << c.name;
+        EXPECT_EQ(home.mnt(), before) << c.name;
+    }
 }
 
 TEST(MaintChange, EscInTheEditorWritesNothingAndAsksAgain) {
