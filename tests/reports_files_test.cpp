@@ -100,6 +100,44 @@ TEST(FuelReportPrinter, PrintsTheSameLinesAsTheReportFile) {
     }
 }
 
+// Fifty records fill page 1 while record 51, dated after TO, has not been looked at yet:
+// records may follow, so page 2 gets its header, meets record 51 (which ends the scan),
+// gets its footer, and the totals follow there after the "=" line.
+TEST(FuelReportFile, APageFullBeforeTheRecordAfterToIsMetGivesAPageWithoutLines) {
+    std::vector<std::string> full = expected_lines("fuel_50_records.txt");
+    std::vector<std::string> longer = expected_lines("fuel_51_records.txt");
+    ASSERT_EQ(full.size(), 132u);
+    ASSERT_EQ(longer.size(), 132u);
+    std::vector<std::string> expected(full.begin(), full.begin() + 66);
+    expected.insert(expected.end(), longer.begin() + 66, longer.begin() + 71);  // page header
+    expected.insert(expected.end(), longer.begin() + 72, longer.begin() + 76);  // footer
+    expected.push_back(std::string(79, '='));
+    expected.push_back(" ");
+    // The 50-record report has its 17 totals lines alone at the top of page 2.
+    ASSERT_EQ(full[82].substr(0, 16), "       AVG-MPG: ");
+    expected.insert(expected.end(), full.begin() + 66, full.begin() + 83);
+    expected.resize(132, " ");
+
+    // TO typed as the date of record 50; FROM keeps its default.
+    const std::vector<std::string> options = concat(concat({keys::end}, date_keys("022198")), {keys::enter});
+    {
+        TempHome home;
+        write_vehicle("VAN-2", "F1");
+        write_fuel_log(home.file("VAN-2.GAS"), regular_fuel_log(51));
+        expect_back_at_report_menu(run_with_keys(concat(options, to_file)));
+        std::string actual = read_bytes(home.file("REPORT.GAS"));
+        expect_same_lines(actual.substr(0, crlf_text(expected).size()), crlf_text(expected), "file");
+        EXPECT_EQ(actual, report_file_bytes(expected));
+    }
+    {
+        TempHome home;
+        write_vehicle("VAN-2", "F1");
+        write_fuel_log(home.file("VAN-2.GAS"), regular_fuel_log(51));
+        expect_back_at_report_menu(run_with_keys(concat(options, to_printer)));
+        expect_same_lines(read_bytes(home.file("PRINTER.TXT")), crlf_text(expected), "printer");
+    }
+}
+
 // ---- maintenance-log report ----
 
 // Field order on the maintenance options: FROM, TO, A-F, G-N, ALL, LOANS ONLY, NOT LOANS;
@@ -130,6 +168,10 @@ std::vector<MaintCase> maint_cases() {
          "maint_23_records.txt"},
         {"51 records: the listing goes on on page 2", regular_maint_log(51), false, enter,
          "maint_51_records.txt"},
+        {"FROM and TO inside the log, no filter: records before FROM (a deleted one too) leave no "
+         "line, the record after TO ends the listing with one empty line",
+         small_maint_log(), false, concat(concat(date_keys("030199"), date_keys("123199")), enter),
+         "maint_from_to_inside.txt"},
     };
 }
 
