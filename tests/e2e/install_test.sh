@@ -5,6 +5,8 @@
 # full path, through PATH and through a symbolic link, and the programs it starts are the
 # installed siblings, not the ones of the build tree.
 source "$(dirname "$0")/lib.sh"
+# A killed tmux server leaves its socket file behind; this test's goes with it.
+trap 'e2e_cleanup; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"' EXIT
 
 BIN=$TML_BIN_DIR
 SRC=$TML_SOURCE_DIR

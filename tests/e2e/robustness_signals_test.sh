@@ -8,6 +8,7 @@
 # raw mode Ctrl+C, Ctrl+\, Ctrl+Z, Ctrl+S and Ctrl+Q are ordinary keys: they end, stop or
 # freeze nothing, and a field refuses them as characters.
 source "$(dirname "$0")/lib.sh"
+trap 'e2e_cleanup; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"' EXIT
 
 BIN=$TML_BIN_DIR
 
@@ -249,7 +250,8 @@ check_log "$home" 'before the stop' "stop and fg"
 
 # ---- the terminal hangs up under the program ----
 HUNG_UP=()
-trap 'kill -KILL "${HUNG_UP[@]}" 2>/dev/null; e2e_cleanup' EXIT
+# A killed tmux server leaves its socket file behind; this test's goes with it.
+trap 'kill -KILL "${HUNG_UP[@]}" 2>/dev/null; e2e_cleanup; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"' EXIT
 # hang_up LABEL COMMAND-PREFIX: a session of its own running tml, closed under the fuel log.
 hang_up() {
     local label=$1 prefix=$2 home=$E2E_TMP/home-$1

@@ -7,6 +7,8 @@
 # resized while a fill-up is being typed (repainted from the model, the entry going on
 # where it was, the record written as typed).
 source "$(dirname "$0")/lib.sh"
+# A killed tmux server leaves its socket file behind; this test's goes with it.
+trap 'e2e_cleanup; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"' EXIT
 
 BIN=$TML_BIN_DIR
 

@@ -8,6 +8,8 @@
 # file, every byte of the records typed, the two report files and the printer file line by
 # line, every page 66 lines.
 source "$(dirname "$0")/lib.sh"
+# A killed tmux server leaves its socket file behind; this test's goes with it.
+trap 'e2e_cleanup; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"' EXIT
 
 BIN=$TML_BIN_DIR
 
