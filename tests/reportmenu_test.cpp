@@ -2,7 +2,10 @@
 // record 1 of TML.CTL for the report generator.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -203,6 +206,29 @@ TEST(ReportMenu, KeysTypedAheadOfTheChoiceAreDroppedThoseTypedDuringLoadingAreLe
         EXPECT_EQ(terminal.beeps, 0);              // the F2 was never read
         EXPECT_EQ(terminal.next_key(true), "1");   // left for the next program
     }
+}
+
+TEST(ReportMenu, AMissingReportGeneratorFailsAfterTheRequestIsWritten) {
+    TempHome home;
+    write_vehicle("VAN-2");
+    std::string before = read_bytes("TML.CTL");
+    // A directory of the suite's programs that holds the main menu but no report generator.
+    std::string bin = home.file("bin");
+    std::filesystem::create_directory(bin);
+    write_bytes(bin + "/tmenu", "#!/bin/sh\n");
+    chmod((bin + "/tmenu").c_str(), 0755);
+    set_program_directory(bin);
+    MenuRun menu({keys::f1});
+    set_program_directory("");
+
+    EXPECT_EQ(menu.run.outcome, ProgramRun::failed);
+    EXPECT_EQ(menu.run.error, "File not found");
+    EXPECT_EQ(menu.row(12), at(10, "LOADING FUEL-LOG REPORT PROGRAM - PLEASE WAIT"));
+    EXPECT_EQ(menu.row(14).substr(0, 26), "File not found at address ");
+    // The request is on disk all the same, the rest of record 1 as it was.
+    std::string expected = before;
+    expected.replace(247, 2, "F1");
+    EXPECT_EQ(read_bytes("TML.CTL"), expected);
 }
 
 }  // namespace
