@@ -511,6 +511,13 @@ TEST_F(VehicleManager, ReAddingANameWithAnEmptyMaintenanceLogWritesItsPlaceholde
     std::string mnt(128, '\0');
     mnt.replace(0, 6, "1 " + number_bytes(1, 4));
     EXPECT_EQ(s.file("OLD.MNT"), mnt);
+
+    // Less than one whole record holds no entry to keep: it gets the placeholder too.
+    Session t;
+    write_bytes(t.home.file("OLD.MNT"), std::string(50, 'm'));
+    press_add(t, "OLD", "0005000");
+    t.run();
+    EXPECT_EQ(t.file("OLD.MNT"), mnt);
 }
 
 TEST_F(VehicleManager, CommandTypedDuringAnAddStartsWithoutTheTitleScreen) {
