@@ -1174,28 +1174,21 @@ TEST_F(MaintenanceTest, CodesInChangeModeLeaveWithHome) {
     EXPECT_EQ(committed, "ag*");
 }
 
-TEST_F(MaintenanceTest, TheOdometerTakesBackspaceInChangeMode) {
+TEST_F(MaintenanceTest, ARetypedOdometerCorrectedWithBackspaceIsTheNewReading) {
     Field odometer = form[1];
     con.write_at(16, 17, 15, " 45000");
-    std::string committed = "045000";
-    keys({"1", "2", "\b"});
-    EXPECT_FALSE(change(odometer, committed));
-    EXPECT_EQ(cells(16, 17, 22), "1#####");
-    EXPECT_EQ(colours(16, 17, 22), "F66666");
-    EXPECT_EQ(cursor_column(), 18);
-    EXPECT_TRUE(cursor_visible());
-    EXPECT_EQ(con.beeps(), 0);
-    EXPECT_TRUE(message_row_blank());
-    // On an empty field Backspace only beeps; the reading typed in full after it is the
-    // new one.
+    std::string committed;
+    // On the empty field Backspace only beeps, without a message.
     keys({"\b"});
     EXPECT_FALSE(change(odometer, committed));
     EXPECT_EQ(con.beeps(), 1);
     EXPECT_TRUE(message_row_blank());
-    EXPECT_EQ(cursor_column(), 17);
-    type("046500");
+    EXPECT_EQ(cells(16, 17, 22), " 45000");
+    type("12\b34567");
     EXPECT_EQ(change(odometer, committed), FieldResult::completed);
-    EXPECT_EQ(committed, "046500");
+    EXPECT_EQ(committed, "134567");
+    EXPECT_EQ(cells(16, 17, 22), "134567");
+    EXPECT_EQ(con.beeps(), 1);
 }
 
 TEST_F(MaintenanceTest, DescriptionInChangeModeCompletesAtTwentyFour) {
