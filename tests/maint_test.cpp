@@ -193,6 +193,22 @@ TEST(MaintProgram, F10HandsBackToTheMainMenuWithTheFilesClosed) {
     EXPECT_EQ(next.result.outcome, ProgramRun::handed_over);
 }
 
+TEST(MaintProgram, TypedAheadKeysAreDiscardedBeforeEachFormPromptAndQuestion) {
+    MaintHome home(entries(2));
+    const Keys record = typed("031586" "045000" "X") + Keys{keys::tab} + typed("0000100" "00000" "   ") +
+                        Keys{keys::enter};                                        // keys 2-31
+    MaintRun run(Keys{keys::f1} + record + Keys{keys::esc} +                      // 1-32
+                 Keys{keys::f2} + typed("0001") + Keys{keys::enter, keys::esc} +  // 33-39
+                 Keys{keys::shift_f1} + typed("0002") + Keys{keys::esc} +         // 40-45
+                 Keys{keys::f3, keys::esc} +                                      // 46-47
+                 Keys{keys::f9, "n"} +                                            // 48-49
+                 Keys{keys::f10});                                                // 50
+    EXPECT_EQ(run.result.outcome, ProgramRun::handed_over);
+    // Each add form, each record-number prompt (again after each record changed or hidden),
+    // the printer question, and twice on the way out.
+    EXPECT_EQ(run.terminal.flushed_after, (std::vector<int>{1, 31, 33, 38, 40, 44, 46, 48, 50, 50}));
+}
+
 TEST(MaintProgram, NoVehicleOrNoLogSaysSoAndCreatesNothing) {
     {
         TempHome home;
