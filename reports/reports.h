@@ -51,7 +51,7 @@ std::int64_t date_key(std::string_view date);
 // so that no byte of a record can clear the screen, move the cursor or break a line.
 std::string shown_text(std::string_view field);
 
-// What the reports print about the vehicle, as stored but with zero bytes shown as blanks.
+// What the reports print about the vehicle, as stored but with zero and control bytes as blanks.
 struct ReportTexts {
     std::string vehicle;  // 8 characters
     std::string company;  // 40 characters
