@@ -89,6 +89,23 @@ e2e_wait_for "DISPLAY MAINTENANCE"
 expect_bytes 134 "04-15-86 46000 $(pad 'REAR TYRES' 24)$(pad ' 200' 9)$(pad ' 10' 7)$(pad ' 210' 9)c  " \
     "record 2 changed: the numbers not typed in their converted shape"
 
+# ---- Change record 2's odometer, correcting a digit with Backspace ----
+e2e_key F2
+e2e_wait_for "ENTER RECORD NUMBER:"
+e2e_type "0002"
+e2e_wait_for "Enter = WRITE CHANGE"
+e2e_key End
+e2e_type "04"
+e2e_key BSpace
+e2e_wait_for "   2  04-15-86  0▒▒▒▒▒  REAR TYRES"
+e2e_type "46500"
+e2e_key Enter
+wait_row 6 "   2  04-15-86   46500  REAR TYRES"
+e2e_key Escape
+sleep 0.2
+e2e_wait_for "DISPLAY MAINTENANCE"
+expect_bytes 134 "04-15-86046500 $(pad 'REAR TYRES' 24)" "record 2's odometer retyped after a Backspace"
+
 # ---- Hide the date of record 1 ----
 e2e_key S-F1
 e2e_wait_for "CHANGE MAINTENANCE"
@@ -110,7 +127,7 @@ wait_row 6 "   *   "
 e2e_wait_for "DISPLAY MAINTENANCE"
 e2e_expect_eq "$(e2e_row 6)" "$(printf '%-80s' '   *')" "a deleted record is a blank row with its star"
 expect_bytes 128 "D " "record 2 deleted"
-expect_bytes 134 "04-15-86 46000 REAR TYRES" "the deleted record keeps its fields"
+expect_bytes 134 "04-15-86046500 REAR TYRES" "the deleted record keeps its fields"
 
 # A deleted record cannot be deleted again.
 e2e_key F3
