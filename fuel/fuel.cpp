@@ -178,7 +178,7 @@ void reopen_log(FuelState& s) {
 void show_totals(FuelState& s) {
     Console& con = s.con;
     s.state = "D   ";
-    FuelTotals t = compute_totals(s.log);
+    FuelDisplayTotals t = compute_totals(s.log);
     s.n = fuel_record_count(s.log);
     con.move_cursor(21, 1);
     auto label = [&](int colour, const char* text) {
@@ -634,9 +634,9 @@ double miles_per_gallon(double miles, double gallons) {
     return miles / gallons;
 }
 
-FuelTotals compute_totals(RecordFile& log) {
+FuelDisplayTotals compute_totals(RecordFile& log) {
     ScanReads scan(log);
-    FuelTotals t;
+    FuelDisplayTotals t;
     long n = fuel_record_count(log);
     long l = n;
     while (l > 1 && !read_fuel_record(log, l).full_fill()) --l;
@@ -654,7 +654,7 @@ FuelTotals compute_totals(RecordFile& log) {
         }
     }
     t.total_miles = last_odometer - begin;
-    if (t.total_miles == 0) return FuelTotals{};
+    if (t.total_miles == 0) return FuelDisplayTotals{};
     if (l == 1) {
         t.average_gallons = t.average_cost = 0;
         return t;

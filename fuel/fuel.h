@@ -25,13 +25,13 @@ struct PageLoad {
 std::optional<PageLoad> page_key_load(char scan, long n, long p, long first, long last);
 
 // The figures of the totals display.
-struct FuelTotals {
+struct FuelDisplayTotals {
     double total_miles = 0, total_gallons = 0, total_cost = 0;
     double average_miles = 0, average_gallons = 0, average_cost = 0, average_mpg = 0;
 };
 
 // One pass over records 1 to N of an open log.
-FuelTotals compute_totals(RecordFile& log);
+FuelDisplayTotals compute_totals(RecordFile& log);
 
 // Miles per gallon; a divisor of 0 (a damaged log) gives 0.
 double miles_per_gallon(double miles, double gallons);

@@ -28,9 +28,7 @@
 
 #include "reports.h"
 
-// fuel.h declares a FuelTotals of its own beside the report generator's, so the fuel-log
-// program is named here rather than through its header.
-void run_tfuel(Console& console);
+#include "fuel.h"
 
 namespace {
 

@@ -22,10 +22,8 @@
 #include "tmenu.h"
 #include "vehmgr.h"
 
-// fuel.h and reports.h each declare a FuelTotals of their own, so the two programs are
-// named here rather than through both headers.
-void run_tfuel(Console& console);
-void run_tlgtm(Console& console);
+#include "fuel.h"
+#include "reports.h"
 
 namespace {
 
