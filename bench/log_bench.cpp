@@ -196,13 +196,15 @@ void BM_tmaint_typing(benchmark::State& state) {
 
 #define LOG_SIZES Arg(1000)->Arg(10000)->Arg(100000)
 
-BENCHMARK(BM_tfuel_first_page)->LOG_SIZES->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tmaint_first_page)->LOG_SIZES->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tfuel_paging_key)->LOG_SIZES->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tmaint_paging_key)->LOG_SIZES->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tfuel_totals)->LOG_SIZES->UseManualTime()->Unit(benchmark::kMillisecond);
+// A program run costs far more than the part of it that is timed (a new terminal backend,
+// the program's start, closing its files), so the runs are counted out instead of timed.
+BENCHMARK(BM_tfuel_first_page)->LOG_SIZES->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tmaint_first_page)->LOG_SIZES->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tfuel_paging_key)->LOG_SIZES->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tmaint_paging_key)->LOG_SIZES->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tfuel_totals)->LOG_SIZES->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compute_totals)->LOG_SIZES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tfuel_typing)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_tmaint_typing)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tfuel_typing)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tmaint_typing)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
