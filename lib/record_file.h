@@ -56,8 +56,9 @@ void write_record(RecordFile& file, long n);
 // the report listings and their averages). While one lives, read_record takes the records
 // from blocks of consecutive records, each block read with one system call, so that
 // scanning a long log costs a few hundred reads instead of one per record. The bytes read
-// are the same; writing a record, or opening or closing the file, drops the block.
-// Browsing a page reads its records one by one and never over-reads.
+// are the same; writing a record, or opening or closing the file, drops the block. (A
+// write through another opening of the same file is not seen by a running scan: scans
+// only read.) Browsing a page reads its records one by one and never over-reads.
 class ScanReads {
 public:
     explicit ScanReads(RecordFile& file, int block_records = 64);
@@ -69,6 +70,7 @@ private:
     RecordFile& file_;
     int saved_;
 };
+
 void set_field(RecordFile& file, FieldSpec field, std::string_view text);
 std::string field_text(const RecordFile& file, FieldSpec field);
 long file_length(const RecordFile& file);
