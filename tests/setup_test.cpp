@@ -134,4 +134,54 @@ TEST_F(SetupTest, WithoutADriveFileItEndsWithFileNotFoundAndLeavesNoFile) {
     EXPECT_EQ(con.beeps(), 0);
 }
 
+
+// Remembers how each key was asked for, and the screen and the drive file at each flush.
+struct WatchingTerminal : ScriptedTerminal {
+    using ScriptedTerminal::ScriptedTerminal;
+    const Console* console = nullptr;
+    std::string drive_path;
+    std::vector<bool> waits;
+    std::vector<Screen> flush_screens;
+    std::vector<std::string> flush_drive_files;
+    std::string next_key(bool wait) override {
+        waits.push_back(wait);
+        return ScriptedTerminal::next_key(wait);
+    }
+    void discard_keys() override {
+        flush_screens.push_back(console->screen);
+        flush_drive_files.push_back(read_bytes(drive_path));
+        ScriptedTerminal::discard_keys();
+    }
+};
+
+TEST_F(SetupTest, KeysAreWaitedForAndTypeAheadIsDroppedBeforeThePromptAndAtTheEnd) {
+    write_bytes(home.file("TDRIVE.CTL"), patterned_drive_file('D'));
+    WatchingTerminal keyboard({"x", keys::f1, "E"});
+    keyboard.drive_path = home.file("TDRIVE.CTL");
+    Console console(keyboard);
+    keyboard.console = &console;
+    ProgramRun r = run_scripted(run_setup, console);
+    ASSERT_EQ(r.outcome, ProgramRun::ended);
+    // Every key, refused or not, is read by waiting for it, never by polling.
+    EXPECT_EQ(keyboard.waits, std::vector<bool>({true, true, true}));
+    ASSERT_EQ(keyboard.flush_screens.size(), 2u);
+    // The first flush: the listing is up, the prompt not yet.
+    EXPECT_EQ(screen_row_text(keyboard.flush_screens[0], 1), "TDRIVE  .CTL" + std::string(68, ' '));
+    EXPECT_EQ(screen_row_text(keyboard.flush_screens[0], 18), std::string(80, ' '));
+    EXPECT_EQ(keyboard.flush_drive_files[0], patterned_drive_file('D'));
+    // The second: the drive file is written and the screen already cleared.
+    EXPECT_EQ(keyboard.flush_drive_files[1], patterned_drive_file('E'));
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(screen_row_text(keyboard.flush_screens[1], row), std::string(80, ' ')) << "row " << row;
+}
+
+TEST_F(SetupTest, KeysTypedBeforeThePromptAreNotTakenAsTheDrive) {
+    write_bytes(home.file("TDRIVE.CTL"), patterned_drive_file('D'));
+    terminal.flush_drops_keys = true;
+    ProgramRun r = run({"Z"});
+    EXPECT_EQ(r.outcome, ProgramRun::script_ended);
+    EXPECT_EQ(drive_file(), patterned_drive_file('D'));
+    EXPECT_EQ(cells_text(con, 18, 22, 22), "\xB1");
+}
+
 }  // namespace
