@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "errors.h"
 #include "file_syscalls.h"
+#include "maint_fixtures.h"
 #include "program.h"
 #include "record_file.h"
 #include "test_support.h"
@@ -75,6 +77,19 @@ TEST_F(ProgramTest, EveryMessageOfTheTableIsShownAsItStandsAndAnythingElseIsUnpr
         {"Out of Paper", "Out of Paper"},
         {"Illegal function call", "Illegal function call"},
         {"Out of string space", "Out of string space"},
+        {"Bad record number", "Bad record number"},
+        {"Disk full", "Disk full"},
+        {"Too many files", "Too many files"},
+        {"Device I/O Error", "Device I/O Error"},
+        {"Disk Write Protect", "Disk Write Protect"},
+        {"Disk not Ready", "Disk not Ready"},
+        {"Disk Media Error", "Disk Media Error"},
+        {"Device Timeout", "Device Timeout"},
+        {"Device Fault", "Device Fault"},
+        {"Division by zero", "Division by zero"},
+        {"Out of memory", "Out of memory"},
+        {"Disk Full", "Unprintable error"},
+        {"Overflow ", "Unprintable error"},
         {"basic_string::substr: __pos (which is 9) > this->size()", "Unprintable error"},
         {"file not found", "Unprintable error"},
         {"", "Unprintable error"},
@@ -249,6 +264,48 @@ TEST_F(ProgramTest, MissingDriveFileIsANoticeThatNamesItAndCreatesNothing) {
     }
     EXPECT_EQ(files_in(home.path()), before);
     EXPECT_FALSE(file_exists(home.file("TDRIVE.CTL")));
+}
+
+
+// A printer that takes a number of lines and then fails as a printer does.
+struct FailingPrinter : PrinterSink {
+    std::string& taken;
+    int lines_left;
+    std::string failure;
+    FailingPrinter(std::string& t, int lines, std::string f) : taken(t), lines_left(lines), failure(std::move(f)) {}
+    void send(std::string_view bytes) override {
+        for (char c : bytes) {
+            if (lines_left == 0) throw TmlError(failure);
+            taken += c;
+            if (c == '\n') --lines_left;
+        }
+    }
+};
+
+TEST(PrinterFailure, AFailureInTheMiddleOfAPrintoutEndsTheProgramAndKeepsLinesAndFiles) {
+    for (const char* failure : {"Device Fault", "Out of Paper", "Device Timeout"}) {
+        maint_test::MaintHome home(maint_test::entries(3));
+        std::string log_before = home.mnt();
+        std::string control_before = read_bytes(home.home.file("TML.CTL"));
+        ScriptedTerminal terminal({keys::f9, "y", keys::f10});
+        Console con(terminal);
+        std::string taken;
+        con.printer.set_sink(std::make_unique<FailingPrinter>(taken, 20, failure));
+        ProgramRun r = run_scripted(run_tmaint, con);
+        // Back to the operating system with the printer's message, not on to the main menu.
+        EXPECT_EQ(r.outcome, ProgramRun::failed) << failure;
+        EXPECT_EQ(r.error, failure);
+        int error_rows = 0;
+        for (int row = 1; row <= screen_rows; ++row)
+            if (row_text(con, row).rfind(std::string(failure) + " at address ", 0) == 0) ++error_rows;
+        EXPECT_EQ(error_rows, 1) << failure;
+        // The lines the printer took stay taken; nothing is sent again or cut back.
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), '\n'), 20) << failure;
+        EXPECT_EQ(taken.size() >= 2 ? taken.substr(taken.size() - 2) : taken, "\r\n") << failure;
+        EXPECT_EQ(home.mnt(), log_before) << failure;
+        EXPECT_EQ(read_bytes(home.home.file("TML.CTL")), control_before) << failure;
+        EXPECT_FALSE(file_exists(home.home.file("PRINTER.TXT"))) << failure;
+    }
 }
 
 }  // namespace
