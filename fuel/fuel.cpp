@@ -5,6 +5,7 @@
 #include "control_files.h"
 #include "errors.h"
 #include "field_entry.h"
+#include "log_program.h"
 #include "numbers.h"
 #include "program.h"
 #include "record_file.h"
@@ -34,8 +35,7 @@ struct FuelState {
     std::string vehicle;          // 8 characters, blank-padded, as in record 1
     std::string paid_texts[6];    // 15 characters each
     std::string company;          // 40 characters
-    RecordFile control;
-    RecordFile log;
+    LogProgramFiles files;
     std::string log_name;
     std::string state;
     long n = 0;
@@ -132,7 +132,7 @@ PageSlot slot_from_record(long k, const FuelRecord& rec) {
 void load_page(FuelState& s) {
     for (long r = s.k; r >= 1; --r) {
         if (s.p >= 1)
-            s.slots[r] = slot_from_record(s.p, read_fuel_record(s.log, s.p));
+            s.slots[r] = slot_from_record(s.p, read_fuel_record(s.files.log, s.p));
         else
             s.slots[r] = PageSlot{};
         --s.p;
@@ -145,7 +145,7 @@ void load_page(FuelState& s) {
 }
 
 void full_load(FuelState& s) {
-    s.n = fuel_record_count(s.log);
+    s.n = fuel_record_count(s.files.log);
     s.p = s.n;
     s.k = std::min<long>(s.n, 10);
     load_page(s);
@@ -170,7 +170,7 @@ void show_display(FuelState& s) {
 }
 
 void reopen_log(FuelState& s) {
-    if (!open_fuel_log(s.log, s.log_name)) throw TmlError("File not found");
+    if (!open_fuel_log(s.files.log, s.log_name)) throw TmlError("File not found");
 }
 
 // ---- Totals (Shift+F1) ----
@@ -178,8 +178,8 @@ void reopen_log(FuelState& s) {
 void show_totals(FuelState& s) {
     Console& con = s.con;
     s.state = "D   ";
-    FuelDisplayTotals t = compute_totals(s.log);
-    s.n = fuel_record_count(s.log);
+    FuelDisplayTotals t = compute_totals(s.files.log);
+    s.n = fuel_record_count(s.files.log);
     con.move_cursor(21, 1);
     auto label = [&](int colour, const char* text) {
         con.set_colour(colour);
@@ -304,11 +304,11 @@ void add_fill_ups(FuelState& s) {
     clear_help_rows(con);
     s.state = "A   ";
     for (;;) {
-        s.n = fuel_record_count(s.log);
-        FuelRecord last = read_fuel_record(s.log, s.n);
+        s.n = fuel_record_count(s.files.log);
+        FuelRecord last = read_fuel_record(s.files.log, s.n);
         double last_odometer = last.odometer_value();
         std::string default_date = s.n == 1 ? "00-00-00" : last.date;
-        MpgBase base = find_add_base(s.log, s.n);
+        MpgBase base = find_add_base(s.files.log, s.n);
 
         // Bring the page up to date so that the last record is on screen.
         if (s.n > 10 && s.slots[10].record != s.n) {
@@ -374,7 +374,7 @@ void add_fill_ups(FuelState& s) {
         } else {
             rec.mpg = double_zero_bytes();
         }
-        write_fuel_record(s.log, s.n + 1, rec);
+        write_fuel_record(s.files.log, s.n + 1, rec);
         clear_help_rows(con);
         blank_row_keeping_cursor(con, entry_row);
         s.state = "AY  ";
@@ -383,7 +383,7 @@ void add_fill_ups(FuelState& s) {
     s.p = s.n - 10;
     con.show_cursor(false);
     s.state = "AF10";
-    close_file(s.log);
+    close_file(s.files.log);
 }
 
 // ---- Change ----
@@ -480,7 +480,7 @@ void change_fill_ups(FuelState& s) {
         con.write_at(21, 2, 11, "Esc   = CANCEL CHANGE");
         con.write_at(22, 2, 11, "Enter = WRITE CHANGE");
 
-        s.n = fuel_record_count(s.log);
+        s.n = fuel_record_count(s.files.log);
         std::vector<std::string> old_values = {slot.date,
                                                number_to_text(slot.odometer),
                                                number_to_text(slot.gallons),
@@ -488,8 +488,8 @@ void change_fill_ups(FuelState& s) {
                                                number_to_text(slot.cost),
                                                std::string(1, slot.paid),
                                                slot.comments};
-        double lower = read_fuel_record(s.log, rn - 1).odometer_value();
-        double upper = rn >= s.n ? last_odometer_bound : read_fuel_record(s.log, rn + 1).odometer_value();
+        double lower = read_fuel_record(s.files.log, rn - 1).odometer_value();
+        double upper = rn >= s.n ? last_odometer_bound : read_fuel_record(s.files.log, rn + 1).odometer_value();
 
         std::vector<Field> form = fill_up_form("00-00-00");
         form[f_paid].on_enter = [&] { show_paid_list(s); };
@@ -515,8 +515,8 @@ void change_fill_ups(FuelState& s) {
         if (result == FieldResult::finished) {
             FuelRecord rec = record_from_values(kept_or_committed(old_values, committed));
             rec.mpg = double_zero_bytes();
-            write_fuel_record(s.log, rn, rec);
-            recompute_mpg(s.log, rn, s.n);
+            write_fuel_record(s.files.log, rn, rec);
+            recompute_mpg(s.files.log, rn, s.n);
             long last = 10;
             while (last > 1 && s.slots[last].record <= 0) --last;
             s.p = s.slots[last].record;
@@ -528,7 +528,7 @@ void change_fill_ups(FuelState& s) {
     }
     con.show_cursor(false);
     s.state = "AF10";
-    close_file(s.log);
+    close_file(s.files.log);
 }
 
 // ---- Print form (F9) ----
@@ -556,54 +556,20 @@ void print_form(FuelState& s) {
         blank_row_keeping_cursor(con, entry_row);
     }
     s.state = "AF10";
-    close_file(s.log);
+    close_file(s.files.log);
 }
 
 // ---- Start and exit ----
 
-[[noreturn]] void leave_to_main_menu(FuelState& s) {
-    Console& con = s.con;
-    close_file(s.log);
-    close_file(s.control);
-    con.set_colour(7, 0);
-    con.clear_screen();
-    con.flush_keys();
-    con.flush_keys();
-    hand_over(con, "TMENU.EXE");
-}
-
-// No vehicle selected, or its log missing or empty: say so and go back to the main menu
-// without creating anything.
-[[noreturn]] void refuse_to_start(FuelState& s, const std::string& text) {
-    show_message(s.con, s.message, text, std::max(1, (80 - static_cast<int>(text.size())) / 2 + 1));
-    s.con.wait_key();
-    leave_to_main_menu(s);
-}
-
 void start_up(FuelState& s) {
-    Console& con = s.con;
-    start_program(con);
-    con.set_text_mode();
-    con.set_colour(2, 0);
-    con.show_cursor(false);
-    s.drive = read_data_drive();
-    open_control_file(s.control, s.drive);
-    s.company = read_company_record(s.control).name;
-    ControlRecord current = read_control_record(s.control, 1);
-    s.vehicle = current.name;
-    for (int i = 0; i < 6; ++i) s.paid_texts[i] = current.paid[i];
+    const CurrentVehicle vehicle = start_log_program(s.con, s.files);
+    s.drive = vehicle.drive;
+    s.company = vehicle.company.name;
+    s.vehicle = vehicle.record.name;
+    for (int i = 0; i < 6; ++i) s.paid_texts[i] = vehicle.record.paid[i];
     draw_static_screen(s);
-    std::string name = current_vehicle_name(current);
-    if (name.empty()) refuse_to_start(s, "* NO VEHICLE SELECTED - PRESS ANY KEY *");
-    s.log_name = fuel_log_name(s.drive, name);
-    // Neither a missing nor an empty log is created or written: both lack the beginning
-    // record that every page, MPG and total starts from.
-    if (!open_existing_record_file(s.log, s.log_name, log_record_length))
-        refuse_to_start(s, "* FUEL-LOG FILE " + name + ".GAS NOT FOUND - PRESS ANY KEY *");
-    if (fuel_record_count(s.log) < 1) {
-        close_file(s.log);
-        refuse_to_start(s, "* FUEL-LOG FILE " + name + ".GAS IS EMPTY - PRESS ANY KEY *");
-    }
+    open_vehicle_log(s.con, s.message, s.files, vehicle, ".GAS", "FUEL-LOG");
+    s.log_name = s.files.log.name;  // each command closes the log; the main loop reopens it
 }
 
 }  // namespace
@@ -734,7 +700,7 @@ void run_tfuel(Console& console) {
             print_form(s);
             continue;
         } else if (s.state == "DF10") {
-            leave_to_main_menu(s);
+            leave_log_program(s.con, s.files);
         }
         std::string key = console.read_key();
         if (key.size() != 2) continue;

@@ -5,6 +5,7 @@
 
 #include "control_files.h"
 #include "field_entry.h"
+#include "log_program.h"
 #include "maint_log_file.h"
 #include "numbers.h"
 #include "program.h"
@@ -38,8 +39,7 @@ struct MaintState {
     std::string paid_texts[6];    // 15 characters each
     std::string maint_texts[8];   // 13 characters each
     std::string company;          // 40 characters
-    RecordFile control;
-    RecordFile log;
+    LogProgramFiles files;
     std::string state;
     bool hide_date = false;       // Shift+F1 asked for a hide date rather than a change
     long n = 0;                   // record count
@@ -170,14 +170,14 @@ void load_page(MaintState& s, long bottom) {
     for (PageSlot& slot : s.slots) slot = PageSlot{};
     long position = bottom;
     for (long k = span.rows; k >= 1; --k, --position)
-        s.slots[k] = slot_from_record(position, read_maint_record(s.log, position));
+        s.slots[k] = slot_from_record(position, read_maint_record(s.files.log, position));
     s.base = span.base;
     for (int k = 1; k <= page_rows && s.slots[k].position > 0; ++k) draw_slot(s, k);
     s.con.set_colour(2);
 }
 
 void show_last_page(MaintState& s) {
-    s.n = maint_record_count(s.log);
+    s.n = maint_record_count(s.files.log);
     load_page(s, s.n);
 }
 
@@ -208,7 +208,7 @@ void show_browse_screen(MaintState& s) {
 
 // Change, hide date and delete have nothing to work on until the first record is added.
 bool log_holds_only_placeholder(MaintState& s) {
-    return maint_record_count(s.log) == 1 && read_maint_record(s.log, 1).placeholder();
+    return maint_record_count(s.files.log) == 1 && read_maint_record(s.files.log, 1).placeholder();
 }
 
 // ---- Code legends (rows 21-24) ----
@@ -302,8 +302,8 @@ void add_records(MaintState& s) {
     clear_help_area(con);
     s.state = "A   ";
     for (;;) {
-        s.n = maint_record_count(s.log);
-        const std::string default_date = read_maint_record(s.log, s.n).date;
+        s.n = maint_record_count(s.files.log);
+        const std::string default_date = read_maint_record(s.files.log, s.n).date;
         // After each written record the page ends with the last record.
         if (s.n > page_rows && s.slots[page_rows].position != s.n) {
             clear_page_rows(con);
@@ -316,7 +316,7 @@ void add_records(MaintState& s) {
             s.state = "A   ";
             continue;
         }
-        const long number = new_maint_record_number(s.log);
+        const long number = new_maint_record_number(s.files.log);
         if (number > max_log_records) {
             // Record numbers are 2-byte integers: a further record could not be numbered.
             show_message(con, s.message, "* MAINTENANCE LOG IS FULL - NO MORE RECORDS CAN BE ADDED *", 12);
@@ -356,7 +356,7 @@ void add_records(MaintState& s) {
 
         std::vector<std::string> values;
         if (run_entry_form(con, s.message, form, values) != FieldResult::written) break;
-        write_maint_record(s.log, number, record_from_values(values));
+        write_maint_record(s.files.log, number, record_from_values(values));
         clear_help_area(con);
         clear_entry_line(con);
         s.state = "AY  ";
@@ -472,7 +472,7 @@ void change_records(MaintState& s) {
                                                 number_to_text(slot.cost),
                                                 number_to_text(slot.tax),
                                                 slot.codes};
-        write_maint_record(s.log, slot.position, record_from_values(kept_or_committed(prior, committed)),
+        write_maint_record(s.files.log, slot.position, record_from_values(kept_or_committed(prior, committed)),
                            s.hide_date ? 'Y' : ' ');
         reload_current_page(s);
         clear_entry_line(con);
@@ -521,7 +521,7 @@ void delete_record(MaintState& s) {
         draw_chosen_row(s, k, 2);
         return;
     }
-    mark_maint_deleted(s.log, s.slots[k].position);
+    mark_maint_deleted(s.files.log, s.slots[k].position);
     s.state = "RF10";
 }
 
@@ -556,47 +556,15 @@ void print_form(MaintState& s) {
 
 // ---- Start and exit ----
 
-[[noreturn]] void leave_to_main_menu(MaintState& s) {
-    Console& con = s.con;
-    close_file(s.log);
-    close_file(s.control);
-    con.set_colour(7, 0);
-    con.clear_screen();
-    con.flush_keys();
-    con.flush_keys();
-    hand_over(con, "TMENU.EXE");
-}
-
-// No vehicle selected, or its log missing or empty: say so and go back to the main menu
-// without creating anything.
-[[noreturn]] void refuse_to_start(MaintState& s, const std::string& text) {
-    show_message(s.con, s.message, text, std::max(1, (80 - static_cast<int>(text.size())) / 2 + 1));
-    s.con.wait_key();
-    leave_to_main_menu(s);
-}
-
 void start_up(MaintState& s) {
-    Console& con = s.con;
-    start_program(con);
-    con.set_text_mode();
-    con.set_colour(2, 0);
-    con.show_cursor(false);
-    s.drive = read_data_drive();
-    open_control_file(s.control, s.drive);
-    s.company = read_company_record(s.control).name;
-    const ControlRecord current = read_control_record(s.control, 1);
-    s.vehicle = current.name;
-    for (int i = 0; i < 6; ++i) s.paid_texts[i] = current.paid[i];
-    for (int i = 0; i < 8; ++i) s.maint_texts[i] = current.maint[i];
+    const CurrentVehicle vehicle = start_log_program(s.con, s.files);
+    s.drive = vehicle.drive;
+    s.company = vehicle.company.name;
+    s.vehicle = vehicle.record.name;
+    for (int i = 0; i < 6; ++i) s.paid_texts[i] = vehicle.record.paid[i];
+    for (int i = 0; i < 8; ++i) s.maint_texts[i] = vehicle.record.maint[i];
     draw_static_screen(s);
-
-    const std::string name = current_vehicle_name(current);
-    if (name.empty()) refuse_to_start(s, "* NO VEHICLE SELECTED - PRESS ANY KEY *");
-    const std::string file = name + ".MNT";
-    if (!open_existing_record_file(s.log, maint_log_name(s.drive, name), log_record_length))
-        refuse_to_start(s, "* MAINTENANCE-LOG FILE " + file + " NOT FOUND - PRESS ANY KEY *");
-    if (maint_record_count(s.log) < 1)
-        refuse_to_start(s, "* MAINTENANCE-LOG FILE " + file + " IS EMPTY - PRESS ANY KEY *");
+    open_vehicle_log(s.con, s.message, s.files, vehicle, ".MNT", "MAINTENANCE-LOG");
 }
 
 }  // namespace
@@ -722,7 +690,7 @@ void run_tmaint(Console& console) {
             print_form(s);
             continue;
         } else if (s.state == "DF10") {
-            leave_to_main_menu(s);
+            leave_log_program(s.con, s.files);
         }
         const std::string key = console.read_key();
         if (key.size() != 2) continue;
