@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The drive setup on the real terminal: a lower-case letter refused with the message, the
-# capital written as 01 00 20 20 43 with the rest of the record kept; an empty drive file
-# made one whole record; no drive file at all is "File not found" and nothing is created;
-# the terminal settings are as they were afterwards.
+# The drive setup on the real terminal: a lower-case letter and F1 refused with the message,
+# the capital written as 01 00 20 20 43 with the rest of the record kept, one beep for each
+# refused key and one for the letter; an empty drive file made one whole record; no drive
+# file at all is "File not found" and nothing is created; the terminal settings are as they
+# were afterwards.
 set -euo pipefail
 
 BIN=${TML_BIN_DIR:?TML_BIN_DIR names the directory of the built programs}
@@ -43,6 +44,17 @@ patterned_drive_file() {
 tm -f /dev/null new-session -d -s main -x 80 -y 25 \
     "env -i HOME=$WORK HISTFILE= PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='$ ' bash --norc --noprofile"
 tm set -g status off
+# Every bell the pane rings is one line of this file.
+tm set-hook -g alert-bell "run-shell 'echo bell >> $WORK/bells'"
+bell_count() { cat "$WORK/bells" 2>/dev/null | wc -l; }
+wait_for_bells() {
+    local i
+    for i in $(seq 100); do
+        [ "$(bell_count)" -ge "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "expected $1 beeps, heard $(bell_count)"
+}
 type_line "stty -g > $WORK/stty.before"
 
 # ---- refusal, then the capital letter ----
@@ -55,10 +67,16 @@ wait_for 'ENTER THE DRIVE:'
 screen | head -1 | grep -qx 'TDRIVE  .CTL' || fail "row 1 is not the listing of TDRIVE.CTL"
 key c
 wait_for '* INVALID CHARACTER - VALID CHARACTERS ARE:  A - Z (CAPS) *'
+wait_for_bells 1
 [ "$(bytes "$WORK/kept/TDRIVE.CTL")" = "$original" ] || fail "a refused key changed the drive file"
 key F1
+wait_for_bells 2
+screen | sed -n 18p | grep -qx '    ENTER THE DRIVE: .' || fail "F1 changed the prompt row"
 key C
 wait_for 'RC=0'
+wait_for_bells 3
+sleep 0.3
+[ "$(bell_count)" = 3 ] || fail "$(bell_count) beeps for two refused keys and the accepted letter"
 [ "$(bytes "$WORK/kept/TDRIVE.CTL")" = "0100202043${original:10}" ] \
     || fail "TDRIVE.CTL is $(bytes "$WORK/kept/TDRIVE.CTL")"
 cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "the terminal settings changed"
