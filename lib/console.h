@@ -159,6 +159,6 @@ private:
     int beep_count_ = 0;
 };
 
-// Texts of the screen for tests and captures: a row as 80 characters (character 0 as
-// blank), and a cell's attribute.
+// A row of the screen as 80 characters (character 0 as blank), for tests and captures;
+// a cell's colours are read with attr_foreground / attr_background / attr_blink.
 std::string screen_row_text(const Screen& screen, int row);
