@@ -482,4 +482,36 @@ TEST_F(PrinterTest, AnEightyCharacterLineInPiecesStillGivesAnEmptyLineAfterIt) {
     EXPECT_EQ(out, std::string(30, 'L') + std::string(50, 'R') + "\r\n\r\nNEXT\r\n");
 }
 
+
+TEST(KeyCodes, EveryExtendedKeyIsCharacterZeroAndItsScanCode) {
+    const struct {
+        const char* key;
+        const std::string& code;
+        int scan;
+    } table[] = {
+        {"F1", keys::f1, 59},          {"F2", keys::f2, 60},          {"F3", keys::f3, 61},
+        {"F4", keys::f4, 62},          {"F5", keys::f5, 63},          {"F6", keys::f6, 64},
+        {"F7", keys::f7, 65},          {"F8", keys::f8, 66},          {"F9", keys::f9, 67},
+        {"F10", keys::f10, 68},        {"Shift+F1", keys::shift_f1, 84}, {"Shift+F2", keys::shift_f2, 85},
+        {"Shift+F3", keys::shift_f3, 86}, {"Shift+F4", keys::shift_f4, 87}, {"Shift+F5", keys::shift_f5, 88},
+        {"Shift+F6", keys::shift_f6, 89}, {"Shift+F7", keys::shift_f7, 90}, {"Shift+F8", keys::shift_f8, 91},
+        {"Shift+F9", keys::shift_f9, 92}, {"Shift+F10", keys::shift_f10, 93}, {"Home", keys::home, 71},
+        {"End", keys::end, 79},        {"Up", keys::up, 72},          {"Down", keys::down, 80},
+        {"PgUp", keys::page_up, 73},   {"PgDn", keys::page_down, 81}, {"Left", keys::left, 75},
+        {"Right", keys::right, 77},    {"Ins", keys::insert, 82},     {"Del", keys::del, 83},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(row.code, std::string(1, '\0') + static_cast<char>(row.scan)) << row.key;
+        // What a program reads of it: the whole code polling, character 0 waiting.
+        ScriptedTerminal terminal({row.code, row.code});
+        Console con(terminal);
+        EXPECT_EQ(con.read_key(), row.code) << row.key;
+        EXPECT_EQ(con.wait_key(), '\0') << row.key;
+    }
+    EXPECT_EQ(keys::enter, "\x0d");
+    EXPECT_EQ(keys::esc, "\x1b");
+    EXPECT_EQ(keys::backspace, "\x08");
+    EXPECT_EQ(keys::tab, "\x09");
+}
+
 }  // namespace
