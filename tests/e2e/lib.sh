@@ -8,10 +8,11 @@
 #   e2e_finish
 #
 # Each test runs its own tmux server on a private socket (tml-<pid>-<test name>) that is
-# killed when the test ends, however it ends, together with the test's temporary directory
-# E2E_TMP. HOME points into E2E_TMP, so nothing of the user's own home is touched. Sessions
-# are 80 x 25 with the status line off; a pane stays on the screen after its program ends
-# (remain-on-exit), so a test can still read the last picture and the exit status.
+# killed when the test ends, however it ends, and its socket file removed, together with
+# the test's temporary directory E2E_TMP. HOME points into E2E_TMP, so nothing of the
+# user's own home is touched. Sessions are 80 x 25 with the status line off; a pane stays
+# on the screen after its program ends (remain-on-exit), so a test can still read the last
+# picture and the exit status.
 #
 # Environment: TML_BIN_DIR (the built programs) and TML_SOURCE_DIR, set by CTest.
 # E2E_KEY_DELAY (seconds between keys, default 0.1) and E2E_TIMEOUT (seconds any wait
@@ -36,7 +37,13 @@ unset TML_TTY_STATE TML_LOCK_FD TMUX
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 e2e_cleanup() {
+    # A killed server leaves its socket file behind: it is asked where that is while it
+    # still runs, and the file goes with it.
+    local socket
+    socket=$(e2e_tmux display -p '#{socket_path}' 2>/dev/null) ||
+        socket=${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET
     e2e_tmux kill-server >/dev/null 2>&1 || true
+    if [ "${socket##*/}" = "$E2E_SOCKET" ]; then rm -f -- "$socket"; fi
     rm -rf "$E2E_TMP" 2>/dev/null || { sleep 0.5; rm -rf "$E2E_TMP" || true; }
 }
 trap e2e_cleanup EXIT
@@ -66,6 +73,17 @@ e2e_start() {
 # A word quoted for sh.
 e2e_quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 
+# e2e_start_shell SESSION [HOME]: a session running an interactive bash that has nothing of
+# the test run's environment but what a user's shell would have: HOME (the test's own unless
+# given), PATH=/usr/bin:/bin, TERM=tmux-256color, LC_ALL=C.UTF-8, ESCDELAY=50, no history
+# file and the prompt "$ ". Returns once the prompt shows.
+e2e_start_shell() {
+    local session=$1 home=${2:-$HOME}
+    e2e_start "$session" "exec env -i HOME=$(e2e_quote "$home") HISTFILE= PATH=/usr/bin:/bin \
+TERM=tmux-256color LC_ALL=C.UTF-8 ESCDELAY=50 PS1='\$ ' bash --norc --noprofile"
+    e2e_wait_for '$'
+}
+
 # e2e_use SESSION: makes SESSION the current one.
 e2e_use() { E2E_SESSION=$1; }
 
@@ -80,6 +98,8 @@ e2e_key() {
 }
 e2e_type() { e2e_tmux send-keys -t "$E2E_SESSION" -l "$1"; sleep "$E2E_KEY_DELAY"; }
 e2e_hex() { e2e_tmux send-keys -t "$E2E_SESSION" -H "$@"; sleep "$E2E_KEY_DELAY"; }
+# A command line for a shell in the pane: the text, then Enter.
+e2e_line() { e2e_type "$1"; e2e_key Enter; }
 
 # The screen as 25 lines of exactly 80 characters (tmux drops trailing blanks).
 e2e_screen() {
@@ -99,6 +119,15 @@ e2e_row() {
     screen=$(e2e_screen)
     sed -n "${1}p" <<<"$screen"
 }
+# Row N without its trailing blanks.
+e2e_row_trimmed() { e2e_row "$1" | sed 's/ *$//'; }
+# e2e_screen_matches ERE: some row, without its trailing blanks, matches the extended
+# regular expression.
+e2e_screen_matches() {
+    local screen
+    screen=$(e2e_screen | sed 's/ *$//')
+    grep -qE -- "$1" <<<"$screen"
+}
 # The screen with SGR colour codes (as ESC [ ... m), one line per row.
 e2e_screen_colours() { e2e_tmux capture-pane -p -e -N -t "$E2E_SESSION"; }
 # tmux's view of the pane: e2e_pane '#{cursor_flag}', '#{alternate_on}', '#{pane_pid}'.
@@ -107,6 +136,16 @@ e2e_pane() { e2e_tmux display -p -t "$E2E_SESSION" "$1"; }
 # that ended it shows as 128 + N).
 e2e_pane_dead() { [ -s "$E2E_TMP/.status-$E2E_SESSION" ]; }
 e2e_exit_status() { cat "$E2E_TMP/.status-$E2E_SESSION" 2>/dev/null; }
+# The last process of the pane's chain: the program a shell in the pane runs, or the
+# pane's own command while it has no child.
+e2e_pane_program_pid() {
+    local pid child
+    pid=$(e2e_pane '#{pane_pid}')
+    while child=$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -1) && [ -n "$child" ]; do pid=$child; done
+    echo "$pid"
+}
+# The name of the program in the terminal's foreground (a shell's job, or the shell).
+e2e_pane_command_is() { [ "$(e2e_pane '#{pane_current_command}')" = "$1" ]; }
 e2e_resize() { e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
 
 e2e_show_screen() {
@@ -137,6 +176,13 @@ e2e_screen_has() {
 e2e_wait_for() { e2e_wait_until "the screen shows \"$1\"" e2e_screen_has "$1"; }
 e2e_wait_gone() { e2e_wait_until "the screen no longer shows \"$1\"" eval '! e2e_screen_has "$1"'; }
 e2e_wait_dead() { e2e_wait_until "the program in $E2E_SESSION ends" e2e_pane_dead; }
+e2e_wait_command() { e2e_wait_until "the pane runs $1" e2e_pane_command_is "$1"; }
+# Bells: after e2e_count_bells every bell a pane of the test's server rings is counted;
+# e2e_bells is how many have rung since, e2e_wait_bells N waits until N have.
+e2e_count_bells() { e2e_tmux set-hook -g alert-bell "run-shell 'echo bell >> $E2E_TMP/.bells'"; }
+e2e_bells() { if [ -f "$E2E_TMP/.bells" ]; then wc -l <"$E2E_TMP/.bells"; else echo 0; fi; }
+e2e_bells_at_least() { [ "$(e2e_bells)" -ge "$1" ]; }
+e2e_wait_bells() { e2e_wait_until "$1 bell(s) have rung" e2e_bells_at_least "$1"; }
 e2e_file_lines_at_least() { [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; }
 # e2e_wait_lines FILE N: until FILE has at least N lines.
 e2e_wait_lines() { e2e_wait_until "$1 has $2 lines" e2e_file_lines_at_least "$1" "$2"; }
@@ -172,4 +218,23 @@ e2e_make_home() {
     mkdir -p "$1"
     { printf '\001\000\040\040C'; head -c 123 /dev/zero; } >"$1/TDRIVE.CTL"
     printf 'C = .\nprinter = PRINTER.TXT\n' >"$1/TML.CFG"
+}
+
+# ---- bytes of files ----
+# e2e_file_hex FILE [OFFSET COUNT]: the bytes of FILE, all or COUNT from OFFSET, as hex.
+e2e_file_hex() {
+    if [ $# -ge 3 ]; then od -An -v -tx1 -j "$2" -N "$3" "$1"; else od -An -v -tx1 "$1"; fi | tr -d ' \n'
+}
+# The bytes of a text, and N zero bytes, as hex.
+e2e_text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+e2e_zeros_hex() { printf '%0*d' $(($1 * 2)) 0; }
+# e2e_expect_file_hex FILE OFFSET HEX WHAT: the bytes of FILE from OFFSET are HEX.
+e2e_expect_file_hex() { e2e_expect_eq "$(e2e_file_hex "$1" "$2" $((${#3} / 2)))" "$3" "$4"; }
+# e2e_expect_file_text FILE OFFSET TEXT WHAT: the bytes of FILE from OFFSET are those of TEXT.
+e2e_expect_file_text() { e2e_expect_file_hex "$1" "$2" "$(e2e_text_hex "$3")" "$4"; }
+# e2e_put FILE OFFSET TEXT, e2e_put_hex FILE OFFSET HEX: those bytes written at OFFSET, the
+# rest of the file as it was.
+e2e_put() { printf '%s' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+e2e_put_hex() {
+    printf "$(printf '%s' "$3" | sed 's/../\\x&/g')" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
