@@ -5,27 +5,18 @@
 # full path, through PATH and through a symbolic link, and the programs it starts are the
 # installed siblings, not the ones of the build tree.
 source "$(dirname "$0")/lib.sh"
-# A killed tmux server leaves its socket file behind; this test's goes with it.
-trap 'e2e_cleanup; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"' EXIT
 
 BIN=$TML_BIN_DIR
 SRC=$TML_SOURCE_DIR
 BUILD=$(cd "$BIN/.." && pwd)
 WORK=$E2E_TMP
 
-fail() { e2e_fatal "$@"; }
-line() { e2e_type "$1"; e2e_key Enter; }
-# The program the shell in the pane is running: the deepest process of the pane's chain.
-pane_child_exe() {
-    local pid child
-    pid=$(e2e_pane '#{pane_pid}')
-    while child=$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -1) && [ -n "$child" ]; do pid=$child; done
-    readlink "/proc/$pid/exe"
-}
+# The program the shell in the pane is running.
+pane_child_exe() { readlink "/proc/$(e2e_pane_program_pid)/exe"; }
 
 programs="tlgtm tlmenu tmaint tmenu tml tsetup tfuel tvehmgr"
 for program in $programs; do
-    [ -x "$BIN/$program" ] || fail "$program is not built in $BIN (build everything before this test)"
+    [ -x "$BIN/$program" ] || e2e_fatal "$program is not built in $BIN (build everything before this test)"
 done
 
 # What lies under a prefix after an install, one relative path a line.
@@ -38,29 +29,29 @@ check_prefix() {  # prefix, how it was installed
     local prefix=$1 how=$2 got want program
     got=$(installed_files "$prefix")
     want=$(expected_files | sort)
-    [ "$got" = "$want" ] || fail "$how installed:
+    [ "$got" = "$want" ] || e2e_fatal "$how installed:
 $got
 instead of:
 $want"
     for program in $programs; do
-        [ -x "$prefix/bin/$program" ] || fail "$how: bin/$program is not executable"
-        cmp -s "$prefix/bin/$program" "$BIN/$program" || fail "$how: bin/$program differs from the built one"
+        [ -x "$prefix/bin/$program" ] || e2e_fatal "$how: bin/$program is not executable"
+        cmp -s "$prefix/bin/$program" "$BIN/$program" || e2e_fatal "$how: bin/$program differs from the built one"
     done
-    cmp -s "$prefix/share/man/man1/tml.1" "$SRC/launcher/tml.1" || fail "$how: the manual page differs from launcher/tml.1"
+    cmp -s "$prefix/share/man/man1/tml.1" "$SRC/launcher/tml.1" || e2e_fatal "$how: the manual page differs from launcher/tml.1"
     # The page is found by name under the prefix and renders without a warning.
     [ "$(man -M "$prefix/share/man" -w tml 2>/dev/null)" = "$prefix/share/man/man1/tml.1" ] \
-        || fail "$how: man -M $prefix/share/man does not find tml"
+        || e2e_fatal "$how: man -M $prefix/share/man does not find tml"
     local warnings
-    warnings=$(groff -man -Tascii -ww -z "$prefix/share/man/man1/tml.1" 2>&1) || fail "$how: groff failed"
-    [ -z "$warnings" ] || fail "$how: the manual page has warnings: $warnings"
+    warnings=$(groff -man -Tascii -ww -z "$prefix/share/man/man1/tml.1" 2>&1) || e2e_fatal "$how: groff failed"
+    [ -z "$warnings" ] || e2e_fatal "$how: the manual page has warnings: $warnings"
     MANWIDTH=80 man -l "$prefix/share/man/man1/tml.1" 2>/dev/null | grep -qE '^ +tml \[--home DIR\]' \
-        || fail "$how: the rendered manual page has no synopsis"
+        || e2e_fatal "$how: the rendered manual page has no synopsis"
 }
 
 # ---- cmake --install ----
 cmake_prefix=$WORK/cmake-prefix
 cmake --install "$BUILD" --prefix "$cmake_prefix" >"$WORK/cmake.log" 2>&1 \
-    || { cat "$WORK/cmake.log" >&2; fail "cmake --install failed"; }
+    || { cat "$WORK/cmake.log" >&2; e2e_fatal "cmake --install failed"; }
 check_prefix "$cmake_prefix" "cmake --install"
 
 # ---- make install PREFIX=... ----
@@ -69,11 +60,11 @@ check_prefix "$cmake_prefix" "cmake --install"
 # a user runs it.
 make_prefix=$WORK/make-prefix
 make -C "$SRC" -o all install BUILD="$BUILD" PREFIX="$make_prefix" >"$WORK/make.log" 2>&1 \
-    || { cat "$WORK/make.log" >&2; fail "make install failed"; }
+    || { cat "$WORK/make.log" >&2; e2e_fatal "make install failed"; }
 check_prefix "$make_prefix" "make install PREFIX=$make_prefix"
 # DESTDIR stages a package: the files go under it, with the prefix inside.
 DESTDIR=$WORK/stage cmake --install "$BUILD" --prefix /usr/local >"$WORK/stage.log" 2>&1 \
-    || { cat "$WORK/stage.log" >&2; fail "cmake --install with DESTDIR failed"; }
+    || { cat "$WORK/stage.log" >&2; e2e_fatal "cmake --install with DESTDIR failed"; }
 check_prefix "$WORK/stage/usr/local" "cmake --install with DESTDIR"
 
 # ---- the installed tml from other directories ----
@@ -81,44 +72,43 @@ prefix=$cmake_prefix
 user=$WORK/user
 mkdir -p "$user/bin" "$WORK/elsewhere"
 ln -s "$prefix/bin/tml" "$user/bin/tml"
-e2e_start main "unset XDG_DATA_HOME; HOME=$user PS1='$ ' HISTFILE= ESCDELAY=50 exec bash --norc --noprofile" tmux-256color
-e2e_wait_for '$'
+e2e_start_shell main "$user"
 
 # The full path, from a directory that is neither the home nor the prefix.
 home=$WORK/home
-line "cd $WORK/elsewhere && $prefix/bin/tml --home $home; echo FULL-EXIT=\$?"
+e2e_line "cd $WORK/elsewhere && $prefix/bin/tml --home $home; echo FULL-EXIT=\$?"
 e2e_wait_for '**  MAIN MENU  **'
-[ "$(pane_child_exe)" = "$prefix/bin/tmenu" ] || fail "the menu runs from $(pane_child_exe)"
+[ "$(pane_child_exe)" = "$prefix/bin/tmenu" ] || e2e_fatal "the menu runs from $(pane_child_exe)"
 [ "$(ls -A "$home" | sort | tr '\n' ' ')" = "TDRIVE.CTL TML.CFG TML.CTL " ] \
-    || fail "the home holds: $(ls -A "$home" | tr '\n' ' ')"
-[ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the suite wrote into the directory it was started from"
+    || e2e_fatal "the home holds: $(ls -A "$home" | tr '\n' ' ')"
+[ -z "$(ls -A "$WORK/elsewhere")" ] || e2e_fatal "the suite wrote into the directory it was started from"
 # A hand-over goes to the installed sibling.
 e2e_key F1
 e2e_wait_for 'F1 = SELECT VEHICLE FOR USE'
-[ "$(pane_child_exe)" = "$prefix/bin/tvehmgr" ] || fail "F1 started $(pane_child_exe)"
+[ "$(pane_child_exe)" = "$prefix/bin/tvehmgr" ] || e2e_fatal "F1 started $(pane_child_exe)"
 e2e_key F10
 e2e_wait_for '**  MAIN MENU  **'
 e2e_key F10
 e2e_wait_for 'FULL-EXIT=0'
 
 # By name through PATH, where PATH holds only a symbolic link to the installed tml.
-line "clear; cd / && PATH=$user/bin:\$PATH tml --home $home; echo PATH-EXIT=\$?"
+e2e_line "clear; cd / && PATH=$user/bin:\$PATH tml --home $home; echo PATH-EXIT=\$?"
 e2e_wait_for '**  MAIN MENU  **'
-[ "$(pane_child_exe)" = "$prefix/bin/tmenu" ] || fail "through the link the menu runs from $(pane_child_exe)"
+[ "$(pane_child_exe)" = "$prefix/bin/tmenu" ] || e2e_fatal "through the link the menu runs from $(pane_child_exe)"
 e2e_key F4
 e2e_wait_for '**  REPORT MENU  **'
-[ "$(pane_child_exe)" = "$prefix/bin/tlmenu" ] || fail "F4 started $(pane_child_exe)"
+[ "$(pane_child_exe)" = "$prefix/bin/tlmenu" ] || e2e_fatal "F4 started $(pane_child_exe)"
 e2e_key S-F3
 e2e_wait_for '**  MAIN MENU  **'
 e2e_key F10
 e2e_wait_for 'PATH-EXIT=0'
 
 # The default home of a user who never named one.
-line "clear; cd $WORK/elsewhere && $prefix/bin/tml; echo DEFAULT-EXIT=\$?"
+e2e_line "clear; cd $WORK/elsewhere && $prefix/bin/tml; echo DEFAULT-EXIT=\$?"
 e2e_wait_for '**  MAIN MENU  **'
 e2e_key F10
 e2e_wait_for 'DEFAULT-EXIT=0'
-[ -f "$user/.local/share/tml/TML.CTL" ] || fail "the default home was not made under HOME"
-[ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the suite wrote into the directory it was started from"
+[ -f "$user/.local/share/tml/TML.CTL" ] || e2e_fatal "the default home was not made under HOME"
+[ -z "$(ls -A "$WORK/elsewhere")" ] || e2e_fatal "the suite wrote into the directory it was started from"
 
 e2e_finish
