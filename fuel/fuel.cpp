@@ -7,6 +7,7 @@
 #include "field_entry.h"
 #include "log_program.h"
 #include "numbers.h"
+#include "print_form.h"
 #include "program.h"
 #include "record_file.h"
 #include "screen_parts.h"
@@ -632,54 +633,14 @@ FuelDisplayTotals compute_totals(RecordFile& log) {
 
 void write_fuel_form(TextOutput& out, const std::string& company, const std::string& vehicle,
                      const std::string (&paid_texts)[6]) {
-    const std::string double_rule =
-        "|=========|============|========|======|==========|=======|==================|";
-    const std::string heading =
-        "|  DATE   |  ODOMETER  | # GAL  | FILL |   COST   | PAID  |    COMMENTS      |";
-    const std::string empty_row =
-        "|         |            |        |      |          |       |                  |";
-    const std::string single_rule =
-        "|---------|------------|--------|------|----------|-------|------------------|";
-    auto blank = [&] { out.write_line(" "); };
-    auto line = [&](const std::string& text) { out.write_line(text); };
-    blank();
-    out.tab_to(34);
-    out.write_line("** FUEL-LOG **");
-    blank();
-    out.write_text(shown_text(company));
-    out.tab_to(70);
-    out.write_line(shown_text(vehicle));
-    blank();
-    blank();
-    line(double_rule);
-    line(heading);
-    line(double_rule);
-    line(empty_row);
-    for (int i = 0; i < 20; ++i) {
-        line(single_rule);
-        line(empty_row);
-    }
-    line(double_rule);
-    blank();
-    blank();
-    auto text = [&](int i) { return shown_text(paid_texts[i]); };
-    out.write_text("   PAID CODES:  A = ");
-    out.write_text(text(0));
-    out.tab_to(38);
-    out.write_text("B = ");
-    out.write_text(text(1));
-    out.tab_to(59);
-    out.write_text("C = ");
-    out.write_line(text(2));
-    out.write_text("                D = ");
-    out.write_text(text(3));
-    out.tab_to(38);
-    out.write_text("E = ");
-    out.write_text(text(4));
-    out.tab_to(59);
-    out.write_text("F = ");
-    out.write_line(text(5));
-    for (int i = 0; i < 11; ++i) blank();
+    write_form_head(out, 34, "** FUEL-LOG **", company, vehicle);
+    write_ruled_table(out, {"|=========|============|========|======|==========|=======|==================|",
+                            "|  DATE   |  ODOMETER  | # GAL  | FILL |   COST   | PAID  |    COMMENTS      |",
+                            "|         |            |        |      |          |       |                  |",
+                            "|---------|------------|--------|------|----------|-------|------------------|"});
+    write_blank_lines(out, 2);
+    write_paid_code_lines(out, "   PAID CODES:  ", "                ", paid_texts);
+    write_blank_lines(out, 11);
 }
 
 void run_tfuel(Console& console) {

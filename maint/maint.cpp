@@ -8,6 +8,7 @@
 #include "log_program.h"
 #include "maint_log_file.h"
 #include "numbers.h"
+#include "print_form.h"
 #include "program.h"
 #include "record_file.h"
 #include "screen_parts.h"
@@ -599,72 +600,29 @@ PageSpan page_span(long bottom) {
 
 void write_maint_form(TextOutput& out, const std::string& company, const std::string& vehicle,
                       const std::string (&paid_texts)[6], const std::string (&maint_texts)[8]) {
-    const std::string double_rule =
-        "|=========|==========|==========================|==========|=========|======|";
-    const std::string heads =
-        "|  DATE   | ODOMETER |       DESCRIPTION        |   COST   |   TAX   | CODE |";
-    const std::string empty_row =
-        "|         |          |                          |          |         |      |";
-    const std::string single_rule =
-        "|---------|----------|--------------------------|----------|---------|------|";
-    auto blank = [&] { out.write_line(" "); };
-    auto paid = [&](int i) { return shown_text(paid_texts[i]); };
-    auto maint = [&](int i) { return shown_text(maint_texts[i]); };
-
-    blank();
-    out.tab_to(23);
-    out.write_line("** MAINTENANCE/ACCESSORIES/MISC.-LOG **");
-    blank();
-    out.write_text(shown_text(company));
-    out.tab_to(70);
-    out.write_line(shown_text(vehicle));
-    blank();
-    blank();
-    out.write_line(double_rule);
-    out.write_line(heads);
-    out.write_line(double_rule);
-    out.write_line(empty_row);
-    for (int i = 0; i < 20; ++i) {
-        out.write_line(single_rule);
-        out.write_line(empty_row);
-    }
-    out.write_line(double_rule);
-    blank();
+    write_form_head(out, 23, "** MAINTENANCE/ACCESSORIES/MISC.-LOG **", company, vehicle);
+    write_ruled_table(out, {"|=========|==========|==========================|==========|=========|======|",
+                            "|  DATE   | ODOMETER |       DESCRIPTION        |   COST   |   TAX   | CODE |",
+                            "|         |          |                          |          |         |      |",
+                            "|---------|----------|--------------------------|----------|---------|------|"});
+    write_blank_lines(out, 1);
     out.write_line("** PAID & MAINTENANCE CODES **");
-    blank();
-    blank();
-    out.write_text("        PAID A = ");
-    out.write_text(paid(0));
-    out.tab_to(38);
-    out.write_text("B = ");
-    out.write_text(paid(1));
-    out.tab_to(59);
-    out.write_text("C = ");
-    out.write_line(paid(2));
-    out.write_text("             D = ");
-    out.write_text(paid(3));
-    out.tab_to(38);
-    out.write_text("E = ");
-    out.write_text(paid(4));
-    out.tab_to(59);
-    out.write_text("F = ");
-    out.write_line(paid(5));
-    blank();
-    blank();
+    write_blank_lines(out, 2);
+    write_paid_code_lines(out, "        PAID ", "             ", paid_texts);
+    write_blank_lines(out, 2);
+    // G-J and K-N, the maintenance texts at columns 25, 43 and 61 after the first.
     for (int line = 0; line < 2; ++line) {
         const int g = line * 4;
         out.write_text(line == 0 ? "MAINT " : "      ");
-        out.write_text(std::string(1, static_cast<char>('G' + g)) + " = ");
-        out.write_text(maint(g));
         const int columns[3] = {25, 43, 61};
-        for (int j = 1; j < 4; ++j) {
-            out.tab_to(columns[j - 1]);
+        for (int j = 0; j < 4; ++j) {
+            if (j > 0) out.tab_to(columns[j - 1]);
             out.write_text(std::string(1, static_cast<char>('G' + g + j)) + " = ");
-            out.write_text(maint(g + j));
+            out.write_text(shown_text(maint_texts[g + j]));
         }
         out.new_line();
     }
-    for (int i = 0; i < 5; ++i) blank();
+    write_blank_lines(out, 5);
 }
 
 void run_tmaint(Console& console) {
