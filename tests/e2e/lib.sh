@@ -238,3 +238,59 @@ e2e_put() { printf '%s' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=non
 e2e_put_hex() {
     printf "$(printf '%s' "$3" | sed 's/../\\x&/g')" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
+
+# ---- rows of the screen ----
+# e2e_row_is N TEXT: row N, without its trailing blanks, is TEXT; e2e_wait_row waits until
+# it is, e2e_expect_row N TEXT WHAT checks it once.
+e2e_row_is() { [ "$(e2e_row_trimmed "$1")" = "$2" ]; }
+e2e_wait_row() { e2e_wait_until "row $1 reads \"$2\"" e2e_row_is "$1" "$2"; }
+e2e_expect_row() { e2e_expect_eq "$(e2e_row_trimmed "$1")" "$2" "$3 (row $1)"; }
+
+# ---- a home with one vehicle ----
+# A number as the two bytes of a record number, low byte first, in hex.
+e2e_int_hex() { printf '%02x%02x' $(($1 & 255)) $(($1 >> 8)); }
+# e2e_control_record FILE N STATUS NAME TEXTS: record N of a TML.CTL, its vehicle NAME
+# with the code TEXTS (234 characters, padded) and no report request.
+e2e_control_record() {
+    local base=$((($2 - 1) * 256))
+    e2e_put_hex "$1" "$base" "$(e2e_int_hex "$2")"
+    e2e_put "$1" $((base + 2)) "$(printf ' %s %-8s%-234s  %7s' "$3" "$4" "$5" '')"
+}
+# e2e_fuel_record FILE N DATE ODOMETER GALLONS FILL MPG COST PAID COMMENTS: fill-up N of a
+# fuel log (MPG "" leaves its eight bytes zero).
+e2e_fuel_record() {
+    local base=$((($2 - 1) * 128))
+    e2e_put "$1" "$base" " "
+    e2e_put_hex "$1" $((base + 1)) "$(e2e_int_hex "$2")2020"
+    e2e_put "$1" $((base + 5)) "$(printf '%-8s%-9s%-8s%s' "$3" "$4" "$5" "$6")"
+    [ -z "$7" ] || e2e_put "$1" $((base + 31)) "$(printf '%-8s' "$7")"
+    e2e_put "$1" $((base + 39)) "$(printf '%-8s%s%-18s' "$8" "$9" "${10}")"
+}
+# e2e_make_vehicle_home DIR: a suite home (e2e_make_home) whose only vehicle, VAN-2, is
+# selected, of the company "Tarnwick Haulage", with paid codes Cash and Visa, maintenance
+# codes Oil and Tires and travel code Work; its fuel log holds the beginning record at
+# 12345.5 and three fill-ups (shown as rows 6-8 of the fuel-log page, the last
+# "   4 02-02-86   12755.5    10.0    Y    12.5    15.00    a    highway"), its
+# maintenance log the placeholder alone.
+e2e_make_vehicle_home() {
+    local home=$1 texts r
+    e2e_make_home "$home"
+    texts=$(printf '%-15s%-15s%60s%-13s%-13s%78s%-10s%30s' Cash Visa '' Oil Tires '' Work '')
+    head -c $((23 * 256)) /dev/zero >"$home/TML.CTL"
+    e2e_control_record "$home/TML.CTL" 1 D VAN-2 "$texts"
+    e2e_put_hex "$home/TML.CTL" 256 "$(e2e_int_hex 2)"
+    e2e_put "$home/TML.CTL" 258 "$(printf ' D %-40s%211s' 'Tarnwick Haulage' '')"
+    e2e_control_record "$home/TML.CTL" 3 D '' ''
+    e2e_control_record "$home/TML.CTL" 4 ' ' VAN-2 "$texts"
+    for r in $(seq 5 23); do e2e_control_record "$home/TML.CTL" "$r" D '' ''; done
+    head -c 512 /dev/zero >"$home/VAN-2.GAS"
+    e2e_put_hex "$home/VAN-2.GAS" 1 "$(e2e_int_hex 1)2020"
+    e2e_put "$home/VAN-2.GAS" 13 "012345.5 "
+    e2e_put "$home/VAN-2.GAS" 30 Y
+    e2e_fuel_record "$home/VAN-2.GAS" 2 01-05-86 012555.5 010.5 Y ' 20' 015.75 a 'first fill'
+    e2e_fuel_record "$home/VAN-2.GAS" 3 01-19-86 012655.5 006.0 n '' 006.00 b 'top up'
+    e2e_fuel_record "$home/VAN-2.GAS" 4 02-02-86 012755.5 010.0 Y ' 12.5' 015.00 a highway
+    head -c 128 /dev/zero >"$home/VAN-2.MNT"
+    e2e_put "$home/VAN-2.MNT" 0 1
+    e2e_put_hex "$home/VAN-2.MNT" 1 "20$(e2e_int_hex 1)2020"
+}

@@ -8,68 +8,14 @@
 # raw mode Ctrl+C, Ctrl+\, Ctrl+Z, Ctrl+S and Ctrl+Q are ordinary keys: they end, stop or
 # freeze nothing, and a field refuses them as characters.
 source "$(dirname "$0")/lib.sh"
-trap 'e2e_cleanup; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"' EXIT
 
 BIN=$TML_BIN_DIR
 
-row() { e2e_row "$1" | sed 's/ *$//'; }
-row_is() { [ "$(row "$1")" = "$2" ]; }
-wait_row() { e2e_wait_until "row $1 reads \"$2\"" row_is "$1" "$2"; }
-expect_row() { e2e_expect_eq "$(row "$1")" "$2" "$3 (row $1)"; }
-line() { e2e_type "$1"; e2e_key Enter; }
-
 # ---- a home with one vehicle, VAN-2, selected, and three fill-ups ----
-put() { printf '%s' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
-put_hex() { printf "$(printf '%s' "$3" | sed 's/../\\x&/g')" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
-int_hex() { printf '%02x%02x' $(($1 & 255)) $(($1 >> 8)); }
-# control_record FILE N STATUS NAME TEXTS: one record of TML.CTL in the control-record layout.
-control_record() {
-    local base=$((($2 - 1) * 256))
-    put_hex "$1" "$base" "$(int_hex "$2")"
-    put "$1" $((base + 2)) "$(printf ' %s %-8s%-234s  %7s' "$3" "$4" "$5" '')"
-}
-# fuel_record FILE N DATE ODOMETER GALLONS FILL MPG COST PAID COMMENTS (MPG "" for zero bytes)
-fuel_record() {
-    local base=$((($2 - 1) * 128))
-    put "$1" "$base" " "
-    put_hex "$1" $((base + 1)) "$(int_hex "$2")2020"
-    put "$1" $((base + 5)) "$(printf '%-8s%-9s%-8s%s' "$3" "$4" "$5" "$6")"
-    [ -z "$7" ] || put "$1" $((base + 31)) "$(printf '%-8s' "$7")"
-    put "$1" $((base + 39)) "$(printf '%-8s%s%-18s' "$8" "$9" "${10}")"
-}
-make_vehicle_home() {
-    local home=$1 texts r
-    e2e_make_home "$home"
-    texts=$(printf '%-15s%-15s%60s%-13s%-13s%78s%-10s%30s' Cash Visa '' Oil Tires '' Work '')
-    head -c $((23 * 256)) /dev/zero >"$home/TML.CTL"
-    control_record "$home/TML.CTL" 1 D VAN-2 "$texts"
-    put_hex "$home/TML.CTL" 256 "$(int_hex 2)"
-    put "$home/TML.CTL" 258 "$(printf ' D %-40s%211s' 'Tarnwick Haulage' '')"
-    control_record "$home/TML.CTL" 3 D '' ''
-    control_record "$home/TML.CTL" 4 ' ' VAN-2 "$texts"
-    for r in $(seq 5 23); do control_record "$home/TML.CTL" "$r" D '' ''; done
-    head -c 512 /dev/zero >"$home/VAN-2.GAS"
-    put_hex "$home/VAN-2.GAS" 1 "$(int_hex 1)2020"
-    put "$home/VAN-2.GAS" 13 "012345.5 "
-    put "$home/VAN-2.GAS" 30 Y
-    fuel_record "$home/VAN-2.GAS" 2 01-05-86 012555.5 010.5 Y ' 20' 015.75 a 'first fill'
-    fuel_record "$home/VAN-2.GAS" 3 01-19-86 012655.5 006.0 n '' 006.00 b 'top up'
-    fuel_record "$home/VAN-2.GAS" 4 02-02-86 012755.5 010.0 Y ' 12.5' 015.00 a highway
-    head -c 128 /dev/zero >"$home/VAN-2.MNT"
-    put "$home/VAN-2.MNT" 0 1
-    put_hex "$home/VAN-2.MNT" 1 "20$(int_hex 1)2020"
-}
 pristine=$E2E_TMP/pristine
-make_vehicle_home "$pristine"
+e2e_make_vehicle_home "$pristine"
 fresh_home() { rm -rf "$1"; cp -a "$pristine" "$1"; }
 
-# The last process of the pane's chain (the shell's child, or the program itself).
-pane_program_pid() {
-    local pid child
-    pid=$(e2e_pane '#{pane_pid}')
-    while child=$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -1) && [ -n "$child" ]; do pid=$child; done
-    echo "$pid"
-}
 gone() { [ ! -e "/proc/$1" ] || [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 process_state() { awk '{ print $3 }' "/proc/$1/stat"; }
 
@@ -78,17 +24,17 @@ LAST_ROW='   4 02-02-86   12755.5    10.0    Y    12.5    15.00    a    highway'
 # The fill-up every case writes before it is cut short: 45.0 miles on 11.2 gallons.
 new_row() { printf '   5 02-03-86   12800.5    11.2    Y     4.0    17.33    a    %s' "$1"; }
 new_record_hex() {
-    printf '%s' "20$(int_hex 5)2020"
-    printf '%-8s%-9s%-8s%s%-8s%-8s%s%-18s' 02-03-86 012800.5 011.2 Y ' 4.01785' 017.33 a "$1" | od -An -v -tx1 | tr -d ' \n'
-    printf '%0124d' 0
+    printf '%s' "20$(e2e_int_hex 5)2020"
+    e2e_text_hex "$(printf '%-8s%-9s%-8s%s%-8s%-8s%s%-18s' 02-03-86 012800.5 011.2 Y ' 4.01785' 017.33 a "$1")"
+    e2e_zeros_hex 62
 }
 # From the main menu into the fuel log; the fill-up written; the next one begun.
 write_fill_up_and_begin_another() {  # comment
     e2e_wait_for '**  MAIN MENU  **'
     e2e_key F2
-    wait_row 8 "$LAST_ROW"
+    e2e_wait_row 8 "$LAST_ROW"
     e2e_key F1
-    wait_row 16 "$FUEL_MASK"
+    e2e_wait_row 16 "$FUEL_MASK"
     e2e_type 020386
     e2e_type 0128005
     e2e_type 0112
@@ -99,19 +45,18 @@ write_fill_up_and_begin_another() {  # comment
     e2e_wait_for 'Enter = WRITE ADD'
     e2e_type "$1"
     e2e_key Enter
-    wait_row 9 "$(new_row "$1")"
-    wait_row 16 "$FUEL_MASK"
+    e2e_wait_row 9 "$(new_row "$1")"
+    e2e_wait_row 16 "$FUEL_MASK"
     e2e_type 020486
     e2e_type 01290
-    wait_row 16 '     02-04-86  01290▒.▒   ▒▒▒.▒    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
+    e2e_wait_row 16 '     02-04-86  01290▒.▒   ▒▒▒.▒    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
 }
 # The log holds the four records it had and the fill-up written, nothing of the one begun.
 check_log() {  # home comment what
     local gas=$1/VAN-2.GAS
     e2e_expect_eq "$(stat -c %s "$gas")" 640 "$3: VAN-2.GAS holds five records"
     cmp -s -n 512 "$gas" "$pristine/VAN-2.GAS" || e2e_fail "$3: records 1-4 changed"
-    e2e_expect_eq "$(od -An -v -tx1 -j 512 -N 128 "$gas" | tr -d ' \n')" "$(new_record_hex "$2")" \
-        "$3: record 5 as typed"
+    e2e_expect_file_hex "$gas" 512 "$(new_record_hex "$2")" "$3: record 5 as typed"
 }
 # The terminal as the shell keeps it.
 check_terminal() {  # stty -g file, stty -a file, what
@@ -125,10 +70,10 @@ check_terminal() {  # stty -g file, stty -a file, what
 }
 # The home is free again and shows the fill-up: the next start runs and leaves.
 check_next_start() {  # home comment what
-    line "clear; $BIN/tml --home $1; echo NEXT=\$?"
+    e2e_line "clear; $BIN/tml --home $1; echo NEXT=\$?"
     e2e_wait_for '**  MAIN MENU  **'
     e2e_key F2
-    e2e_wait_until "$3: the next start shows the fill-up" row_is 9 "$(new_row "$2")"
+    e2e_wait_until "$3: the next start shows the fill-up" e2e_row_is 9 "$(new_row "$2")"
     e2e_key F10
     e2e_wait_for '**  MAIN MENU  **'
     e2e_key F10
@@ -137,7 +82,7 @@ check_next_start() {  # home comment what
 
 e2e_start main "PS1='$ ' HISTFILE= ESCDELAY=50 exec bash --norc --noprofile" tmux-256color
 e2e_wait_for '$'
-line "stty -g > $E2E_TMP/stty.sane"
+e2e_line "stty -g > $E2E_TMP/stty.sane"
 e2e_wait_lines "$E2E_TMP/stty.sane" 1
 
 # ---- SIGTERM, SIGHUP, SIGINT from outside ----
@@ -151,9 +96,9 @@ for case in "TERM:143:tmux-256color:before SIGTERM" "HUP:129:tmux-256color:befor
     fresh_home "$home"
     # In a subshell: an interactive bash abandons the rest of a command line whose job died
     # of SIGINT, and the status would never be seen.
-    line "clear; ( TERM=$term $BIN/tml --home $home; echo EXIT-$sig=\$? ); stty -g > $E2E_TMP/stty.$sig-$term; stty -a > $E2E_TMP/stty-a.$sig-$term"
+    e2e_line "clear; ( TERM=$term $BIN/tml --home $home; echo EXIT-$sig=\$? ); stty -g > $E2E_TMP/stty.$sig-$term; stty -a > $E2E_TMP/stty-a.$sig-$term"
     write_fill_up_and_begin_another "$comment"
-    pid=$(pane_program_pid)
+    pid=$(e2e_pane_program_pid)
     e2e_expect_eq "$(readlink "/proc/$pid/exe")" "$BIN/tfuel" "$label goes to the fuel log"
     kill -"$sig" "$pid"
     e2e_wait_for "EXIT-$sig=$status"
@@ -166,11 +111,11 @@ done
 # ---- control keys are keys ----
 home=$E2E_TMP/home-keys
 fresh_home "$home"
-line "clear; $BIN/tml --home $home; echo EXIT-KEYS=\$?; stty -g > $E2E_TMP/stty.keys; stty -a > $E2E_TMP/stty-a.keys"
+e2e_line "clear; $BIN/tml --home $home; echo EXIT-KEYS=\$?; stty -g > $E2E_TMP/stty.keys; stty -a > $E2E_TMP/stty-a.keys"
 e2e_wait_for '**  MAIN MENU  **'
-pid=$(pane_program_pid)
+pid=$(e2e_pane_program_pid)
 e2e_key F2
-wait_row 8 "$LAST_ROW"
+e2e_wait_row 8 "$LAST_ROW"
 page=$(e2e_screen)
 for k in C-c 'C-\' C-z C-s C-q C-c; do
     e2e_key "$k"
@@ -186,11 +131,11 @@ done
 e2e_expect_eq "$(readlink "/proc/$pid/exe")" "$BIN/tfuel" "the fuel log still runs after the control keys"
 # After Ctrl+S the output still flows: the add form appears.
 e2e_key C-s F1
-wait_row 16 "$FUEL_MASK"
+e2e_wait_row 16 "$FUEL_MASK"
 # In a field Ctrl+C is a character, refused like any other.
 e2e_key C-c
 e2e_wait_for '* INVALID DATE *'
-expect_row 16 "$FUEL_MASK" "Ctrl+C typed nothing into the date"
+e2e_expect_row 16 "$FUEL_MASK" "Ctrl+C typed nothing into the date"
 e2e_type 020386
 e2e_type 0128005
 e2e_type 0112
@@ -205,7 +150,7 @@ e2e_wait_for '* INVALID CHARACTER *'
 e2e_key 'C-\' C-z
 e2e_type 'are keys'
 e2e_key Enter
-wait_row 9 "$(new_row 'keys are keys')"
+e2e_wait_row 9 "$(new_row 'keys are keys')"
 e2e_key Escape
 e2e_wait_for 'F2  = CHANGE'
 e2e_key F10
@@ -220,45 +165,44 @@ check_log "$home" 'keys are keys' "control keys"
 home=$E2E_TMP/home-stop
 fresh_home "$home"
 # A command of its own: the shell's fg then waits for it, and $? after fg is its status.
-line clear
-line "$BIN/tml --home $home"
+e2e_line clear
+e2e_line "$BIN/tml --home $home"
 write_fill_up_and_begin_another 'before the stop'
 form=$(e2e_screen)
-pid=$(pane_program_pid)
+pid=$(e2e_pane_program_pid)
 kill -TSTP "$pid"
 e2e_wait_for 'Stopped'
 e2e_expect_eq "$(process_state "$pid")" T "SIGTSTP stops the fuel log"
-line "stty -g > $E2E_TMP/stty.stopped; stty -a > $E2E_TMP/stty-a.stopped"
+e2e_line "stty -g > $E2E_TMP/stty.stopped; stty -a > $E2E_TMP/stty-a.stopped"
 e2e_wait_lines "$E2E_TMP/stty-a.stopped" 1
 check_terminal "$E2E_TMP/stty.stopped" "$E2E_TMP/stty-a.stopped" "stopped"
-line fg
+e2e_line fg
 screen_is() { [ "$(e2e_screen)" = "$1" ]; }
 e2e_wait_until "fg brings the add form back as it was" screen_is "$form"
 # The entry goes on where it stood.
 e2e_type 50
 e2e_type 0050
-wait_row 16 '     02-04-86  012905.0   005.0    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
+e2e_wait_row 16 '     02-04-86  012905.0   005.0    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
 e2e_key Escape
 e2e_wait_for 'F2  = CHANGE'
 e2e_key F10
 e2e_wait_for '**  MAIN MENU  **'
 e2e_key F10
 e2e_wait_gone 'MAIN MENU'
-line "echo EXIT-STOP=\$?"
+e2e_line "echo EXIT-STOP=\$?"
 e2e_wait_for 'EXIT-STOP=0'
 check_log "$home" 'before the stop' "stop and fg"
 
 # ---- the terminal hangs up under the program ----
 HUNG_UP=()
-# A killed tmux server leaves its socket file behind; this test's goes with it.
-trap 'kill -KILL "${HUNG_UP[@]}" 2>/dev/null; e2e_cleanup; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"' EXIT
+trap 'kill -KILL "${HUNG_UP[@]}" 2>/dev/null; e2e_cleanup' EXIT
 # hang_up LABEL COMMAND-PREFIX: a session of its own running tml, closed under the fuel log.
 hang_up() {
     local label=$1 prefix=$2 home=$E2E_TMP/home-$1
     fresh_home "$home"
     e2e_start "$label" "${prefix}ESCDELAY=50 exec $BIN/tml --home $home" tmux-256color
     write_fill_up_and_begin_another "before $label"
-    pid=$(pane_program_pid)
+    pid=$(e2e_pane_program_pid)
     e2e_expect_eq "$(readlink "/proc/$pid/exe")" "$BIN/tfuel" "$label: the fuel log runs"
     # Once its terminal is gone nothing else would stop a program that failed to end.
     HUNG_UP+=("$pid")
