@@ -7,15 +7,8 @@
 # resized while a fill-up is being typed (repainted from the model, the entry going on
 # where it was, the record written as typed).
 source "$(dirname "$0")/lib.sh"
-# A killed tmux server leaves its socket file behind; this test's goes with it.
-trap 'e2e_cleanup; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"' EXIT
 
 BIN=$TML_BIN_DIR
-
-row() { e2e_row "$1" | sed 's/ *$//'; }
-row_is() { [ "$(row "$1")" = "$2" ]; }
-wait_row() { e2e_wait_until "row $1 reads \"$2\"" row_is "$1" "$2"; }
-expect_row() { e2e_expect_eq "$(row "$1")" "$2" "$3 (row $1)"; }
 
 # The whole pane as it stands, whatever its size, one line per row, by characters.
 pane_text() {
@@ -74,48 +67,8 @@ fg_of() { colour_map | sed -n "${1}p" | cut -c "$2-$3"; }
 repeat() { local s="" i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
 
 # ---- a home with one vehicle, VAN-2, selected, and three fill-ups ----
-put() { printf '%s' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
-put_hex() { printf "$(printf '%s' "$3" | sed 's/../\\x&/g')" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
-int_hex() { printf '%02x%02x' $(($1 & 255)) $(($1 >> 8)); }
-# control_record FILE N STATUS NAME TEXTS: one record of TML.CTL in the control-record layout.
-control_record() {
-    local base=$((($2 - 1) * 256))
-    put_hex "$1" "$base" "$(int_hex "$2")"
-    put "$1" $((base + 2)) "$(printf ' %s %-8s%-234s  %7s' "$3" "$4" "$5" '')"
-}
-# fuel_record FILE N DATE ODOMETER GALLONS FILL MPG COST PAID COMMENTS (MPG "" for zero bytes)
-fuel_record() {
-    local base=$((($2 - 1) * 128))
-    put "$1" "$base" " "
-    put_hex "$1" $((base + 1)) "$(int_hex "$2")2020"
-    put "$1" $((base + 5)) "$(printf '%-8s%-9s%-8s%s' "$3" "$4" "$5" "$6")"
-    [ -z "$7" ] || put "$1" $((base + 31)) "$(printf '%-8s' "$7")"
-    put "$1" $((base + 39)) "$(printf '%-8s%s%-18s' "$8" "$9" "${10}")"
-}
-make_vehicle_home() {
-    local home=$1 texts r
-    e2e_make_home "$home"
-    texts=$(printf '%-15s%-15s%60s%-13s%-13s%78s%-10s%30s' Cash Visa '' Oil Tires '' Work '')
-    head -c $((23 * 256)) /dev/zero >"$home/TML.CTL"
-    control_record "$home/TML.CTL" 1 D VAN-2 "$texts"
-    put_hex "$home/TML.CTL" 256 "$(int_hex 2)"
-    put "$home/TML.CTL" 258 "$(printf ' D %-40s%211s' 'Tarnwick Haulage' '')"
-    control_record "$home/TML.CTL" 3 D '' ''
-    control_record "$home/TML.CTL" 4 ' ' VAN-2 "$texts"
-    for r in $(seq 5 23); do control_record "$home/TML.CTL" "$r" D '' ''; done
-    head -c 512 /dev/zero >"$home/VAN-2.GAS"
-    put_hex "$home/VAN-2.GAS" 1 "$(int_hex 1)2020"
-    put "$home/VAN-2.GAS" 13 "012345.5 "
-    put "$home/VAN-2.GAS" 30 Y
-    fuel_record "$home/VAN-2.GAS" 2 01-05-86 012555.5 010.5 Y ' 20' 015.75 a 'first fill'
-    fuel_record "$home/VAN-2.GAS" 3 01-19-86 012655.5 006.0 n '' 006.00 b 'top up'
-    fuel_record "$home/VAN-2.GAS" 4 02-02-86 012755.5 010.0 Y ' 12.5' 015.00 a highway
-    head -c 128 /dev/zero >"$home/VAN-2.MNT"
-    put "$home/VAN-2.MNT" 0 1
-    put_hex "$home/VAN-2.MNT" 1 "20$(int_hex 1)2020"
-}
 pristine=$E2E_TMP/pristine
-make_vehicle_home "$pristine"
+e2e_make_vehicle_home "$pristine"
 fresh_home() { rm -rf "$1"; cp -a "$pristine" "$1"; }
 
 # Keys by the suite's names, sent the way the terminal under test sends them: tmux's own
@@ -158,7 +111,7 @@ visit() {
     pane_text >"$out.menu.text"
     colour_map >"$out.menu.colours"
     press F2
-    wait_row 8 "${FUEL_ROWS[8]}"
+    e2e_wait_row 8 "${FUEL_ROWS[8]}"
     e2e_wait_for 'End  = END OF FILE'
     pane_text >"$out.fuel.text"
     colour_map >"$out.fuel.colours"
@@ -167,7 +120,7 @@ visit() {
     e2e_type 0203
     local mask='     02-03-▒▒  ▒▒▒▒▒▒.▒   ▒▒▒.▒    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
     [ "${E2E_LC_ALL:-}" != C ] || mask=${mask//▒/#}
-    wait_row 16 "$mask"
+    e2e_wait_row 16 "$mask"
     pane_text >"$out.add.text"
     colour_map >"$out.add.colours"
     e2e_pane '#{cursor_flag} #{cursor_x} #{cursor_y}' >"$out.add.cursor"
@@ -282,13 +235,6 @@ done
 
 # ---- sizes ----
 SIZE_MESSAGE='Please make the terminal at least 80 x 25'
-# The program at the end of the pane's chain of processes.
-pane_program() {
-    local pid child
-    pid=$(e2e_pane '#{pane_pid}')
-    while child=$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -1) && [ -n "$child" ]; do pid=$child; done
-    readlink "/proc/$pid/exe"
-}
 home=$E2E_TMP/home-sizes
 fresh_home "$home"
 e2e_start sizes "ESCDELAY=50 exec $BIN/tml --home $home" tmux-256color
@@ -304,10 +250,10 @@ done
 e2e_key F2
 sleep 1
 e2e_expect_screen_has "$SIZE_MESSAGE"
-e2e_expect_eq "$(pane_program)" "$BIN/tmenu" "F2 on a small terminal left the main menu running"
+e2e_expect_eq "$(readlink "/proc/$(e2e_pane_program_pid)/exe")" "$BIN/tmenu" "F2 on a small terminal left the main menu running"
 # ...but kept: once the terminal is large enough the menu takes it and starts the fuel log.
 e2e_resize 80 25
-wait_row 8 "${FUEL_ROWS[8]}"
+e2e_wait_row 8 "${FUEL_ROWS[8]}"
 e2e_wait_for 'End  = END OF FILE'
 cmp -s "$ref.fuel.text" <(pane_text) || e2e_fail "the fuel-log page after the resize differs from the reference"
 # Larger: the screen at the top-left, the rest blank.
@@ -324,11 +270,11 @@ e2e_expect_eq "$(pane_text | sed -n '26,30p' | tr -d ' \n')" "" "rows 26-30 are 
 
 # ---- resized while a fill-up is typed ----
 e2e_resize 80 25
-wait_row 8 "${FUEL_ROWS[8]}"
+e2e_wait_row 8 "${FUEL_ROWS[8]}"
 e2e_key F1
 e2e_wait_for 'Esc = CANCEL ADD'
 e2e_type 0203
-wait_row 16 '     02-03-▒▒  ▒▒▒▒▒▒.▒   ▒▒▒.▒    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
+e2e_wait_row 16 '     02-03-▒▒  ▒▒▒▒▒▒.▒   ▒▒▒.▒    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
 before=$(top_left)
 e2e_resize 60 20
 e2e_wait_for "$SIZE_MESSAGE"
@@ -351,7 +297,7 @@ e2e_type a
 e2e_wait_for 'Enter = WRITE ADD'
 e2e_type 'after resizes'
 e2e_key Enter
-wait_row 9 '   5 02-03-86   12800.5    11.2    Y     4.0    17.33    a    after resizes'
+e2e_wait_row 9 '   5 02-03-86   12800.5    11.2    Y     4.0    17.33    a    after resizes'
 e2e_key Escape
 e2e_wait_for 'F2  = CHANGE'
 e2e_key F10
@@ -360,8 +306,8 @@ e2e_key F10
 e2e_wait_dead
 e2e_expect_eq "$(e2e_exit_status)" 0 "tml ends with status 0 after the resizes"
 # 45.0 miles on 11.2 gallons: the MPG text cut to eight characters.
-e2e_expect_eq "$(od -An -v -tx1 -j 512 -N 128 "$home/VAN-2.GAS" | tr -d ' \n')" \
-    "20$(int_hex 5)2020$(printf '%-8s%-9s%-8s%s%-8s%-8s%s%-18s' 02-03-86 012800.5 011.2 Y ' 4.01785' 017.33 a 'after resizes' | od -An -v -tx1 | tr -d ' \n')$(printf '%0124d' 0)" \
+e2e_expect_file_hex "$home/VAN-2.GAS" 512 \
+    "20$(e2e_int_hex 5)2020$(e2e_text_hex "$(printf '%-8s%-9s%-8s%s%-8s%-8s%s%-18s' 02-03-86 012800.5 011.2 Y ' 4.01785' 017.33 a 'after resizes')")$(e2e_zeros_hex 62)" \
     "record 5, typed across the resizes"
 
 e2e_finish
