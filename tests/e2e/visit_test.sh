@@ -8,29 +8,10 @@
 # file, every byte of the records typed, the two report files and the printer file line by
 # line, every page 66 lines.
 source "$(dirname "$0")/lib.sh"
-# A killed tmux server leaves its socket file behind; this test's goes with it.
-trap 'e2e_cleanup; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"' EXIT
 
 BIN=$TML_BIN_DIR
 
-# Row N without its trailing blanks.
-row() { e2e_row "$1" | sed 's/ *$//'; }
-row_is() { [ "$(row "$1")" = "$2" ]; }
-wait_row() { e2e_wait_until "row $1 reads \"$2\"" row_is "$1" "$2"; }
-expect_row() { e2e_expect_eq "$(row "$1")" "$2" "$3 (row $1)"; }
-line() { e2e_type "$1"; e2e_key Enter; }
-
 # ---- bytes of files ----
-hex() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
-text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-zeros_hex() { printf '%0*d' $(($1 * 2)) 0; }
-int_hex() { printf '%02x%02x' $(($1 & 255)) $(($1 >> 8)); }
-expect_hex() {  # file offset hex what
-    e2e_expect_eq "$(hex "$1" "$2" $((${#3} / 2)))" "$3" "$4"
-}
-expect_text() {  # file offset text what
-    expect_hex "$1" "$2" "$(text_hex "$3")" "$4"
-}
 # The lines of a CR LF text, without their line ends; a report file's text ends at byte 26.
 text_lines() { perl -0777 -pe 's/\x1a.*//s; s/\r\n/\n/g' "$1"; }
 file_line() { text_lines "$1" | sed -n "${2}p"; }
@@ -41,7 +22,7 @@ repeat() { local s="" i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s'
 home=$E2E_TMP/visit
 e2e_start main "PS1='$ ' HISTFILE= ESCDELAY=50 exec bash --norc --noprofile" tmux-256color
 e2e_wait_for '$'
-line "stty -g > $E2E_TMP/stty.before; $BIN/tml --home $home; rc=\$?; stty -g > $E2E_TMP/stty.after; echo VISIT-EXIT=\$rc"
+e2e_line "stty -g > $E2E_TMP/stty.before; $BIN/tml --home $home; rc=\$?; stty -g > $E2E_TMP/stty.after; echo VISIT-EXIT=\$rc"
 
 # ---- the main menu ----
 e2e_wait_for '**  MAIN MENU  **'
@@ -94,8 +75,8 @@ e2e_wait_for 'F1 = SELECT VEHICLE FOR USE'
 
 e2e_key F1
 e2e_wait_for 'ENTER VEHICLE NAME:'
-expect_row 3 ' VAN-2' "the vehicle list"
-expect_row 4 ' TRUCK7' "the vehicle list"
+e2e_expect_row 3 ' VAN-2' "the vehicle list"
+e2e_expect_row 4 ' TRUCK7' "the vehicle list"
 e2e_type VAN-2
 e2e_key Enter
 e2e_wait_for 'F1 = SELECT VEHICLE FOR USE'
@@ -107,13 +88,13 @@ e2e_wait_for 'SELECTED VEHICLE:  VAN-2'
 FUEL_MASK='     ▒▒-▒▒-▒▒  ▒▒▒▒▒▒.▒   ▒▒▒.▒    ▒           ▒▒▒.▒▒    ▒    ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒'
 e2e_key F2
 e2e_wait_for 'DISPLAY FUEL-LOG'
-wait_row 5 '   1            12345.5'
-expect_row 3 ' REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS' "fuel-log heading"
+e2e_wait_row 5 '   1            12345.5'
+e2e_expect_row 3 ' REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS' "fuel-log heading"
 e2e_key F1
-wait_row 16 "$FUEL_MASK"
+e2e_wait_row 16 "$FUEL_MASK"
 # fuel_add DATE ODOMETER GALLONS FILL COST PAID COMMENTS: one fill-up as typed, digits only.
 fuel_add() {
-    wait_row 16 "$FUEL_MASK"
+    e2e_wait_row 16 "$FUEL_MASK"
     e2e_type "$1"
     e2e_type "$2"
     e2e_type "$3"
@@ -126,13 +107,13 @@ fuel_add() {
     e2e_key Enter
 }
 fuel_add 010586 0125555 0105 Y 01575 a 'first fill'
-wait_row 6 '   2 01-05-86   12555.5    10.5    Y    20.0    15.75    a    first fill'
+e2e_wait_row 6 '   2 01-05-86   12555.5    10.5    Y    20.0    15.75    a    first fill'
 fuel_add 011986 0126555 0040 n 00600 b 'top up'
-wait_row 7 '   3 01-19-86   12655.5     4.0    n             6.00    b    top up'
+e2e_wait_row 7 '   3 01-19-86   12655.5     4.0    n             6.00    b    top up'
 fuel_add 020286 0127555 0100 Y 01500 a highway
 # 200 miles since the last full fill, on the 4.0 of the partial fill and these 10.0 gallons.
-wait_row 8 '   4 02-02-86   12755.5    10.0    Y    14.3    15.00    a    highway'
-wait_row 16 "$FUEL_MASK"
+e2e_wait_row 8 '   4 02-02-86   12755.5    10.0    Y    14.3    15.00    a    highway'
+e2e_wait_row 16 "$FUEL_MASK"
 e2e_key Escape
 e2e_wait_for 'F2  = CHANGE'
 
@@ -140,13 +121,13 @@ e2e_wait_for 'F2  = CHANGE'
 e2e_key F2
 e2e_wait_for 'ENTER RECORD NUMBER:'
 e2e_type 0003
-wait_row 16 '   3 01-19-86   12655.5     4.0    n             6.00    b    top up'
+e2e_wait_row 16 '   3 01-19-86   12655.5     4.0    n             6.00    b    top up'
 e2e_wait_for 'Enter = WRITE CHANGE'
 e2e_key End End
 e2e_type 0060
 e2e_key Enter
-wait_row 8 '   4 02-02-86   12755.5    10.0    Y    12.5    15.00    a    highway'
-expect_row 7 '   3 01-19-86   12655.5     6.0    n             6.00    b    top up' "the changed fill-up"
+e2e_wait_row 8 '   4 02-02-86   12755.5    10.0    Y    12.5    15.00    a    highway'
+e2e_expect_row 7 '   3 01-19-86   12655.5     6.0    n             6.00    b    top up' "the changed fill-up"
 e2e_wait_for 'ENTER RECORD NUMBER:'
 e2e_key Escape
 e2e_wait_for 'F2  = CHANGE'
@@ -154,9 +135,9 @@ e2e_wait_for 'F2  = CHANGE'
 # Totals: 410.0 miles on 26.5 gallons.
 e2e_key S-F1
 e2e_wait_for 'AVERAGE MILES PER GALLON'
-expect_row 21 '   TOTAL:   MILES =    410.0     GALLONS =     26.5     COST =     $36.75' "fuel totals"
-expect_row 23 '    AMPG:   MILES =    410.0     GALLONS =     26.5     COST =     $36.75' "fuel averages"
-expect_row 24 '            AVERAGE MILES PER GALLON =  15.5' "fuel average MPG"
+e2e_expect_row 21 '   TOTAL:   MILES =    410.0     GALLONS =     26.5     COST =     $36.75' "fuel totals"
+e2e_expect_row 23 '    AMPG:   MILES =    410.0     GALLONS =     26.5     COST =     $36.75' "fuel averages"
+e2e_expect_row 24 '            AVERAGE MILES PER GALLON =  15.5' "fuel average MPG"
 # The help lines come back by themselves after the pause.
 e2e_wait_for 'F9  = PRINT FORM'
 
@@ -172,11 +153,11 @@ e2e_wait_for '**  MAIN MENU  **'
 MAINT_MASK='      ▒▒-▒▒-▒▒  ▒▒▒▒▒▒  ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒ ▒▒,▒▒▒.▒▒ ▒▒▒.▒▒            ▒▒▒'
 e2e_key F3
 e2e_wait_for 'DISPLAY MAINTENANCE'
-wait_row 5 '   1'
+e2e_wait_row 5 '   1'
 e2e_key F1
 # maint_add DATE ODOMETER DESCRIPTION COST TAX CODES; an empty odometer is skipped with Tab.
 maint_add() {
-    wait_row 16 "$MAINT_MASK"
+    e2e_wait_row 16 "$MAINT_MASK"
     e2e_type "$1"
     if [ -n "$2" ]; then e2e_type "$2"; else e2e_key Tab; fi
     e2e_type "$3"
@@ -189,12 +170,12 @@ maint_add() {
     e2e_key Enter
 }
 maint_add 011086 012600 'OIL CHANGE' 0002500 00150 'AG+'
-wait_row 5 '   1  01-10-86   12600  OIL CHANGE                   25.00   1.50     26.50  AG'
+e2e_wait_row 5 '   1  01-10-86   12600  OIL CHANGE                   25.00   1.50     26.50  AG'
 maint_add 012586 '' 'WIPER BLADES' 0001200 00072 'bh '
-wait_row 6 '   2  01-25-86          WIPER BLADES                 12.00   0.72     12.72  bh'
+e2e_wait_row 6 '   2  01-25-86          WIPER BLADES                 12.00   0.72     12.72  bh'
 maint_add 020186 012700 'LOAN PAYMENT' 0020000 00000 'A *'
-wait_row 7 '   3  02-01-86   12700  LOAN PAYMENT                200.00           200.00  A *'
-wait_row 16 "$MAINT_MASK"
+e2e_wait_row 7 '   3  02-01-86   12700  LOAN PAYMENT                200.00           200.00  A *'
+e2e_wait_row 16 "$MAINT_MASK"
 e2e_key Escape
 e2e_wait_for 'SF1  = HIDE DATE'
 
@@ -205,7 +186,7 @@ e2e_wait_for 'Enter = WRITE CHANGE'
 e2e_key End End
 e2e_type 'WIPERS FRONT'
 e2e_key Enter
-wait_row 6 '   2  01-25-86          WIPERS FRONT                 12.00   0.72     12.72  bh'
+e2e_wait_row 6 '   2  01-25-86          WIPERS FRONT                 12.00   0.72     12.72  bh'
 e2e_wait_for 'ENTER RECORD NUMBER:'
 e2e_key Escape
 e2e_wait_for 'SF1  = HIDE DATE'
@@ -213,7 +194,7 @@ e2e_wait_for 'SF1  = HIDE DATE'
 e2e_key S-F1
 e2e_wait_for 'ENTER RECORD NUMBER:'
 e2e_type 0003
-wait_row 7 '   3             12700  LOAN PAYMENT                200.00           200.00  A *'
+e2e_wait_row 7 '   3             12700  LOAN PAYMENT                200.00           200.00  A *'
 e2e_key Escape
 e2e_wait_for 'SF1  = HIDE DATE'
 
@@ -222,9 +203,9 @@ e2e_wait_for 'ENTER RECORD NUMBER:'
 e2e_type 0001
 e2e_wait_for '** ARE YOU SURE? **'
 e2e_key Enter
-wait_row 5 '   *'
+e2e_wait_row 5 '   *'
 e2e_wait_for 'SF1  = HIDE DATE'
-expect_row 6 '   2  01-25-86          WIPERS FRONT                 12.00   0.72     12.72  bh' "after the delete"
+e2e_expect_row 6 '   2  01-25-86          WIPERS FRONT                 12.00   0.72     12.72  bh' "after the delete"
 
 e2e_key F9
 e2e_wait_for 'IS PRINTER READY (Y/N):'
@@ -248,7 +229,7 @@ report() {
 }
 e2e_key F1
 e2e_wait_for 'Enter = CONTINUE REPORT'
-expect_row 4 'FROM: 01-05-86 TO: 02-02-86' "fuel report defaults"
+e2e_expect_row 4 'FROM: 01-05-86 TO: 02-02-86' "fuel report defaults"
 e2e_key Enter
 e2e_wait_for 'PRINT TO PRINTER (P), SCREEN (S), OR FILE (F):'
 e2e_type F
@@ -257,17 +238,17 @@ e2e_wait_for '**  REPORT MENU #1  **'
 
 report s F1
 e2e_wait_for '** FUEL-LOG **'
-wait_row 9 " $(repeat = 76)"
-expect_row 5 '             12345.5            Y' "fuel screen report, beginning record"
-expect_row 6 ' 01-05-86    12555.5    10.5    Y    20.0    15.75     a   first fill' "fuel screen report"
-expect_row 7 ' 01-19-86    12655.5     6.0    n             6.00     b   top up' "fuel screen report"
-expect_row 8 ' 02-02-86    12755.5    10.0    Y    12.5    15.00     a   highway' "fuel screen report"
+e2e_wait_row 9 " $(repeat = 76)"
+e2e_expect_row 5 '             12345.5            Y' "fuel screen report, beginning record"
+e2e_expect_row 6 ' 01-05-86    12555.5    10.5    Y    20.0    15.75     a   first fill' "fuel screen report"
+e2e_expect_row 7 ' 01-19-86    12655.5     6.0    n             6.00     b   top up' "fuel screen report"
+e2e_expect_row 8 ' 02-02-86    12755.5    10.0    Y    12.5    15.00     a   highway' "fuel screen report"
 e2e_wait_for '- TOTALS -'
-wait_row 16 '       AVG-MPG:  15.5'
-expect_row 3 '** GRAND TOTAL: Miles =       410.0  Gallons =       26.5  Cost =        $36.75' "fuel screen totals"
-expect_row 6 '01-05-86        Cash                 Gallons =       20.5  Cost =        $30.75' "fuel screen totals"
-expect_row 7 '   TO           Visa                 Gallons =        6.0  Cost =         $6.00' "fuel screen totals"
-expect_row 14 '   FOR AVG-MPG: Miles =       410.0  Gallons =       26.5  Cost =        $36.75' "fuel screen totals"
+e2e_wait_row 16 '       AVG-MPG:  15.5'
+e2e_expect_row 3 '** GRAND TOTAL: Miles =       410.0  Gallons =       26.5  Cost =        $36.75' "fuel screen totals"
+e2e_expect_row 6 '01-05-86        Cash                 Gallons =       20.5  Cost =        $30.75' "fuel screen totals"
+e2e_expect_row 7 '   TO           Visa                 Gallons =        6.0  Cost =         $6.00' "fuel screen totals"
+e2e_expect_row 14 '   FOR AVG-MPG: Miles =       410.0  Gallons =       26.5  Cost =        $36.75' "fuel screen totals"
 e2e_wait_for '**  REPORT MENU #1  **'
 
 report P F1
@@ -278,7 +259,7 @@ e2e_wait_lines "$home/PRINTER.TXT" 198
 
 e2e_key F3
 e2e_wait_for 'Enter = CONTINUE REPORT'
-expect_row 4 'FROM: 01-10-86 TO: 02-01-86' "maintenance report defaults"
+e2e_expect_row 4 'FROM: 01-10-86 TO: 02-01-86' "maintenance report defaults"
 e2e_key Enter
 e2e_wait_for 'PRINT TO PRINTER (P), SCREEN (S), OR FILE (F):'
 e2e_type f
@@ -287,17 +268,17 @@ e2e_wait_for '**  REPORT MENU #1  **'
 
 report S F3
 e2e_wait_for '** MAINTENANCE/ACCESSORIES/MISCELLANEOUS-LOG **'
-wait_row 8 " $(repeat = 78)"
-expect_row 5 '' "maintenance screen report, the deleted record"
-expect_row 6 " 01-25-86$(blanks 12)WIPERS FRONT                 12.00    0.72     12.72   bh" "maintenance screen report"
-expect_row 7 "$(blanks 13)12700   LOAN PAYMENT                200.00            200.00   A *" "maintenance screen report"
+e2e_wait_row 8 " $(repeat = 78)"
+e2e_expect_row 5 '' "maintenance screen report, the deleted record"
+e2e_expect_row 6 " 01-25-86$(blanks 12)WIPERS FRONT                 12.00    0.72     12.72   bh" "maintenance screen report"
+e2e_expect_row 7 "$(blanks 13)12700   LOAN PAYMENT                200.00            200.00   A *" "maintenance screen report"
 e2e_wait_for '- TOTALS -'
-wait_row 24 '         LOANS: Cost =       $200.00  Tax =        $0.00  Total =       $200.00'
-expect_row 3 '01-10-86 TO 02-01-86' "maintenance screen totals"
-expect_row 5 '** GRAND TOTAL: Cost =       $212.00  Tax =        $0.72  Total =       $212.72' "maintenance screen totals"
-expect_row 8 'Cash            Cost =       $200.00  Tax =        $0.00  Total =       $200.00' "maintenance screen totals"
-expect_row 9 'Visa            Cost =        $12.00  Tax =        $0.72  Total =        $12.72' "maintenance screen totals"
-expect_row 16 '  Tires         Cost =        $12.00  Tax =        $0.72  Total =        $12.72' "maintenance screen totals"
+e2e_wait_row 24 '         LOANS: Cost =       $200.00  Tax =        $0.00  Total =       $200.00'
+e2e_expect_row 3 '01-10-86 TO 02-01-86' "maintenance screen totals"
+e2e_expect_row 5 '** GRAND TOTAL: Cost =       $212.00  Tax =        $0.72  Total =       $212.72' "maintenance screen totals"
+e2e_expect_row 8 'Cash            Cost =       $200.00  Tax =        $0.00  Total =       $200.00' "maintenance screen totals"
+e2e_expect_row 9 'Visa            Cost =        $12.00  Tax =        $0.72  Total =        $12.72' "maintenance screen totals"
+e2e_expect_row 16 '  Tires         Cost =        $12.00  Tax =        $0.72  Total =        $12.72' "maintenance screen totals"
 e2e_wait_for '**  REPORT MENU #1  **'
 
 # ---- back to the report menu, the main menu and the shell ----
@@ -315,37 +296,37 @@ e2e_expect_eq "$(e2e_pane '#{alternate_on}')" 0 "the shell is back on its normal
 ctl=$home/TML.CTL
 e2e_expect_eq "$(stat -c %s "$ctl")" $((23 * 256)) "TML.CTL holds 23 records"
 van_texts="$(printf '%-15s%-15s%60s%-13s%-13s%78s%-10s%30s' Cash Visa '' Oil Tires '' Work '')"
-expect_text "$ctl" 5 "VAN-2   $van_texts" "record 1 names VAN-2 with its texts"
-expect_text "$ctl" 247 "  " "record 1 holds no report request"
-expect_hex "$ctl" $((3 * 256)) 04002020 "slot 4 is active"
-expect_text "$ctl" $((3 * 256 + 5)) "VAN-2   $van_texts" "slot 4"
-expect_hex "$ctl" $((4 * 256)) 05002020 "slot 5 is active"
-expect_text "$ctl" $((4 * 256 + 5)) "TRUCK7  $(blanks 234)" "slot 5: TRUCK7 with the blank global texts"
-expect_hex "$ctl" $((5 * 256)) 06002044 "slot 6 is free"
+e2e_expect_file_text "$ctl" 5 "VAN-2   $van_texts" "record 1 names VAN-2 with its texts"
+e2e_expect_file_text "$ctl" 247 "  " "record 1 holds no report request"
+e2e_expect_file_hex "$ctl" $((3 * 256)) 04002020 "slot 4 is active"
+e2e_expect_file_text "$ctl" $((3 * 256 + 5)) "VAN-2   $van_texts" "slot 4"
+e2e_expect_file_hex "$ctl" $((4 * 256)) 05002020 "slot 5 is active"
+e2e_expect_file_text "$ctl" $((4 * 256 + 5)) "TRUCK7  $(blanks 234)" "slot 5: TRUCK7 with the blank global texts"
+e2e_expect_file_hex "$ctl" $((5 * 256)) 06002044 "slot 6 is free"
 
 # ---- the fuel logs ----
 gas=$home/VAN-2.GAS
 e2e_expect_eq "$(stat -c %s "$gas")" 512 "VAN-2.GAS holds four records"
-expect_hex "$gas" 0 "0001002020$(zeros_hex 8)$(text_hex '012345.5 ')$(zeros_hex 8)59$(zeros_hex 97)" \
+e2e_expect_file_hex "$gas" 0 "0001002020$(e2e_zeros_hex 8)$(e2e_text_hex '012345.5 ')$(e2e_zeros_hex 8)59$(e2e_zeros_hex 97)" \
     "VAN-2.GAS record 1, the beginning record"
 # fuel_bytes N DATE ODOMETER GALLONS FILL MPG COST PAID COMMENTS (MPG "" for eight zero bytes)
 fuel_bytes() {
     local mpg
-    if [ -z "$6" ]; then mpg=$(zeros_hex 8); else mpg=$(text_hex "$(printf '%-8s' "$6")"); fi
-    printf '%s' "20$(int_hex "$1")2020$(text_hex "$(printf '%-8s%-9s%-8s%s' "$2" "$3" "$4" "$5")")$mpg"
-    printf '%s' "$(text_hex "$(printf '%-8s%s%-18s' "$7" "$8" "$9")")$(zeros_hex 62)"
+    if [ -z "$6" ]; then mpg=$(e2e_zeros_hex 8); else mpg=$(e2e_text_hex "$(printf '%-8s' "$6")"); fi
+    printf '%s' "20$(e2e_int_hex "$1")2020$(e2e_text_hex "$(printf '%-8s%-9s%-8s%s' "$2" "$3" "$4" "$5")")$mpg"
+    printf '%s' "$(e2e_text_hex "$(printf '%-8s%s%-18s' "$7" "$8" "$9")")$(e2e_zeros_hex 62)"
 }
-expect_hex "$gas" 128 "$(fuel_bytes 2 01-05-86 012555.5 010.5 Y ' 20' 015.75 a 'first fill')" \
+e2e_expect_file_hex "$gas" 128 "$(fuel_bytes 2 01-05-86 012555.5 010.5 Y ' 20' 015.75 a 'first fill')" \
     "VAN-2.GAS record 2, a full fill of 20 MPG"
 # Rewritten by the change: the fields left alone in their converted shape, the MPG zero.
-expect_hex "$gas" 256 "$(fuel_bytes 3 01-19-86 ' 12655.5' 006.0 n '' ' 6' b 'top up')" \
+e2e_expect_file_hex "$gas" 256 "$(fuel_bytes 3 01-19-86 ' 12655.5' 006.0 n '' ' 6' b 'top up')" \
     "VAN-2.GAS record 3, the changed partial fill"
 # Its MPG rewritten after the change: 200 miles on 16 gallons.
-expect_hex "$gas" 384 "$(fuel_bytes 4 02-02-86 012755.5 010.0 Y ' 12.5' 015.00 a highway)" \
+e2e_expect_file_hex "$gas" 384 "$(fuel_bytes 4 02-02-86 012755.5 010.0 Y ' 12.5' 015.00 a highway)" \
     "VAN-2.GAS record 4, the next full fill"
 truck=$home/TRUCK7.GAS
 e2e_expect_eq "$(stat -c %s "$truck")" 128 "TRUCK7.GAS holds its beginning record"
-expect_hex "$truck" 0 "0001002020$(zeros_hex 8)$(text_hex '005000.0 ')$(zeros_hex 8)59$(zeros_hex 97)" \
+e2e_expect_file_hex "$truck" 0 "0001002020$(e2e_zeros_hex 8)$(e2e_text_hex '005000.0 ')$(e2e_zeros_hex 8)59$(e2e_zeros_hex 97)" \
     "TRUCK7.GAS record 1"
 
 # ---- the maintenance log ----
@@ -353,17 +334,17 @@ mnt=$home/VAN-2.MNT
 e2e_expect_eq "$(stat -c %s "$mnt")" 384 "VAN-2.MNT holds three records"
 # maint_bytes STATUS HIDDEN N DATE ODOMETER DESCRIPTION COST TAX TOTAL CODES
 maint_bytes() {
-    printf '%s' "$(text_hex "$1$2")$(int_hex "$3")2020"
-    printf '%s' "$(text_hex "$(printf '%-8s%-7s%-24s%-9s%-7s%-9s%-3s' "$4" "$5" "$6" "$7" "$8" "$9" "${10}")")"
-    printf '%s' "$(zeros_hex 55)"
+    printf '%s' "$(e2e_text_hex "$1$2")$(e2e_int_hex "$3")2020"
+    printf '%s' "$(e2e_text_hex "$(printf '%-8s%-7s%-24s%-9s%-7s%-9s%-3s' "$4" "$5" "$6" "$7" "$8" "$9" "${10}")")"
+    printf '%s' "$(e2e_zeros_hex 55)"
 }
 # The placeholder gave way to the first record; deleting it changed only its status.
-expect_hex "$mnt" 0 "$(maint_bytes D ' ' 1 01-10-86 012600 'OIL CHANGE' 00025.00 001.50 ' 26.5' 'AG ')" \
+e2e_expect_file_hex "$mnt" 0 "$(maint_bytes D ' ' 1 01-10-86 012600 'OIL CHANGE' 00025.00 001.50 ' 26.5' 'AG ')" \
     "VAN-2.MNT record 1, deleted"
 # The change kept the untouched odometer, cost and tax in their converted shape.
-expect_hex "$mnt" 128 "$(maint_bytes ' ' ' ' 2 01-25-86 ' 0' 'WIPERS FRONT' ' 12' ' .72' ' 12.72' 'bh ')" \
+e2e_expect_file_hex "$mnt" 128 "$(maint_bytes ' ' ' ' 2 01-25-86 ' 0' 'WIPERS FRONT' ' 12' ' .72' ' 12.72' 'bh ')" \
     "VAN-2.MNT record 2, changed"
-expect_hex "$mnt" 256 "$(maint_bytes ' ' Y 3 02-01-86 ' 12700' 'LOAN PAYMENT' ' 200' ' 0' ' 200' 'A *')" \
+e2e_expect_file_hex "$mnt" 256 "$(maint_bytes ' ' Y 3 02-01-86 ' 12700' 'LOAN PAYMENT' ' 200' ' 0' ' 200' 'A *')" \
     "VAN-2.MNT record 3, its date hidden"
 [ "$(stat -c %s "$home/TRUCK7.MNT")" = 128 ] || e2e_fail "TRUCK7.MNT is not its placeholder alone"
 
