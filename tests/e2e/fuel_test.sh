@@ -34,12 +34,9 @@ control_record() {
 } >"$home/VAN.GAS"
 gas=$home/VAN.GAS
 
-hex() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
-text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-zeros_hex() { printf '%0*d' $(($1 * 2)) 0; }
 # expect_record K HEX: record K of VAN.GAS, all 128 bytes.
 expect_record() {
-    e2e_expect_eq "$(hex "$gas" $((($1 - 1) * 128)) 128)" "$2" "record $1 of VAN.GAS"
+    e2e_expect_eq "$(e2e_file_hex "$gas" $((($1 - 1) * 128)) 128)" "$2" "record $1 of VAN.GAS"
 }
 pad() { printf "%-$2s" "$1"; }
 # Row N as tmux shows it, without the padding to 80 (the shade and bars are multi-byte).
@@ -97,10 +94,10 @@ e2e_expect_eq "$(e2e_row 21)" "$(pad " F1  = ADD                       SF1 = AMP
 
 # ---- the file ----
 e2e_expect_eq "$(stat -c %s "$gas")" 512 "VAN.GAS holds four records"
-expect_record 2 "20""02002020$(text_hex "01-04-86001100.0 010.0   Y 10     012.50  A$(pad FIRST 18)")$(zeros_hex 62)"
-expect_record 3 "20""03002020$(text_hex "01-10-86001150.0 005.0   n")$(zeros_hex 8)$(text_hex "006.00   $(pad PARTIAL 18)")$(zeros_hex 62)"
+expect_record 2 "20""02002020$(e2e_text_hex "01-04-86001100.0 010.0   Y 10     012.50  A$(pad FIRST 18)")$(e2e_zeros_hex 62)"
+expect_record 3 "20""03002020$(e2e_text_hex "01-10-86001150.0 005.0   n")$(e2e_zeros_hex 8)$(e2e_text_hex "006.00   $(pad PARTIAL 18)")$(e2e_zeros_hex 62)"
 # 200 miles over 5.0 + 10.0 gallons: 13.333..., cut to eight characters.
-expect_record 4 "20""04002020$(text_hex "01-20-86001300.0 010.0   Y 13.3333013.00  c$(pad TRIP 18)")$(zeros_hex 62)"
+expect_record 4 "20""04002020$(e2e_text_hex "01-20-86001300.0 010.0   Y 13.3333013.00  c$(pad TRIP 18)")$(e2e_zeros_hex 62)"
 
 # ---- totals ----
 e2e_key S-F1
