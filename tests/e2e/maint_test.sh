@@ -26,15 +26,9 @@ pad() { printf '%-*s' "$2" "$1"; }
 { printf '1 \001\000  '; head -c 122 /dev/zero; } >"$home/VAN.MNT"
 [ "$(wc -c <"$home/TML.CTL")" -eq 512 ] || e2e_fatal "fixture TML.CTL is not two records"
 
-hex() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
-text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-# expect_bytes OFFSET TEXT WHAT: bytes of VAN.MNT from OFFSET.
-expect_bytes() {
-    e2e_expect_eq "$(hex "$home/VAN.MNT" "$1" "${#2}")" "$(text_hex "$2")" "$3"
-}
-expect_hex() {
-    e2e_expect_eq "$(hex "$home/VAN.MNT" "$1" $((${#2} / 2)))" "$2" "$3"
-}
+# expect_bytes OFFSET TEXT WHAT, expect_hex OFFSET HEX WHAT: bytes of VAN.MNT from OFFSET.
+expect_bytes() { e2e_expect_file_text "$home/VAN.MNT" "$1" "$2" "$3"; }
+expect_hex() { e2e_expect_file_hex "$home/VAN.MNT" "$1" "$2" "$3"; }
 row_starts() { [[ "$(e2e_row "$1")" == "$2"* ]]; }
 wait_row() { e2e_wait_until "row $1 starts with \"$2\"" row_starts "$1" "$2"; }
 
