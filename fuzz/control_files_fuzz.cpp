@@ -15,43 +15,14 @@
 #include "errors.h"
 #include "fuel_log_file.h"
 #include "record_file.h"
+#include "fuzz_home.h"
 
 namespace {
-
-std::string home_dir;
-
-void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream out(home_dir + "/" + name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string read_file(const std::string& name) {
-    std::ifstream in(home_dir + "/" + name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        fprintf(stderr, "control file check failed: %s\n", what);
-        abort();
-    }
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char templ[] = "/tmp/tml-fuzz-ctl-XXXXXX";
-    if (!mkdtemp(templ)) abort();
-    home_dir = templ;
-    if (chdir(templ) != 0) abort();
-    atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(home_dir, ec);
-    });
-    write_file("TML.CFG", "C = .\n");
-    reload_suite_config();
+    make_fuzz_home();
     return 0;
 }
 

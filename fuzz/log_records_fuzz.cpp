@@ -17,30 +17,11 @@
 #include "maint_log_file.h"
 #include "numbers.h"
 #include "record_file.h"
+#include "fuzz_home.h"
 
 namespace {
 
-std::string home_dir;
 constexpr long max_records_read = 64;
-
-void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream out(home_dir + "/" + name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string read_file(const std::string& name) {
-    std::ifstream in(home_dir + "/" + name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        fprintf(stderr, "log check failed: %s\n", what);
-        abort();
-    }
-}
 
 void fuzz_fuel_log(const std::string& input) {
     write_file("VAN-2.GAS", input);
@@ -114,16 +95,7 @@ void fuzz_maint_log(const std::string& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char templ[] = "/tmp/tml-fuzz-log-XXXXXX";
-    if (!mkdtemp(templ)) abort();
-    home_dir = templ;
-    if (chdir(templ) != 0) abort();
-    atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(home_dir, ec);
-    });
-    write_file("TML.CFG", "C = .\n");
-    reload_suite_config();
+    make_fuzz_home();
     return 0;
 }
 
