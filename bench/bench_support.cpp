@@ -16,14 +16,14 @@
 #include <stdexcept>
 #include <thread>
 
-#include "errors.h"
-#include "file_syscalls.h"
+#include "core/errors.h"
+#include "files/file_syscalls.h"
 #include "log_generator.h"
-#include "program.h"
-#include "record_file.h"
-#include "scripted_terminal.h"
-#include "suite_lock.h"
-#include "terminal.h"
+#include "program/program.h"
+#include "files/record_file.h"
+#include "screen/scripted_terminal.h"
+#include "files/suite_lock.h"
+#include "screen/terminal.h"
 
 // ---- Homes ----
 

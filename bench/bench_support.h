@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "screen/console.h"
 
 // The home of a vehicle whose fuel and maintenance logs hold this many records each. Made
 // once per process in a temporary directory and removed when the process ends.

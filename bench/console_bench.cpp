@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench_support.h"
-#include "console.h"
-#include "key_decoder.h"
-#include "terminal.h"
+#include "screen/console.h"
+#include "screen/key_decoder.h"
+#include "screen/terminal.h"
 
 namespace {
 

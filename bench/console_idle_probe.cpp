@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console.h"
-#include "terminal.h"
+#include "screen/console.h"
+#include "screen/terminal.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "control_files.h"
+#include "files/control_files.h"
 #include "fuel.h"
-#include "fuel_log_file.h"
+#include "files/fuel_log_file.h"
 #include "log_generator.h"
 #include "maint.h"
-#include "record_file.h"
+#include "files/record_file.h"
 
 namespace {
 

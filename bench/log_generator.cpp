@@ -11,14 +11,14 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "control_files.h"
-#include "fuel_log_file.h"
+#include "files/control_files.h"
+#include "files/fuel_log_file.h"
 #include "launcher.h"
-#include "maint_log_file.h"
-#include "numbers.h"
-#include "program.h"
-#include "record_file.h"
-#include "suite_lock.h"
+#include "files/maint_log_file.h"
+#include "core/numbers.h"
+#include "program/program.h"
+#include "files/record_file.h"
+#include "files/suite_lock.h"
 
 namespace {
 

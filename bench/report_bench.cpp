@@ -14,10 +14,10 @@
 #include <string>
 
 #include "bench_support.h"
-#include "control_files.h"
-#include "fuel_log_file.h"
-#include "maint_log_file.h"
-#include "record_file.h"
+#include "files/control_files.h"
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+#include "files/record_file.h"
 #include "reports.h"
 
 namespace {

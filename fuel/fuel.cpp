@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "control_files.h"
-#include "errors.h"
-#include "field_entry.h"
-#include "log_program.h"
-#include "numbers.h"
-#include "print_form.h"
-#include "program.h"
-#include "record_file.h"
-#include "screen_parts.h"
+#include "files/control_files.h"
+#include "core/errors.h"
+#include "screen/field_entry.h"
+#include "program/log_program.h"
+#include "core/numbers.h"
+#include "screen/print_form.h"
+#include "program/program.h"
+#include "files/record_file.h"
+#include "screen/screen_parts.h"
 
 namespace {
 

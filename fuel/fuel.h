@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "fuel_log_file.h"
+#include "screen/console.h"
+#include "files/fuel_log_file.h"
 
 void run_tfuel(Console& console);
 

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "control_files.h"
-#include "errors.h"
-#include "fuel_log_file.h"
-#include "record_file.h"
+#include "files/control_files.h"
+#include "core/errors.h"
+#include "files/fuel_log_file.h"
+#include "files/record_file.h"
 #include "fuzz_home.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <tuple>
 #include <vector>
 
-#include "console.h"
-#include "field_entry.h"
-#include "numbers.h"
+#include "screen/console.h"
+#include "screen/field_entry.h"
+#include "core/numbers.h"
 #include "reports.h"
-#include "scripted_terminal.h"
+#include "screen/scripted_terminal.h"
 
 namespace {
 

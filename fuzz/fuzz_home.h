@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "record_file.h"
+#include "files/record_file.h"
 
 inline std::string& fuzz_home_dir() {
     static std::string dir;

@@ -13,10 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "fuel_log_file.h"
-#include "maint_log_file.h"
-#include "numbers.h"
-#include "record_file.h"
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+#include "core/numbers.h"
+#include "files/record_file.h"
 #include "fuzz_home.h"
 
 namespace {

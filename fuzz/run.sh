@@ -7,7 +7,7 @@
 # for fuzz/numbers_fuzz.cpp), all of them by default. A target names the lib/ sources it
 # needs in comment lines of the form
 #   // sources: numbers.cpp record_file.cpp
-# A plain name is a file of lib/; a program's own source is named with its folder
+# A plain name is a file of one of lib's folders; a program's own source is named with its folder
 # ("reports/report_common.cpp"). Targets are built with clang++ (FUZZ_CXX, default
 # clang++-14 or clang++) and -fsanitize=fuzzer,address,undefined into FUZZ_BUILD (default
 # build-fuzz in the source tree). Inputs that crash are kept there as
@@ -72,11 +72,18 @@ declared_sources() {
                 echo "$root/$folder/$file"
                 continue
             fi
-            if ! [[ "$word" =~ ^[A-Za-z0-9_]+\.cpp$ ]] || [[ ! -f "$root/lib/$word" ]]; then
+            # A plain name is a file of one of lib's folders (core, files, screen, program).
+            file=""
+            if [[ "$word" =~ ^[A-Za-z0-9_]+\.cpp$ ]]; then
+                for folder in core files screen program; do
+                    [[ -f "$root/lib/$folder/$word" ]] && file="$root/lib/$folder/$word"
+                done
+            fi
+            if [[ -z "$file" ]]; then
                 echo "fuzz/run.sh: $(basename "$target"): '$word' is not a source file in lib/" >&2
                 return 1
             fi
-            echo "$root/lib/$word"
+            echo "$file"
         done
     done < <(grep -E '^[[:space:]]*//[[:space:]]*sources:' "$target" || true)
 }
@@ -94,7 +101,7 @@ for target in "${targets[@]}"; do
     # A program's source finds its own header beside it.
     folder_includes=()
     for source in "${source_list[@]}"; do
-        [[ "$(dirname "$source")" != "$root/lib" ]] && folder_includes+=("-I$(dirname "$source")")
+        [[ "$(dirname "$source")" != "$root/lib/"* ]] && folder_includes+=("-I$(dirname "$source")")
     done
     binary="$build/${name}_fuzz"
     echo "== building $name"

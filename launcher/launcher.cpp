@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <string>
 
-#include "control_files.h"
-#include "errors.h"
-#include "program.h"
-#include "record_file.h"
-#include "suite_lock.h"
+#include "files/control_files.h"
+#include "core/errors.h"
+#include "program/program.h"
+#include "files/record_file.h"
+#include "files/suite_lock.h"
 
 #ifndef TML_VERSION
 #define TML_VERSION "unknown"

@@ -1,4 +1,4 @@
 #include "maint.h"
-#include "program.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) { return run_program(argc, argv, run_tmaint); }

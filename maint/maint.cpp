@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "control_files.h"
-#include "field_entry.h"
-#include "log_program.h"
-#include "maint_log_file.h"
-#include "numbers.h"
-#include "print_form.h"
-#include "program.h"
-#include "record_file.h"
-#include "screen_parts.h"
+#include "files/control_files.h"
+#include "screen/field_entry.h"
+#include "program/log_program.h"
+#include "files/maint_log_file.h"
+#include "core/numbers.h"
+#include "screen/print_form.h"
+#include "program/program.h"
+#include "files/record_file.h"
+#include "screen/screen_parts.h"
 
 namespace {
 

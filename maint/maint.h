@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "console.h"
+#include "screen/console.h"
 
 void run_tmaint(Console& console);
 

@@ -1,8 +1,8 @@
 #include "reportmenu.h"
 
-#include "control_files.h"
-#include "program.h"
-#include "screen_parts.h"
+#include "files/control_files.h"
+#include "program/program.h"
+#include "screen/screen_parts.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "console.h"
-#include "record_file.h"
+#include "screen/console.h"
+#include "files/record_file.h"
 
 struct TlmenuState {
     char drive = 0;

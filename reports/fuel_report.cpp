@@ -1,6 +1,6 @@
 // The fuel-log report: fill-ups between two dates, optionally only some paid codes, with
 // the totals per paid code and the average miles per gallon of the period's full fills.
-#include "numbers.h"
+#include "core/numbers.h"
 #include "reports.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The maintenance, accessories and miscellaneous report: records between two dates,
 // optionally only some paid codes, maintenance codes and loan or non-loan entries, with the
 // grand total, the totals per paid code, per maintenance code and of the loan payments.
-#include "numbers.h"
+#include "core/numbers.h"
 #include "reports.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "numbers.h"
+#include "core/numbers.h"
 #include "reports.h"
 
 void confirm_options(ReportOptions& options) {

@@ -3,7 +3,7 @@
 // returns to the menu. The report bodies are in fuel_report.cpp and maint_report.cpp.
 #include "reports.h"
 
-#include "program.h"
+#include "program/program.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
-#include "control_files.h"
-#include "field_entry.h"
-#include "fuel_log_file.h"
-#include "maint_log_file.h"
-#include "record_file.h"
+#include "screen/console.h"
+#include "files/control_files.h"
+#include "screen/field_entry.h"
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+#include "files/record_file.h"
 
 // ---- Options shared by both reports ----
 

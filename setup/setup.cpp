@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "control_files.h"
-#include "program.h"
-#include "record_file.h"
+#include "files/control_files.h"
+#include "program/program.h"
+#include "files/record_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console.h"
+#include "screen/console.h"
 
 struct SetupState {
     std::string letter;          // the typed drive letter, at most one character

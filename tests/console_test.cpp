@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "console.h"
-#include "errors.h"
-#include "scripted_terminal.h"
+#include "screen/console.h"
+#include "core/errors.h"
+#include "screen/scripted_terminal.h"
 
 namespace {
 

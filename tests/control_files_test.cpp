@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "control_files.h"
-#include "errors.h"
-#include "record_file.h"
+#include "files/control_files.h"
+#include "core/errors.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace {

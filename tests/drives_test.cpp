@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "errors.h"
-#include "record_file.h"
-#include "scripted_terminal.h"
+#include "core/errors.h"
+#include "files/record_file.h"
+#include "screen/scripted_terminal.h"
 #include "test_support.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "control_files.h"
-#include "record_file.h"
-#include "scripted_terminal.h"
+#include "screen/console.h"
+#include "files/control_files.h"
+#include "files/record_file.h"
+#include "screen/scripted_terminal.h"
 #include "test_support.h"
 
 namespace fault_homes {

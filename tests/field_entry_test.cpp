@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "field_entry.h"
-#include "scripted_terminal.h"
+#include "screen/console.h"
+#include "screen/field_entry.h"
+#include "screen/scripted_terminal.h"
 
 namespace {
 

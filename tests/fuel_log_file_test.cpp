@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "errors.h"
-#include "fuel_log_file.h"
-#include "numbers.h"
-#include "record_file.h"
+#include "core/errors.h"
+#include "files/fuel_log_file.h"
+#include "core/numbers.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "control_files.h"
+#include "files/control_files.h"
 #include "fuel.h"
-#include "fuel_log_file.h"
-#include "numbers.h"
-#include "record_file.h"
+#include "files/fuel_log_file.h"
+#include "core/numbers.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <set>
 #include <string>
 
-#include "errors.h"
+#include "core/errors.h"
 #include "fault_homes.h"
 #include "launcher.h"
 #include "maint.h"
 #include "reportmenu.h"
 #include "setup.h"
-#include "suite_lock.h"
+#include "files/suite_lock.h"
 #include "tmenu.h"
 #include "vehmgr.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "key_decoder.h"
+#include "screen/console.h"
+#include "screen/key_decoder.h"
 
 namespace {
 

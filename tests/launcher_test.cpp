@@ -6,11 +6,11 @@
 #include <regex>
 #include <set>
 
-#include "control_files.h"
-#include "errors.h"
+#include "files/control_files.h"
+#include "core/errors.h"
 #include "launcher.h"
-#include "record_file.h"
-#include "suite_lock.h"
+#include "files/record_file.h"
+#include "files/suite_lock.h"
 #include "test_support.h"
 
 namespace {

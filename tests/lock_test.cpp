@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <string>
 
-#include "errors.h"
+#include "core/errors.h"
 #include "fault_homes.h"
 #include "maint.h"
 #include "reportmenu.h"
-#include "suite_lock.h"
+#include "files/suite_lock.h"
 #include "tmenu.h"
 #include "vehmgr.h"
 

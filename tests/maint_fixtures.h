@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "control_files.h"
+#include "screen/console.h"
+#include "files/control_files.h"
 #include "maint.h"
-#include "numbers.h"
-#include "record_file.h"
+#include "core/numbers.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace maint_test {

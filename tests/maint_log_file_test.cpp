@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "errors.h"
-#include "maint_log_file.h"
-#include "numbers.h"
-#include "record_file.h"
+#include "core/errors.h"
+#include "files/maint_log_file.h"
+#include "core/numbers.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // fixture logs, and the bytes of VAN.MNT afterwards.
 #include <gtest/gtest.h>
 
-#include "fuel_log_file.h"
+#include "files/fuel_log_file.h"
 #include "maint_fixtures.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
-#include "numbers.h"
+#include "core/errors.h"
+#include "core/numbers.h"
 
 namespace {
 

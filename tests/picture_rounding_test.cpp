@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "numbers.h"
+#include "core/numbers.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "errors.h"
-#include "file_syscalls.h"
-#include "record_file.h"
-#include "scripted_terminal.h"
+#include "core/errors.h"
+#include "files/file_syscalls.h"
+#include "files/record_file.h"
+#include "screen/scripted_terminal.h"
 #include "test_support.h"
 
 namespace {

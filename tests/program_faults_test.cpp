@@ -18,9 +18,9 @@
 #include <functional>
 #include <string>
 
-#include "errors.h"
+#include "core/errors.h"
 #include "fault_homes.h"
-#include "file_syscalls.h"
+#include "files/file_syscalls.h"
 #include "maint.h"
 #include "reportmenu.h"
 #include "setup.h"

@@ -8,11 +8,11 @@
 
 #include <cerrno>
 
-#include "errors.h"
-#include "file_syscalls.h"
+#include "core/errors.h"
+#include "files/file_syscalls.h"
 #include "maint_fixtures.h"
-#include "program.h"
-#include "record_file.h"
+#include "program/program.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace {

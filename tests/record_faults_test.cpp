@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "errors.h"
-#include "file_syscalls.h"
-#include "record_file.h"
+#include "core/errors.h"
+#include "files/file_syscalls.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "errors.h"
-#include "record_file.h"
+#include "core/errors.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace {

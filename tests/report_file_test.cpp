@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "errors.h"
-#include "record_file.h"
+#include "core/errors.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "control_files.h"
-#include "record_file.h"
+#include "files/control_files.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace report_fixtures {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
-#include "file_syscalls.h"
-#include "record_file.h"
+#include "core/errors.h"
+#include "files/file_syscalls.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <string>
 #include <thread>
 
-#include "console.h"
-#include "errors.h"
-#include "terminal.h"
+#include "screen/console.h"
+#include "core/errors.h"
+#include "screen/terminal.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <utility>
 
-#include "control_files.h"
-#include "errors.h"
-#include "suite_lock.h"
+#include "files/control_files.h"
+#include "core/errors.h"
+#include "files/suite_lock.h"
 #include "test_support.h"
 #include "tmenu.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "control_files.h"
-#include "program.h"
+#include "files/control_files.h"
+#include "program/program.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console.h"
-#include "record_file.h"
+#include "screen/console.h"
+#include "files/record_file.h"
 
 struct MenuState {
     char drive = 0;            // the data drive from TDRIVE.CTL

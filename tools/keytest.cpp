@@ -16,8 +16,8 @@
 #include <deque>
 #include <string>
 
-#include "console.h"
-#include "terminal.h"
+#include "screen/console.h"
+#include "screen/terminal.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "control_files.h"
-#include "fuel_log_file.h"
-#include "maint_log_file.h"
-#include "numbers.h"
-#include "program.h"
-#include "screen_parts.h"
+#include "files/control_files.h"
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+#include "core/numbers.h"
+#include "program/program.h"
+#include "screen/screen_parts.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "console.h"
-#include "record_file.h"
+#include "screen/console.h"
+#include "files/record_file.h"
 
 // The 18 code texts of a control record, each at most its field's width.
 struct CodeTexts {

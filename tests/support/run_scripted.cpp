@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "record_file.h"
+#include "core/errors.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 ProgramRun run_scripted(ProgramFunction program, Console& console) {

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "control_files.h"
-#include "record_file.h"
+#include "files/control_files.h"
+#include "files/record_file.h"
 #include "test_support.h"
 
 TempHome::TempHome(bool with_control_file) {

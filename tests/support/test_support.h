@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "program.h"
-#include "scripted_terminal.h"
+#include "screen/console.h"
+#include "program/program.h"
+#include "screen/scripted_terminal.h"
 
 struct ProgramRun {
     enum Outcome { script_ended, handed_over, ended, failed } outcome = script_ended;

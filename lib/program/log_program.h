@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "console.h"
-#include "control_files.h"
-#include "field_entry.h"
-#include "record_file.h"
+#include "screen/console.h"
+#include "files/control_files.h"
+#include "screen/field_entry.h"
+#include "files/record_file.h"
 
 struct LogProgramFiles {
     RecordFile control;

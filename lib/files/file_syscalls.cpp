@@ -1,4 +1,4 @@
-#include "file_syscalls.h"
+#include "files/file_syscalls.h"
 
 #include <fcntl.h>
 #include <unistd.h>

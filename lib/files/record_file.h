@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
+#include "screen/console.h"
 
 // A slice of the record buffer.
 struct FieldSpec {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
+#include "screen/console.h"
 
 struct RuledTable {
     std::string_view double_rule;

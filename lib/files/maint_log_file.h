@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuel_log_file.h"
-#include "record_file.h"
+#include "files/fuel_log_file.h"
+#include "files/record_file.h"
 
 namespace maint_field {
 constexpr FieldSpec status{0, 1};

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_file.h"
+#include "files/record_file.h"
 
 constexpr int log_record_length = 128;
 // Record numbers are stored as 2-byte integers: a log cannot grow beyond this.

@@ -1,9 +1,9 @@
-#include "log_program.h"
+#include "program/log_program.h"
 
 #include <algorithm>
 
-#include "fuel_log_file.h"
-#include "program.h"
+#include "files/fuel_log_file.h"
+#include "program/program.h"
 
 namespace {
 

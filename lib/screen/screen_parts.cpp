@@ -1,6 +1,6 @@
-#include "screen_parts.h"
+#include "screen/screen_parts.h"
 
-#include "numbers.h"
+#include "core/numbers.h"
 
 void draw_bar(Console& console, int row, int first, int last, unsigned char ch) {
     console.write_at(row, first, 1, std::string(static_cast<size_t>(last - first + 1), static_cast<char>(ch)));

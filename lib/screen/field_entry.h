@@ -67,7 +67,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
+#include "screen/console.h"
 
 constexpr unsigned char shade_char = 177;
 constexpr int shade_colour = 6;

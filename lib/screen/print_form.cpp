@@ -1,6 +1,6 @@
-#include "print_form.h"
+#include "screen/print_form.h"
 
-#include "screen_parts.h"
+#include "screen/screen_parts.h"
 
 void write_blank_lines(TextOutput& out, int count) {
     for (int i = 0; i < count; ++i) out.write_line(" ");

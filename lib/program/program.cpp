@@ -1,4 +1,4 @@
-#include "program.h"
+#include "program/program.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -11,11 +11,11 @@
 #include <new>
 #include <string>
 
-#include "control_files.h"
-#include "errors.h"
-#include "record_file.h"
-#include "suite_lock.h"
-#include "terminal.h"
+#include "files/control_files.h"
+#include "core/errors.h"
+#include "files/record_file.h"
+#include "files/suite_lock.h"
+#include "screen/terminal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "maint_log_file.h"
+#include "files/maint_log_file.h"
 
-#include "errors.h"
-#include "numbers.h"
+#include "core/errors.h"
+#include "core/numbers.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "errors.h"
-#include "file_syscalls.h"
-#include "record_file.h"
+#include "screen/console.h"
+#include "core/errors.h"
+#include "files/file_syscalls.h"
+#include "files/record_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "numbers.h"
+#include "core/numbers.h"
 
 #include <charconv>
 #include <cfloat>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "errors.h"
+#include "core/errors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "record_file.h"
+#include "files/record_file.h"
 
 constexpr int control_record_length = 256;
 constexpr int first_slot = 4;

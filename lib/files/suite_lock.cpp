@@ -1,4 +1,4 @@
-#include "suite_lock.h"
+#include "files/suite_lock.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "errors.h"
+#include "core/errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // leave the picture standing (curses would switch screens or clear on the way out) and the
 // signal handlers can put the terminal back with bytes prepared in advance.
 // Keys are read from the descriptor directly and decoded by KeyDecoder.
-#include "terminal.h"
+#include "screen/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -27,8 +27,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "errors.h"
-#include "key_decoder.h"
+#include "core/errors.h"
+#include "screen/key_decoder.h"
 
 // ---- Code page 437 ----
 

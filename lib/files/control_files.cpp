@@ -1,8 +1,8 @@
-#include "control_files.h"
+#include "files/control_files.h"
 
-#include "errors.h"
-#include "numbers.h"
-#include "suite_lock.h"
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "files/suite_lock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "field_entry.h"
+#include "screen/field_entry.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "console.h"
+#include "screen/console.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 namespace {
 

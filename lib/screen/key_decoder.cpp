@@ -1,10 +1,10 @@
-#include "key_decoder.h"
+#include "screen/key_decoder.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "console.h"
-#include "terminal.h"
+#include "screen/console.h"
+#include "screen/terminal.h"
 
 namespace {
 

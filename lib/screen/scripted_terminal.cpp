@@ -1,4 +1,4 @@
-#include "scripted_terminal.h"
+#include "screen/scripted_terminal.h"
 
 ScriptedTerminal::ScriptedTerminal(std::vector<std::string> keys) { add_keys(keys); }
 

@@ -49,7 +49,7 @@
 #include <memory>
 #include <string>
 
-#include "console.h"
+#include "screen/console.h"
 
 std::unique_ptr<Terminal> open_real_terminal();
 void close_real_terminal(bool keep_screen);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "screen/console.h"
 
 struct ScriptEnded {};
 

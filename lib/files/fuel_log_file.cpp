@@ -1,11 +1,11 @@
-#include "fuel_log_file.h"
+#include "files/fuel_log_file.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "control_files.h"
-#include "errors.h"
-#include "numbers.h"
+#include "files/control_files.h"
+#include "core/errors.h"
+#include "core/numbers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
+#include "screen/console.h"
 
 constexpr unsigned char upper_half_block = 223;  // the bar of row 1
 constexpr unsigned char lower_half_block = 220;  // the bar of row 19

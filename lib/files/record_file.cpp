@@ -1,4 +1,4 @@
-#include "record_file.h"
+#include "files/record_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 #include <limits>
 #include <optional>
 
-#include "errors.h"
-#include "file_syscalls.h"
+#include "core/errors.h"
+#include "files/file_syscalls.h"
 
 namespace {
 
