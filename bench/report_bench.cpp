@@ -18,6 +18,7 @@
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/record_file.h"
+#include "files/report_file.h"
 #include "reports.h"
 
 namespace {

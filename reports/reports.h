@@ -19,6 +19,7 @@
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/record_file.h"
+#include "files/report_file.h"
 
 // ---- Options shared by both reports ----
 

@@ -5,6 +5,7 @@
 #include "files/control_files.h"
 #include "program/program.h"
 #include "files/record_file.h"
+#include "program/file_listing.h"
 
 namespace {
 

@@ -165,6 +165,35 @@ TEST(PrinterChannel, FitCheckAndTabs) {
     EXPECT_EQ(out, std::string(76, 'n') + "\r\n" + std::string(4, 'n'));
 }
 
+TEST(PrinterChannel, TheDeviceIsOpenedAtTheFirstByteOfEachJobThroughItsOpener) {
+    std::string out;
+    int opened = 0;
+    Printer p;
+    p.set_opener([&] {
+        ++opened;
+        return std::make_unique<MemorySink>(&out);
+    });
+    EXPECT_EQ(opened, 0);
+    p.write_line("ONE");
+    p.write_line("TWO");
+    p.finish();
+    EXPECT_EQ(opened, 1);
+    p.write_text("THREE");
+    p.finish();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(out, "ONE\r\nTWO\r\nTHREE");
+}
+
+TEST(PrinterChannel, WithoutADeviceToOpenPrintingIsADeviceFault) {
+    Printer p;
+    try {
+        p.write_text("X");
+        FAIL() << "printed without a printer";
+    } catch (const TmlError& e) {
+        EXPECT_STREQ(e.what(), "Device Fault");
+    }
+}
+
 
 // Fills every row with its own letter, so that a scroll shows which row went where.
 void fill_rows(Console& con) {

@@ -9,6 +9,8 @@
 
 #include "core/errors.h"
 #include "files/record_file.h"
+#include "program/file_listing.h"
+#include "files/report_file.h"
 #include "screen/scripted_terminal.h"
 #include "test_support.h"
 

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "files/file_syscalls.h"
 #include "files/record_file.h"
+#include "program/program.h"
 #include "screen/scripted_terminal.h"
 #include "test_support.h"
 
@@ -31,7 +32,9 @@ std::string finish_error(Printer& printer) {
     return "no error";
 }
 
+// A console whose printer is the one of TML.CFG, as every program's is.
 struct PrinterConsole {
+    PrinterConsole() { connect_printer(console); }
     ScriptedTerminal terminal;
     Console console{terminal};
 };

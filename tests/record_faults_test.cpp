@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "files/file_syscalls.h"
 #include "files/record_file.h"
+#include "files/report_file.h"
 #include "test_support.h"
 
 namespace {

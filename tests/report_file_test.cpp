@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "files/record_file.h"
+#include "files/report_file.h"
 #include "test_support.h"
 
 namespace {

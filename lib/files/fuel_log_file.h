@@ -5,11 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/log_file.h"
 #include "files/record_file.h"
-
-constexpr int log_record_length = 128;
-// Record numbers are stored as 2-byte integers: a log cannot grow beyond this.
-constexpr long max_log_records = 32767;
 
 namespace fuel_field {
 constexpr FieldSpec status{0, 1};
@@ -40,20 +37,6 @@ struct FuelRecord {
     double cost_value() const;
     bool full_fill() const { return fill == 'Y' || fill == 'y'; }
 };
-
-// ---- Shared by the fuel log and the maintenance log ----
-
-// "d:" + the vehicle name up to its first blank + the extension. A stem that is not a
-// vehicle name (1-8 of "0"-"9", "-", "A"-"Z") is "Bad file number".
-std::string log_file_name(char drive_letter, std::string_view vehicle_name, std::string_view extension);
-// Opens an existing 128-byte log; false (nothing open, nothing created) when it is missing
-// or holds no whole record.
-bool open_log_file(RecordFile& file, std::string_view name);
-// Records are addressed by position: the number of whole records (a trailing part ignored),
-// at most max_log_records.
-long whole_log_records(const RecordFile& file);
-// The 2-byte record number and blanks to the width; "Overflow" beyond max_log_records.
-std::string log_number_field(long n, int width);
 
 // ---- The fuel log ----
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/fuel_log_file.h"
+#include "files/log_file.h"
 #include "files/record_file.h"
 
 namespace maint_field {

@@ -13,6 +13,7 @@
 
 #include "files/control_files.h"
 #include "core/errors.h"
+#include "files/printer.h"
 #include "files/record_file.h"
 #include "files/suite_lock.h"
 #include "screen/terminal.h"
@@ -100,6 +101,8 @@ int fail(Console& console, const std::string& message, const std::string& cause 
 
 }  // namespace
 
+void connect_printer(Console& console) { console.printer.set_opener(open_configured_printer); }
+
 void start_program(Console& console) {
     console.set_text_mode();
     console.set_colour(7, 0);
@@ -185,6 +188,7 @@ int run_program(int argc, char** argv, ProgramFunction program) {
     }
     set_program_directory(running_executable_directory(argv ? argv[0] : nullptr));
     Console console(*terminal);
+    connect_printer(console);
     try {
         program(console);
         close_all_files();

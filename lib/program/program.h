@@ -15,6 +15,10 @@ struct HandOver {
 
 struct EndProgram {};
 
+// Gives the console's printer the printer of TML.CFG, opened at the first printed byte of
+// each print job. run_program does it for every program.
+void connect_printer(Console& console);
+
 // The common start: screen cleared, cursor at 1,1 and visible, colours 7 on 0.
 void start_program(Console& console);
 

@@ -152,7 +152,10 @@ void Console::pause_loops(int loops) {
 // ---- Printer ----
 
 void Printer::emit(std::string_view bytes) {
-    if (!sink_) sink_ = open_configured_printer();
+    if (!sink_) {
+        if (!opener_) throw TmlError("Device Fault");
+        sink_ = opener_();
+    }
     sink_->send(bytes);
 }
 

@@ -1,13 +1,17 @@
 // The console: an 80 x 25 cell screen model with the suite's exact write, wrap, scroll and
-// tab rules, the two ways of reading keys, the beep, and the printer channel. No terminal
-// code lives here; a Terminal backend shows the model and delivers key codes.
+// tab rules, the two ways of reading keys, the beep, and the printer channel (given its
+// device by the program). No terminal code lives here; a Terminal backend shows the model
+// and delivers key codes.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "core/text_output.h"
 
 constexpr int screen_rows = 25;
 constexpr int screen_columns = 80;
@@ -67,40 +71,15 @@ public:
     virtual void pause_ms(int milliseconds) = 0;
 };
 
-// Where printed bytes go: a file appended to, or a command fed on its stdin. Failures
-// throw TmlError("Device Fault") (or "Out of Paper" / "Device Timeout").
-class PrinterSink {
-public:
-    virtual ~PrinterSink() = default;
-    virtual void send(std::string_view bytes) = 0;
-    virtual void finish() {}
-};
-
-// The printer named by TML.CFG (defined with the drive configuration).
-std::unique_ptr<PrinterSink> open_configured_printer();
-
-// Anything a form or a report is written to: the screen, the printer, a report file.
-class TextOutput {
-public:
-    virtual ~TextOutput() = default;
-    // Text with the fit check where the output has one (screen and printer).
-    virtual void write_text(std::string_view text) = 0;
-    // A picture-formatted number: no fit check.
-    virtual void write_number(std::string_view pictured) = 0;
-    virtual void new_line() = 0;
-    // Blanks up to the column (1-based), after a line end if the column lies to the left.
-    virtual void tab_to(int column) = 0;
-    void write_line(std::string_view text = {}) {
-        write_text(text);
-        new_line();
-    }
-};
-
 // The printer channel: CR LF line ends, fit check against 80 columns, and an automatic
-// CR LF after 80 printable characters on a line.
+// CR LF after 80 printable characters on a line. The device is opened at the first byte of
+// a print job through the opener the program gives it (the printer of TML.CFG); with
+// neither a sink nor an opener there is no printer to print on ("Device Fault").
 class Printer : public TextOutput {
 public:
+    using Opener = std::function<std::unique_ptr<PrinterSink>()>;
     void set_sink(std::unique_ptr<PrinterSink> sink) { sink_ = std::move(sink); }
+    void set_opener(Opener opener) { opener_ = std::move(opener); }
     void write_text(std::string_view text) override;
     void write_number(std::string_view pictured) override;
     void new_line() override;
@@ -113,6 +92,7 @@ private:
     void put(unsigned char ch);
     void emit(std::string_view bytes);
     std::unique_ptr<PrinterSink> sink_;
+    Opener opener_;
     int count_ = 0;  // printable characters on the current line
 };
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "screen/console.h"
-#include "screen/terminal.h"
+#include "screen/cp437.h"
 
 namespace {
 

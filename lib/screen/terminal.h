@@ -24,7 +24,7 @@
 // Error") from next_key(), present() or pause_ms(); present() and close_real_terminal() do
 // nothing on a hung-up terminal, so the normal fatal-error path runs through quietly.
 //
-// Characters: every cell goes out through the code page 437 table below; no byte of a cell
+// Characters: every cell goes out through the code page 437 table (cp437.h); no byte of a cell
 // reaches the terminal as it stands, so a control byte in a stored name cannot drive it.
 // Under a UTF-8 locale (LC_ALL / LC_CTYPE / LANG) the cells show their Unicode forms
 // (177 ▒, 205 ═, 220 ▄, 223 ▀, ...); otherwise plain ASCII stand-ins: shades # (176 :),
@@ -50,6 +50,7 @@
 #include <string>
 
 #include "screen/console.h"
+#include "screen/cp437.h"
 
 std::unique_ptr<Terminal> open_real_terminal();
 void close_real_terminal(bool keep_screen);
@@ -65,12 +66,3 @@ std::unique_ptr<Terminal> open_real_terminal(const TerminalOptions& options);
 
 // Bytes the open real terminal has written so far (its own output only).
 unsigned long terminal_bytes_sent();
-
-// The Unicode character a code page 437 code shows as (0 shows as a blank).
-char32_t cp437_to_unicode(unsigned char code);
-// The code page 437 code of a Unicode character among codes 128-255, or 0 when there is none.
-unsigned char cp437_from_unicode(char32_t code_point);
-// The ASCII stand-in of a code page 437 code where the locale is not UTF-8 (always 32-126).
-char cp437_to_ascii(unsigned char code);
-// The bytes that show a cell's character: UTF-8 or the ASCII stand-in. Never a control byte.
-std::string cell_glyph(unsigned char code, bool utf8);

@@ -4,6 +4,7 @@
 
 ProgramRun run_scripted(ProgramFunction program, Console& console) {
     ProgramRun run;
+    connect_printer(console);
     try {
         program(console);
         run.outcome = ProgramRun::ended;

@@ -1,6 +1,8 @@
 // The printer of TML.CFG: a file appended to, or a command fed the printed bytes on its
 // stdin. Bytes are gathered in memory and go out at each line end and at the end of the
 // print job; any failure on the way is "Device Fault".
+#include "files/printer.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/console.h"
 #include "core/errors.h"
 #include "files/file_syscalls.h"
-#include "files/record_file.h"
 
 namespace {
 
@@ -160,8 +160,7 @@ std::vector<std::string> split_on_blanks(std::string_view text) {
 
 }  // namespace
 
-std::unique_ptr<PrinterSink> open_configured_printer() {
-    const SuiteConfig& config = suite_config();
+std::unique_ptr<PrinterSink> open_printer(const SuiteConfig& config) {
     std::string_view setting = config.printer;
     if (!setting.empty() && setting[0] == '|') {
         // Run directly, never through a shell: the words are the program and its arguments.
@@ -173,3 +172,5 @@ std::unique_ptr<PrinterSink> open_configured_printer() {
     if (path.empty() || path[0] != '/') path = config.home + "/" + path;
     return std::make_unique<FilePrinter>(path);
 }
+
+std::unique_ptr<PrinterSink> open_configured_printer() { return open_printer(suite_config()); }

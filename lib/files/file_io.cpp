@@ -1,0 +1,176 @@
+#include "files/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#include "core/errors.h"
+#include "files/file_syscalls.h"
+
+namespace {
+
+// A file just created exists after a power cut only once its directory entry is on the
+// device too, so the directory is flushed after every creation.
+void sync_directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    FileSyscalls& sys = file_syscalls();
+    int fd = sys.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) raise_io_error(errno, true);
+    sync_and_close(fd);
+}
+
+// Beyond a file-size limit (ulimit -f, a quota) the kernel would end the program with
+// SIGXFSZ, leaving the terminal raw and the user without a word; with the signal ignored
+// the write fails with EFBIG instead, which is "Disk full". Done before the first file
+// opens, so it holds for every write of the program.
+void ignore_file_size_signal() {
+    static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)ignored;
+}
+
+}  // namespace
+
+// How a failed system call reads to the user. The suite's messages name the failures of a
+// floppy-disk machine; a Linux error is put under the one a user would recognise:
+//   ENOSPC, EFBIG                        "Disk full" (no room for the record)
+//   EMFILE, ENFILE, EDQUOT               "Too many files"
+//   EROFS                                "Disk Write Protect"
+//   EACCES, EPERM when writing           "Disk Write Protect" (the disk will not take it)
+//   ENOENT, ENOTDIR, ENXIO, ENODEV,
+//   ENOMEDIUM                            "Disk not Ready" (the drive's directory is gone)
+//   ELOOP, EISDIR, ENAMETOOLONG          "Bad file number" (the name does not name a data
+//                                        file: a link, a directory, a name too long)
+//   EIO and anything else                "Device I/O Error" when writing,
+//                                        "Disk Media Error" when reading
+void raise_io_error(int error_number, bool writing) {
+    switch (error_number) {
+    case ENOSPC:
+    case EFBIG:
+        throw TmlError("Disk full");
+    case EMFILE:
+    case ENFILE:
+    case EDQUOT:
+        throw TmlError("Too many files");
+    case EROFS:
+        throw TmlError("Disk Write Protect");
+    case EACCES:
+    case EPERM:
+        throw TmlError(writing ? "Disk Write Protect" : "Disk Media Error");
+    case ENOENT:
+    case ENOTDIR:
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        throw TmlError("Disk not Ready");
+    case ELOOP:
+    case EISDIR:
+    case ENAMETOOLONG:
+        throw TmlError("Bad file number");
+    default:
+        throw TmlError(writing ? "Device I/O Error" : "Disk Media Error");
+    }
+}
+
+// Reads up to count bytes at offset, stopping at the end of the file; the bytes read, or
+// -1 with errno set.
+ssize_t read_range(int fd, char* data, size_t count, off_t offset) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = file_syscalls().pread(fd, data + done, count - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Writes every byte at offset, or leaves the file as it was: a write the disk refuses
+// half-way must not leave part of a record behind (a record whose write failed is not on
+// disk), so the bytes it overwrote are put back and a file it lengthened is cut back to
+// its old length before the error is raised.
+void write_range(int fd, const char* data, size_t count, off_t offset) {
+    FileSyscalls& sys = file_syscalls();
+    struct stat st;
+    if (sys.fstat(fd, &st) != 0) raise_io_error(errno, true);
+    // A file whose directory went away under the program (the disk pulled, the share
+    // gone) has no name left: a record written into it would be lost without a word.
+    if (st.st_nlink == 0) throw TmlError("Disk not Ready");
+    off_t old_length = st.st_size;
+    std::string old_bytes;
+    if (offset < old_length) {
+        old_bytes.resize(std::min<size_t>(count, static_cast<size_t>(old_length - offset)));
+        ssize_t n = read_range(fd, old_bytes.data(), old_bytes.size(), offset);
+        old_bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    }
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = sys.pwrite(fd, data + done, count - done, offset + static_cast<off_t>(done));
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes no byte and names no error is as good as refused.
+        int error = n < 0 ? errno : EIO;
+        if (done > 0 && !old_bytes.empty()) {
+            size_t back = 0;
+            while (back < old_bytes.size()) {
+                ssize_t m = sys.pwrite(fd, old_bytes.data() + back, old_bytes.size() - back,
+                                       offset + static_cast<off_t>(back));
+                if (m < 0 && errno == EINTR) continue;
+                if (m <= 0) break;
+                back += static_cast<size_t>(m);
+            }
+        }
+        if (offset + static_cast<off_t>(count) > old_length) sys.ftruncate(fd, old_length);
+        raise_io_error(error, true);
+    }
+}
+
+// Closes the descriptor after flushing it to the device; the error of the flush, if any,
+// is raised once the descriptor is closed.
+void sync_and_close(int fd) {
+    FileSyscalls& sys = file_syscalls();
+    int error = 0;
+    while (sys.fdatasync(fd) != 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+    }
+    if (sys.close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) raise_io_error(error, true);
+}
+
+// Opens with the flags; with O_CREAT a file that was not there is created and its
+// directory flushed. -1 with errno set when the file cannot be opened.
+int open_file(const std::string& path, int flags) {
+    ignore_file_size_signal();
+    FileSyscalls& sys = file_syscalls();
+    int fd;
+    bool created = false;
+    do {
+        if (flags & O_CREAT) {
+            fd = sys.open(path.c_str(), flags | O_EXCL, 0666);
+            created = fd >= 0;
+            if (fd < 0 && errno == EEXIST) fd = sys.open(path.c_str(), flags & ~O_CREAT, 0666);
+        } else {
+            fd = sys.open(path.c_str(), flags, 0666);
+        }
+    } while (fd < 0 && errno == EINTR);
+    if (created) {
+        try {
+            sync_directory_of(path);
+        } catch (const TmlError&) {
+            sys.close(fd);
+            throw;
+        }
+    }
+    return fd;
+}
+

@@ -1,0 +1,23 @@
+// The byte-level steps that record files and report files share: whole ranges read and
+// written (a refused write leaves the file as it was), files opened and created with their
+// directory flushed, descriptors flushed and closed, and errno as the suite's message.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+// Maps errno of a failed system call to the suite's message.
+[[noreturn]] void raise_io_error(int error_number, bool writing);
+
+// Reads up to count bytes at offset, stopping at the end of the file; the bytes read, or
+// -1 with errno set.
+ssize_t read_range(int fd, char* data, size_t count, off_t offset);
+// Writes every byte at offset, or leaves the file as it was and raises the error.
+void write_range(int fd, const char* data, size_t count, off_t offset);
+// Opens with the flags; with O_CREAT a file that was not there is created and its
+// directory flushed. -1 with errno set when the file cannot be opened.
+int open_file(const std::string& path, int flags);
+// Flushes the descriptor to the device and closes it; the flush's error is raised after.
+void sync_and_close(int fd);

@@ -1,0 +1,169 @@
+#include "files/home.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "core/errors.h"
+#include "files/file_io.h"
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Characters a DOS name may hold. Control bytes, the path separators and the characters
+// DOS reserves are refused; so are bytes from 128 up, which would make file names that
+// are not text on this machine. The wildcards are allowed only in a listing's pattern.
+bool is_name_char(char ch, bool wildcards) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c <= 32 || c >= 127) return false;
+    if (c == '*' || c == '?') return wildcards;
+    return std::strchr("\"+,/:;<=>[\\]|.", c) == nullptr;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string place_of(const DosName& name) {
+    if (name.drive == 0) return name.file_name();
+    return drive_directory(name.drive) + "/" + name.file_name();
+}
+
+// ---- TML.CFG ----
+
+std::string trim(std::string_view text) {
+    size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    size_t last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string absolute_in(const std::string& home, const std::string& dir) {
+    std::filesystem::path path = dir;
+    if (path.is_relative()) path = std::filesystem::path(home) / path;
+    std::string normal = path.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
+std::optional<SuiteConfig>& loaded_config() {
+    static std::optional<SuiteConfig> config;
+    return config;
+}
+
+SuiteConfig read_suite_config() {
+    std::string home = std::filesystem::current_path().string();
+    int fd = ::open("TML.CFG", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) raise_io_error(errno, false);
+        SuiteConfig config;
+        config.home = home;
+        config.drive_dirs['C' - 'A'] = home;
+        return config;
+    }
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            raise_io_error(err, false);
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return parse_suite_config(text, home);
+}
+
+}  // namespace
+
+// ---- DOS names and drives ----
+
+std::optional<DosName> parse_dos_name(std::string_view text, bool wildcards) {
+    DosName name;
+    if (text.size() >= 2 && text[1] == ':') {
+        if (!is_letter(text[0])) return std::nullopt;
+        name.drive = upper(text[0]);
+        text.remove_prefix(2);
+    }
+    size_t point = text.find('.');
+    std::string_view stem = text.substr(0, point);
+    std::string_view extension = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    // A name built from a blank-padded 8-byte field names the same file as the trimmed one.
+    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+    if (stem.empty() || stem.size() > 8 || extension.size() > 3) return std::nullopt;
+    for (char c : stem) {
+        if (!is_name_char(c, wildcards)) return std::nullopt;
+        name.stem += upper(c);
+    }
+    for (char c : extension) {
+        if (!is_name_char(c, wildcards)) return std::nullopt;
+        name.extension += upper(c);
+    }
+    return name;
+}
+
+// The directory a drive letter stands for; 0 is the current directory.
+std::string drive_directory(char drive) {
+    if (drive == 0) return ".";
+    const std::string& dir = suite_config().drive_dirs[drive - 'A'];
+    if (dir.empty() || !is_directory(dir)) throw TmlError("Disk not Ready");
+    return dir;
+}
+
+bool valid_dos_name(std::string_view dos_name) { return parse_dos_name(dos_name).has_value(); }
+
+std::string resolve_dos_name(std::string_view dos_name) {
+    std::optional<DosName> name = parse_dos_name(dos_name);
+    if (!name) throw TmlError("Bad file number");
+    return place_of(*name);
+}
+
+SuiteConfig parse_suite_config(std::string_view text, const std::string& home) {
+    SuiteConfig config;
+    config.home = home;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        // "#" starts a comment at the start of a line or after a blank, so that a
+        // directory or a printer command may still hold a "#" inside a word.
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+                line = line.substr(0, i);
+                break;
+            }
+        }
+        size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        std::string key = trim(line.substr(0, equals));
+        std::string value = trim(line.substr(equals + 1));
+        if (value.empty()) continue;
+        std::transform(key.begin(), key.end(), key.begin(), upper);
+        if (key.size() == 1 && is_letter(key[0]))
+            config.drive_dirs[key[0] - 'A'] = absolute_in(home, value);
+        else if (key == "PRINTER")
+            config.printer = value;
+    }
+    return config;
+}
+
+const SuiteConfig& suite_config() {
+    std::optional<SuiteConfig>& config = loaded_config();
+    if (!config) config = read_suite_config();
+    return *config;
+}
+
+void reload_suite_config() { loaded_config().reset(); }
+

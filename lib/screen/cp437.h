@@ -1,0 +1,15 @@
+// Code page 437, the character set of the screen cells: each code's Unicode character, its
+// ASCII stand-in for terminals outside a UTF-8 locale, and the way back from Unicode for
+// typed characters.
+#pragma once
+
+#include <string>
+
+// The Unicode character a code page 437 code shows as (0 shows as a blank).
+char32_t cp437_to_unicode(unsigned char code);
+// The code page 437 code of a Unicode character among codes 128-255, or 0 when there is none.
+unsigned char cp437_from_unicode(char32_t code_point);
+// The ASCII stand-in of a code page 437 code where the locale is not UTF-8 (always 32-126).
+char cp437_to_ascii(unsigned char code);
+// The bytes that show a cell's character: UTF-8 or the ASCII stand-in. Never a control byte.
+std::string cell_glyph(unsigned char code, bool utf8);
