@@ -6,35 +6,54 @@
 
 namespace {
 
-// Item texts of the menu; those without a key are titles of reports this suite does not
-// have, shown so that the menu reads like the rest of the family's menus.
-struct MenuText {
-    int row;
-    int column;
-    int colour;
-    const char* text;
-};
-
 constexpr int key_colour = 15;
 constexpr int item_colour = 2;
 
-constexpr MenuText menu_texts[] = {
-    {6, 12, key_colour, "F1"},
-    {6, 17, item_colour, "FUEL-LOG"},
-    {6, 56, item_colour, "COST PER MILE"},
-    {8, 17, item_colour, "TRAVEL-LOG"},
-    {8, 56, item_colour, "SELECT VEHICLE"},
-    {10, 12, key_colour, "F3"},
-    {10, 17, item_colour, "MAINT/ACCESS/MISC-LOG"},
-    {10, 50, key_colour, "SF3"},
-    {10, 56, item_colour, "RETURN TO MAIN MENU"},
-    {12, 17, item_colour, "IDENTIFICATION/REGISTRATION"},
-    {12, 50, key_colour, "SF4"},
-    {12, 56, item_colour, "EXIT TO DOS"},
-    {14, 17, item_colour, "INSURANCE"},
-    {16, 17, item_colour, "TIRES"},
-    {18, 17, item_colour, "LOAN/LEASE"},
-    {20, 17, item_colour, "MAINTENANCE/REMINDER"},
+// What a chosen item does without leaving the menu (the select of a vehicle).
+using InPlaceAction = void (*)(Console&, TlmenuState&);
+
+enum class Choice { report, main_menu, exit, in_place };
+
+// One row per item of the menu. An item whose book is not built yet (built false) shows
+// its title without a key, and its key beeps as any key without an action does; building
+// the book is setting built and, for an in-place item, naming its action.
+struct MenuItem {
+    int row;
+    int key_column;     // the key label, 12 on the left and 50 on the right
+    const char* label;  // "F1", "SF3"
+    char scan;          // the scan character of that key
+    int text_column;
+    const char* text;
+    Choice choice;
+    bool built;
+    const char* request;  // carried to the report generator in record 1
+    const char* message;  // the loading message of the hand-over
+    InPlaceAction in_place = nullptr;
+};
+
+constexpr MenuItem menu_items[] = {
+    {6, 12, "F1", ';', 17, "FUEL-LOG", Choice::report, true, "F1",
+     "LOADING FUEL-LOG REPORT PROGRAM - PLEASE WAIT"},
+    {6, 50, "SF1", 'T', 56, "COST PER MILE", Choice::report, false, "S1",
+     "LOADING COST PER MILE REPORT PROGRAM - PLEASE WAIT"},
+    {8, 12, "F2", '<', 17, "TRAVEL-LOG", Choice::report, false, "F2",
+     "LOADING TRAVEL-LOG REPORT PROGRAM - PLEASE WAIT"},
+    {8, 50, "SF2", 'U', 56, "SELECT VEHICLE", Choice::in_place, false, "", ""},
+    {10, 12, "F3", '=', 17, "MAINT/ACCESS/MISC-LOG", Choice::report, true, "F3",
+     "LOADING MAINT/ACCESS/MISC REPORT PROGRAM - PLEASE WAIT"},
+    {10, 50, "SF3", 'V', 56, "RETURN TO MAIN MENU", Choice::main_menu, true, "  ",
+     "LOADING MAIN MENU PROGRAM - PLEASE WAIT"},
+    {12, 12, "F4", '>', 17, "IDENTIFICATION/REGISTRATION", Choice::report, false, "F4",
+     "LOADING IDENTIFICATION/REGISTRATION REPORT PROGRAM - PLEASE WAIT"},
+    {12, 50, "SF4", 'W', 56, "EXIT TO DOS", Choice::exit, true, "  ", ""},
+    {14, 12, "F5", '?', 17, "INSURANCE", Choice::report, false, "F5",
+     "LOADING INSURANCE REPORT PROGRAM - PLEASE WAIT"},
+    {16, 12, "F6", '@', 17, "TIRES", Choice::report, false, "F6",
+     "LOADING TIRES REPORT PROGRAM - PLEASE WAIT"},
+    {18, 12, "F7", 'A', 17, "LOAN/LEASE", Choice::report, false, "F7",
+     "LOADING LOAN/LEASE REPORT PROGRAM - PLEASE WAIT"},
+    {20, 12, "F8", 'B', 17, "MAINTENANCE/REMINDER", Choice::report, false, "F8",
+     "LOADING MAINTENANCE/REMINDER REPORT PROGRAM - PLEASE WAIT"},
 };
 
 void draw_bar(Console& console, int row, unsigned char ch) {
@@ -55,8 +74,12 @@ void draw_menu(Console& console) {
     console.new_line();
     console.write_at(4, 30, 7, "**  REPORT MENU  **");
     console.new_line();
-    for (const MenuText& item : menu_texts) {
-        console.write_at(item.row, item.column, item.colour, item.text);
+    for (const MenuItem& item : menu_items) {
+        if (item.built) {
+            console.write_at(item.row, item.key_column, key_colour, item.label);
+            console.new_line();
+        }
+        console.write_at(item.row, item.text_column, item_colour, item.text);
         console.new_line();
     }
 }
@@ -122,20 +145,23 @@ void run_tlmenu(Console& console) {
         // Only function keys choose; typed letters (a "V" would look like Shift+F3's scan
         // character) are passed over without a sound.
         if (key.size() != 2) continue;
-        switch (key[1]) {
-        case ';':
-            report_hand_over(console, state, "F1", "LOADING FUEL-LOG REPORT PROGRAM - PLEASE WAIT",
-                             "TLGTM.EXE");
-        case '=':
-            report_hand_over(console, state, "F3",
-                             "LOADING MAINT/ACCESS/MISC REPORT PROGRAM - PLEASE WAIT", "TLGTM.EXE");
-        case 'V':
-            report_hand_over(console, state, "  ", "LOADING MAIN MENU PROGRAM - PLEASE WAIT",
-                             "TMENU.EXE");
-        case 'W':
-            exit_to_shell(console, state);
-        default:
+        const MenuItem* chosen = nullptr;
+        for (const MenuItem& item : menu_items)
+            if (item.built && item.scan == key[1]) chosen = &item;
+        if (!chosen) {
             console.beep();
+            continue;
+        }
+        switch (chosen->choice) {
+        case Choice::report:
+            report_hand_over(console, state, chosen->request, chosen->message, "TLGTM.EXE");
+        case Choice::main_menu:
+            report_hand_over(console, state, chosen->request, chosen->message, "TMENU.EXE");
+        case Choice::exit:
+            exit_to_shell(console, state);
+        case Choice::in_place:
+            chosen->in_place(console, state);
+            break;
         }
     }
 }

@@ -1,6 +1,6 @@
-// The report menu: the list of the suite's reports, of which the fuel-log report and the
-// maintenance report can be chosen. Choosing one writes the report request into record 1
-// of TML.CTL and hands over to the report generator, which reads it back.
+// The report menu: the list of the suite's reports, each chosen by the key on its row once
+// its book is built. Choosing one writes the report request ("F1", "F2", ... "S1") into
+// record 1 of TML.CTL and hands over to the report generator, which reads it back.
 #pragma once
 
 #include <string>

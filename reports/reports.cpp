@@ -1,13 +1,12 @@
 // The report generator's frame: start-up with the report request, REPORT MENU #1, the
 // report options screen, the destination and printer questions, and the finish that
-// returns to the menu. The report bodies are in fuel_report.cpp and maint_report.cpp.
+// returns to the menu. The reports are the rows of report_kinds.cpp; their bodies are in
+// files of their own.
 #include "reports.h"
 
 #include "program/program.h"
 
 namespace {
-
-enum class Report { fuel, maint };
 
 constexpr int date_message_column = 32;
 constexpr int slot_message_column = 29;
@@ -61,13 +60,21 @@ void draw_frame(Console& console, const TlgtmState& state) {
     console.set_colour(2);
 }
 
+// A key label is shown only for a report of the table that answers that key here.
+bool menu_key_answers(char scan) {
+    for (const ReportKind& kind : report_kinds())
+        if (kind.menu_scan == scan) return true;
+    return false;
+}
+
 void draw_report_menu(Console& console) {
     write_line_at(console, 1, 60, 12, "  PRINT REPORTS  ");
     write_line_at(console, 5, 29, 7, "**  REPORT MENU #1  **");
-    write_line_at(console, 9, 12, 15, "F1");
+    if (menu_key_answers(';')) write_line_at(console, 9, 12, 15, "F1");
     write_line_at(console, 9, 17, 2, "FUEL-LOG");
+    if (menu_key_answers('<')) write_line_at(console, 11, 12, 15, "F2");
     write_line_at(console, 11, 17, 2, "TRAVEL-LOG");
-    write_line_at(console, 13, 12, 15, "F3");
+    if (menu_key_answers('=')) write_line_at(console, 13, 12, 15, "F3");
     write_line_at(console, 13, 17, 2, "MAINT/ACCESS/MISC-LOG");
     write_line_at(console, 13, 50, 15, "F10");
     write_line_at(console, 13, 55, 2, "RETURN TO REPORT MENU");
@@ -90,12 +97,7 @@ void start_up(Console& console, TlgtmState& state) {
     std::string request = read_report_request(state.control);
     write_report_request(state.control, "  ");
     state.vehicle = read_control_record(state.control, 1);
-    if (request == "F1")
-        state.state = "F1 ";
-    else if (request == "F3")
-        state.state = "F3 ";
-    else
-        state.state = "INT";
+    state.state = report_kind(request) ? request + " " : "INT";
 
     draw_frame(console, state);
     if (state.state == "INT") {
@@ -139,7 +141,7 @@ Field selection_field(int row, int column, std::string accepted) {
     return field;
 }
 
-std::vector<OptionSlot> option_slots(Report report) {
+std::vector<OptionSlot> option_slots(const ReportKind& report) {
     std::vector<OptionSlot> slots;
     Field from = date_field(4, 7, "", date_message_column);
     from.keep_cursor_on_leave = true;
@@ -147,9 +149,10 @@ std::vector<OptionSlot> option_slots(Report report) {
     to.keep_cursor_on_leave = true;
     slots.push_back({OptionSlot::from, 0, from});
     slots.push_back({OptionSlot::to, 0, to});
-    for (int i = 0; i < 6; ++i)
-        slots.push_back({OptionSlot::paid, i, selection_field(paid_first_row + i, paid_column, " ABCDEF")});
-    if (report == Report::maint) {
+    if (report.groups.paid)
+        for (int i = 0; i < 6; ++i)
+            slots.push_back({OptionSlot::paid, i, selection_field(paid_first_row + i, paid_column, " ABCDEF")});
+    if (report.groups.maint_and_loans) {
         for (int i = 0; i < 8; ++i)
             slots.push_back({OptionSlot::maint, i, selection_field(maint_first_row + i, maint_column, " GHIJKLMN")});
         for (int i = 0; i < 3; ++i)
@@ -179,12 +182,13 @@ void store_completed(ReportOptions& options, const OptionSlot& slot, const std::
     }
 }
 
-void draw_option_values(Console& console, ReportOptions& options, Report report) {
+void draw_option_values(Console& console, ReportOptions& options, const ReportKind& report) {
     write_line_at(console, 4, 7, 2, shown_text(options.from));
     write_line_at(console, 4, 20, 2, shown_text(options.to));
-    for (int i = 0; i < 6; ++i)
-        write_line_at(console, paid_first_row + i, paid_column, 2, std::string(1, options.paid[i]));
-    if (report == Report::fuel) return;
+    if (report.groups.paid)
+        for (int i = 0; i < 6; ++i)
+            write_line_at(console, paid_first_row + i, paid_column, 2, std::string(1, options.paid[i]));
+    if (!report.groups.maint_and_loans) return;
     for (int i = 0; i < 8; ++i)
         write_line_at(console, maint_first_row + i, maint_column, 2, std::string(1, options.maint[i]));
     if (options.loan[0] == ' ' && options.loan[1] == ' ' && options.loan[2] == ' ')
@@ -192,28 +196,27 @@ void draw_option_values(Console& console, ReportOptions& options, Report report)
     for (int i = 0; i < 3; ++i) write_line_at(console, loan_rows[i], loan_column, 2, std::string(1, options.loan[i]));
 }
 
-void draw_options_screen(Console& console, TlgtmState& state, Report report) {
+void draw_options_screen(Console& console, TlgtmState& state, const ReportKind& report) {
     clear_rows(console, 3, 18, screen_columns);
     clear_help_rows(console);
     write_line_at(console, 21, 59, 11, "Home = PREVIOUS FIELD");
     write_line_at(console, 22, 59, 11, "End  = NEXT FIELD");
     write_line_at(console, 22, 2, 11, "Enter = CONTINUE REPORT");
     write_line_at(console, 21, 2, 11, "Esc   = RETURN TO REPORT MENU #1");
-    if (report == Report::fuel) {
+    if (report.bar_cell_before_title) {
         console.set_colour(1);
-        put_char_at(console, 1, 58, 223);
-        write_line_at(console, 1, 59, 12, "  PRINT FUEL-LOG  ");
-    } else {
-        write_line_at(console, 1, 46, 12, "  PRINT MAINT/ACCESS/MISC-LOG  ");
+        put_char_at(console, 1, report.title_column - 1, 223);
     }
+    write_line_at(console, 1, report.title_column, 12, report.title);
     write_line_at(console, 4, 1, 15, "FROM: ");
     write_line_at(console, 4, 16, 15, "TO: ");
 
-    for (int i = 0; i < 6; ++i) {
-        write_line_at(console, paid_first_row + i, 1, 15, i == 0 ? "PAID CODES:    = " : "               = ");
-        write_line_at(console, paid_first_row + i, 18, 15, shown_text(state.vehicle.paid[i]));
-    }
-    if (report == Report::maint) {
+    if (report.groups.paid)
+        for (int i = 0; i < 6; ++i) {
+            write_line_at(console, paid_first_row + i, 1, 15, i == 0 ? "PAID CODES:    = " : "               = ");
+            write_line_at(console, paid_first_row + i, 18, 15, shown_text(state.vehicle.paid[i]));
+        }
+    if (report.groups.maint_and_loans) {
         for (int i = 0; i < 8; ++i) {
             write_line_at(console, maint_first_row + i, 36, 15,
                           i == 0 ? "MAINT CODES:    = " : "                = ");
@@ -230,7 +233,7 @@ void draw_options_screen(Console& console, TlgtmState& state, Report report) {
 
 // Visits the option fields until Enter (true) or Esc (false). After the last field the
 // values are shown again and editing goes back to FROM.
-bool edit_options(Console& console, TlgtmState& state, Report report) {
+bool edit_options(Console& console, TlgtmState& state, const ReportKind& report) {
     std::vector<OptionSlot> slots = option_slots(report);
     const int last = static_cast<int>(slots.size()) - 1;
     int i = 0;
@@ -303,14 +306,12 @@ void clear_question_row(Console& console) {
 // (only possible in old files) cannot have its report written to a file.
 bool file_would_replace_log(const TlgtmState& state) { return current_vehicle_name(state.vehicle) == "REPORT"; }
 
-char ask_destination(Console& console, TlgtmState& state, Report report) {
+char ask_destination(Console& console, TlgtmState& state, const ReportKind& report) {
     ask_question(console, "PRINT TO PRINTER (P), SCREEN (S), OR FILE (F): ");
     for (;;) {
         char destination = ask_answer(console, state, 49, "PpSsFf", "* P, S, OR F *");
         if (destination != 'F' || !file_would_replace_log(state)) return destination;
-        std::string refusal = report == Report::fuel
-                                  ? "* REPORT.GAS WOULD REPLACE THIS VEHICLE'S FUEL LOG - CHOOSE P OR S *"
-                                  : "* REPORT.MNT WOULD REPLACE THIS VEHICLE'S MAINT LOG - CHOOSE P OR S *";
+        std::string refusal = report.file_refusal;
         show_message(console, state.message, refusal, centred_column(refusal));
     }
 }
@@ -325,92 +326,56 @@ bool printer_ready(Console& console, TlgtmState& state) {
 
 // ---- running a report ----
 
-std::string log_name(const TlgtmState& state, Report report) {
-    return report == Report::fuel ? fuel_log_name(state.drive, state.vehicle.name)
-                                  : maint_log_name(state.drive, state.vehicle.name);
+std::string log_name(const TlgtmState& state, const ReportKind& report) {
+    return log_file_name(state.drive, state.vehicle.name, report.extension);
 }
 
-bool open_log(TlgtmState& state, Report report) {
-    std::string name = log_name(state, report);
-    return report == Report::fuel ? open_fuel_log(state.log, name) : open_maint_log(state.log, name);
-}
+bool open_log(TlgtmState& state, const ReportKind& report) { return report.open(state.log, log_name(state, report)); }
 
-// The FROM and TO defaults: the whole log. The fuel log's first fill-up is record 2 (zero
-// bytes when there is none); the maintenance log has no header record.
-void read_default_dates(TlgtmState& state, Report report) {
-    if (report == Report::fuel) {
-        long count = fuel_record_count(state.log);
-        state.options.from = read_fuel_record(state.log, 2).date;
-        state.options.to = read_fuel_record(state.log, count).date;
-    } else {
-        long count = maint_record_count(state.log);
-        state.options.from = read_maint_record(state.log, 1).date;
-        state.options.to = read_maint_record(state.log, count).date;
-    }
-}
-
-// A report needs a selected vehicle and a log with at least one record; otherwise the user
-// is told so on REPORT MENU #1 and no file is opened or created.
-bool log_available(TlgtmState& state, Report report) {
+// A report needs a selected vehicle and a file with at least one record; otherwise the
+// user is told so on REPORT MENU #1 and no file is opened or created.
+bool log_available(TlgtmState& state, const ReportKind& report) {
     if (current_vehicle_name(state.vehicle).empty()) {
         state.pending_message = "* NO VEHICLE SELECTED - SELECT ONE IN THE VEHICLE MANAGER *";
         return false;
     }
     if (!open_log(state, report)) {
-        std::string name = log_name(state, report);
-        state.pending_message = report == Report::fuel ? "* NO FUEL-LOG RECORDS: " + name + " IS MISSING OR EMPTY *"
-                                                       : "* NO MAINT-LOG RECORDS: " + name + " IS MISSING OR EMPTY *";
+        state.pending_message = report.missing + log_name(state, report) + " IS MISSING OR EMPTY *";
         return false;
     }
     return true;
 }
 
-void produce_report(Console& console, TlgtmState& state, Report report) {
+void produce_report(Console& console, TlgtmState& state, const ReportKind& report) {
     const ReportTexts texts = report_texts(state.vehicle, state.company);
-    const ReportOptions& options = state.options;
-    const bool fuel = report == Report::fuel;
-    switch (options.destination) {
+    const ReportInput input{state.log, state.options, texts, state.drive, state.vehicle};
+    switch (state.options.destination) {
     case 'P':
-        write_message(console, state.message,
-                      fuel ? "* PRINTING FUEL-LOG REPORT - PLEASE WAIT *"
-                           : "* PRINTING MAINT/ACCESS/MISC-LOG REPORT - PLEASE WAIT *",
-                      fuel ? 19 : 12);
+        write_message(console, state.message, report.printing_message, report.printing_column);
         open_log(state, report);
-        if (fuel)
-            print_fuel_report(console.printer, state.log, options, texts);
-        else
-            print_maint_report(console.printer, PrintedOn::printer, state.log, options, texts);
+        report.print(console.printer, PrintedOn::printer, input);
         console.printer.finish();
         break;
     case 'S':
         open_log(state, report);
-        if (fuel)
-            show_fuel_report(console, state.log, options, texts);
-        else
-            show_maint_report(console, state.log, options, texts);
+        report.show(console, input);
         break;
     case 'F':
-        write_message(console, state.message,
-                      fuel ? "* CREATING REPORT.GAS FILE - PLEASE WAIT *"
-                           : "* CREATING REPORT.MNT FILE - PLEASE WAIT *",
-                      19);
-        open_report_file(state.report_file, std::string(1, state.drive) + (fuel ? ":REPORT.GAS" : ":REPORT.MNT"));
+        write_message(console, state.message, report.creating_message, report.creating_column);
+        open_report_file(state.report_file, std::string(1, state.drive) + ":" + report.report_file);
         open_log(state, report);
-        if (fuel)
-            print_fuel_report(state.report_file, state.log, options, texts);
-        else
-            print_maint_report(state.report_file, PrintedOn::report_file, state.log, options, texts);
+        report.print(state.report_file, PrintedOn::report_file, input);
         break;
     }
 }
 
-void run_report(Console& console, TlgtmState& state, Report report) {
+void run_report(Console& console, TlgtmState& state, const ReportKind& report) {
     state.options = ReportOptions{};
     if (!log_available(state, report)) {
         finish(console, state);
         return;
     }
-    read_default_dates(state, report);
+    report.defaults(state.log, state.options);
     close_file(state.log);
 
     draw_options_screen(console, state, report);
@@ -430,6 +395,12 @@ void run_report(Console& console, TlgtmState& state, Report report) {
     finish(console, state);
 }
 
+// The report whose state code is the program's state, if any.
+const ReportKind* report_of_state(const std::string& state) {
+    if (state.size() != 3 || state[2] != ' ') return nullptr;
+    return report_kind(state.substr(0, 2));
+}
+
 }  // namespace
 
 void run_tlgtm(Console& console) {
@@ -437,8 +408,7 @@ void run_tlgtm(Console& console) {
     start_program(console);
     start_up(console, state);
     for (;;) {
-        if (state.state == "F1 ") run_report(console, state, Report::fuel);
-        if (state.state == "F3 ") run_report(console, state, Report::maint);
+        if (const ReportKind* report = report_of_state(state.state)) run_report(console, state, *report);
         if (state.state == "INT") {
             close_open_files(state);
             start_up(console, state);
@@ -456,8 +426,8 @@ void run_tlgtm(Console& console) {
         if (key.empty()) continue;
         clear_message(console, state.message);
         if (key.size() != 2) continue;
-        if (key[1] == ';') state.state = "F1 ";
-        if (key[1] == '=') state.state = "F3 ";
+        for (const ReportKind& kind : report_kinds())
+            if (kind.menu_scan == key[1]) state.state = std::string(kind.request) + " ";
         if (key[1] == 'D') state.state = "F10";
     }
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/console.h"
 #include "files/control_files.h"
@@ -149,10 +150,57 @@ void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
 void show_maint_report(Console& console, RecordFile& log, const ReportOptions& options,
                        const ReportTexts& texts);
 
+// ---- The kinds of report ----
+
+// What a report body gets: its own file open (the records from 1), the confirmed options,
+// the texts it prints, and the drive and vehicle for reports that read further files.
+struct ReportInput {
+    RecordFile& log;
+    const ReportOptions& options;
+    const ReportTexts& texts;
+    char drive;
+    const ControlRecord& vehicle;
+};
+
+// The code selections an options screen offers besides FROM and TO.
+struct OptionGroups {
+    bool paid = false;             // paid slots A-F
+    bool maint_and_loans = false;  // maintenance slots G-N and the three loan choices
+};
+
+// One row per kind of report. The report menu's request (record 1, bytes 247-248) names
+// the row; this program's state code is the request and a blank.
+struct ReportKind {
+    const char* request;       // "F1"
+    char menu_scan;            // its key on REPORT MENU #1, 0 when it has none there
+    const char* title;         // of the options screen, on row 1 in colour 12
+    int title_column;
+    bool bar_cell_before_title;
+    OptionGroups groups;
+    const char* extension;     // the vehicle's file it reads (".GAS")
+    bool (*open)(RecordFile& file, std::string_view name);  // false: missing or empty
+    const char* missing;       // "* NO FUEL-LOG RECORDS: " + name + missing_tail
+    void (*defaults)(RecordFile& log, ReportOptions& options);  // FROM and TO
+    const char* printing_message;
+    int printing_column;
+    const char* creating_message;
+    int creating_column;
+    const char* report_file;   // "REPORT.GAS" on the data drive
+    const char* file_refusal;  // when that name is the vehicle's own file (a vehicle REPORT)
+    void (*print)(TextOutput& out, PrintedOn where, const ReportInput& input);
+    void (*show)(Console& console, const ReportInput& input);
+};
+
+// The row of a request ("F1"), or nothing for a request no report answers.
+const ReportKind* report_kind(std::string_view request);
+// Every row, in the order of the table.
+const std::vector<ReportKind>& report_kinds();
+
 // ---- The program ----
 
 struct TlgtmState {
-    std::string state = "INT";  // "INT", "F1 ", "F3 ", "F10" or "   " (menu shown)
+    // "INT", a report's request and a blank ("F1 "), "F10", or "   " (menu shown)
+    std::string state = "INT";
     char drive = 0;
     RecordFile control;
     ControlRecord vehicle;  // record 1 of TML.CTL

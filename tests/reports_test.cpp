@@ -193,6 +193,20 @@ TEST(ReportGenerator, ARequestIsClearedAtOnceAndRunsItsReport) {
     EXPECT_TRUE(g.console.screen.cursor_visible);
 }
 
+TEST(ReportGenerator, ARequestNoReportAnswersIsClearedAndShowsReportMenu1) {
+    for (const char* request : {"F9", "f1", "F ", "XX"}) {
+        SCOPED_TRACE(request);
+        TempHome home;
+        write_vehicle("VAN-2", request);
+        write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+        GeneratorRun g({});
+        EXPECT_EQ(g.run.outcome, ProgramRun::script_ended);
+        EXPECT_EQ(request_bytes(), "  ");
+        expect_report_menu(g);
+        EXPECT_EQ(g.row(4), at(1, ""));
+    }
+}
+
 TEST(ReportGenerator, F1OnReportMenu1OpensTheFuelOptionsWithTheWholeLogAsDefault) {
     TempHome home;
     write_vehicle("VAN-2");

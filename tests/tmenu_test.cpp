@@ -60,17 +60,18 @@ TEST_F(TmenuTest, MenuPicture) {
         row_of({}),
         row_of({{31, "**  MAIN MENU  **"}}),
         row_of({}),
-        row_of({{12, "F1"}, {17, "VEHICLE MANAGER"}}),
+        // The newer books on the right show no key until their programs are built.
+        row_of({{12, "F1"}, {17, "VEHICLE MANAGER"}, {50, "TRAVEL-LOG"}}),
         row_of({}),
-        row_of({{12, "F2"}, {17, "FUEL-LOG"}}),
+        row_of({{12, "F2"}, {17, "FUEL-LOG"}, {50, "SERVICE/REMINDERS"}}),
         row_of({}),
-        row_of({{12, "F3"}, {17, "MAINT/ACCESS/MISC-LOG"}}),
+        row_of({{12, "F3"}, {17, "MAINT/ACCESS/MISC-LOG"}, {50, "TIRES"}}),
         row_of({}),
-        row_of({{12, "F4"}, {17, "REPORTS"}}),
+        row_of({{12, "F4"}, {17, "REPORTS"}, {50, "IDENTIFICATION/REGISTRATION"}}),
         row_of({}),
+        row_of({{50, "INSURANCE"}}),
         row_of({}),
-        row_of({}),
-        row_of({{12, "F10"}, {17, "EXIT TO SHELL"}}),
+        row_of({{12, "F10"}, {17, "EXIT TO SHELL"}, {50, "LOAN/LEASE"}}),
         row_of({}),
         row_of({}),
         row_of({}),
@@ -78,7 +79,7 @@ TEST_F(TmenuTest, MenuPicture) {
         row_of({}),
         row_of({}, lower),
         row_of({}),
-        row_of({{14, "SELECTED VEHICLE:"}, {33, "TRUCK-1"}, {56, "DRIVE:"}, {64, "C"}}),
+        row_of({{3, "SELECTED VEHICLE:"}, {22, "TRUCK-1"}, {44, "DRIVE:"}, {52, "C"}}),
         row_of({}),
     };
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(row_text(con, row), picture[row - 1]) << "row " << row;
@@ -92,8 +93,8 @@ TEST_F(TmenuTest, MenuColours) {
     } cells[] = {
         {1, 1, 1},   {1, 30, 1},  {1, 32, 3},   {1, 80, 1},   {22, 1, 1},   {22, 80, 1},
         {2, 29, 3},  {4, 31, 7},  {6, 12, 15},  {6, 17, 2},   {8, 13, 15},  {10, 37, 2},
-        {12, 12, 15}, {16, 14, 15}, {16, 17, 2}, {20, 22, 11}, {24, 14, 3}, {24, 33, 15},
-        {24, 56, 3}, {24, 64, 15},
+        {12, 12, 15}, {16, 14, 15}, {16, 17, 2}, {20, 22, 11}, {24, 3, 3}, {24, 22, 15},
+        {24, 44, 3}, {24, 52, 15}, {6, 50, 2}, {12, 76, 2}, {16, 50, 2},
     };
     for (const auto& c : cells)
         EXPECT_EQ(fg_at(con, c.row, c.column), c.colour) << "row " << c.row << " column " << c.column;
@@ -104,7 +105,36 @@ TEST_F(TmenuTest, MenuColours) {
 TEST_F(TmenuTest, WithoutACurrentVehicleTheStatusLineSaysSo) {
     run({});
     EXPECT_EQ(row_text(con, 24),
-              row_of({{14, "SELECTED VEHICLE:"}, {33, "NO VEHICLE SELECTED"}, {56, "DRIVE:"}, {64, "C"}}));
+              row_of({{3, "SELECTED VEHICLE:"}, {22, "NO VEHICLE SELECTED"}, {44, "DRIVE:"}, {52, "C"}}));
+}
+
+// The right end of the status line carries a note about the vehicle (the services due) in
+// colour 12; a long note stops short of column 80, which would scroll the screen.
+TEST(TmenuStatusNote, ShownAtTheRightOfTheStatusLineAndCutBeforeColumn80) {
+    const struct {
+        std::string note, shown;
+    } cases[] = {
+        {"", ""},
+        {"SERVICE DUE: 3", "SERVICE DUE: 3"},
+        {"SERVICE DUE: 3 AND A LONG TAIL", "SERVICE DUE: 3 AND A L"},
+    };
+    for (const auto& c : cases) {
+        MenuState state;
+        state.drive = 'C';
+        state.vehicle = "VAN-2";
+        state.status_note = c.note;
+        ScriptedTerminal terminal;
+        Console console(terminal);
+        draw_menu_status_line(state, console);
+        EXPECT_EQ(row_text(console, 24),
+                  row_of({{3, "SELECTED VEHICLE:"}, {22, "VAN-2"}, {44, "DRIVE:"}, {52, "C"}, {58, c.shown}}))
+            << c.note;
+        if (!c.shown.empty()) {
+            EXPECT_EQ(fg_at(console, 24, 58), 12) << c.note;
+            EXPECT_EQ(fg_at(console, 24, 57 + static_cast<int>(c.shown.size())), 12) << c.note;
+        }
+        EXPECT_EQ(row_text(console, 25), row_of({})) << c.note;
+    }
 }
 
 TEST_F(TmenuTest, EachFunctionKeyHandsOverAfterItsLoadingMessage) {

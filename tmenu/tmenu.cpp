@@ -10,17 +10,42 @@ namespace {
 constexpr unsigned char upper_half_block = 223;
 constexpr unsigned char lower_half_block = 220;
 
-struct MenuChoice {
-    char scan;
+// One row per item. The suite's books stand in two columns, as on the report menu: the
+// original four on the left, the newer books on the right. An item whose program is not
+// built yet (built false) shows its title without a key, and its key beeps as any key
+// without an action does; building the program is setting built.
+struct MenuItem {
+    int row;
+    int key_column;
+    const char* label;  // "F1", "SF1"
+    char scan;          // the scan character of that key
+    int text_column;
+    const char* text;
+    bool built;
     const char* program;
     const char* loading_message;
 };
 
-constexpr MenuChoice choices[] = {
-    {';', "TVEHMGR.EXE", "LOADING VEHICLE MANAGER PROGRAM - PLEASE WAIT"},
-    {'<', "TFUEL.EXE", "LOADING FUEL-LOG PROGRAM - PLEASE WAIT"},
-    {'=', "TMAINT.EXE", "LOADING MAINT/ACCESS/MISC-LOG PROGRAM - PLEASE WAIT"},
-    {'>', "TLMENU.EXE", "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
+constexpr int left_key = 12, left_text = 17, right_key = 45, right_text = 50;
+
+constexpr MenuItem menu_items[] = {
+    {6, left_key, "F1", ';', left_text, "VEHICLE MANAGER", true, "TVEHMGR.EXE",
+     "LOADING VEHICLE MANAGER PROGRAM - PLEASE WAIT"},
+    {8, left_key, "F2", '<', left_text, "FUEL-LOG", true, "TFUEL.EXE", "LOADING FUEL-LOG PROGRAM - PLEASE WAIT"},
+    {10, left_key, "F3", '=', left_text, "MAINT/ACCESS/MISC-LOG", true, "TMAINT.EXE",
+     "LOADING MAINT/ACCESS/MISC-LOG PROGRAM - PLEASE WAIT"},
+    {12, left_key, "F4", '>', left_text, "REPORTS", true, "TLMENU.EXE", "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
+    {6, right_key, "F5", '?', right_text, "TRAVEL-LOG", false, "TTRAVEL.EXE",
+     "LOADING TRAVEL-LOG PROGRAM - PLEASE WAIT"},
+    {8, right_key, "F6", '@', right_text, "SERVICE/REMINDERS", false, "TREMIND.EXE",
+     "LOADING SERVICE/REMINDERS PROGRAM - PLEASE WAIT"},
+    {10, right_key, "F7", 'A', right_text, "TIRES", false, "TTIRES.EXE", "LOADING TIRES PROGRAM - PLEASE WAIT"},
+    {12, right_key, "F8", 'B', right_text, "IDENTIFICATION/REGISTRATION", false, "TIDENT.EXE",
+     "LOADING IDENTIFICATION/REGISTRATION PROGRAM - PLEASE WAIT"},
+    {14, right_key, "F9", 'C', right_text, "INSURANCE", false, "TINSURE.EXE",
+     "LOADING INSURANCE PROGRAM - PLEASE WAIT"},
+    {16, right_key, "SF1", 'T', right_text, "LOAN/LEASE", false, "TLOAN.EXE",
+     "LOADING LOAN/LEASE PROGRAM - PLEASE WAIT"},
 };
 constexpr char exit_scan = 'D';  // F10
 
@@ -32,10 +57,12 @@ void draw_bar(Console& console, int row, unsigned char block) {
     }
 }
 
-void draw_item(Console& console, int row, const char* key, const char* text) {
-    console.write_at(row, 12, 15, key);
-    console.new_line();
-    console.write_at(row, 17, 2, text);
+void draw_item(Console& console, int row, int key_column, const char* key, int text_column, const char* text) {
+    if (key) {
+        console.write_at(row, key_column, 15, key);
+        console.new_line();
+    }
+    console.write_at(row, text_column, 2, text);
     console.new_line();
 }
 
@@ -48,21 +75,11 @@ void draw_menu(Console& console) {
     console.new_line();
     console.write_at(4, 31, 7, "**  MAIN MENU  **");
     console.new_line();
-    draw_item(console, 6, "F1", "VEHICLE MANAGER");
-    draw_item(console, 8, "F2", "FUEL-LOG");
-    draw_item(console, 10, "F3", "MAINT/ACCESS/MISC-LOG");
-    draw_item(console, 12, "F4", "REPORTS");
-    draw_item(console, 16, "F10", "EXIT TO SHELL");
+    for (const MenuItem& item : menu_items)
+        draw_item(console, item.row, item.key_column, item.built ? item.label : nullptr, item.text_column, item.text);
+    draw_item(console, 16, left_key, "F10", left_text, "EXIT TO SHELL");
     console.write_at(20, 22, 11, "PRESS THE FUNCTION KEY OF YOUR CHOICE");
     console.new_line();
-}
-
-// Row 24 is written without line ends: a line end there would scroll the menu.
-void draw_status_line(const MenuState& state, Console& console) {
-    console.write_at(24, 14, 3, "SELECTED VEHICLE:");
-    console.write_at(24, 33, 15, state.vehicle.empty() ? "NO VEHICLE SELECTED" : state.vehicle);
-    console.write_at(24, 56, 3, "DRIVE:");
-    console.write_at(24, 64, 15, std::string(1, state.drive));
 }
 
 void open_files(MenuState& state) {
@@ -71,7 +88,7 @@ void open_files(MenuState& state) {
     state.vehicle = current_vehicle_name(read_control_record(state.control, 1));
 }
 
-[[noreturn]] void start_choice(Console& console, const MenuChoice& choice) {
+[[noreturn]] void start_choice(Console& console, const MenuItem& choice) {
     console.set_colour(7, 0);
     console.flush_keys();
     console.clear_screen();
@@ -91,6 +108,18 @@ void open_files(MenuState& state) {
 
 }  // namespace
 
+// Row 24 is written without line ends: a line end there would scroll the menu. Its right
+// end, from column status_note_column, is left for a note about the vehicle.
+void draw_menu_status_line(const MenuState& state, Console& console) {
+    console.write_at(24, 3, 3, "SELECTED VEHICLE:");
+    console.write_at(24, 22, 15, state.vehicle.empty() ? "NO VEHICLE SELECTED" : state.vehicle);
+    console.write_at(24, 44, 3, "DRIVE:");
+    console.write_at(24, 52, 15, std::string(1, state.drive));
+    if (!state.status_note.empty())
+        console.write_at(24, status_note_column, status_note_colour,
+                         state.status_note.substr(0, screen_columns - status_note_column));
+}
+
 void run_tmenu(Console& console) {
     MenuState state;
     start_program(console);
@@ -98,14 +127,14 @@ void run_tmenu(Console& console) {
     console.show_cursor(false);
     draw_menu(console);
     open_files(state);
-    draw_status_line(state, console);
+    draw_menu_status_line(state, console);
     for (;;) {
         std::string key = console.read_key();
         // Ordinary keys (and no key at all) are passed over silently.
         if (key.size() != 2) continue;
         if (key[1] == exit_scan) exit_to_shell(console);
-        for (const MenuChoice& choice : choices)
-            if (key[1] == choice.scan) start_choice(console, choice);
+        for (const MenuItem& item : menu_items)
+            if (item.built && key[1] == item.scan) start_choice(console, item);
         console.beep();
     }
 }

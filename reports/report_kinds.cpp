@@ -1,0 +1,52 @@
+// The table of the reports this program makes: one row per request the report menu can
+// send. A new report is its row here and its bodies in a file of its own.
+#include "reports.h"
+
+namespace {
+
+void fuel_defaults(RecordFile& log, ReportOptions& options) {
+    // The first fill-up is record 2 (zero bytes when there is none).
+    long count = fuel_record_count(log);
+    options.from = read_fuel_record(log, 2).date;
+    options.to = read_fuel_record(log, count).date;
+}
+
+void maint_defaults(RecordFile& log, ReportOptions& options) {
+    // The maintenance log has no header record.
+    long count = maint_record_count(log);
+    options.from = read_maint_record(log, 1).date;
+    options.to = read_maint_record(log, count).date;
+}
+
+void print_fuel(TextOutput& out, PrintedOn, const ReportInput& in) {
+    print_fuel_report(out, in.log, in.options, in.texts);
+}
+void show_fuel(Console& console, const ReportInput& in) { show_fuel_report(console, in.log, in.options, in.texts); }
+
+void print_maint(TextOutput& out, PrintedOn where, const ReportInput& in) {
+    print_maint_report(out, where, in.log, in.options, in.texts);
+}
+void show_maint(Console& console, const ReportInput& in) { show_maint_report(console, in.log, in.options, in.texts); }
+
+}  // namespace
+
+const std::vector<ReportKind>& report_kinds() {
+    static const std::vector<ReportKind> kinds = {
+        {"F1", ';', "  PRINT FUEL-LOG  ", 59, true, {.paid = true}, ".GAS", open_fuel_log,
+         "* NO FUEL-LOG RECORDS: ", fuel_defaults, "* PRINTING FUEL-LOG REPORT - PLEASE WAIT *", 19,
+         "* CREATING REPORT.GAS FILE - PLEASE WAIT *", 19, "REPORT.GAS",
+         "* REPORT.GAS WOULD REPLACE THIS VEHICLE'S FUEL LOG - CHOOSE P OR S *", print_fuel, show_fuel},
+        {"F3", '=', "  PRINT MAINT/ACCESS/MISC-LOG  ", 46, false, {.paid = true, .maint_and_loans = true},
+         ".MNT", open_maint_log, "* NO MAINT-LOG RECORDS: ", maint_defaults,
+         "* PRINTING MAINT/ACCESS/MISC-LOG REPORT - PLEASE WAIT *", 12,
+         "* CREATING REPORT.MNT FILE - PLEASE WAIT *", 19, "REPORT.MNT",
+         "* REPORT.MNT WOULD REPLACE THIS VEHICLE'S MAINT LOG - CHOOSE P OR S *", print_maint, show_maint},
+    };
+    return kinds;
+}
+
+const ReportKind* report_kind(std::string_view request) {
+    for (const ReportKind& kind : report_kinds())
+        if (request == kind.request) return &kind;
+    return nullptr;
+}
