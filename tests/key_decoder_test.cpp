@@ -344,8 +344,46 @@ TEST(KeyDecoderTest, TerminfoAddsTheTerminalsOwnStrings) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(hex(decode(decoder, row.bytes)), hex({row.code})) << hex({row.bytes});
-    // F11 and F12 of that console are no keys of the suite.
-    EXPECT_EQ(hex(decode(decoder, "\x1b[W\x1b[X")), hex({}));
+    // F11 and F12 of that console are F11 and F12, which choose nothing in the suite.
+    EXPECT_EQ(hex(decode(decoder, "\x1b[W\x1b[X")), hex({keys::f11, keys::f12}));
+}
+
+// xterm-256color's function-key strings, as infocmp shows them: twelve keys, Shift adds 12.
+std::map<std::string, std::string> xterm_terminfo() {
+    std::map<std::string, std::string> strings = {
+        {"kf1", "\x1bOP"},     {"kf2", "\x1bOQ"},     {"kf3", "\x1bOR"},     {"kf4", "\x1bOS"},
+        {"kf5", "\x1b[15~"},   {"kf6", "\x1b[17~"},   {"kf7", "\x1b[18~"},   {"kf8", "\x1b[19~"},
+        {"kf9", "\x1b[20~"},   {"kf10", "\x1b[21~"},  {"kf11", "\x1b[23~"},  {"kf12", "\x1b[24~"},
+        {"kf13", "\x1b[1;2P"}, {"kf14", "\x1b[1;2Q"}, {"kf15", "\x1b[1;2R"}, {"kf16", "\x1b[1;2S"},
+        {"kf17", "\x1b[15;2~"}, {"kf18", "\x1b[17;2~"}, {"kf19", "\x1b[18;2~"}, {"kf20", "\x1b[19;2~"},
+        {"kf21", "\x1b[20;2~"}, {"kf22", "\x1b[21;2~"}, {"khome", "\x1bOH"},  {"kend", "\x1bOF"}};
+    return strings;
+}
+
+TEST(KeyDecoderTest, TheSameBytesAreF11OrShiftF1AsTheTerminalsTerminfoSays) {
+    struct Row {
+        const char* terminal;
+        std::map<std::string, std::string> strings;
+        std::string bytes;
+        std::string code;
+    } rows[] = {
+        {"xterm-256color", xterm_terminfo(), "\x1b[23~", keys::f11},
+        {"xterm-256color", xterm_terminfo(), "\x1b[24~", keys::f12},
+        {"xterm-256color", xterm_terminfo(), "\x1b[1;2P", keys::shift_f1},
+        {"xterm-256color", xterm_terminfo(), "\x1b[1;2Q", keys::shift_f2},
+        {"xterm-256color", xterm_terminfo(), "\x1b[25~", keys::shift_f3},  // not xterm's: kept
+        {"linux", linux_terminfo(), "\x1b[23~", keys::shift_f1},
+        {"linux", linux_terminfo(), "\x1b[24~", keys::shift_f2},
+        {"linux", linux_terminfo(), "\x1b[1;2P", keys::shift_f1},
+        {"no terminfo", {}, "\x1b[23~", keys::shift_f1},
+        {"no terminfo", {}, "\x1b[24~", keys::shift_f2},
+    };
+    for (const Row& row : rows) {
+        KeyDecoder decoder;
+        decoder.seed_from_terminfo(row.strings);
+        EXPECT_EQ(hex({decoder.key_for(row.bytes)}), hex({row.code})) << row.terminal << ":" << hex({row.bytes});
+        EXPECT_EQ(hex(decode(decoder, row.bytes)), hex({row.code})) << row.terminal << ":" << hex({row.bytes});
+    }
 }
 
 TEST(KeyDecoderTest, TerminfoNeverChangesAKnownSequence) {

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "screen/console.h"
 #include "core/errors.h"
@@ -264,14 +266,24 @@ struct TermCase {
     const char* term;
     bool sixteen_colours;  // 8-15 as ANSI 8-15, else bold
     bool alternate_screen;
+    bool cursor_shape;     // terminfo has Ss and Se
 };
 
 const TermCase term_cases[] = {
-    {"xterm-256color", true, true},
-    {"tmux-256color", true, true},
-    {"screen", false, true},
-    {"linux", false, false},
+    {"xterm-256color", true, true, true},
+    {"tmux-256color", true, true, true},
+    {"screen", false, true, false},
+    {"linux", false, false, false},
 };
+
+// gtest names a failing case by its terminal.
+void PrintTo(const TermCase& tc, std::ostream* os) { *os << tc.term; }
+
+// DECSCUSR as xterm's and tmux's Ss and Se send it: 3 the blinking underline, 2 their default.
+const std::string underline_cursor = "\x1b[3 q";
+const std::string default_cursor = "\x1b[2 q";
+
+bool holds(const std::string& bytes, const std::string& part) { return bytes.find(part) != std::string::npos; }
 
 // The ANSI colour the emulator should see for a DOS colour.
 int ansi_of(int dos) {
@@ -430,7 +442,19 @@ TEST_P(RenderTest, KeysWrittenIntoTheTerminalArriveDecoded) {
         for (int i = 0; i < 200 && key.empty(); ++i) key = terminal->next_key(false);
         EXPECT_EQ(key, row.code);
     }
-    // A lone Esc arrives once its timeout has passed; the polls in between say "no key".
+    // xterm's F11 and the Linux console's Shift+F1 are the same bytes; the terminal's
+    // terminfo tells which key was pressed.
+    bool dec_shifted = std::string(GetParam().term) == "linux";
+    for (const auto& [bytes, shifted, plain] : {std::tuple{"\x1b[23~", keys::shift_f1, keys::f11},
+                                               std::tuple{"\x1b[24~", keys::shift_f2, keys::f12}}) {
+        pty.type(bytes);
+        std::string key;
+        for (int i = 0; i < 200 && key.empty(); ++i) key = terminal->next_key(false);
+        EXPECT_EQ(key, dec_shifted ? shifted : plain) << GetParam().term;
+    }
+    // A lone Esc arrives once its timeout (50 ms) has passed, never before: the first byte
+    // of a sequence must not be taken for the key.
+    auto typed = std::chrono::steady_clock::now();
     pty.type("\x1b");
     std::string key;
     int polls = 0;
@@ -439,7 +463,7 @@ TEST_P(RenderTest, KeysWrittenIntoTheTerminalArriveDecoded) {
         ++polls;
     }
     EXPECT_EQ(key, keys::esc);
-    EXPECT_GT(polls, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::milliseconds(50));
     // Typed ahead, then discarded.
     pty.type("abc\x1bOP");
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -580,6 +604,91 @@ TEST_P(RenderTest, ATooSmallTerminalSaysSoAndHoldsKeysUntilResized) {
     shown.feed(pty.take_output());
     expect_shows(shown, model, "after the resize");
     close_real_terminal(false);
+}
+
+TEST_P(RenderTest, AShownCursorIsAnUnderlineAndEveryWayOutPutsTheShapeBack) {
+    const bool shape = GetParam().cursor_shape;
+    Pty pty;
+    Screen model;
+    model.cursor_visible = false;
+    auto first = open_on(pty, true);
+    first->present(model);
+    EXPECT_FALSE(holds(pty.take_output(), underline_cursor)) << "a hidden cursor keeps its shape";
+    model.cursor_visible = true;
+    model.row = 5;
+    first->present(model);
+    std::string shown = pty.take_output();
+    EXPECT_EQ(holds(shown, underline_cursor), shape) << shown;
+    model.column = 9;
+    first->present(model);
+    EXPECT_FALSE(holds(pty.take_output(), underline_cursor)) << "sent once, not with every move";
+
+    // A hand-over leaves the picture and the shape; the next program sets it again itself.
+    close_real_terminal(true);
+    std::string handed = pty.take_output();
+    EXPECT_FALSE(holds(handed, default_cursor)) << handed;
+    auto second = open_on(pty, true);
+    second->present(model);
+    EXPECT_EQ(holds(pty.take_output(), underline_cursor), shape);
+
+    // The end (and a fatal error, which ends the same way) puts the terminal's own back.
+    close_real_terminal(false);
+    std::string leaving = pty.take_output();
+    EXPECT_EQ(holds(leaving, default_cursor), shape) << leaving;
+    if (!shape) {
+        EXPECT_FALSE(holds(leaving, " q")) << "a terminal without Ss is sent no shape";
+    }
+}
+
+// A signal that ends the program: the handler's bytes put the shape back too. The program
+// runs in a child process on a pseudo-terminal of its own, read here until it is gone.
+TEST(CursorShapeTest, ASignalThatEndsTheProgramPutsTheTerminalsShapeBack) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("TML_TTY_STATE");
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TerminalOptions options;
+        options.fd = slave;
+        options.use_environment_state = false;
+        auto terminal = open_real_terminal(options);
+        Screen model;
+        model.cursor_visible = true;
+        terminal->present(model);
+        raise(SIGTERM);
+        _exit(3);
+    }
+    close(slave);
+    std::string out;
+    char bytes[4096];
+    for (int idle = 0; idle < 50;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) {
+            ++idle;
+            continue;
+        }
+        ssize_t n = read(master, bytes, sizeof bytes);
+        if (n <= 0) break;  // the child's side is closed: everything has come through
+        out.append(bytes, static_cast<std::size_t>(n));
+    }
+    close(master);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    std::size_t set = out.find(underline_cursor);
+    ASSERT_NE(set, std::string::npos);
+    EXPECT_NE(out.find(default_cursor, set), std::string::npos) << "after the underline";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RenderTest, ::testing::ValuesIn(term_cases),

@@ -48,6 +48,8 @@ inline const std::string shift_f1 = extended('T'), shift_f2 = extended('U'),
                          shift_f5 = extended('X'), shift_f6 = extended('Y'),
                          shift_f7 = extended('Z'), shift_f8 = extended('['),
                          shift_f9 = extended('\\'), shift_f10 = extended(']');
+// F11 and F12 exist on the keyboard but choose nothing in any program of the suite.
+inline const std::string f11 = extended('\x85'), f12 = extended('\x86');
 inline const std::string home = extended('G'), end = extended('O'), up = extended('H'),
                          down = extended('P'), page_up = extended('I'),
                          page_down = extended('Q'), left = extended('K'),
@@ -62,8 +64,9 @@ public:
     virtual ~Terminal() = default;
     // Bring the terminal up to date with the model (only changed cells need to go out).
     virtual void present(const Screen& screen) = 0;
-    // The next key code. With wait=false: the empty text when no key arrives within a few
-    // milliseconds (so that a polling loop costs almost no CPU).
+    // The next key code. With wait=false: the empty text when no key arrives within a
+    // quarter of a second, or sooner when a lone Esc becomes due (a polling loop sleeps
+    // meanwhile; any key ends the wait at once).
     virtual std::string next_key(bool wait) = 0;
     virtual void discard_keys() = 0;
     virtual void beep() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "screen/console.h"
 #include "screen/cp437.h"
@@ -125,6 +126,18 @@ void KeyDecoder::seed_from_terminfo(const std::map<std::string, std::string>& st
     // console, rxvt, vt220) send F11 for Shift+F1; the others follow the PC rule of twelve
     // function keys with Shift adding 12 (xterm: kf13 = CSI 1;2 P, cons25: kf13 = CSI Y).
     int shift_offset = value("kf13") == "\x1b[25~" ? 10 : 12;
+    if (shift_offset == 12) {
+        // xterm's F11 and F12 are CSI 23~ and CSI 24~, which the table above reads as the
+        // Linux console's Shift+F1 and Shift+F2: here terminfo says which keys they are.
+        for (const auto& [name, key] : {std::pair{"kf11", &keys::f11}, std::pair{"kf12", &keys::f12}}) {
+            std::string bytes = value(name);
+            auto known = sequences_.find(bytes);
+            if (known == sequences_.end())
+                add_sequence(bytes, *key);
+            else if (known->second == keys::shift_f1 || known->second == keys::shift_f2)
+                known->second = *key;
+        }
+    }
     for (int n = 1; n <= 10; ++n) {
         add_sequence(value("kf" + std::to_string(n)), *function_keys[n - 1]);
         add_sequence(value("kf" + std::to_string(n + shift_offset)), *shifted_keys[n - 1]);

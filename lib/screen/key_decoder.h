@@ -5,9 +5,10 @@
 //
 // What it knows without terminfo: the forms xterm, tmux, screen, rxvt and the Linux console
 // send for F1-F10, Shift+F1-F10 and the cursor block (normal and application cursor mode).
-// The Linux console's default keymap sends F11-F20 (CSI 23~ .. CSI 34~) for Shift+F1-F10;
-// since the suite uses no F11 or F12 those strings always read as Shift+F1-F10, so on an
-// xterm F11 and F12 act as Shift+F1 and Shift+F2.
+// The Linux console's default keymap sends F11-F20 (CSI 23~ .. CSI 34~) for Shift+F1-F10,
+// so without terminfo those strings read as Shift+F1-F10. xterm and its kin send the same
+// CSI 23~ and CSI 24~ for their own F11 and F12; the terminal's terminfo tells the two
+// apart (see seed_from_terminfo).
 //
 // Ordinary bytes: 127 and 8 both arrive as Backspace (8), 10 as Enter (13), Ctrl+C as the
 // character 3, byte 0 is dropped. A lone Esc becomes Esc once the timeout passes with no
@@ -49,7 +50,9 @@ public:
     bool add_sequence(const std::string& bytes, const std::string& key);
     // Adds the key strings of the terminal's terminfo entry, by capability name ("kf1",
     // "khome", "kcuu1", ...). Shift+F1 is kf11 on terminals whose kf11-kf20 are CSI 23~ ..
-    // CSI 34~ (Linux console, rxvt) and kf13 on the others (xterm, cons25).
+    // CSI 34~ (Linux console, rxvt) and kf13 on the others (xterm, cons25). On the others
+    // kf11 and kf12 are F11 and F12, even where their strings are the ones the Linux
+    // console sends for Shift+F1 and Shift+F2.
     void seed_from_terminfo(const std::map<std::string, std::string>& strings);
 
     // The key code a complete sequence stands for; the empty text for an unknown one.

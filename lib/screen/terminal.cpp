@@ -49,7 +49,8 @@ std::string terminfo_format(const std::string& capability, int a, int b = 0);
 // ---- Signals ----
 //
 // What the handlers need is prepared before they are installed: the bytes that leave the
-// alternate screen and show the cursor, and the termios to restore. A handler only calls
+// alternate screen and show the cursor in the terminal's own shape, and the termios to
+// restore. A handler only calls
 // write, tcsetattr, kill and raise.
 
 namespace {
@@ -193,9 +194,11 @@ long monotonic_ms() {
     return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-// How long an empty read_key poll blocks: long enough that a menu's polling loop costs
-// almost no CPU, short enough that nobody notices.
-constexpr int idle_poll_ms = 20;
+// How long an empty read_key poll sleeps when nothing can happen meanwhile (no Esc waiting
+// for the rest of its sequence). A key, a resize or a continue after a stop wakes the poll
+// at once, so the length delays nothing; it only bounds how often a menu that does nothing
+// but poll for keys wakes up: four times a second.
+constexpr int idle_poll_ms = 250;
 
 // What a cell's attribute asks of the terminal.
 struct Pen {
@@ -265,6 +268,9 @@ private:
     // Capabilities
     bool utf8_ = false;
     std::string cup_, sgr0_, bold_, blink_, civis_, cnorm_, clear_, smcup_, rmcup_, bell_;
+    // The underline cursor and the terminal's own shape back (Ss 3 and Se), where the
+    // terminal can set the shape; both empty where it cannot.
+    std::string underline_cursor_, default_cursor_;
     std::array<std::string, 16> foreground_;
     std::array<std::string, 8> background_;
     int colours_ = 0;
@@ -282,6 +288,7 @@ private:
     bool size_message_shown_ = false;
     int cursor_row_ = -1, cursor_column_ = -1;  // 0-based; -1: unknown
     int cursor_visible_ = -1;                   // -1: unknown
+    bool underline_set_ = false;                // the underline shape has been sent
     Pen pen_{};
     bool pen_known_ = false;
     std::string out_;
@@ -389,6 +396,13 @@ void RealTerminal::load_capabilities() {
     bell_ = terminfo_string("bel");
     if (bell_.empty()) bell_ = terminfo_string("flash");
     if (smcup_.empty() || rmcup_.empty()) smcup_.clear(), rmcup_.clear();
+    // The suite's cursor is the PC's blinking underline. A terminal's own block, shown over
+    // a shaded entry cell, looks like just another shaded cell.
+    std::string set_shape = terminfo_string("Ss"), reset_shape = terminfo_string("Se");
+    if (!set_shape.empty() && !reset_shape.empty()) {
+        underline_cursor_ = terminfo_format(set_shape, 3);
+        default_cursor_ = reset_shape;
+    }
     last_cell_scrolls_ = terminfo_flag("am") && !terminfo_flag("xenl");
 
     // DOS numbers swap the red and blue bits against ANSI: DOS 1 blue is ANSI 4, DOS 4 red
@@ -491,6 +505,7 @@ void RealTerminal::take_signals() {
     pen_known_ = false;
     cursor_row_ = cursor_column_ = -1;
     cursor_visible_ = -1;
+    underline_set_ = false;  // the way out before the stop put the terminal's shape back
     if (have_desired_)
         render();
     else
@@ -601,6 +616,10 @@ void RealTerminal::render() {
         if (cursor_visible_ != 1) {
             out_ += cnorm_;
             cursor_visible_ = 1;
+        }
+        if (!underline_set_) {
+            out_ += underline_cursor_;
+            underline_set_ = true;
         }
     } else if (cursor_visible_ != 0) {
         out_ += civis_;
@@ -718,7 +737,7 @@ void RealTerminal::pause_ms(int milliseconds) {
 }
 
 std::string RealTerminal::leave_sequence() const {
-    std::string bytes = sgr0_ + cnorm_;
+    std::string bytes = sgr0_ + cnorm_ + default_cursor_;
     if (alternate_) {
         bytes += rmcup_;
     } else {

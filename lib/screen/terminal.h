@@ -10,8 +10,9 @@
 //   2. The program runs against the returned Terminal through a Console.
 //   3a. End (normal end, end_program, fatal error): console.present() if the last picture
 //       matters, then close_real_terminal(false). The terminal is back exactly as the first
-//       program of the suite found it (its termios, cursor shown, normal screen), so text
-//       printed afterwards (the fatal error line) appears on the shell's screen.
+//       program of the suite found it (its termios, cursor shown in the terminal's own
+//       shape, normal screen), so text printed afterwards (the fatal error line) appears on
+//       the shell's screen.
 //   3b. Hand-over: console.present(), close_real_terminal(true), then execv. The picture
 //       stays, the terminal stays in raw mode, and the state the first program found is put
 //       into the environment (TML_TTY_STATE) for the next program, which takes over without
@@ -40,6 +41,10 @@
 // Keys: see key_decoder.h. A lone Esc is Esc after 50 ms without a following byte; the
 // ESCDELAY environment variable (milliseconds, 10-1000), which curses programs honour,
 // changes that.
+//
+// Cursor: a visible cursor is an underline where terminfo can set its shape (Ss and Se:
+// xterm, tmux, most emulators); every way out (end, fatal error, the signal handlers, a
+// stop) puts the terminal's own shape back with Se. Elsewhere the shape is left alone.
 //
 // Size: a terminal smaller than 80 x 25 shows "Please make the terminal at least 80 x 25"
 // and hands out no key until it is made large enough (keys typed meanwhile stay queued); a
