@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "core/numbers.h"
 #include "reports.h"
 
@@ -14,22 +12,6 @@ void confirm_options(ReportOptions& options) {
         if (options.maint[i] != maint_letters[i]) options.partial_maint = true;
     options.from_key = date_key(options.from);
     options.to_key = date_key(options.to);
-}
-
-std::int64_t date_key(std::string_view date) {
-    std::string padded(date.substr(0, 8));
-    padded.resize(8, ' ');
-    // Year, month and day read together as YYMMDD, as the log programs always compared them.
-    std::string yymmdd = padded.substr(6, 2) + padded.substr(0, 2) + padded.substr(3, 2);
-    double n = text_to_number(yymmdd);
-    // Six characters of digits make at most 999999; a larger value comes from a damaged
-    // field (an exponent, a hexadecimal form), is no date, and sorts with the empty ones
-    // rather than overflowing the key.
-    if (!(n > 0) || n > 999999) return 0;
-    auto yymmdd_value = static_cast<std::int64_t>(std::llround(n));
-    std::int64_t year = yymmdd_value / 10000;
-    std::int64_t century = year < 80 ? 20000000 : 19000000;
-    return century + yymmdd_value;
 }
 
 std::string shown_text(std::string_view field) {

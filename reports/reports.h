@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dates.h"
 #include "screen/console.h"
 #include "files/control_files.h"
 #include "screen/field_entry.h"
@@ -43,10 +44,7 @@ struct ReportOptions {
 // Sets the partial selections and the date keys, as confirming the options does.
 void confirm_options(ReportOptions& options);
 
-// The key by which report dates are compared: YYYYMMDD with years 80-99 in the 1900s and
-// 00-79 in the 2000s, so that a log running from 1999 into 2000 keeps its order. A date of
-// zero bytes or blanks gives 0 and so sorts before every real date.
-std::int64_t date_key(std::string_view date);
+// Report dates are compared by date_key, with its century window.
 
 // A stored text as the reports show and print it: zero bytes (fields never assigned, such
 // as the beginning record's paid code and comments) and other control bytes become blanks,

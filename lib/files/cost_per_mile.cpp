@@ -1,0 +1,170 @@
+#include "files/cost_per_mile.h"
+
+#include "core/dates.h"
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+
+namespace {
+
+int maint_code_index(char code) {
+    if (code >= 'G' && code <= 'N') return code - 'G';
+    if (code >= 'g' && code <= 'n') return code - 'g';
+    return -1;
+}
+
+void per_mile(CostItem& item, double miles) {
+    if (miles > 0) item.per_mile = item.cost / miles;
+}
+
+void add_fuel(CostPerMile& result, RecordFile& log) {
+    ScanReads reads(log);
+    const long count = fuel_record_count(log);
+    if (count < 1) return;
+    result.fuel_log_found = true;
+    // The beginning record has no date of its own: it stands before every range.
+    long start = 1, end = 1;
+    for (long k = 2; k <= count; ++k) {
+        std::int64_t key = date_key(read_fuel_record(log, k).date);
+        // The log is kept in date order: the first record after TO ends it, as in the
+        // fuel report.
+        if (key > result.to_key) break;
+        if (key < result.from_key) start = k;
+        end = k;
+    }
+    FuelRecord first = read_fuel_record(log, start);
+    result.start_odometer = first.odometer_value();
+    result.end_odometer = result.start_odometer;
+    if (end == start) return;
+
+    // The average runs from the first full fill at or after the start (the tank's level is
+    // known only there) to the last full fill of the range.
+    long first_full = first.full_fill() ? start : 0, last_full = 0;
+    double first_full_odometer = first.odometer_value(), gallons_after_first_full = 0;
+    double gallons_at_last_full = 0, last_full_odometer = 0;
+    for (long k = start + 1; k <= end; ++k) {
+        FuelRecord record = read_fuel_record(log, k);
+        double gallons = record.gallons_value();
+        result.gallons += gallons;
+        result.fuel.cost += record.cost_value();
+        ++result.fill_ups;
+        if (first_full != 0) gallons_after_first_full += gallons;
+        if (record.full_fill()) {
+            if (first_full == 0) {
+                first_full = k;
+                first_full_odometer = record.odometer_value();
+            } else {
+                last_full = k;
+                last_full_odometer = record.odometer_value();
+                gallons_at_last_full = gallons_after_first_full;
+            }
+        }
+        if (k == end) result.end_odometer = record.odometer_value();
+    }
+    double miles = result.end_odometer - result.start_odometer;
+    result.miles = miles > 0 ? miles : 0;
+    double full_miles = last_full_odometer - first_full_odometer;
+    if (last_full != 0 && gallons_at_last_full > 0 && full_miles > 0)
+        result.average_mpg = full_miles / gallons_at_last_full;
+}
+
+void add_maintenance(CostPerMile& result, RecordFile& log) {
+    ScanReads reads(log);
+    const long count = maint_record_count(log);
+    if (count < 1) return;
+    result.maint_log_found = true;
+    // Every record is looked at: a cost dated inside the range counts wherever it stands.
+    for (long n = 1; n <= count; ++n) {
+        MaintRecord record = read_maint_record(log, n);
+        if (record.deleted() || record.placeholder()) continue;
+        std::int64_t key = date_key(record.date);
+        if (key < result.from_key || key > result.to_key) continue;
+        double amount = record.cost_value() + record.tax_value();
+        std::string codes = record.codes;
+        codes.resize(3, ' ');
+        switch (codes[2]) {
+        case '*': result.loans.cost += amount; break;
+        case '#': result.loans_not_counted += amount; break;
+        default: {
+            result.maintenance.cost += amount;
+            int code = maint_code_index(codes[1]);
+            if (code >= 0) result.codes[code].cost += amount;
+        }
+        }
+    }
+}
+
+std::string date_of(RecordFile& log, long n, bool fuel) {
+    return fuel ? read_fuel_record(log, n).date : read_maint_record(log, n).date;
+}
+
+}  // namespace
+
+DateRange whole_period(RecordFile* fuel_log, RecordFile* maint_log) {
+    DateRange range;
+    std::int64_t from_key = 0, to_key = 0;
+    auto consider = [&](const std::string& date, bool as_from) {
+        std::int64_t key = date_key(date);
+        if (key == 0) return;
+        if (as_from && (from_key == 0 || key < from_key)) {
+            from_key = key;
+            range.from = date.substr(0, 8);
+        }
+        if (!as_from && key > to_key) {
+            to_key = key;
+            range.to = date.substr(0, 8);
+        }
+    };
+    if (fuel_log != nullptr) {
+        long count = fuel_record_count(*fuel_log);
+        if (count >= 2) {
+            consider(date_of(*fuel_log, 2, true), true);
+            consider(date_of(*fuel_log, count, true), false);
+        }
+    }
+    if (maint_log != nullptr) {
+        long count = maint_record_count(*maint_log);
+        if (count >= 1) {
+            consider(date_of(*maint_log, 1, false), true);
+            consider(date_of(*maint_log, count, false), false);
+        }
+    }
+    // A single dated record makes a period of one day.
+    if (range.from.empty()) range.from = range.to;
+    if (range.to.empty()) range.to = range.from;
+    return range;
+}
+
+CostPerMile compute_cost_per_mile(RecordFile* fuel_log, RecordFile* maint_log, std::string_view from,
+                                  std::string_view to) {
+    CostPerMile result;
+    if (from.empty() || to.empty()) {
+        DateRange period = whole_period(fuel_log, maint_log);
+        result.from = from.empty() ? period.from : std::string(from);
+        result.to = to.empty() ? period.to : std::string(to);
+    } else {
+        result.from = from;
+        result.to = to;
+    }
+    result.from_key = date_key(result.from);
+    result.to_key = date_key(result.to);
+
+    if (fuel_log != nullptr) add_fuel(result, *fuel_log);
+    if (maint_log != nullptr) add_maintenance(result, *maint_log);
+
+    result.all.cost = result.fuel.cost + result.maintenance.cost + result.loans.cost + result.insurance.cost;
+    for (CostItem* item : {&result.fuel, &result.maintenance, &result.loans, &result.insurance, &result.all})
+        per_mile(*item, result.miles);
+    for (CostItem& item : result.codes) per_mile(item, result.miles);
+    return result;
+}
+
+CostPerMile vehicle_cost_per_mile(char drive_letter, std::string_view vehicle_name, std::string_view from,
+                                  std::string_view to) {
+    RecordFile fuel, maint;
+    bool have_fuel = open_fuel_log(fuel, fuel_log_name(drive_letter, vehicle_name));
+    bool have_maint = open_maint_log(maint, maint_log_name(drive_letter, vehicle_name));
+    CostPerMile result = compute_cost_per_mile(have_fuel ? &fuel : nullptr, have_maint ? &maint : nullptr, from, to);
+    if (have_fuel) close_file(fuel);
+    if (have_maint) close_file(maint);
+    return result;
+}
