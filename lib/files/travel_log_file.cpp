@@ -1,0 +1,113 @@
+#include "files/travel_log_file.h"
+
+#include <algorithm>
+
+#include "core/numbers.h"
+
+namespace {
+
+char byte_at(const RecordFile& file, FieldSpec field) { return file.buffer[field.offset]; }
+
+}  // namespace
+
+double TravelRecord::start_value() const { return text_to_number(start); }
+double TravelRecord::end_value() const { return text_to_number(end); }
+double TravelRecord::tolls_value() const { return text_to_number(tolls); }
+
+int TravelRecord::code_slot() const {
+    if (code >= 'A' && code <= 'D') return code - 'A';
+    if (code >= 'a' && code <= 'd') return code - 'a';
+    return -1;
+}
+
+std::string travel_log_name(char drive_letter, std::string_view vehicle_name) {
+    return log_file_name(drive_letter, vehicle_name, ".TRV");
+}
+
+bool open_travel_log(RecordFile& file, std::string_view name) { return open_log_file(file, name); }
+
+long travel_record_count(const RecordFile& file) { return whole_log_records(file); }
+
+TravelRecord read_travel_record(RecordFile& file, long n) {
+    read_record(file, n);
+    TravelRecord record;
+    record.status = byte_at(file, travel_field::status);
+    record.number = bytes_to_int16(field_text(file, travel_field::record_number));
+    record.date = field_text(file, travel_field::date);
+    record.start = field_text(file, travel_field::start);
+    record.end = field_text(file, travel_field::end);
+    record.code = byte_at(file, travel_field::code);
+    record.destination = field_text(file, travel_field::destination);
+    record.purpose = field_text(file, travel_field::purpose);
+    record.tolls = field_text(file, travel_field::tolls);
+    return record;
+}
+
+long new_travel_record_number(RecordFile& file) {
+    long n = travel_record_count(file);
+    if (n == 0) return 1;
+    if (n == 1 && read_travel_record(file, 1).placeholder()) return 1;
+    return n + 1;
+}
+
+void write_travel_record(RecordFile& file, long n, const TravelRecord& record) {
+    std::string number = log_number_field(n, travel_field::record_number.width);
+    // Record n is read first so that its unused bytes stay its own (zero bytes for a record
+    // beyond the end, and for the placeholder the first trip replaces).
+    read_record(file, n);
+    set_field(file, travel_field::status, " ");
+    set_field(file, travel_field::record_number, number);
+    set_field(file, travel_field::date, record.date);
+    set_field(file, travel_field::start, record.start);
+    set_field(file, travel_field::end, record.end);
+    set_field(file, travel_field::code, std::string(1, record.code));
+    set_field(file, travel_field::destination, record.destination);
+    set_field(file, travel_field::purpose, record.purpose);
+    set_field(file, travel_field::tolls, record.tolls);
+    write_record(file, n);
+}
+
+void mark_travel_deleted(RecordFile& file, long n) {
+    read_record(file, n);
+    set_field(file, travel_field::status, std::string(1, trip_deleted_status));
+    write_record(file, n);
+}
+
+void write_travel_placeholder(RecordFile& file) {
+    file.buffer.assign(file.record_length, '\0');
+    set_field(file, travel_field::status, std::string(1, trip_placeholder_status));
+    set_field(file, travel_field::record_number, log_number_field(1, travel_field::record_number.width));
+    write_record(file, 1);
+}
+
+TripBounds trip_bounds(RecordFile& file, long n) {
+    TripBounds bounds;
+    const long count = travel_record_count(file);
+    for (long k = std::min(n - 1, count); k >= 1; --k) {
+        TravelRecord trip = read_travel_record(file, k);
+        if (trip.live()) {
+            bounds.previous_end = trip.end_value();
+            break;
+        }
+    }
+    for (long k = n + 1; k <= count; ++k) {
+        TravelRecord trip = read_travel_record(file, k);
+        if (trip.live()) {
+            bounds.has_next = true;
+            bounds.next_start = trip.start_value();
+            break;
+        }
+    }
+    return bounds;
+}
+
+double highest_travel_odometer(RecordFile& file) {
+    ScanReads scan(file);
+    double highest = 0;
+    const long count = travel_record_count(file);
+    for (long k = 1; k <= count; ++k) {
+        TravelRecord trip = read_travel_record(file, k);
+        if (trip.live()) highest = std::max(highest, trip.end_value());
+    }
+    return highest;
+}
