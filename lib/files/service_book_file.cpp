@@ -4,7 +4,7 @@
 
 #include "core/errors.h"
 #include "core/numbers.h"
-#include "files/fuel_log_file.h"
+#include "files/log_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/console.h"
+#include "core/text_output.h"
 #include "service/due_list.h"
 
 // Columns of the first line (1-based): code 2, text 5 (a reminder's 40 characters run to
