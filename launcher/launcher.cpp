@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
+#include "command.h"
 #include "files/control_files.h"
 #include "core/errors.h"
 #include "program/program.h"
@@ -127,7 +129,10 @@ std::string launcher_usage() {
            "  --version   show the version and exit\n"
            "\n"
            "On first start the home is created with TDRIVE.CTL (data drive C), TML.CFG\n"
-           "(drives and printer) and an empty TML.CTL; existing files are never replaced.\n";
+           "(drives and printer) and an empty TML.CTL; existing files are never replaced.\n"
+           "\n"
+           "Usage: tml COMMAND [--home DIR] [--vehicle NAME | --all] [OPTIONS]\n" +
+           subcommand_overview();
 }
 
 std::string launcher_version() { return std::string("tml (Tarnwick Motor Ledger) ") + TML_VERSION + "\n"; }
@@ -173,6 +178,13 @@ std::vector<std::string> prepare_home(const std::string& home) {
 
 int run_launcher(int argc, char** argv) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    size_t command_at = 0;
+    if (const Subcommand* command = subcommand_of(arguments, &command_at)) {
+        std::vector<std::string> rest = arguments;
+        rest.erase(rest.begin() + static_cast<long>(command_at));
+        CommandIo io{std::cout, std::cerr};
+        return run_subcommand(command->name, rest, io);
+    }
     LauncherOptions options = parse_launcher_arguments(arguments);
     switch (options.action) {
     case LauncherOptions::help:

@@ -1,0 +1,205 @@
+#include "command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "core/errors.h"
+#include "files/home.h"
+#include "files/suite_lock.h"
+#include "launcher.h"
+#include "program/program.h"
+
+namespace {
+
+// Paths on the command line are the user's, taken from the directory tml was started in;
+// the session then works inside the home.
+std::string absolute_path(const std::string& path) {
+    if (path.empty() || path == "-") return path;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+bool is_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+}  // namespace
+
+CommandArgs parse_command_args(const std::string& command, const std::vector<std::string>& arguments,
+                               const std::vector<OptionSpec>& own_options) {
+    CommandArgs args;
+    args.command = command;
+    bool options_over = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (options_over || !is_option(arg)) {
+            args.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_over = true;
+            continue;
+        }
+        std::string name = arg, value;
+        bool inline_value = false;
+        size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            inline_value = true;
+        }
+        auto take_value = [&]() {
+            if (inline_value) return value;
+            if (i + 1 >= arguments.size()) throw UsageError("option " + name + " needs a value");
+            return arguments[++i];
+        };
+        auto refuse_value = [&]() {
+            if (inline_value) throw UsageError("option " + name + " takes no value");
+        };
+        if (name == "--help" || name == "-h") {
+            refuse_value();
+            args.help = true;
+        } else if (name == "--home") {
+            args.home = take_value();
+            if (args.home.empty()) throw UsageError("option --home needs a directory");
+        } else if (name == "--vehicle") {
+            args.vehicle = take_value();
+            if (args.vehicle.empty()) throw UsageError("option --vehicle needs a vehicle name");
+        } else if (name == "--all") {
+            refuse_value();
+            args.all = true;
+        } else {
+            const OptionSpec* spec = nullptr;
+            for (const OptionSpec& own : own_options)
+                if (own.name == name) spec = &own;
+            if (!spec) throw UsageError("unknown option " + name);
+            if (spec->takes_value) {
+                args.options[name] = take_value();
+                if (name == "-o" || name == "--output") args.options[name] = absolute_path(args.options[name]);
+            } else {
+                refuse_value();
+                args.options[name] = "";
+            }
+        }
+    }
+    if (args.all && !args.vehicle.empty()) throw UsageError("--vehicle and --all exclude one another");
+    return args;
+}
+
+std::string command_home(const CommandArgs& args) {
+    std::string home = args.home.empty() ? default_home() : args.home;
+    if (home.empty()) throw DataRefusal("no home directory found; name one with --home DIR");
+    return absolute_path(home);
+}
+
+Session::~Session() {
+    if (control_.is_open()) {
+        try {
+            close_file(control_);
+        } catch (const TmlError&) {
+            // Only read, or already flushed by the command: nothing is lost here.
+        }
+    }
+    release_suite_lock();
+    if (!previous_dir_.empty() && chdir(previous_dir_.c_str()) != 0) {
+        // The process ends right after a session; the directory it ends in does not matter.
+    }
+    reload_suite_config();
+}
+
+std::unique_ptr<Session> Session::open(const CommandArgs& args) {
+    std::string home = command_home(args);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(home, ec))
+        throw DataRefusal("no home at " + home + " (start tml once to create it, or name one with --home DIR)");
+    std::unique_ptr<Session> session(new Session());
+    session->previous_dir_ = std::filesystem::current_path(ec).string();
+    if (chdir(home.c_str()) != 0)
+        throw DataRefusal("cannot use " + home + " as the home: " + std::strerror(errno));
+    session->home_ = home;
+    reload_suite_config();
+    session->drive_ = read_data_drive();
+    std::string control_name = control_file_name(session->drive_);
+    if (!std::filesystem::exists(resolve_dos_name(control_name), ec))
+        throw DataRefusal(home + ": no " + control_name.substr(2) + " on data drive " +
+                          std::string(1, session->drive_) + " (start tml once to create it)");
+    // Taking the lock here is what makes a running program of the suite refuse us.
+    open_control_file(session->control_, session->drive_);
+    session->company_ = read_company_record(session->control_);
+    return session;
+}
+
+std::vector<Vehicle> Session::active_vehicles() {
+    std::vector<Vehicle> vehicles;
+    for (int slot : listed_slots(control_)) {
+        ControlRecord record = read_control_record(control_, slot);
+        if (record.status != ' ') continue;
+        std::string name = current_vehicle_name(record);
+        if (name.empty()) continue;
+        vehicles.push_back({slot, name, record});
+    }
+    return vehicles;
+}
+
+std::vector<Vehicle> Session::vehicles(const CommandArgs& args) {
+    if (args.all) {
+        std::vector<Vehicle> all = active_vehicles();
+        if (all.empty()) throw DataRefusal(path_of(control_file_name(drive_).substr(2)) + ": no active vehicle");
+        return all;
+    }
+    if (!args.vehicle.empty()) {
+        std::string name;
+        for (char c : args.vehicle) name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        if (!valid_vehicle_name(name))
+            throw UsageError("--vehicle " + args.vehicle + ": a vehicle name is 1-8 of 0-9, - and A-Z");
+        int slot = find_vehicle(control_, name);
+        ControlRecord record = slot ? read_control_record(control_, slot) : ControlRecord{};
+        if (!slot || record.status != ' ')
+            throw DataRefusal(path_of(control_file_name(drive_).substr(2)) + ": no vehicle " + name);
+        return {{slot, name, record}};
+    }
+    ControlRecord record1 = read_control_record(control_, 1);
+    std::string name = current_vehicle_name(record1);
+    if (name.empty())
+        throw DataRefusal(path_of(control_file_name(drive_).substr(2)) +
+                          ": no vehicle is selected (select one in the vehicle manager, or use --vehicle NAME or --all)");
+    return {{find_vehicle(control_, name), name, record1}};
+}
+
+std::string Session::path_of(const std::string& file_name) const {
+    return resolve_dos_name(std::string(1, drive_) + ":" + file_name);
+}
+
+void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& bytes) {
+    std::string target = args.value("-o");
+    if (target.empty() || target == "-") {
+        io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        io.out.flush();
+        return;
+    }
+    // Written beside the target and renamed over it: a reader never sees half a file, and
+    // a failure leaves an earlier file of that name as it was.
+    std::string temporary = target + ".tml-" + std::to_string(getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) throw DataRefusal(target + ": cannot be written: " + std::strerror(errno));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int err = errno;
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            throw DataRefusal(target + ": cannot be written: " + std::strerror(err));
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temporary.c_str());
+        throw DataRefusal(target + ": cannot be written: " + std::strerror(err));
+    }
+}

@@ -1,0 +1,140 @@
+// What every subcommand of tml shares: its command line (the common options --home,
+// --vehicle, --all and --help, and the options of its own), the home opened under the
+// suite's lock, the vehicles it works on, and the three ways it ends (0 done, 1 the data
+// says no, 2 a bad command line).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "files/control_files.h"
+#include "files/record_file.h"
+
+// A bad command line: exit status 2, the message and a pointer to --help on stderr.
+struct UsageError : std::runtime_error {
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The data says no (a missing log, a bad row, a vehicle that does not exist): exit status
+// 1. The message names the file, the line or the record.
+struct DataRefusal : std::runtime_error {
+    explicit DataRefusal(const std::string& message) : std::runtime_error(message) {}
+};
+
+// An option of a subcommand: "--from" with a value, or a flag such as "--dos".
+struct OptionSpec {
+    std::string name;       // with its dashes: "--from", "-o"
+    bool takes_value = false;
+    std::string help;       // one line for --help, "" to leave it to the command's text
+};
+
+struct CommandArgs {
+    std::string command;   // "report"
+    std::string home;      // --home DIR; empty: the default home
+    std::string vehicle;   // --vehicle NAME
+    bool all = false;      // --all
+    bool help = false;     // --help or -h
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;  // given options: flags hold ""
+
+    bool has(const std::string& option) const { return options.count(option) != 0; }
+    std::string value(const std::string& option, const std::string& fallback = "") const {
+        auto it = options.find(option);
+        return it == options.end() ? fallback : it->second;
+    }
+};
+
+// The common options and the command's own ones; anything else is a UsageError.
+CommandArgs parse_command_args(const std::string& command, const std::vector<std::string>& arguments,
+                               const std::vector<OptionSpec>& own_options);
+
+// Where a subcommand writes: the report, the CSV or the figures to out, every warning and
+// error to err.
+struct CommandIo {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// A vehicle as a subcommand sees it: the name and code texts of its slot (or of the
+// current-vehicle record for the selected vehicle, as the log programs see it).
+struct Vehicle {
+    int slot = 0;             // 4-23; 0 for the current-vehicle record with no active slot
+    std::string name;         // without trailing blanks
+    ControlRecord record;     // texts at full width
+};
+
+// The home opened for a subcommand: the current directory is the home, the data drive is
+// read and TML.CTL is open with the suite's lock held until the session ends, so that no
+// program of the suite runs meanwhile.
+class Session {
+public:
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session();
+
+    // Opens the home of the command line; another program running is a SuiteNotice with
+    // the suite's own notice, a missing home or control file a DataRefusal.
+    static std::unique_ptr<Session> open(const CommandArgs& args);
+
+    const std::string& home() const { return home_; }
+    char drive() const { return drive_; }
+    RecordFile& control() { return control_; }
+    const CompanyRecord& company() const { return company_; }
+    // The vehicles of --vehicle NAME, --all, or the selected vehicle (in slot order for --all).
+    std::vector<Vehicle> vehicles(const CommandArgs& args);
+    // Every active vehicle, in slot order.
+    std::vector<Vehicle> active_vehicles();
+    // The data drive's place on this machine of a file name ("VAN-2.GAS").
+    std::string path_of(const std::string& file_name) const;
+
+private:
+    Session() = default;
+    std::string home_;
+    std::string previous_dir_;
+    char drive_ = 'C';
+    RecordFile control_;
+    CompanyRecord company_;
+};
+
+// The home named by --home, or the default home, as an absolute path.
+std::string command_home(const CommandArgs& args);
+
+// Writes the bytes to the file of -o (replaced whole: written beside it, then renamed) or,
+// without -o, to out.
+void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& bytes);
+
+// A subcommand of tml. The table of subcommands is in subcommands.cpp.
+struct Subcommand {
+    const char* name;
+    const char* synopsis;  // "report KIND [--from DATE] ..."
+    const char* summary;   // one line for tml --help
+    // The whole --help text after the synopsis line.
+    std::string (*help)();
+    std::vector<OptionSpec> (*options)();
+    int (*run)(const CommandArgs& args, CommandIo& io);
+};
+
+const std::vector<Subcommand>& subcommands();
+const Subcommand* find_subcommand(const std::string& name);
+
+// Runs "tml COMMAND ARGS...": the exit status, messages on io.err as "tml COMMAND: ...".
+int run_subcommand(const std::string& command, const std::vector<std::string>& arguments, CommandIo& io);
+// The subcommand of a tml command line, or nothing (the interactive suite): the first
+// argument that is not an option or the value of --home. index: where it stands.
+const Subcommand* subcommand_of(const std::vector<std::string>& arguments, size_t* index = nullptr);
+// The lines for tml --help that list the subcommands.
+std::string subcommand_overview();
+
+// ---- the subcommands, each in a file of its own ----
+
+int run_report_command(const CommandArgs& args, CommandIo& io);
+std::string report_command_help();
+std::vector<OptionSpec> report_command_options();
+
+int run_export_command(const CommandArgs& args, CommandIo& io);
+std::string export_command_help();
+std::vector<OptionSpec> export_command_options();

@@ -1,0 +1,161 @@
+// tml export KIND: a log as CSV, in the tml format (every field of every record, the
+// beginning, placeholder and deleted records included) or in LubeLogger's format.
+#include <algorithm>
+#include <filesystem>
+
+#include "exchange/csv.h"
+#include "exchange/dates.h"
+#include "exchange/log_csv.h"
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+#include "kinds.h"
+
+namespace {
+
+std::string code_text(const std::string& text) { return plain_text(text); }
+
+void open_fuel(ExportJob& job, RecordFile& log) {
+    if (!open_fuel_log(log, fuel_log_name(job.session.drive(), job.vehicle.name)))
+        throw DataRefusal(job.session.path_of(job.vehicle.name + ".GAS") + ": missing or holds no whole record");
+}
+
+void open_maint(ExportJob& job, RecordFile& log) {
+    if (!open_maint_log(log, maint_log_name(job.session.drive(), job.vehicle.name)))
+        throw DataRefusal(job.session.path_of(job.vehicle.name + ".MNT") + ": missing or holds no whole record");
+}
+
+void export_fuel(ExportJob& job) {
+    RecordFile log;
+    open_fuel(job, log);
+    long count = fuel_record_count(log);
+    ScanReads scan(log);
+    if (job.format == "tml") {
+        job.csv.row(tml_fuel_header());
+        for (long k = 1; k <= count; ++k) job.csv.row(tml_fuel_row(read_fuel_record(log, k)));
+    } else {
+        job.csv.row({"Date", "Odometer", "FuelConsumed", "Cost", "FuelEconomy", "IsFillToFull", "MissedFuelUp",
+                     "Notes", "Tags"});
+        for (long k = 2; k <= count; ++k) {
+            FuelRecord r = read_fuel_record(log, k);
+            int paid = (r.paid >= 'A' && r.paid <= 'F') ? r.paid - 'A' : (r.paid >= 'a' && r.paid <= 'f') ? r.paid - 'a' : -1;
+            std::optional<std::string> iso = iso_date(r.date);
+            job.csv.row({iso ? *iso : plain_text(r.date), plain_number(r.odometer_value(), 1),
+                         plain_number(r.gallons_value(), 3), plain_number(r.cost_value(), 2, true),
+                         r.mpg_value() > 0 ? plain_number(r.mpg_value(), 2) : "0", r.full_fill() ? "True" : "False",
+                         "False", plain_text(r.comments), paid >= 0 ? code_text(job.vehicle.record.paid[paid]) : ""});
+        }
+    }
+    close_file(log);
+}
+
+void export_maint(ExportJob& job) {
+    RecordFile log;
+    open_maint(job, log);
+    long count = maint_record_count(log);
+    ScanReads scan(log);
+    if (job.format == "tml") {
+        job.csv.row(tml_maint_header());
+        for (long n = 1; n <= count; ++n) job.csv.row(tml_maint_row(read_maint_record(log, n)));
+    } else {
+        job.csv.row({"Date", "Description", "Cost", "Notes", "Odometer", "Tags"});
+        for (long n = 1; n <= count; ++n) {
+            MaintRecord r = read_maint_record(log, n);
+            if (r.deleted() || r.placeholder()) continue;
+            char code = r.codes.size() > 1 ? r.codes[1] : ' ';
+            int maint = (code >= 'G' && code <= 'N') ? code - 'G' : (code >= 'g' && code <= 'n') ? code - 'g' : -1;
+            char loan = r.codes.size() > 2 ? r.codes[2] : ' ';
+            std::string notes = loan == '*'   ? "Loan payment, included in cost per mile"
+                                : loan == '#' ? "Loan payment, not included in cost per mile"
+                                              : "";
+            std::optional<std::string> iso = iso_date(r.date);
+            job.csv.row({iso ? *iso : plain_text(r.date), plain_text(r.description),
+                         plain_number(r.cost_value() + r.tax_value(), 2, true), notes,
+                         plain_number(r.odometer_value(), 1), maint >= 0 ? code_text(job.vehicle.record.maint[maint]) : ""});
+        }
+    }
+    close_file(log);
+}
+
+const char* const export_help_text =
+    "A log as CSV (RFC 4180: commas, quotes doubled, CR LF line ends, UTF-8 from\n"
+    "code page 437), to standard output or to FILE.\n"
+    "\n"
+    "  --format tml         every field of every record (the beginning, placeholder and\n"
+    "                       deleted records too), dates as YYYY-MM-DD, a field of zero\n"
+    "                       bytes as U+2400: enough to rebuild the log (the default)\n"
+    "  --format lubelogger  the fill-ups or the maintenance records as LubeLogger imports\n"
+    "                       them\n"
+    "  -o FILE              write FILE (replaced whole) instead of standard output; with\n"
+    "                       several logs (KIND all, --all) a directory that receives one\n"
+    "                       file NAME.KIND.csv for each\n";
+
+}  // namespace
+
+// The exports of tml export: one row per book. See kinds.h for what a row holds.
+const std::vector<ExportKind>& export_kinds() {
+    static const std::vector<ExportKind> table = {
+        {"fuel", "the fuel log: the beginning record and every fill-up", {"tml", "lubelogger"}, export_fuel},
+        {"maint", "the maintenance log, placeholder and deleted records included", {"tml", "lubelogger"},
+         export_maint},
+    };
+    return table;
+}
+
+std::vector<OptionSpec> export_command_options() { return {{"--format", true, ""}, {"-o", true, ""}}; }
+
+std::string export_command_help() {
+    std::string text = export_help_text;
+    text += "\nKinds (or all):\n";
+    for (const ExportKind& kind : export_kinds()) {
+        std::string name = std::string("  ") + kind.name;
+        name.resize(std::max<size_t>(name.size() + 1, 10), ' ');
+        std::string formats;
+        for (const std::string& format : kind.formats) formats += (formats.empty() ? "" : ", ") + format;
+        text += name + kind.summary + " (" + formats + ")\n";
+    }
+    return text;
+}
+
+int run_export_command(const CommandArgs& args, CommandIo& io) {
+    if (args.positional.empty()) throw UsageError("name the log: tml export KIND (see --help)");
+    if (args.positional.size() > 1) throw UsageError("unexpected argument " + args.positional[1]);
+    std::string format = args.value("--format", "tml");
+    if (format != "tml" && format != "lubelogger") throw UsageError("--format " + format + ": tml or lubelogger");
+    std::vector<const ExportKind*> kinds;
+    for (const ExportKind& kind : export_kinds())
+        if (args.positional[0] == "all" || args.positional[0] == kind.name) {
+            if (std::find(kind.formats.begin(), kind.formats.end(), format) == kind.formats.end()) {
+                if (args.positional[0] == "all") continue;
+                throw UsageError(std::string("the ") + kind.name + " log has no " + format + " format");
+            }
+            kinds.push_back(&kind);
+        }
+    if (kinds.empty()) throw UsageError("no log " + args.positional[0] + " (see --help for the kinds)");
+    bool several = kinds.size() > 1 || args.all;
+    std::string directory = args.value("-o");
+    std::error_code ec;
+    if (several && (directory.empty() || !std::filesystem::is_directory(directory, ec)))
+        throw UsageError("several logs go to a directory: name one with -o DIR");
+
+    std::unique_ptr<Session> session = Session::open(args);
+    // Everything is read before anything is written, so that a refusal writes no file.
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const Vehicle& vehicle : session->vehicles(args)) {
+        for (const ExportKind* kind : kinds) {
+            CsvWriter csv;
+            ExportJob job{*session, vehicle, args, format, csv};
+            kind->write(job);
+            files.emplace_back(vehicle.name + "." + kind->name + ".csv", csv.text());
+        }
+    }
+    if (!several) {
+        deliver_output(args, io, files.front().second);
+        return 0;
+    }
+    for (const auto& [name, bytes] : files) {
+        CommandArgs target = args;
+        target.options["-o"] = (std::filesystem::path(directory) / name).string();
+        deliver_output(target, io, bytes);
+    }
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "exchange/csv.h"
+
+std::string csv_field(std::string_view cell) {
+    bool quote = cell.find_first_of(",\"\r\n") != std::string_view::npos ||
+                 (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
+    if (!quote) return std::string(cell);
+    std::string out = "\"";
+    for (char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void CsvWriter::row(const std::vector<std::string>& cells) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i) text_ += ',';
+        text_ += csv_field(cells[i]);
+    }
+    text_ += "\r\n";
+}
+
+std::vector<CsvRow> read_csv(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<CsvRow> rows;
+    CsvRow row;
+    std::string cell;
+    int line = 1;
+    row.line = 1;
+    bool in_quotes = false, quoted_cell = false, row_has_content = false;
+    int quote_line = 0;
+    auto end_cell = [&]() {
+        row.cells.push_back(cell);
+        cell.clear();
+        quoted_cell = false;
+    };
+    auto end_row = [&]() {
+        end_cell();
+        if (row_has_content) rows.push_back(row);
+        row = CsvRow{};
+        row_has_content = false;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (in_quotes) {
+            if (c == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    cell += '"';
+                    ++i;
+                } else {
+                    in_quotes = false;
+                }
+            } else {
+                if (c == '\n') ++line;
+                cell += c;
+            }
+            continue;
+        }
+        if (c == '"' && cell.empty() && !quoted_cell) {
+            in_quotes = quoted_cell = row_has_content = true;
+            quote_line = line;
+        } else if (c == ',') {
+            row_has_content = true;
+            end_cell();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        } else if (c == '\n' || c == '\r') {
+            end_row();
+            ++line;
+            row.line = line;
+        } else {
+            row_has_content = true;
+            cell += c;
+        }
+    }
+    if (in_quotes) throw CsvError{quote_line, "a quoted field is not closed"};
+    end_row();
+    return rows;
+}

@@ -1,0 +1,40 @@
+// The logs in CSV: the tml format (every field of every record, enough to rebuild the log
+// byte for byte in its fields) and the rows other trackers read.
+//
+// A field of the tml format is its bytes as code page 437 text in UTF-8 with the blanks
+// that pad it to its width left off; a field of zero bytes only (a field never assigned,
+// such as the beginning record's date or a partial fill's MPG) is the one character
+// U+2400 (the symbol for null). Dates that read as dates are YYYY-MM-DD through the
+// century window; record numbers are decimal.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+
+// The header lines of the tml format; they also tell an imported file's log.
+const std::vector<std::string>& tml_fuel_header();
+const std::vector<std::string>& tml_maint_header();
+
+std::string tml_cell(std::string_view field);
+// A cell back into a field of the width; nothing when it does not fit (*why says how).
+std::optional<std::string> tml_field(std::string_view cell, size_t width, std::string* why);
+std::string tml_date_cell(std::string_view date);
+std::optional<std::string> tml_date_field(std::string_view cell, std::string* why);
+
+std::vector<std::string> tml_fuel_row(const FuelRecord& record);
+std::vector<std::string> tml_maint_row(const MaintRecord& record);
+// A row back into a record; nothing with *why set when a cell does not fit its field.
+std::optional<FuelRecord> fuel_record_from_tml(const std::vector<std::string>& cells, std::string* why);
+std::optional<MaintRecord> maint_record_from_tml(const std::vector<std::string>& cells, std::string* why);
+
+// A number as plain decimal text for other trackers: at most the given decimals, trailing
+// zeros dropped ("12555.5", "10", "0.5"); with keep_decimals, exactly that many ("6.00").
+std::string plain_number(double value, int decimals, bool keep_decimals = false);
+// A text field as shown: zero bytes and control bytes as blanks, trailing blanks left off,
+// in UTF-8.
+std::string plain_text(std::string_view field);

@@ -1,0 +1,134 @@
+// tml export: the fuel and maintenance logs as CSV in the tml format (every field of every
+// record) and in LubeLogger's format, to standard output, a file or a directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_support.h"
+#include "reports_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace report_fixtures;
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+struct ExportHome {
+    TempHome home;
+    ExportHome() {
+        write_vehicle("VAN-2");
+        write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+        write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+    }
+};
+
+const std::string tml_fuel = crlf({
+    "record,status,date,odometer,gallons,fill,mpg,cost,paid,comments",
+    "1,\u2400,\u2400,001000.0,\u2400,Y,\u2400,\u2400,\u2400,\u2400",
+    "2,,1999-01-05,001250.0,010.0,Y,\" 25\",012.50,A,FIRST FILL",
+    "3,,1999-01-20,001400.0,005.0,N,\u2400,006.25,b,PARTIAL",
+    "4,,1999-02-10,001600.0,010.0,Y,\" 23.3333\",013.00,C,",
+    "5,,1999-12-28,001900.0,012.0,Y,\" 25\",015.00,,NO CODE",
+    "6,,2000-01-04,002150.0,010.0,Y,\" 25\",014.50,C,NEW YEAR",
+});
+
+const std::string tml_maint = crlf({
+    "record,status,hidden,date,odometer,description,cost,tax,total,codes",
+    "1,,,1999-01-10,012000,OIL CHANGE,00025.00,001.50,\" 26.5\",AG",
+    "2,D,,1999-02-15,012500,TIRES,00400.00,024.00,\" 424\",BH*",
+    "3,,Y,1999-03-01,000000,LOAN PAYMENT,00300.00,000.00,\" 300\",C *",
+    "4,,,1999-04-12,013100,WIPER BLADES,00012.00,000.72,\" 12.72\",ai",
+    "5,,,1999-05-20,013500,INSURANCE,00450.00,000.00,\" 450\",\" J#\"",
+    "6,,,1999-12-30,014000,ENGINE REBUILD,99999.99,999.99,100999.98,DK",
+    "7,,,2000-01-03,014200,BATTERY,00089.00,005.34,\" 94.34\",EL",
+});
+
+TEST(ExportCommand, TmlFormatHoldsEveryFieldOfEveryRecord) {
+    ExportHome h;
+    CliRun fuel = run_tml({"export", "fuel", "--home", h.home.path()});
+    EXPECT_EQ(fuel.status, 0) << fuel.err;
+    EXPECT_EQ(fuel.out, tml_fuel);
+    CliRun maint = run_tml({"export", "maint", "--format", "tml", "--home", h.home.path()});
+    EXPECT_EQ(maint.status, 0) << maint.err;
+    EXPECT_EQ(maint.out, tml_maint);
+}
+
+TEST(ExportCommand, TmlFormatKeepsThePlaceholderAndCodePage437) {
+    TempHome home;
+    write_vehicle("VAN-2");
+    std::string placeholder = placeholder_record();
+    std::string second = maint_record(2, {' ', ' ', "06-01-01", "000100", "CAF\x82 \"SPECIAL\", 1", "00001.00",
+                                          "000.00", " 1", "A  "});
+    write_bytes(home.file("VAN-2.MNT"), placeholder + second);
+    CliRun run = run_tml({"export", "maint", "--home", home.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, crlf({
+                           "record,status,hidden,date,odometer,description,cost,tax,total,codes",
+                           "1,1,,\u2400,\u2400,\u2400,\u2400,\u2400,\u2400,\u2400",
+                           "2,,,2001-06-01,000100,\"CAF\u00e9 \"\"SPECIAL\"\", 1\",00001.00,000.00,\" 1\",A",
+                       }));
+}
+
+TEST(ExportCommand, LubeLoggerFormatHasItsHeadersAndLeavesOutWhatItCannotHold) {
+    ExportHome h;
+    CliRun fuel = run_tml({"export", "fuel", "--format", "lubelogger", "--home", h.home.path()});
+    EXPECT_EQ(fuel.status, 0) << fuel.err;
+    EXPECT_EQ(fuel.out, crlf({
+                            "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags",
+                            "1999-01-05,1250,10,12.50,25,True,False,FIRST FILL,CASH",
+                            "1999-01-20,1400,5,6.25,0,False,False,PARTIAL,VISA",
+                            "1999-02-10,1600,10,13.00,23.33,True,False,,CHECK",
+                            "1999-12-28,1900,12,15.00,25,True,False,NO CODE,",
+                            "2000-01-04,2150,10,14.50,25,True,False,NEW YEAR,CHECK",
+                        }));
+    CliRun maint = run_tml({"export", "maint", "--format", "lubelogger", "--home", h.home.path()});
+    EXPECT_EQ(maint.status, 0) << maint.err;
+    EXPECT_EQ(maint.out,
+              crlf({
+                  "Date,Description,Cost,Notes,Odometer,Tags",
+                  "1999-01-10,OIL CHANGE,26.50,,12000,OIL",
+                  "1999-03-01,LOAN PAYMENT,300.00,\"Loan payment, included in cost per mile\",0,",
+                  "1999-04-12,WIPER BLADES,12.72,,13100,WIPERS",
+                  "1999-05-20,INSURANCE,450.00,\"Loan payment, not included in cost per mile\",13500,INSURANCE",
+                  "1999-12-30,ENGINE REBUILD,100999.98,,14000,ENGINE",
+                  "2000-01-03,BATTERY,94.34,,14200,BATTERY",
+              }));
+}
+
+TEST(ExportCommand, WritesAFileOrOneFilePerLogIntoADirectory) {
+    ExportHome h;
+    std::string file = h.home.file("out.csv");
+    CliRun one = run_tml({"export", "fuel", "-o", file, "--home", h.home.path()});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "");
+    EXPECT_EQ(read_bytes(file), tml_fuel);
+
+    std::string dir = h.home.file("csv");
+    std::filesystem::create_directory(dir);
+    CliRun refused = run_tml({"export", "all", "--home", h.home.path()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("-o DIR"), std::string::npos) << refused.err;
+    CliRun all = run_tml({"export", "all", "-o", dir, "--home", h.home.path()});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(read_bytes(dir + "/VAN-2.fuel.csv"), tml_fuel);
+    EXPECT_EQ(read_bytes(dir + "/VAN-2.maint.csv"), tml_maint);
+}
+
+TEST(ExportCommand, RefusesUnknownKindsAndFormats) {
+    ExportHome h;
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"export", "--home", h.home.path()},
+             {"export", "tires", "--home", h.home.path()},
+             {"export", "fuel", "--format", "fuelly", "--home", h.home.path()}}) {
+        CliRun run = run_tml(arguments);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+}  // namespace
