@@ -124,6 +124,28 @@ inline std::string van_maint_log() {
            maint_record({' ', 3, "02-01-86", "001400 ", "LOAN PAYMENT", "00200.00 ", "000.00 ", " 200", "B *"});
 }
 
+// Logs long enough that their reports take several of the report file's 64 KiB writes: the
+// beginning record and n - 1 full fills, one a week, and n maintenance records.
+inline std::string two_digits(int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
+inline std::string weekly_date(int k) {
+    return two_digits(1 + k / 4 % 12) + "-" + two_digits(1 + k % 4 * 7) + "-" + two_digits(k / 48);
+}
+inline std::string long_fuel_log(int n) {
+    std::string log = fuel_beginning("001000.0 ");
+    for (int k = 2; k <= n; ++k) {
+        std::string odometer = std::to_string(1000 + 10 * k);
+        log += fuel_record({k, weekly_date(k), std::string(6 - odometer.size(), '0') + odometer + ".0", "001.0",
+                            'Y', " 10", "001.50", 'A', "WEEKLY"});
+    }
+    return log;
+}
+inline std::string long_maint_log(int n) {
+    std::string log;
+    for (int k = 1; k <= n; ++k)
+        log += maint_record({' ', k, weekly_date(k), "001120 ", "OIL CHANGE", "00025.00 ", "001.50 ", " 26.5", "AG "});
+    return log;
+}
+
 // The files of a home laid out as every program of the suite expects them: the current
 // vehicle VAN (record 1 and slot 4), its code texts, a company name and the two logs.
 // With a drive directory the data drive C is that subdirectory of the home, so that

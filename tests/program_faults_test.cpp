@@ -152,6 +152,7 @@ struct WriteFaultCase {
     const char* message;
     // What must be on disk afterwards, given the files before the run.
     std::function<void(const VanHome&, const std::map<std::string, std::string>&)> check;
+    bool long_logs = false;  // logs whose reports take several writes
 };
 
 void expect_unchanged(const VanHome& home, const std::map<std::string, std::string>& before,
@@ -220,12 +221,12 @@ TEST(ProgramFaults, AWriteTheDiskRefusesEndsTheProgramAndKeepsWhatWasWritten) {
         {"report menu: the request on a write-protected disk", run_tlmenu, "  ", {keys::f1}, "TML.CTL", 0, EROFS,
          "Disk Write Protect",
          [](const VanHome& home, const auto& before) { expect_unchanged(home, before, {"TML.CTL"}); }},
-        {"report generator: REPORT.GAS fills the disk after one block", run_tlgtm, "F1", {keys::enter, "F"},
+        {"report generator: REPORT.GAS fills the disk after one write", run_tlgtm, "F1", {keys::enter, "F"},
          "REPORT.GAS", 1, ENOSPC, "Disk full",
          [](const VanHome& home, const auto& before) {
              expect_unchanged(home, before, {"VAN.GAS", "VAN.MNT"});
              std::string report = home.bytes("REPORT.GAS");
-             ASSERT_EQ(report.size(), 128u);
+             ASSERT_EQ(report.size(), 64u * 1024);
              EXPECT_EQ(report.substr(0, 33), std::string(33, ' '));
              // The request was cleared at the start, before the report.
              std::string control = home.bytes("TML.CTL");
@@ -233,12 +234,20 @@ TEST(ProgramFaults, AWriteTheDiskRefusesEndsTheProgramAndKeepsWhatWasWritten) {
              std::string expected = before.at("TML.CTL");
              expected.replace(247, 2, "  ");
              EXPECT_EQ(control, expected);
-         }},
+         },
+         true},
         {"report generator: REPORT.MNT on a disk that fails", run_tlgtm, "F3", {keys::enter, "F"}, "REPORT.MNT", 2,
          EIO, "Device I/O Error",
          [](const VanHome& home, const auto& before) {
              expect_unchanged(home, before, {"VAN.GAS", "VAN.MNT"});
-             EXPECT_EQ(home.bytes("REPORT.MNT").size(), 256u);
+             EXPECT_EQ(home.bytes("REPORT.MNT").size(), 2u * 64 * 1024);
+         },
+         true},
+        {"report generator: a short report's one write refused", run_tlgtm, "F1", {keys::enter, "F"},
+         "REPORT.GAS", 0, ENOSPC, "Disk full",
+         [](const VanHome& home, const auto& before) {
+             expect_unchanged(home, before, {"VAN.GAS", "VAN.MNT"});
+             EXPECT_EQ(home.bytes("REPORT.GAS"), "") << "the refused write left nothing";
          }},
         {"drive setup: the drive file on a write-protected disk", run_setup, "  ", {"D"}, "TDRIVE.CTL", 0, EROFS,
          "Disk Write Protect",
@@ -250,6 +259,10 @@ TEST(ProgramFaults, AWriteTheDiskRefusesEndsTheProgramAndKeepsWhatWasWritten) {
         SCOPED_TRACE(c.what);
         VanHome home;
         if (c.request != "  ") home.set_request(c.request);
+        if (c.long_logs) {
+            home.set("VAN.GAS", long_fuel_log(2500));
+            home.set("VAN.MNT", long_maint_log(2500));
+        }
         std::map<std::string, std::string> before = snapshot(home.drive_dir);
         fault = DiskFault{c.file, c.good_writes, c.error};
         ScopedFileSyscalls disk(faulty_disk());
@@ -425,17 +438,18 @@ TEST(ProgramFaults, AFileSizeLimitIsDiskFullNotASignal) {
     EXPECT_EQ(home.bytes("VAN.GAS"), gas);
 }
 
-TEST(ProgramFaults, AReportThatOutgrowsTheDiskLeavesTheLogsAndTheFirstBlocks) {
+TEST(ProgramFaults, AReportThatOutgrowsTheDiskLeavesTheLogsAndTheFirstWrites) {
     VanHome home;
     home.set_request("F1");
+    home.set("VAN.GAS", long_fuel_log(2500));
     std::map<std::string, std::string> before = snapshot(home.drive_dir);
-    ChildRun run = run_in_child([] { return limit_file_size(512); }, run_tlgtm, {keys::enter, "F"});
+    ChildRun run = run_in_child([] { return limit_file_size(64 * 1024 + 512); }, run_tlgtm, {keys::enter, "F"});
     EXPECT_EQ(run.signal, 0) << strsignal(run.signal);
     EXPECT_EQ(run.outcome, ProgramRun::failed);
     EXPECT_EQ(run.error, "Disk full");
     EXPECT_EQ(home.bytes("VAN.GAS"), before.at("VAN.GAS"));
     EXPECT_EQ(home.bytes("VAN.MNT"), before.at("VAN.MNT"));
-    EXPECT_EQ(home.bytes("REPORT.GAS").size(), 512u);
+    EXPECT_EQ(home.bytes("REPORT.GAS").size(), 64u * 1024) << "the whole first write, nothing of the second";
 }
 
 // A private mount namespace in which the directory is its own read-only bind mount: the

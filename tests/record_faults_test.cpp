@@ -344,14 +344,19 @@ TEST(RecordFaults, AReportOnAFullDiskIsDiskFull) {
     plan.good_writes = 1;
     plan.error = ENOSPC;
     ScopedFileSyscalls disk(failing_writes());
-    report.write_text(std::string(200, 'r'));  // the first block goes out
+    const size_t write_size = 64 * 1024;
+    report.write_text(std::string(write_size + 200, 'r'));  // the first write goes out
     try {
-        report.write_text(std::string(100, 'r'));
-        ADD_FAILURE() << "second block written";
+        report.write_text(std::string(write_size, 'r'));
+        ADD_FAILURE() << "second write made";
     } catch (const TmlError& e) {
         EXPECT_STREQ(e.what(), "Disk full");
     }
-    EXPECT_EQ(read_bytes(home.file("REPORT.GAS")), std::string(128, 'r'));
+    EXPECT_FALSE(report.is_open());
+    EXPECT_THROW(report.write_text("more"), TmlError) << "nothing more goes to a failed report";
+    close_report_file(report);
+    EXPECT_EQ(read_bytes(home.file("REPORT.GAS")), std::string(write_size, 'r'))
+        << "what reached the disk stays, and the refused write left nothing";
 }
 
 }  // namespace

@@ -1,76 +1,79 @@
-// Report text files: CR LF lines 255 wide, written in 128-byte blocks, ended by byte 26
-// and the last block whole.
+// Report text files: CR LF lines 255 wide, ended by byte 26 with nothing after it, written
+// to the disk in 64 KiB writes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "files/record_file.h"
+#include "files/file_syscalls.h"
 #include "files/report_file.h"
 #include "test_support.h"
 
 namespace {
 
-// 128 distinguishable bytes, so that leftovers of a block are recognisable as filler.
-std::string numbered_block() {
-    std::string block;
-    for (int i = 0; i < 128; ++i) block += static_cast<char>('!' + i % 90);
-    return block;
+constexpr size_t write_size = 64 * 1024;
+
+// Distinguishable bytes, so that a byte out of place or repeated shows.
+std::string numbered_text(size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>('!' + (i * 7 + i / 90) % 90);
+    return text;
 }
 
-TEST(ReportFile, OneLineIsOneBlockEndedBy26AndZeroBytes) {
+// The size of every write that reaches the disk.
+std::vector<size_t> write_sizes;
+ssize_t noting_pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+    write_sizes.push_back(count);
+    return ::pwrite(fd, buffer, count, offset);
+}
+
+TEST(ReportFile, OneLineEndedBy26AndNothingAfterIt) {
     TempHome home(false);
     ReportFile report;
     open_report_file(report, "C:REPORT.GAS");
     report.write_line("AB");
     close_report_file(report);
-    std::string expected = "AB\r\n\x1a" + std::string(123, '\0');
-    EXPECT_EQ(read_bytes(home.file("REPORT.GAS")), expected);
+    EXPECT_EQ(read_bytes(home.file("REPORT.GAS")), "AB\r\n\x1a");
     EXPECT_FALSE(report.is_open());
 }
 
-TEST(ReportFile, EmptyReportIsTheEndByteAndFiller) {
+TEST(ReportFile, EmptyReportIsTheEndByteAlone) {
     TempHome home(false);
     ReportFile report;
     open_report_file(report, "C:REPORT.MNT");
     close_report_file(report);
-    EXPECT_EQ(read_bytes(home.file("REPORT.MNT")), "\x1a" + std::string(127, '\0'));
+    EXPECT_EQ(read_bytes(home.file("REPORT.MNT")), "\x1a");
 }
 
-TEST(ReportFile, BlocksGoOutAsTheyFillAndTheLastBlockKeepsTheLeftovers) {
-    struct Case {
-        int text_bytes;        // bytes written before closing (no line end)
-        long length_before;    // length on disk before closing
-        long length_after;
-    } cases[] = {
-        {127, 0, 128},   // the 26 fills the first block exactly
-        {128, 128, 256}, // the 26 starts a block of its own
-        {130, 128, 256},
-        {300, 256, 384},
-    };
-    for (const Case& c : cases) {
+TEST(ReportFile, TextGoesOutIn64KiBWritesAndTheFileEndsRightAfterIts26) {
+    const size_t cases[] = {1, 127, 128, 129, write_size - 1, write_size, write_size + 1,
+                            3 * write_size + 300};
+    FileSyscalls calls = real_file_syscalls();
+    calls.pwrite = noting_pwrite;
+    for (size_t length : cases) {
         TempHome home(false);
-        std::string text;
-        while (static_cast<int>(text.size()) < c.text_bytes) text += numbered_block();
-        text.resize(static_cast<size_t>(c.text_bytes));
+        const std::string text = numbered_text(length);
+        ScopedFileSyscalls disk(calls);
+        write_sizes.clear();
         ReportFile report;
         open_report_file(report, "C:REPORT.GAS");
-        report.write_text(text);
-        EXPECT_EQ(static_cast<long>(read_bytes(home.file("REPORT.GAS")).size()), c.length_before)
-            << c.text_bytes << " bytes";
+        // In pieces of a line's size, as a report writes it.
+        for (size_t at = 0; at < text.size(); at += 81) report.write_text(std::string_view(text).substr(at, 81));
+        const size_t whole_writes = length / write_size;
+        EXPECT_EQ(read_bytes(home.file("REPORT.GAS")).size(), whole_writes * write_size)
+            << length << " bytes: only whole writes are on the disk before the closing";
         close_report_file(report);
         std::string bytes = read_bytes(home.file("REPORT.GAS"));
-        ASSERT_EQ(static_cast<long>(bytes.size()), c.length_after) << c.text_bytes << " bytes";
-        EXPECT_EQ(bytes.substr(0, text.size()), text) << c.text_bytes << " bytes";
-        EXPECT_EQ(bytes[text.size()], '\x1a') << c.text_bytes << " bytes";
-        // After the 26: what the previous block left in those places, or zero bytes in the
-        // first block.
-        size_t end = text.size() + 1;
-        for (size_t i = end; i < bytes.size(); ++i) {
-            char filler = i < 128 ? '\0' : text[i - 128];
-            ASSERT_EQ(bytes[i], filler) << c.text_bytes << " bytes, offset " << i;
-        }
+        ASSERT_EQ(bytes.size(), length + 1) << length << " bytes";
+        EXPECT_TRUE(bytes.compare(0, length, text) == 0) << length << " bytes";
+        EXPECT_EQ(bytes.back(), '\x1a') << length << " bytes";
+        std::vector<size_t> expected(whole_writes, write_size);
+        expected.push_back((length + 1) - whole_writes * write_size);
+        if (expected.back() == 0) expected.pop_back();
+        EXPECT_EQ(write_sizes, expected) << length << " bytes";
     }
 }
 
@@ -92,12 +95,8 @@ TEST(ReportFile, LinesAre255WideWithoutBreaksAndTabCountsRound) {
     report.write_text("Z");
     report.new_line();
     close_report_file(report);
-    std::string expected = "AB       X\r\n    1.50\r\n" + std::string(300, 'w') + "\r\n  Y\r\nZ\r\n";
-    std::string bytes = read_bytes(home.file("REPORT.GAS"));
-    ASSERT_GT(bytes.size(), expected.size());
-    EXPECT_EQ(bytes.substr(0, expected.size()), expected);
-    EXPECT_EQ(bytes[expected.size()], '\x1a');
-    EXPECT_EQ(bytes.size() % 128, 0u);
+    std::string expected = "AB       X\r\n    1.50\r\n" + std::string(300, 'w') + "\r\n  Y\r\nZ\r\n\x1a";
+    EXPECT_EQ(read_bytes(home.file("REPORT.GAS")), expected);
 }
 
 TEST(ReportFile, ReplacesAnExistingFile) {
@@ -107,12 +106,12 @@ TEST(ReportFile, ReplacesAnExistingFile) {
     open_report_file(report, "C:report.gas");
     report.write_line("AB");
     close_report_file(report);
-    EXPECT_EQ(read_bytes(home.file("REPORT.GAS")), "AB\r\n\x1a" + std::string(123, '\0'));
+    EXPECT_EQ(read_bytes(home.file("REPORT.GAS")), "AB\r\n\x1a") << "nothing of the old file is left";
 }
 
 TEST(ReportFile, LeftOpenItIsEndedByCloseAllFilesOrByItsDestructor) {
     TempHome home(false);
-    const std::string expected = "AB\r\n\x1a" + std::string(123, '\0');
+    const std::string expected = "AB\r\n\x1a";
     {
         ReportFile report;
         open_report_file(report, "C:REPORT.GAS");

@@ -1,7 +1,7 @@
 // Fixture logs and expected report files for the report generator's tests: the vehicle
 // VAN-2 with its code texts, small fuel and maintenance logs written field by field at the
 // offsets of the log layouts, and the expected report files under fixtures/reports (LF
-// lines there; a report file's bytes are CR LF lines, byte 26 and the block's filler).
+// lines there; a report file's bytes are CR LF lines and byte 26 last).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -217,14 +217,8 @@ inline std::string crlf_text(const std::vector<std::string>& lines) {
     return text;
 }
 
-// A report file: the lines, byte 26, and the rest of the last 128-byte block holding what
-// the previous block left there (zero bytes in the first block).
-inline std::string report_file_bytes(const std::vector<std::string>& lines) {
-    std::string bytes = crlf_text(lines) + '\x1a';
-    size_t end = (bytes.size() + 127) / 128 * 128;
-    for (size_t i = bytes.size(); i < end; ++i) bytes += i >= 128 ? bytes[i - 128] : '\0';
-    return bytes;
-}
+// A report file: the lines and byte 26, the file's last byte.
+inline std::string report_file_bytes(const std::vector<std::string>& lines) { return crlf_text(lines) + '\x1a'; }
 
 // Compares line by line, so that a failure names the first line that differs.
 inline void expect_same_lines(const std::string& actual, const std::string& expected, const std::string& what) {

@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr int report_block = 128;
+// Large enough that a report's system calls cost next to nothing, small enough that a
+// disk filling up loses little of what a report had written.
+constexpr size_t write_size = 64 * 1024;
 
 // Every report file that is open, so that a hand-over, the end of a program and a fatal
 // error can close (and complete) whatever a program left open.
@@ -53,9 +55,7 @@ void open_report_file(ReportFile& file, std::string_view dos_name) {
     }
     file.fd_ = fd;
     file.written_ = 0;
-    // The first block starts as zero bytes: they are the filler of a report shorter than
-    // one block. Later blocks keep the previous block's bytes as their filler.
-    file.block_.assign(report_block, '\0');
+    file.buffer_.resize(write_size);
     file.used_ = 0;
     file.position_ = 0;
     open_report_files().push_back(&file);
@@ -66,13 +66,9 @@ void close_report_file(ReportFile& file) {
     forget(&file);
     int fd = file.fd_;
     try {
+        // The file ends right after the 26: a reader sees no bytes beyond it.
         file.put(26);
-        if (file.used_ > 0) {
-            // The last block goes out whole, filler included.
-            write_range(fd, file.block_.data(), file.block_.size(), file.written_);
-            file.written_ += report_block;
-            file.used_ = 0;
-        }
+        if (file.used_ > 0) file.flush_buffer();
     } catch (const TmlError&) {
         if (file.fd_ >= 0) {
             file.fd_ = -1;
@@ -86,13 +82,13 @@ void close_report_file(ReportFile& file) {
 
 void ReportFile::put(char c) {
     if (!is_open()) throw TmlError("Bad file number");
-    block_[static_cast<size_t>(used_++)] = c;
-    if (used_ == report_block) flush_block();
+    buffer_[used_++] = c;
+    if (used_ == write_size) flush_buffer();
 }
 
-void ReportFile::flush_block() {
+void ReportFile::flush_buffer() {
     try {
-        write_range(fd_, block_.data(), block_.size(), written_);
+        write_range(fd_, buffer_.data(), used_, written_);
     } catch (const TmlError&) {
         // The report ends here: what reached the disk stays, and nothing more is written
         // to it, not even by the closing that follows the failure.
@@ -102,21 +98,31 @@ void ReportFile::flush_block() {
         used_ = 0;
         throw;
     }
-    written_ += report_block;
+    written_ += static_cast<long>(used_);
     used_ = 0;
 }
 
 void ReportFile::write_text(std::string_view text) {
-    // Whole runs of the text into the block at a time: a report over a long log is
-    // millions of characters.
+    if (!is_open()) throw TmlError("Bad file number");
+    position_ += static_cast<int>(text.size());
     while (!text.empty()) {
-        if (!is_open()) throw TmlError("Bad file number");
-        size_t run = std::min(text.size(), static_cast<size_t>(report_block - used_));
-        std::copy_n(text.data(), run, block_.begin() + used_);
-        used_ += static_cast<int>(run);
-        position_ += static_cast<int>(run);
+        size_t run = std::min(text.size(), write_size - used_);
+        std::copy_n(text.data(), run, buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+        used_ += run;
         text.remove_prefix(run);
-        if (used_ == report_block) flush_block();
+        if (used_ == write_size) flush_buffer();
+    }
+}
+
+void ReportFile::put_blanks(int count) {
+    if (!is_open()) throw TmlError("Bad file number");
+    position_ += count;
+    while (count > 0) {
+        size_t run = std::min(static_cast<size_t>(count), write_size - used_);
+        std::fill_n(buffer_.begin() + static_cast<std::ptrdiff_t>(used_), run, ' ');
+        used_ += run;
+        count -= static_cast<int>(run);
+        if (used_ == write_size) flush_buffer();
     }
 }
 
@@ -132,7 +138,7 @@ void ReportFile::tab_to(int column) {
     // Lines of a report file are 255 wide; a column beyond that counts round again.
     int target = ((column - 1) % 255 + 255) % 255;
     if (target < position_) new_line();
-    if (position_ < target) write_text(std::string(static_cast<size_t>(target - position_), ' '));
+    if (position_ < target) put_blanks(target - position_);
 }
 
 

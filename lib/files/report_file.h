@@ -1,5 +1,4 @@
-// Report text files: created anew, CR LF lines, the final byte 26 and whole 128-byte
-// blocks.
+// Report text files: created anew, CR LF lines, ended by byte 26.
 #pragma once
 
 #include <string>
@@ -8,7 +7,9 @@
 #include "core/text_output.h"
 
 // A report text file: created anew, lines end CR LF, width 255 (no fit check, no wrap);
-// closing writes byte 26 and the last 128-byte block whole.
+// closing writes byte 26, and the file ends right after it. The text is collected in
+// memory and goes to the disk in writes of 64 KiB (the last one at closing): a report over
+// the longest log is some 3 MB, and a system call per 128-byte block was most of its time.
 class ReportFile : public TextOutput {
 public:
     ReportFile() = default;
@@ -25,11 +26,12 @@ private:
     friend void open_report_file(ReportFile& file, std::string_view dos_name);
     friend void close_report_file(ReportFile& file);
     void put(char c);
-    void flush_block();
+    void put_blanks(int count);
+    void flush_buffer();
     int fd_ = -1;
-    long written_ = 0;    // bytes of whole blocks already in the file
-    std::string block_;   // the 128-byte block being filled
-    int used_ = 0;        // bytes of block_ in use
+    long written_ = 0;    // bytes already in the file
+    std::string buffer_;  // the next write being filled
+    size_t used_ = 0;     // bytes of buffer_ in use
     int position_ = 0;    // 0-based position on the current line
 };
 

@@ -90,11 +90,10 @@ e2e_wait_for '**  REPORT MENU #1  **'
 report=$home/REPORT.GAS
 [ -f "$report" ] || e2e_fatal "no REPORT.GAS"
 size=$(stat -c %s "$report")
-[ $((size % 128)) = 0 ] || e2e_fatal "REPORT.GAS is $size bytes, not whole blocks"
-# The text ends at the first byte 26; what follows it fills the last block.
+# The text ends at the first byte 26, the file's last byte: cat shows every line once.
 end=$(LC_ALL=C grep -abo $'\032' "$report" | head -1 | cut -d: -f1)
 [ -n "$end" ] || e2e_fatal "REPORT.GAS has no byte 26"
-[ $((end + 128)) -gt "$size" ] || e2e_fatal "REPORT.GAS has more than one block after its byte 26"
+[ $((end + 1)) = "$size" ] || e2e_fatal "REPORT.GAS goes on for $((size - end - 1)) bytes after its byte 26"
 lines=$(head -c "$end" "$report" | grep -c $'\r$' || true)
 [ "$lines" = 66 ] || e2e_fatal "REPORT.GAS holds $lines lines, not one page of 66"
 grep -qF ' 01-05-99     1250.0    10.0    Y    25.0    12.50     A   FIRST FILL' "$report" ||
@@ -112,7 +111,8 @@ e2e_key f
 e2e_wait_for '**  REPORT MENU #1  **'
 report=$home/REPORT.MNT
 [ -f "$report" ] || e2e_fatal "no REPORT.MNT"
-[ $(($(stat -c %s "$report") % 128)) = 0 ] || e2e_fatal "REPORT.MNT is not whole blocks"
+[ "$(tail -c 1 "$report" | od -An -tu1 | tr -d ' ')" = 26 ] || e2e_fatal "REPORT.MNT does not end with its byte 26"
+[ "$(LC_ALL=C tr -cd '\032' <"$report" | wc -c)" = 1 ] || e2e_fatal "REPORT.MNT holds more than one byte 26"
 grep -qF ' 01-03-00    12400   LOAN PAYMENT                300.00            300.00   B *' "$report" ||
     e2e_fatal "REPORT.MNT lacks the loan payment"
 grep -qF '         LOANS: Cost =       $300.00  Tax =        $0.00  Total =       $300.00' "$report" ||
