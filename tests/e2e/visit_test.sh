@@ -365,8 +365,8 @@ check_text_file "$home/REPORT.GAS" 66 32
 check_text_file "$home/REPORT.MNT" 66 42
 for report_file in REPORT.GAS REPORT.MNT; do
     f=$home/$report_file
-    # A report file ends with byte 26 and is whole 128-byte blocks.
-    e2e_expect_eq "$(( $(stat -c %s "$f") % 128 ))" 0 "$report_file is whole 128-byte blocks"
+    # A report file ends with byte 26: it is its last byte, and its only one.
+    e2e_expect_eq "$(tail -c 1 "$f" | od -An -tu1 | tr -d ' ')" 26 "$report_file ends with its byte 26"
     e2e_expect_eq "$(tr -cd '\032' <"$f" | wc -c)" 1 "$report_file holds one end byte"
 done
 
