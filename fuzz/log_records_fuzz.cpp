@@ -1,7 +1,7 @@
 // Arbitrary bytes as a vehicle's .GAS and .MNT: every record must read without harm, an add
 // must land after the last whole record (or on the placeholder) without touching the
 // others, and the stored totals and MPG texts must fit their fields.
-// sources: fuel_log_file.cpp maint_log_file.cpp log_file.cpp control_files.cpp record_file.cpp report_file.cpp home.cpp file_io.cpp file_syscalls.cpp numbers.cpp errors.cpp suite_lock.cpp
+// sources: fuel_log_file.cpp maint_log_file.cpp log_file.cpp control_files.cpp record_file.cpp report_file.cpp home.cpp file_io.cpp file_syscalls.cpp numbers.cpp errors.cpp suite_lock.cpp journal.cpp
 #include <stdlib.h>
 #include <unistd.h>
 

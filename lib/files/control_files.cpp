@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/numbers.h"
+#include "files/journal.h"
 #include "files/suite_lock.h"
 
 namespace {
@@ -82,6 +83,8 @@ void open_control_file(RecordFile& file, char drive_letter) {
     // The lock comes before anything is written, so that a second program never
     // initialises or changes a control file that the first one is using.
     hold_suite_lock(file.path);
+    // A change that a killed program left half-done is put back before anything is read.
+    recover_journal(data_directory_of(file));
     if (file_length(file) == 0) initialise_control_file(file);
 }
 

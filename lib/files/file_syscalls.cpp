@@ -10,7 +10,7 @@ int real_open(const char* path, int flags, mode_t mode) { return ::open(path, fl
 }  // namespace
 
 const FileSyscalls& real_file_syscalls() {
-    static const FileSyscalls calls{real_open, ::pread, ::pwrite, ::write, ::fdatasync, ::ftruncate, ::fstat, ::close};
+    static const FileSyscalls calls{real_open, ::pread, ::pwrite, ::write, ::fdatasync, ::ftruncate, ::fstat, ::close, ::unlink};
     return calls;
 }
 

@@ -16,6 +16,7 @@ struct FileSyscalls {
     int (*ftruncate)(int fd, off_t length);
     int (*fstat)(int fd, struct stat* status);
     int (*close)(int fd);
+    int (*unlink)(const char* path);
 };
 
 // The real calls.
