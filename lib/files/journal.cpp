@@ -13,7 +13,9 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "files/file_io.h"
 #include "files/file_syscalls.h"
+#include "files/home.h"
 #include "files/record_file.h"
 
 namespace {
