@@ -9,6 +9,7 @@
 #include "files/maint_log_file.h"
 #include "core/numbers.h"
 #include "program/program.h"
+#include "program/vehicle_prompt.h"
 #include "screen/screen_parts.h"
 
 namespace {
@@ -37,31 +38,7 @@ constexpr int value_colour = 15;
 // this long (about two seconds) before the title screen comes back.
 constexpr int notice_loops = 3000;
 
-// REPORT.GAS and REPORT.MNT are the report files that every file report replaces, so a
-// vehicle of that name would lose its logs to the next report.
-constexpr std::string_view reserved_vehicle_name = "REPORT  ";
-
-enum class Operation { select, add, remove, change };
-
-struct OperationTexts {
-    const char* short_esc;   // while nothing is typed
-    const char* long_esc;    // once something is typed, with the Enter line
-    const char* enter;
-};
-
-const OperationTexts& texts_of(Operation operation) {
-    static const OperationTexts select{"Esc = CANCEL SELECT", "Esc   = CANCEL SELECT", "Enter = SELECT VEHICLE"};
-    static const OperationTexts add{"Esc = CANCEL ADD", "Esc   = CANCEL ADD", "Enter = ADD NEW VEHICLE"};
-    static const OperationTexts remove{"Esc = CANCEL DELETE", "Esc   = CANCEL DELETE", "Enter = DELETE VEHICLE"};
-    static const OperationTexts change{"Esc = CANCEL CHANGE", "Esc   = CANCEL CHANGE", "Enter = CHANGE DEFAULTS"};
-    switch (operation) {
-    case Operation::select: return select;
-    case Operation::add: return add;
-    case Operation::remove: return remove;
-    case Operation::change: break;
-    }
-    return change;
-}
+using Operation = VehicleOperation;
 
 constexpr const char* global_help = " @  = CHANGE GLOBAL DEFAULTS (COMPANY & CODES)";
 
@@ -220,138 +197,22 @@ void write_slot(TvehmgrState& s, int n, char status, std::string_view name, cons
 
 // ---- Vehicle list and name prompt ----
 
-void draw_vehicle_list(TvehmgrState& s) {
-    Console& c = s.console;
-    c.set_colour(label_colour);
-    int left_row = 3, right_row = 3;
-    for (int slot : listed_slots(s.control)) {
-        std::string name = read_control_record(s.control, slot).name;
-        if (slot <= 15)
-            c.move_cursor(left_row++, 2);
-        else
-            c.move_cursor(right_row++, 12);
-        // A name left by a damaged or edited file may hold control bytes.
-        c.write_text(shown_text(name));
-    }
-}
+// The shared vehicle list and name prompt, with this program's finish step on Esc and its
+// global-defaults flag on "@".
+void draw_vehicle_list(TvehmgrState& s) { draw_vehicle_list(s.console, s.control); }
 
-void show_short_esc_line(TvehmgrState& s, Operation operation) {
-    clear_help_lines(s);
-    help_line(s, 21, texts_of(operation).short_esc);
-}
-
-void show_typed_help_lines(TvehmgrState& s, Operation operation) {
-    // The "@" line is longer than the Enter line that replaces it.
-    if (operation == Operation::change) clear_help_lines(s);
-    help_line(s, 21, texts_of(operation).long_esc);
-    help_line(s, 22, texts_of(operation).enter);
-}
-
-bool refused_name_character(char ch) {
-    return ch < '-' || ch > 'Z' || (ch > '9' && ch < 'A') || (ch > '-' && ch < '0');
-}
-
-void delete_name_character(TvehmgrState& s, Operation operation) {
-    if (s.typed.size() == 8) s.console.show_cursor(true);
-    if (s.typed.size() == 1) show_short_esc_line(s, operation);
-    s.typed.pop_back();
-    unshade_last_cell(s);
-}
-
-// The eight-character name field of row 16. Ends with a typed name, with the finish step
-// run (Esc), or with the global-mode flag set ("@" while changing defaults).
-void run_name_field(TvehmgrState& s, Operation operation) {
-    Console& c = s.console;
-    c.set_colour(prompt_colour);
-    c.move_cursor(prompt_row, 2);
-    c.flush_keys();
-    c.write_line("ENTER VEHICLE NAME: ");
-    s.message_flag = 'N';
-    s.field_width = 8;
-    s.typed.clear();
-    c.move_cursor(prompt_row, 22);
-    c.show_cursor(true);
-    shade_field(s);
-    c.move_cursor(prompt_row, 22);
-    c.show_cursor(true);
-    for (;;) {
-        c.set_colour(value_colour);
-        char ch = c.wait_key();
-        clear_message_if_pending(s);
-        if (ch == esc) {
-            c.show_cursor(false);
-            finish_operation(s);
-            return;
-        }
-        if (ch == '@' && s.state_code == "CF9 ") {
-            s.global_mode = 'Y';
-            return;
-        }
-        if (ch == enter && !s.typed.empty()) {
-            c.show_cursor(false);
-            return;
-        }
-        if (ch == backspace) {
-            if (s.typed.empty())
-                c.beep();
-            else
-                delete_name_character(s, operation);
-            continue;
-        }
-        if (s.typed.size() == 8) {
-            c.beep();
-            c.show_cursor(false);
-            continue;
-        }
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        if (refused_name_character(ch)) {
-            show_message(s, 9, "* INVALID CHARACTER - VALID CHARACTERS ARE:  0-9, -, A-Z (CAPS) *", true);
-            continue;
-        }
-        s.typed += ch;
-        c.write_text(std::string(1, ch));
-        show_typed_help_lines(s, operation);
-        if (s.typed.size() == 8) {
-            c.beep();
-            c.show_cursor(false);
-        }
-    }
-}
-
-enum class NameOutcome { cancelled, global_defaults, found };
-
-// Asks for names until one settles the operation: an existing vehicle (select, delete,
-// change defaults) or a free slot for a new name (add). The slot is left in found_slot.
 NameOutcome run_name_prompt(TvehmgrState& s, Operation operation) {
-    for (;;) {
-        clear_message_if_pending(s);
-        run_name_field(s, operation);
-        clear_rows(s, {prompt_row});
-        if (s.global_mode == 'Y') return NameOutcome::global_defaults;
-        if (s.state_code == "CF10") {
-            s.console.show_cursor(false);
-            return NameOutcome::cancelled;
-        }
-        s.name_key = s.typed;
-        s.name_key.resize(8, ' ');
-        if (operation == Operation::add) {
-            // These two messages stay while the name is typed again.
-            if (s.name_key == reserved_vehicle_name) {
-                show_message(s, 9, "* REPORT IS RESERVED - PLEASE ENTER A NEW NAME *", false);
-            } else if (active_vehicle_named(s.control, s.name_key)) {
-                show_message(s, 9, "* VEHICLE ALREADY EXISTS - PLEASE ENTER A NEW NAME *", false);
-            } else {
-                s.found_slot = lowest_free_slot(s.control);
-                if (s.found_slot != 0) return NameOutcome::found;
-                show_message(s, 9, "* VEHICLE NOT FOUND - PLEASE ENTER AGAIN *", false);
-            }
-        } else {
-            s.found_slot = find_vehicle(s.control, s.name_key);
-            if (s.found_slot != 0) return NameOutcome::found;
-            show_message(s, 9, "* VEHICLE NOT FOUND - PLEASE ENTER AGAIN *", false);
-        }
-        show_short_esc_line(s, operation);
-    }
+    VehiclePrompt prompt(s.console, s.control, operation);
+    prompt.global_key = s.state_code == "CF9 ";
+    NameOutcome outcome = run_name_prompt(prompt);
+    s.message_flag = prompt.message_flag;
+    s.field_width = 8;
+    s.typed = prompt.typed;
+    s.name_key = prompt.name_key;
+    s.found_slot = prompt.found_slot;
+    if (outcome == NameOutcome::global_defaults) s.global_mode = 'Y';
+    if (outcome == NameOutcome::cancelled) finish_operation(s);
+    return outcome;
 }
 
 // Three beeps and a message that the finish step would otherwise wipe unseen.

@@ -1,0 +1,52 @@
+// The vehicle list and the name prompt with which a vehicle is chosen: the vehicle
+// manager's select, add, delete and change defaults, and the report menu's select vehicle.
+// The list fills rows 3-14 from the 20 slots of TML.CTL; the prompt asks on row 16, shows
+// its messages on row 18 and its help on rows 21-22.
+#pragma once
+
+#include <string>
+
+#include "files/record_file.h"
+#include "screen/console.h"
+
+enum class VehicleOperation { select, add, remove, change };
+
+enum class NameOutcome {
+    cancelled,        // Esc in the name field
+    global_defaults,  // "@" while changing defaults
+    found,            // found_slot holds the slot the name settled on
+};
+
+struct VehiclePrompt {
+    VehiclePrompt(Console& c, RecordFile& control_file, VehicleOperation op)
+        : console(c), control(control_file), operation(op) {}
+
+    Console& console;
+    RecordFile& control;  // TML.CTL, open
+    VehicleOperation operation;
+    // "@" asks for the global defaults instead of a vehicle (change defaults only).
+    bool global_key = false;
+    // "Y": a message stands that the next key clears; "N": the line is clear.
+    char message_flag = 'N';
+    std::string typed;     // the name typed so far
+    std::string name_key;  // the typed name blank-padded to 8
+    int found_slot = 0;
+};
+
+// The help lines of an operation's name prompt.
+struct VehicleOperationTexts {
+    const char* short_esc;  // while nothing is typed: "Esc = CANCEL SELECT"
+    const char* long_esc;   // once something is typed, with the Enter line
+    const char* enter;      // "Enter = SELECT VEHICLE"
+};
+const VehicleOperationTexts& texts_of(VehicleOperation operation);
+
+// Colour 2, slots 4-15 at column 2 and slots 16-23 at column 12, each from row 3, skipping
+// free slots.
+void draw_vehicle_list(Console& console, RecordFile& control);
+
+// Asks for names until one settles the operation: an existing vehicle (select, delete,
+// change defaults) or a free slot for a new name (add). Esc leaves the screen for the
+// caller's own finish step.
+NameOutcome run_name_prompt(VehiclePrompt& prompt);
+
