@@ -1,0 +1,148 @@
+#include "files/service_book_file.h"
+
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "files/log_file.h"
+
+namespace {
+
+constexpr char placeholder_status = '1';
+
+char byte_at(const RecordFile& file, FieldSpec field) { return file.buffer[field.offset]; }
+
+// Opens the book or says "File not found": the readers never create a book, which only
+// the vehicle manager makes.
+void open_book_or_refuse(RecordFile& file, std::string_view name) {
+    if (!open_service_book(file, name)) throw TmlError("File not found");
+}
+
+// Record n with its own number, status blank, every other field set by fill.
+template <typename Fill>
+void write_book_record(RecordFile& file, long n, Fill fill) {
+    std::string number = log_number_field(n, service_field::record_number.width);
+    // Record n is read first so that bytes no field covers stay its own (zero bytes for a
+    // record beyond the end of the book).
+    read_record(file, n);
+    set_field(file, service_field::record_number, number);
+    set_field(file, service_field::status, " ");
+    fill();
+    write_record(file, n);
+}
+
+}  // namespace
+
+double ServiceLine::miles_value() const { return text_to_number(miles); }
+double ServiceLine::months_value() const { return text_to_number(months); }
+double Reminder::due_odometer_value() const { return text_to_number(due_odometer); }
+double Reminder::set_odometer_value() const { return text_to_number(set_odometer); }
+
+std::string service_book_name(char drive_letter, std::string_view vehicle_name) {
+    return log_file_name(drive_letter, vehicle_name, ".SRV");
+}
+
+std::string reminder_book_name(char drive_letter, std::string_view vehicle_name) {
+    return log_file_name(drive_letter, vehicle_name, ".REM");
+}
+
+bool open_service_book(RecordFile& file, std::string_view name) {
+    return open_existing_record_file(file, name, service_record_length);
+}
+
+long book_record_count(const RecordFile& file) { return whole_log_records(file); }
+
+long new_book_record_number(RecordFile& file) {
+    long n = book_record_count(file);
+    if (n == 0) return 1;
+    read_record(file, n);
+    if (n == 1 && byte_at(file, service_field::status) == placeholder_status) return 1;
+    return n + 1;
+}
+
+ServiceLine read_service_line(RecordFile& file, long n) {
+    read_record(file, n);
+    ServiceLine line;
+    line.position = n;
+    line.number = bytes_to_int16(field_text(file, service_field::record_number));
+    line.status = byte_at(file, service_field::status);
+    line.code = byte_at(file, service_field::code);
+    line.text = field_text(file, service_field::text);
+    line.miles = field_text(file, service_field::miles);
+    line.months = field_text(file, service_field::months);
+    return line;
+}
+
+void write_service_line(RecordFile& file, long n, const ServiceLine& line) {
+    write_book_record(file, n, [&] {
+        set_field(file, service_field::code, std::string(1, line.code));
+        set_field(file, service_field::text, line.text);
+        set_field(file, service_field::miles, line.miles);
+        set_field(file, service_field::months, line.months);
+    });
+}
+
+Reminder read_reminder(RecordFile& file, long n) {
+    read_record(file, n);
+    Reminder reminder;
+    reminder.position = n;
+    reminder.number = bytes_to_int16(field_text(file, reminder_field::record_number));
+    reminder.status = byte_at(file, reminder_field::status);
+    reminder.text = field_text(file, reminder_field::text);
+    reminder.due_date = field_text(file, reminder_field::due_date);
+    reminder.due_odometer = field_text(file, reminder_field::due_odometer);
+    reminder.done = byte_at(file, reminder_field::done);
+    reminder.done_date = field_text(file, reminder_field::done_date);
+    reminder.set_odometer = field_text(file, reminder_field::set_odometer);
+    return reminder;
+}
+
+void write_reminder(RecordFile& file, long n, const Reminder& reminder) {
+    write_book_record(file, n, [&] {
+        set_field(file, reminder_field::text, reminder.text);
+        set_field(file, reminder_field::due_date, reminder.due_date);
+        set_field(file, reminder_field::due_odometer, reminder.due_odometer);
+        set_field(file, reminder_field::done, std::string(1, reminder.is_done() ? 'Y' : ' '));
+        set_field(file, reminder_field::done_date, reminder.done_date);
+        set_field(file, reminder_field::set_odometer, reminder.set_odometer);
+    });
+}
+
+void mark_book_record_deleted(RecordFile& file, long n) {
+    read_record(file, n);
+    set_field(file, service_field::status, "D");
+    write_record(file, n);
+}
+
+std::vector<ServiceLine> read_service_schedule(std::string_view name) {
+    RecordFile file;
+    open_book_or_refuse(file, name);
+    std::vector<ServiceLine> lines;
+    long count = book_record_count(file);
+    for (long n = 1; n <= count; ++n) {
+        ServiceLine line = read_service_line(file, n);
+        if (line.live()) lines.push_back(line);
+    }
+    close_file(file);
+    return lines;
+}
+
+std::vector<Reminder> read_reminders(std::string_view name) {
+    RecordFile file;
+    open_book_or_refuse(file, name);
+    std::vector<Reminder> reminders;
+    long count = book_record_count(file);
+    for (long n = 1; n <= count; ++n) {
+        Reminder reminder = read_reminder(file, n);
+        if (reminder.live()) reminders.push_back(reminder);
+    }
+    close_file(file);
+    return reminders;
+}
+
+std::string typed_number_text(double value, int digits) {
+    double rounded = std::round(value);
+    if (!(rounded >= 0) || rounded >= std::pow(10.0, digits)) throw TmlError("Overflow");
+    std::string text = std::to_string(static_cast<long long>(rounded));
+    return std::string(static_cast<size_t>(digits) - text.size(), '0') + text + " ";
+}

@@ -1,0 +1,220 @@
+#include "service/due_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "files/control_files.h"
+
+namespace {
+
+// The later of two records of one code: the later date (an undated record is older than
+// any dated one), then the higher reading, then the one entered later.
+bool later_than(const LastDone& a, const LastDone& b) {
+    if (!b.found) return true;
+    if (a.date.has_value() != b.date.has_value()) return a.date.has_value();
+    if (a.date && *a.date != *b.date) return date_before(*b.date, *a.date);
+    if (a.odometer != b.odometer) return a.odometer > b.odometer;
+    return a.order > b.order;
+}
+
+int code_index(char code) {
+    if (code >= 'a' && code <= 'z') code = static_cast<char>(code - 'a' + 'A');
+    return code >= 'G' && code <= 'N' ? code - 'G' : -1;
+}
+
+int rank(DueState state) { return static_cast<int>(state); }
+
+DueState worse(DueState a, DueState b) { return rank(a) < rank(b) ? a : b; }
+
+// What one measure (miles or days) says: reached, within its warning, or later.
+DueState state_of(double left, double warning) {
+    if (left <= 0) return DueState::overdue;
+    if (left <= warning) return DueState::due_soon;
+    return DueState::later;
+}
+
+DueState date_state(const Date& due, const Date& today, long& days_left) {
+    days_left = days_between(today, due);
+    if (days_left <= 0) return DueState::overdue;
+    if (!date_before(today, add_months(due, -1))) return DueState::due_soon;
+    return DueState::later;
+}
+
+std::string grouped(double value) {
+    std::string text = format_picture("########,", value);
+    return text.substr(text.find_first_not_of(' '));
+}
+
+}  // namespace
+
+void take_fuel_record(VehicleHistory& history, long k, const FuelRecord& record) {
+    double odometer = record.odometer_value();
+    history.current_odometer = std::max(history.current_odometer, odometer);
+    if (k == 1) history.beginning_odometer = odometer;
+    if (k == 2) history.beginning_date = parse_date_text(record.date);
+}
+
+void take_maint_record(VehicleHistory& history, long n, const MaintRecord& record) {
+    if (record.deleted() || record.placeholder()) return;
+    double odometer = record.odometer_value();
+    history.current_odometer = std::max(history.current_odometer, odometer);
+    int index = record.codes.size() >= 2 ? code_index(record.codes[1]) : -1;
+    if (index < 0) return;
+    LastDone done{true, parse_date_text(record.date), odometer, n};
+    if (later_than(done, history.last_done[index])) history.last_done[index] = done;
+}
+
+void take_odometer(VehicleHistory& history, double odometer) {
+    history.current_odometer = std::max(history.current_odometer, odometer);
+}
+
+VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name) {
+    VehicleHistory history;
+    RecordFile log;
+    if (open_fuel_log(log, fuel_log_name(drive_letter, vehicle_name))) {
+        ScanReads reads(log);
+        long count = fuel_record_count(log);
+        for (long k = 1; k <= count; ++k) take_fuel_record(history, k, read_fuel_record(log, k));
+        close_file(log);
+    }
+    if (open_maint_log(log, maint_log_name(drive_letter, vehicle_name))) {
+        ScanReads reads(log);
+        long count = maint_record_count(log);
+        for (long n = 1; n <= count; ++n) take_maint_record(history, n, read_maint_record(log, n));
+        close_file(log);
+    }
+    return history;
+}
+
+DueItem service_due(const ServiceLine& line, const VehicleHistory& history, const Date& today) {
+    DueItem item;
+    item.kind = DueKind::service;
+    item.position = line.position;
+    item.code = line.code;
+    item.text = line.text;
+    item.interval_miles = std::max(0.0, std::floor(line.miles_value()));
+    item.interval_months = static_cast<int>(std::clamp(std::floor(line.months_value()), 0.0, 999.0));
+
+    int index = code_index(line.code);
+    if (index >= 0 && history.last_done[index].found) {
+        const LastDone& done = history.last_done[index];
+        item.last_from_log = true;
+        item.last_date = done.date;
+        // A maintenance record whose odometer was skipped tells no reading.
+        if (done.odometer > 0) item.last_odometer = done.odometer;
+    } else {
+        item.last_date = history.beginning_date;
+        item.last_odometer = history.beginning_odometer;
+    }
+
+    if (item.interval_miles > 0 && item.last_odometer) {
+        item.next_odometer = *item.last_odometer + item.interval_miles;
+        item.miles_left = *item.next_odometer - history.current_odometer;
+        item.state = state_of(*item.miles_left, item.interval_miles / 10);
+    }
+    if (item.interval_months > 0 && item.last_date) {
+        item.next_date = add_months(*item.last_date, item.interval_months);
+        long days = 0;
+        DueState by_date = date_state(*item.next_date, today, days);
+        item.days_left = days;
+        item.state = item.miles_left ? worse(item.state, by_date) : by_date;
+    }
+    return item;
+}
+
+DueItem reminder_due(const Reminder& reminder, double current_odometer, const Date& today) {
+    DueItem item;
+    item.kind = DueKind::reminder;
+    item.position = reminder.position;
+    item.text = reminder.text;
+    double due_odometer = reminder.due_odometer_value();
+    if (due_odometer > 0) {
+        item.next_odometer = due_odometer;
+        item.miles_left = due_odometer - current_odometer;
+        double span = due_odometer - reminder.set_odometer_value();
+        item.state = state_of(*item.miles_left, span > 0 ? span / 10 : 0);
+    }
+    if (std::optional<Date> due = parse_date_text(reminder.due_date)) {
+        item.next_date = due;
+        long days = 0;
+        DueState by_date = date_state(*due, today, days);
+        item.days_left = days;
+        item.state = item.miles_left ? worse(item.state, by_date) : by_date;
+    }
+    return item;
+}
+
+DueItem dated_due(DueKind kind, std::string text, const Date& due, const Date& today) {
+    DueItem item;
+    item.kind = kind;
+    item.text = std::move(text);
+    item.next_date = due;
+    long days = 0;
+    item.state = date_state(due, today, days);
+    item.days_left = days;
+    return item;
+}
+
+void sort_due_list(std::vector<DueItem>& items) {
+    constexpr double none = std::numeric_limits<double>::infinity();
+    std::stable_sort(items.begin(), items.end(), [&](const DueItem& a, const DueItem& b) {
+        if (a.state != b.state) return rank(a.state) < rank(b.state);
+        double a_days = a.days_left ? static_cast<double>(*a.days_left) : none;
+        double b_days = b.days_left ? static_cast<double>(*b.days_left) : none;
+        if (a_days != b_days) return a_days < b_days;
+        double a_miles = a.miles_left.value_or(none), b_miles = b.miles_left.value_or(none);
+        if (a_miles != b_miles) return a_miles < b_miles;
+        if (a.kind != b.kind) return static_cast<int>(a.kind) < static_cast<int>(b.kind);
+        return a.position < b.position;
+    });
+}
+
+int count_due(const std::vector<DueItem>& items) {
+    return static_cast<int>(std::count_if(items.begin(), items.end(), [](const DueItem& item) {
+        return item.state == DueState::overdue || item.state == DueState::due_soon;
+    }));
+}
+
+std::string due_state_text(const DueItem& item) {
+    switch (item.state) {
+    case DueState::overdue: return "OVERDUE";
+    case DueState::due_soon: return "DUE SOON";
+    case DueState::open: return "";
+    case DueState::later: break;
+    }
+    std::string text;
+    if (item.miles_left) text = grouped(*item.miles_left) + (*item.miles_left == 1 ? " MILE" : " MILES");
+    if (item.days_left) {
+        if (!text.empty()) text += " AND ";
+        text += grouped(static_cast<double>(*item.days_left)) + (*item.days_left == 1 ? " DAY" : " DAYS");
+    }
+    return text + " LEFT";
+}
+
+DueList read_due_list(char drive_letter, std::string_view vehicle_name) {
+    DueList list;
+    list.today = today();
+    std::vector<ServiceLine> lines = read_service_schedule(service_book_name(drive_letter, vehicle_name));
+    std::vector<Reminder> reminders = read_reminders(reminder_book_name(drive_letter, vehicle_name));
+    list.history = read_vehicle_history(drive_letter, vehicle_name);
+    for (const ServiceLine& line : lines) list.items.push_back(service_due(line, list.history, list.today));
+    for (const Reminder& reminder : reminders)
+        if (!reminder.is_done())
+            list.items.push_back(reminder_due(reminder, list.history.current_odometer, list.today));
+    sort_due_list(list.items);
+    return list;
+}
+
+std::optional<int> service_due_count(char drive_letter, std::string_view vehicle_name) {
+    if (!valid_vehicle_name(vehicle_name)) return std::nullopt;
+    RecordFile probe;
+    for (const std::string& name : {service_book_name(drive_letter, vehicle_name),
+                                    reminder_book_name(drive_letter, vehicle_name)}) {
+        if (!open_service_book(probe, name)) return std::nullopt;
+        close_file(probe);
+    }
+    return count_due(read_due_list(drive_letter, vehicle_name).items);
+}

@@ -1,0 +1,105 @@
+// The due list: when each scheduled service and each open reminder of a vehicle falls due,
+// and which are overdue or due soon. One computation serves the service program's list,
+// its printout, the MAINTENANCE/REMINDER report, `tml report due` and the main menu's
+// "SERVICE DUE: n".
+//
+// The rule. A service was last done at the latest live maintenance record with its
+// maintenance code (either case); with none, at the beginning record (the fuel log's record
+// 1, dated by the first fill-up as the reports date it). Next due = the last odometer plus
+// the interval's miles, the last date plus its months. The vehicle's current odometer is
+// the highest reading in its fuel, maintenance and travel logs. A line is OVERDUE when the
+// current odometer or today has reached either next due value, DUE SOON when the miles
+// left are at most a tenth of the miles interval or the next due date is at most one month
+// away, otherwise so many miles and days are left. A reminder is due at its own date and
+// odometer, DUE SOON within one month or within a tenth of the miles from where the
+// vehicle stood when the reminder was written to its due odometer.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/calendar.h"
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+#include "files/service_book_file.h"
+
+// ---- What the logs tell ----
+
+struct LastDone {
+    bool found = false;
+    std::optional<Date> date;
+    double odometer = 0;  // 0: the record gives no reading
+    long order = 0;       // the record's place in the log
+};
+
+struct VehicleHistory {
+    double current_odometer = 0;
+    double beginning_odometer = 0;
+    std::optional<Date> beginning_date;
+    std::array<LastDone, 8> last_done{};  // maintenance codes G-N
+};
+
+// Record k of the fuel log (1 the beginning record, 2 the first fill-up).
+void take_fuel_record(VehicleHistory& history, long k, const FuelRecord& record);
+// Record n of the maintenance log: deleted records and the placeholder are passed over.
+void take_maint_record(VehicleHistory& history, long n, const MaintRecord& record);
+// A reading of another log (a trip's end).
+void take_odometer(VehicleHistory& history, double odometer);
+
+// Reads the logs of the vehicle that exist (a missing log tells nothing).
+VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name);
+
+// ---- The rule ----
+
+enum class DueKind { service, reminder, registration, insurance };
+enum class DueState { overdue, due_soon, later, open };  // open: nothing to count from
+
+struct DueItem {
+    DueKind kind = DueKind::service;
+    long position = 0;  // the record in its book
+    char code = ' ';    // maintenance code of a service, as stored
+    std::string text;
+    double interval_miles = 0;
+    int interval_months = 0;
+    bool last_from_log = false;  // last done at a maintenance record, not the beginning
+    std::optional<Date> last_date;
+    std::optional<double> last_odometer;
+    std::optional<Date> next_date;
+    std::optional<double> next_odometer;
+    std::optional<double> miles_left;
+    std::optional<long> days_left;
+    DueState state = DueState::open;
+};
+
+DueItem service_due(const ServiceLine& line, const VehicleHistory& history, const Date& today);
+DueItem reminder_due(const Reminder& reminder, double current_odometer, const Date& today);
+// A date of a record card that falls due (registration expiry, insurance renewal).
+DueItem dated_due(DueKind kind, std::string text, const Date& due, const Date& today);
+
+// Most urgent first: OVERDUE, DUE SOON, then the others, then those with nothing to count
+// from; within each, by the days left (longest overdue first), then by the miles left;
+// services before reminders, then in book order.
+void sort_due_list(std::vector<DueItem>& items);
+// How many are OVERDUE or DUE SOON.
+int count_due(const std::vector<DueItem>& items);
+
+// "OVERDUE", "DUE SOON", "1,200 MILES AND 45 DAYS LEFT", "45 DAYS LEFT", or blank.
+std::string due_state_text(const DueItem& item);
+
+// ---- A vehicle's list ----
+
+struct DueList {
+    Date today;
+    VehicleHistory history;
+    std::vector<DueItem> items;  // sorted
+};
+
+// The services of "<name>.SRV" and the open reminders of "<name>.REM" against the
+// vehicle's logs and today's date. A missing book is "File not found".
+DueList read_due_list(char drive_letter, std::string_view vehicle_name);
+// How many are due, read for the main menu: nothing when either book is missing or no
+// vehicle is named.
+std::optional<int> service_due_count(char drive_letter, std::string_view vehicle_name);

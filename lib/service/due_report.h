@@ -1,0 +1,39 @@
+// The due list as lines: two lines an item (what is due and when; how it stands), the same
+// on the service program's screen, its printout, the MAINTENANCE/REMINDER report and
+// `tml report due`; and the printed report itself, in pages of exactly 66 lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/text_output.h"
+#include "service/due_list.h"
+
+// Columns of the first line (1-based): code 2, text 5 (a reminder's 40 characters run to
+// 44), the interval 30-44, last done 47-62, next due 64-79. The second line holds the
+// state from column 5.
+constexpr int due_code_column = 2;
+constexpr int due_text_column = 5;
+constexpr int due_miles_column = 30;
+constexpr int due_months_column = 40;
+constexpr int due_last_date_column = 47;
+constexpr int due_last_odometer_column = 56;
+constexpr int due_next_date_column = 64;
+constexpr int due_next_odometer_column = 73;
+constexpr int due_state_column = 5;
+
+struct DueLines {
+    std::string first, second;  // without trailing blanks
+};
+DueLines due_item_lines(const DueItem& item);
+
+// " CD SERVICE / REMINDER ... NEXT DUE" and its rule of "=".
+std::string due_heading_line();
+std::string due_heading_rule();
+// "AS OF 12-25-26   ODOMETER  15,700   2 OVERDUE OR DUE SOON"
+std::string due_as_of_line(const DueList& list);
+
+// The report: on every page the title, the company and the vehicle, the date and odometer
+// it was worked out for and the headings, then two lines an item (an item is never split
+// over two pages); every page is 66 lines.
+void print_due_report(TextOutput& out, const DueList& list, std::string_view company, std::string_view vehicle);
