@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "files/card_file.h"
+#include "files/travel_log_file.h"
 #include "service/due_list.h"
 #include "service/due_report.h"
 #include "service_fixtures.h"
@@ -91,6 +93,58 @@ TEST_F(DueListTest, ALongListGoesOnOverPagesOf66LinesWithItsHeadOnEach) {
     EXPECT_EQ(lines[63], " ");
     EXPECT_EQ(lines[66 + 7], " M  CHECK 24                 25,000 MI        01-05-24  10,000           35,000");
     EXPECT_EQ(lines[66 + 7 + 14 + 1], "** END OF LIST: 35 ITEMS **");
+}
+
+// The cards' books as the vehicle manager makes them, with one card each.
+void write_card_book(const ServiceHome& van, const CardLayout& layout, int field, const std::string& first,
+                     int date_field, const std::string& date) {
+    std::string bytes(static_cast<size_t>(layout.record_length), '\0');
+    bytes[0] = '1';
+    bytes[1] = 1;
+    bytes[3] = ' ';
+    write_bytes(van.home.file("VAN" + std::string(layout.extension)), bytes);
+    RecordFile file;
+    ASSERT_EQ(open_card_book(file, card_book_name('C', "VAN", layout), layout), CardBookOpen::opened);
+    Card card = blank_card(layout);
+    card.values[field] = first;
+    card.values[date_field] = date;
+    write_card(file, layout, new_card_number(file), card);
+    close_file(file);
+}
+
+TEST_F(DueListTest, TheCardsDatesAndTheTravelLogJoinTheList) {
+    write_card_book(van, identification_layout(), ident::plate, "TW 4471", ident::registration_expires, "06-15-24");
+    write_card_book(van, insurance_layout(), insure::company, "ROADSAFE", insure::period_to, "09-30-24");
+    RecordFile trips;
+    open_record_file(trips, "C:VAN.TRV", log_record_length);
+    write_travel_placeholder(trips);
+    TravelRecord trip;
+    trip.date = "05-30-24";
+    trip.start = "015700.0 ";
+    trip.end = "015900.0 ";
+    trip.code = 'A';
+    write_travel_record(trips, new_travel_record_number(trips), trip);
+    close_file(trips);
+
+    DueList list = read_due_list('C', "VAN");
+    // The trip's end is the highest reading: the oil change is now 300 miles over.
+    EXPECT_EQ(list.history.current_odometer, 15900);
+    LineCollector out;
+    print_due_report(out, list, "TARNWICK HAULAGE", "VAN");
+    std::vector<std::string> lines = out.done();
+    const std::vector<std::string> expected = {
+        " G  OIL AND FILTER            3,000 MI  6 MO  01-10-24  12,600 07-10-24  15,600",
+        "    OVERDUE",
+        "    REGISTRATION EXPIRES TW 4471                               06-15-24",
+        "    DUE SOON",
+        "    RENEW PARKING PERMIT                                       06-20-24",
+        "    DUE SOON",
+        "    INSURANCE RENEWAL ROADSAFE                                 09-30-24",
+        "    121 DAYS LEFT",
+    };
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[7 + i], expected[i]) << "line " << 8 + i;
+    EXPECT_EQ(lines[3], "AS OF 06-01-24   ODOMETER  15,900   3 OVERDUE OR DUE SOON");
+    EXPECT_EQ(service_due_count('C', "VAN"), 3);
 }
 
 TEST_F(DueListTest, NothingToCountOnTheMenuWhenABookIsMissing) {

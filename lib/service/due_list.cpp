@@ -6,7 +6,9 @@
 
 #include "core/errors.h"
 #include "core/numbers.h"
+#include "files/card_figures.h"
 #include "files/control_files.h"
+#include "files/travel_log_file.h"
 
 namespace {
 
@@ -84,6 +86,10 @@ VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_
         ScanReads reads(log);
         long count = maint_record_count(log);
         for (long n = 1; n <= count; ++n) take_maint_record(history, n, read_maint_record(log, n));
+        close_file(log);
+    }
+    if (open_travel_log(log, travel_log_name(drive_letter, vehicle_name))) {
+        take_odometer(history, highest_travel_odometer(log));
         close_file(log);
     }
     return history;
@@ -204,6 +210,12 @@ DueList read_due_list(char drive_letter, std::string_view vehicle_name) {
     for (const Reminder& reminder : reminders)
         if (!reminder.is_done())
             list.items.push_back(reminder_due(reminder, list.history.current_odometer, list.today));
+    // The registration and the insurance policy run out on a date of their own cards.
+    auto join_card = [&](DueKind kind, const std::optional<CardDueDate>& due) {
+        if (due) list.items.push_back(dated_due(kind, due->what, Date{due->due.year, due->due.month, due->due.day}, list.today));
+    };
+    join_card(DueKind::registration, registration_expiry(drive_letter, vehicle_name));
+    join_card(DueKind::insurance, insurance_renewal(drive_letter, vehicle_name));
     sort_due_list(list.items);
     return list;
 }

@@ -76,7 +76,8 @@ struct DueItem {
 
 DueItem service_due(const ServiceLine& line, const VehicleHistory& history, const Date& today);
 DueItem reminder_due(const Reminder& reminder, double current_odometer, const Date& today);
-// A date of a record card that falls due (registration expiry, insurance renewal).
+// A date of a record card that falls due (registration expiry, insurance renewal); the
+// text says what runs out ("REGISTRATION EXPIRES ABC123").
 DueItem dated_due(DueKind kind, std::string text, const Date& due, const Date& today);
 
 // Most urgent first: OVERDUE, DUE SOON, then the others, then those with nothing to count
@@ -97,8 +98,10 @@ struct DueList {
     std::vector<DueItem> items;  // sorted
 };
 
-// The services of "<name>.SRV" and the open reminders of "<name>.REM" against the
-// vehicle's logs and today's date. A missing book is "File not found".
+// The services of "<name>.SRV", the open reminders of "<name>.REM", the registration
+// expiry of the identification card and the renewal of the insurance policy against the
+// vehicle's logs and today's date. A missing schedule or reminder book is "File not
+// found"; missing cards add nothing.
 DueList read_due_list(char drive_letter, std::string_view vehicle_name);
 // How many are due, read for the main menu: nothing when either book is missing or no
 // vehicle is named.

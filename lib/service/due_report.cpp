@@ -31,14 +31,6 @@ std::string trimmed(std::string line) {
     return line;
 }
 
-const char* kind_text(DueKind kind) {
-    switch (kind) {
-    case DueKind::registration: return "REGISTRATION EXPIRES";
-    case DueKind::insurance: return "INSURANCE RENEWAL";
-    default: return "";
-    }
-}
-
 std::string odometer_text(double value) { return format_picture("###,###", value); }
 
 void write_page_head(TextOutput& out, const DueList& list, std::string_view company, std::string_view vehicle) {
@@ -75,10 +67,8 @@ DueLines due_item_lines(const DueItem& item) {
         }
         if (item.last_date) put(first, due_last_date_column, date_text(*item.last_date));
         if (item.last_odometer) put(first, due_last_odometer_column, odometer_text(*item.last_odometer));
-    } else if (item.kind == DueKind::reminder) {
-        put(first, due_text_column, printable(item.text, 40));
     } else {
-        put(first, due_text_column, kind_text(item.kind));
+        put(first, due_text_column, printable(item.text, 40));
     }
     if (item.next_date) put(first, due_next_date_column, date_text(*item.next_date));
     if (item.next_odometer) put(first, due_next_odometer_column, odometer_text(*item.next_odometer));
