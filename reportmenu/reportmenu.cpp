@@ -36,7 +36,7 @@ constexpr MenuItem menu_items[] = {
      "LOADING FUEL-LOG REPORT PROGRAM - PLEASE WAIT"},
     {6, 50, "SF1", 'T', 56, "COST PER MILE", Choice::report, false, "S1",
      "LOADING COST PER MILE REPORT PROGRAM - PLEASE WAIT"},
-    {8, 12, "F2", '<', 17, "TRAVEL-LOG", Choice::report, false, "F2",
+    {8, 12, "F2", '<', 17, "TRAVEL-LOG", Choice::report, true, "F2",
      "LOADING TRAVEL-LOG REPORT PROGRAM - PLEASE WAIT"},
     {8, 50, "SF2", 'U', 56, "SELECT VEHICLE", Choice::in_place, false, "", ""},
     {10, 12, "F3", '=', 17, "MAINT/ACCESS/MISC-LOG", Choice::report, true, "F3",

@@ -10,6 +10,9 @@ void confirm_options(ReportOptions& options) {
     options.partial_maint = false;
     for (int i = 0; i < 8; ++i)
         if (options.maint[i] != maint_letters[i]) options.partial_maint = true;
+    options.partial_travel = false;
+    for (int i = 0; i < 4; ++i)
+        if (options.travel[i] != "ABCD"[i]) options.partial_travel = true;
     options.from_key = date_key(options.from);
     options.to_key = date_key(options.to);
 }
@@ -32,6 +35,7 @@ ReportTexts report_texts(const ControlRecord& record1, const CompanyRecord& comp
     texts.company = fixed(company.name, 40);
     for (int i = 0; i < 6; ++i) texts.paid[i] = fixed(record1.paid[i], 15);
     for (int i = 0; i < 8; ++i) texts.maint[i] = fixed(record1.maint[i], 13);
+    for (int i = 0; i < 4; ++i) texts.travel[i] = fixed(record1.travel[i], 10);
     return texts;
 }
 

@@ -28,6 +28,13 @@ void print_maint(TextOutput& out, PrintedOn where, const ReportInput& in) {
 }
 void show_maint(Console& console, const ReportInput& in) { show_maint_report(console, in.log, in.options, in.texts); }
 
+void print_travel(TextOutput& out, PrintedOn, const ReportInput& in) {
+    print_travel_report(out, in.log, in.options, in.texts);
+}
+void show_travel(Console& console, const ReportInput& in) {
+    show_travel_report(console, in.log, in.options, in.texts);
+}
+
 }  // namespace
 
 const std::vector<ReportKind>& report_kinds() {
@@ -41,6 +48,10 @@ const std::vector<ReportKind>& report_kinds() {
          "* PRINTING MAINT/ACCESS/MISC-LOG REPORT - PLEASE WAIT *", 12,
          "* CREATING REPORT.MNT FILE - PLEASE WAIT *", 19, "REPORT.MNT",
          "* REPORT.MNT WOULD REPLACE THIS VEHICLE'S MAINT LOG - CHOOSE P OR S *", print_maint, show_maint},
+        {"F2", '<', "  PRINT TRAVEL-LOG  ", 57, true, {.travel = true}, ".TRV", open_travel_log,
+         "* NO TRAVEL-LOG RECORDS: ", travel_defaults, "* PRINTING TRAVEL-LOG REPORT - PLEASE WAIT *", 18,
+         "* CREATING REPORT.TRV FILE - PLEASE WAIT *", 19, "REPORT.TRV",
+         "* REPORT.TRV WOULD REPLACE THIS VEHICLE'S TRAVEL LOG - CHOOSE P OR S *", print_travel, show_travel},
     };
     return kinds;
 }

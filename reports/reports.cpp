@@ -124,7 +124,7 @@ void finish(Console& console, TlgtmState& state) {
 // ---- the report options screen ----
 
 struct OptionSlot {
-    enum Kind { from, to, paid, maint, loan } kind;
+    enum Kind { from, to, paid, maint, loan, travel } kind;
     int index = 0;
     Field field;
 };
@@ -133,6 +133,7 @@ constexpr int paid_first_row = 7, paid_column = 14;
 constexpr int maint_first_row = 7, maint_column = 50;
 constexpr int loan_column = 71;
 constexpr int loan_rows[3] = {7, 9, 12};
+constexpr int travel_first_row = 7, travel_column = 16, travel_text_column = 20;
 
 Field selection_field(int row, int column, std::string accepted) {
     Field field = code_field(row, column, slot_message_column);
@@ -152,6 +153,9 @@ std::vector<OptionSlot> option_slots(const ReportKind& report) {
     if (report.groups.paid)
         for (int i = 0; i < 6; ++i)
             slots.push_back({OptionSlot::paid, i, selection_field(paid_first_row + i, paid_column, " ABCDEF")});
+    if (report.groups.travel)
+        for (int i = 0; i < 4; ++i)
+            slots.push_back({OptionSlot::travel, i, selection_field(travel_first_row + i, travel_column, " ABCD")});
     if (report.groups.maint_and_loans) {
         for (int i = 0; i < 8; ++i)
             slots.push_back({OptionSlot::maint, i, selection_field(maint_first_row + i, maint_column, " GHIJKLMN")});
@@ -174,6 +178,9 @@ void store_completed(ReportOptions& options, const OptionSlot& slot, const std::
     case OptionSlot::maint:
         if (c == ' ' || c == "GHIJKLMN"[slot.index]) options.maint[slot.index] = c;
         break;
+    case OptionSlot::travel:
+        if (c == ' ' || c == "ABCD"[slot.index]) options.travel[slot.index] = c;
+        break;
     case OptionSlot::loan:
         // The loan choices exclude one another.
         options.loan = {' ', ' ', ' '};
@@ -188,6 +195,9 @@ void draw_option_values(Console& console, ReportOptions& options, const ReportKi
     if (report.groups.paid)
         for (int i = 0; i < 6; ++i)
             write_line_at(console, paid_first_row + i, paid_column, 2, std::string(1, options.paid[i]));
+    if (report.groups.travel)
+        for (int i = 0; i < 4; ++i)
+            write_line_at(console, travel_first_row + i, travel_column, 2, std::string(1, options.travel[i]));
     if (!report.groups.maint_and_loans) return;
     for (int i = 0; i < 8; ++i)
         write_line_at(console, maint_first_row + i, maint_column, 2, std::string(1, options.maint[i]));
@@ -215,6 +225,12 @@ void draw_options_screen(Console& console, TlgtmState& state, const ReportKind& 
         for (int i = 0; i < 6; ++i) {
             write_line_at(console, paid_first_row + i, 1, 15, i == 0 ? "PAID CODES:    = " : "               = ");
             write_line_at(console, paid_first_row + i, 18, 15, shown_text(state.vehicle.paid[i]));
+        }
+    if (report.groups.travel)
+        for (int i = 0; i < 4; ++i) {
+            write_line_at(console, travel_first_row + i, 1, 15,
+                          i == 0 ? "TRAVEL CODES:    = " : "                 = ");
+            write_line_at(console, travel_first_row + i, travel_text_column, 15, shown_text(state.vehicle.travel[i]));
         }
     if (report.groups.maint_and_loans) {
         for (int i = 0; i < 8; ++i) {

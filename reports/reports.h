@@ -22,6 +22,7 @@
 #include "files/maint_log_file.h"
 #include "files/record_file.h"
 #include "files/report_file.h"
+#include "files/travel_log_file.h"
 
 // ---- Options shared by both reports ----
 
@@ -36,8 +37,10 @@ struct ReportOptions {
     std::array<char, 6> paid{'A', 'B', 'C', 'D', 'E', 'F'};
     std::array<char, 8> maint{'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N'};
     std::array<char, 3> loan{'Y', ' ', ' '};  // exactly one "Y" once a pass has ended
+    std::array<char, 4> travel{'A', 'B', 'C', 'D'};
     bool partial_paid = false;
     bool partial_maint = false;
+    bool partial_travel = false;
     char destination = ' ';  // "P", "S" or "F"
 };
 
@@ -57,6 +60,7 @@ struct ReportTexts {
     std::string company;  // 40 characters
     std::array<std::string, 6> paid;   // 15 characters each
     std::array<std::string, 8> maint;  // 13 characters each
+    std::array<std::string, 4> travel; // 10 characters each
 };
 ReportTexts report_texts(const ControlRecord& record1, const CompanyRecord& company);
 
@@ -148,6 +152,37 @@ void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
 void show_maint_report(Console& console, RecordFile& log, const ReportOptions& options,
                        const ReportTexts& texts);
 
+// ---- Travel-log report ----
+
+struct TravelTotals {
+    long trips = 0;  // the listed trips
+    double miles = 0, tolls = 0;
+    std::array<long, 4> code_trips{};
+    std::array<double, 4> code_miles{}, code_tolls{};
+    // The miles of every live trip of the period, whatever its code: what the shares are of.
+    double period_miles = 0;
+};
+
+// Whether a trip (dated by key) is listed: a live trip of the period whose code is
+// selected; a trip without a code A-D only while every code is.
+Verdict travel_verdict(const TravelRecord& trip, std::int64_t key, const ReportOptions& options);
+// FROM and TO: the earliest and the latest date of the live trips.
+void travel_defaults(RecordFile& log, ReportOptions& options);
+
+struct TravelScan {
+    RecordFile* log = nullptr;
+    long count = 0;  // N
+    long next = 1;   // the next record to examine
+};
+TravelScan start_travel_scan(RecordFile& log);
+// The next listed trip with its sums added to the totals; nothing once the log is read.
+std::optional<TravelRecord> next_listed_trip(TravelScan& scan, const ReportOptions& options, TravelTotals& totals);
+
+// The printed listing and totals (printer and REPORT.TRV); the totals are given back.
+TravelTotals print_travel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,
+                                 const ReportTexts& texts);
+void show_travel_report(Console& console, RecordFile& log, const ReportOptions& options, const ReportTexts& texts);
+
 // ---- The kinds of report ----
 
 // What a report body gets: its own file open (the records from 1), the confirmed options,
@@ -164,6 +199,7 @@ struct ReportInput {
 struct OptionGroups {
     bool paid = false;             // paid slots A-F
     bool maint_and_loans = false;  // maintenance slots G-N and the three loan choices
+    bool travel = false;           // travel slots A-D
 };
 
 // One row per kind of report. The report menu's request (record 1, bytes 247-248) names

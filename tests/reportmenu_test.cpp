@@ -46,7 +46,7 @@ TEST(ReportMenu, ShowsTheMenuWithTheSelectedVehicleAndDrive) {
         at(1, ""),
         at(56, "COST PER MILE", at(17, "FUEL-LOG", at(12, "F1"))),
         at(1, ""),
-        at(56, "SELECT VEHICLE", at(17, "TRAVEL-LOG")),
+        at(56, "SELECT VEHICLE", at(17, "TRAVEL-LOG", at(12, "F2"))),
         at(1, ""),
         at(56, "RETURN TO MAIN MENU", at(50, "SF3", at(17, "MAINT/ACCESS/MISC-LOG", at(12, "F3")))),
         at(1, ""),
@@ -84,6 +84,7 @@ TEST(ReportMenu, ChoosingWritesTheRequestAndHandsOverWithTheLoadingMessage) {
     } cases[] = {
         {keys::f1, "F1", "TLGTM.EXE", "LOADING FUEL-LOG REPORT PROGRAM - PLEASE WAIT"},
         {keys::f3, "F3", "TLGTM.EXE", "LOADING MAINT/ACCESS/MISC REPORT PROGRAM - PLEASE WAIT"},
+        {keys::f2, "F2", "TLGTM.EXE", "LOADING TRAVEL-LOG REPORT PROGRAM - PLEASE WAIT"},
         {keys::shift_f3, "  ", "TMENU.EXE", "LOADING MAIN MENU PROGRAM - PLEASE WAIT"},
     };
     for (const Case& c : cases) {
@@ -124,12 +125,12 @@ TEST(ReportMenu, OtherFunctionKeysBeepTypedLettersDoNothing) {
     std::string before = read_bytes("TML.CTL");
     {
         // "V" is Shift+F3's scan character: only a two-character key code chooses.
-        MenuRun menu({keys::f2, "V", "W", keys::enter, keys::f10, keys::home});
+        MenuRun menu({keys::f9, "V", "W", keys::enter, keys::f10, keys::home});
         EXPECT_EQ(menu.run.outcome, ProgramRun::script_ended);
         EXPECT_EQ(menu.terminal.beeps, 3);
         EXPECT_EQ(read_bytes("TML.CTL"), before);  // nothing written before a choice
     }
-    MenuRun menu({keys::f2, "V", keys::shift_f3});
+    MenuRun menu({keys::f9, "V", keys::shift_f3});
     EXPECT_EQ(menu.run.outcome, ProgramRun::handed_over);
     EXPECT_EQ(menu.run.target, "TMENU.EXE");
     EXPECT_EQ(menu.terminal.beeps, 1);

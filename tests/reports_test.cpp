@@ -105,13 +105,13 @@ TEST(ReportGenerator, WithoutARequestShowsReportMenu1AndF10GoesBackToTheReportMe
     TempHome home;
     write_vehicle("VAN-2");
     {
-        GeneratorRun g({keys::f2, keys::enter, "x", keys::shift_f1});
+        GeneratorRun g({keys::f5, keys::enter, "x", keys::shift_f1});
         EXPECT_EQ(g.run.outcome, ProgramRun::script_ended);
         const std::string top = std::string(4, upper_bar) + " VAN-2 " + std::string(48, upper_bar) +
                                 "  PRINT REPORTS  " + std::string(4, upper_bar);
         EXPECT_EQ(g.row(1), top);
         EXPECT_EQ(g.row(9), at(17, "FUEL-LOG", at(12, "F1")));
-        EXPECT_EQ(g.row(11), at(17, "TRAVEL-LOG"));
+        EXPECT_EQ(g.row(11), at(17, "TRAVEL-LOG", at(12, "F2")));
         expect_report_menu(g);
         EXPECT_EQ(g.row(19), std::string(80, lower_bar));
         EXPECT_EQ(fg_at(g.console, 1, 6), 3);

@@ -1,0 +1,347 @@
+// The travel-log report: the trips between two dates, optionally of some travel codes
+// only, two lines a trip (the purpose under the destination, so that both print whole),
+// and the totals per travel code with each code's share of the period's miles.
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "reports.h"
+
+namespace {
+
+constexpr int last_body_line = 55;  // a trip's two lines end at or before this line
+constexpr int totals_lines = 12;
+constexpr int first_screen_row = 5;
+constexpr int last_screen_row = 20;
+
+const std::string heading_line = "   DATE      START      END     MILES  CODE DESTINATION / PURPOSE      TOLLS";
+const std::string heading_rule = " ========  ========  ========  ======= ==== ========================  =======";
+const std::string dash_line =
+    " - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -  ";
+const std::string totals_heading = "   CODE             TRIPS         MILES   SHARE          TOLLS";
+const std::string totals_rule = "   ====             =====         =====   =====          =====";
+constexpr int purpose_column = 45;
+
+std::string fixed_width(std::string_view text, size_t width) {
+    std::string shown = shown_text(text.substr(0, width));
+    shown.resize(width, ' ');
+    return shown;
+}
+
+std::string positive_picture(std::string_view picture, double value) {
+    if (value > 0) return format_picture(picture, value);
+    return std::string(picture.size(), ' ');
+}
+
+struct TripLine {
+    std::string date, start, end, miles, code, destination, tolls, purpose;
+};
+
+TripLine trip_line(const TravelRecord& trip) {
+    TripLine line;
+    line.date = fixed_width(trip.date, 8);
+    line.start = format_picture("######.#", trip.start_value());
+    line.end = format_picture("######.#", trip.end_value());
+    line.miles = format_picture("#####.#", trip.miles());
+    line.code = shown_text(std::string(1, trip.code));
+    line.destination = fixed_width(trip.destination, 24);
+    line.tolls = positive_picture("####.##", trip.tolls_value());
+    line.purpose = fixed_width(trip.purpose, 24);
+    return line;
+}
+
+void print_trip(TextOutput& out, const TripLine& line) {
+    out.write_text(" " + line.date + "  ");
+    out.write_number(line.start);
+    out.write_text("  ");
+    out.write_number(line.end);
+    out.write_text("  ");
+    out.write_number(line.miles);
+    out.write_text("   " + line.code + "  " + line.destination + "  ");
+    out.write_number(line.tolls);
+    out.new_line();
+    out.write_line(std::string(purpose_column - 1, ' ') + line.purpose);
+}
+
+void print_header(TextOutput& out, const ReportTexts& texts) {
+    out.tab_to(33);
+    out.write_line("** TRAVEL-LOG **");
+    out.write_text(texts.company);
+    out.tab_to(72);
+    out.write_line(texts.vehicle);
+    out.write_line(" ");
+    out.write_line(heading_line);
+    out.write_line(heading_rule);
+}
+
+void write_code_legend(TextOutput& out, const ReportTexts& texts) {
+    out.write_text("   TRAVEL CODES:  A = " + texts.travel[0]);
+    out.tab_to(38);
+    out.write_line("B = " + texts.travel[1]);
+    out.write_text("                  C = " + texts.travel[2]);
+    out.tab_to(38);
+    out.write_line("D = " + texts.travel[3]);
+}
+
+// The share of the period's miles, blank when the period has none.
+std::string share_text(double miles, double period_miles) {
+    if (!(period_miles > 0)) return "      ";
+    return format_picture("###.#", miles / period_miles * 100) + "%";
+}
+
+struct TotalsLine {
+    std::string lead;  // 17 characters: the code and its text, or ALL TRIPS
+    std::string trips, miles, share, tolls;
+};
+
+std::vector<TotalsLine> totals_lines_of(const TravelTotals& totals, const ReportTexts& texts) {
+    std::vector<TotalsLine> lines;
+    for (int i = 0; i < 4; ++i)
+        lines.push_back({std::string("   ") + static_cast<char>('A' + i) + " = " + texts.travel[i],
+                         format_picture("#####", static_cast<double>(totals.code_trips[i])),
+                         format_picture("#########,.#", totals.code_miles[i]),
+                         share_text(totals.code_miles[i], totals.period_miles),
+                         format_picture("$$#######,.##", totals.code_tolls[i])});
+    lines.push_back({fixed_width("   ALL TRIPS", 17), format_picture("#####", static_cast<double>(totals.trips)),
+                     format_picture("#########,.#", totals.miles), share_text(totals.miles, totals.period_miles),
+                     format_picture("$$#######,.##", totals.tolls)});
+    return lines;
+}
+
+void print_totals_line(TextOutput& out, const TotalsLine& line) {
+    out.write_text(line.lead + "   ");
+    out.write_number(line.trips);
+    out.write_text("  ");
+    out.write_number(line.miles);
+    out.write_text("  " + line.share + "  ");
+    out.write_number(line.tolls);
+    out.new_line();
+}
+
+void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
+                  const TravelTotals& totals) {
+    out.write_text("- TOTALS -");
+    out.tab_to(33);
+    out.write_text("** TRAVEL-LOG **");
+    out.tab_to(72);
+    out.write_line(texts.vehicle);
+    out.write_line(" ");
+    out.write_line(" " + fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8));
+    out.write_line(" ");
+    out.write_line(totals_heading);
+    out.write_line(totals_rule);
+    std::vector<TotalsLine> lines = totals_lines_of(totals, texts);
+    for (int i = 0; i < 4; ++i) print_totals_line(out, lines[i]);
+    out.write_line(" ");
+    print_totals_line(out, lines[4]);
+}
+
+// ---- screen ----
+
+void show_header(Console& console, const ReportTexts& texts) {
+    console.clear_screen();
+    console.set_colour(11);
+    console.write_text("** TRAVEL-LOG **");
+    console.tab_to(72);
+    console.write_line(texts.vehicle);
+    console.new_line();
+    console.set_colour(15);
+    console.write_line(heading_line);
+    console.write_line(heading_rule);
+}
+
+void show_trip(Console& console, int row, const TripLine& line) {
+    console.set_colour(2);
+    const struct {
+        int column;
+        const std::string& text;
+        bool number;
+    } items[] = {
+        {2, line.date, false}, {12, line.start, true}, {22, line.end, true}, {32, line.miles, true},
+        {42, line.code, false}, {45, line.destination, false}, {71, line.tolls, true},
+    };
+    for (const auto& item : items) {
+        console.move_cursor(row, item.column);
+        if (item.number)
+            console.write_number(item.text);
+        else
+            console.write_text(item.text);
+    }
+    console.move_cursor(row + 1, purpose_column);
+    console.write_text(line.purpose);
+}
+
+void show_totals_line(Console& console, const TotalsLine& line) {
+    console.set_colour(12);
+    console.write_text(line.lead + "   ");
+    console.set_colour(11);
+    console.write_number(line.trips);
+    console.write_text("  ");
+    console.write_number(line.miles);
+    console.write_text("  " + line.share + "  ");
+    console.write_number(line.tolls);
+    console.new_line();
+}
+
+void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
+                 const TravelTotals& totals) {
+    console.set_colour(11);
+    console.write_text("- TOTALS -");
+    console.tab_to(33);
+    console.write_text("** TRAVEL-LOG **");
+    console.tab_to(72);
+    console.write_line(texts.vehicle);
+    console.new_line();
+    console.set_colour(15);
+    console.write_line(" " + fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8));
+    console.new_line();
+    console.write_line(totals_heading);
+    console.write_line(totals_rule);
+    std::vector<TotalsLine> lines = totals_lines_of(totals, texts);
+    for (int i = 0; i < 4; ++i) show_totals_line(console, lines[i]);
+    console.new_line();
+    show_totals_line(console, lines[4]);
+}
+
+}  // namespace
+
+Verdict travel_verdict(const TravelRecord& trip, std::int64_t key, const ReportOptions& options) {
+    if (!trip.live()) return Verdict::skipped;
+    if (key < options.from_key || key > options.to_key) return Verdict::skipped;
+    int slot = trip.code_slot();
+    // A trip without one of the four codes (only from a damaged or edited log) belongs to
+    // the report only while every code is selected, as a fill-up without a paid code does.
+    if (slot < 0) return options.partial_travel ? Verdict::skipped : Verdict::listed;
+    return options.travel[slot] == "ABCD"[slot] ? Verdict::listed : Verdict::skipped;
+}
+
+void travel_defaults(RecordFile& log, ReportOptions& options) {
+    // The whole period: the earliest and the latest date of the live trips; an empty log
+    // gives the placeholder's empty date for both.
+    ScanReads reads(log);
+    const long count = travel_record_count(log);
+    std::int64_t first = 0, last = 0;
+    options.from = options.to = read_travel_record(log, 1).date;
+    for (long k = 1; k <= count; ++k) {
+        TravelRecord trip = read_travel_record(log, k);
+        if (!trip.live()) continue;
+        std::int64_t key = date_key(trip.date);
+        if (first == 0 || key < first) {
+            first = key;
+            options.from = trip.date;
+        }
+        if (last == 0 || key > last) {
+            last = key;
+            options.to = trip.date;
+        }
+    }
+}
+
+TravelScan start_travel_scan(RecordFile& log) {
+    TravelScan scan;
+    scan.log = &log;
+    scan.count = travel_record_count(log);
+    return scan;
+}
+
+// Trips are entered as they are remembered, not always in date order: the whole log is
+// read, and every trip of the period is listed wherever it lies.
+std::optional<TravelRecord> next_listed_trip(TravelScan& scan, const ReportOptions& options, TravelTotals& totals) {
+    while (scan.next <= scan.count) {
+        TravelRecord trip = read_travel_record(*scan.log, scan.next++);
+        std::int64_t key = date_key(trip.date);
+        if (trip.live() && key >= options.from_key && key <= options.to_key) totals.period_miles += trip.miles();
+        if (travel_verdict(trip, key, options) != Verdict::listed) continue;
+        ++totals.trips;
+        totals.miles += trip.miles();
+        totals.tolls += trip.tolls_value();
+        int slot = trip.code_slot();
+        if (slot >= 0) {
+            ++totals.code_trips[slot];
+            totals.code_miles[slot] += trip.miles();
+            totals.code_tolls[slot] += trip.tolls_value();
+        }
+        return trip;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The listing a trip ahead, so that a page knows whether another trip follows it.
+struct TripAhead {
+    TravelScan scan;
+    const ReportOptions& options;
+    TravelTotals& totals;
+    std::optional<TravelRecord> ahead;
+    TripAhead(RecordFile& log, const ReportOptions& o, TravelTotals& t)
+        : scan(start_travel_scan(log)), options(o), totals(t), ahead(next_listed_trip(scan, o, t)) {}
+    std::optional<TravelRecord> next() {
+        std::optional<TravelRecord> trip = ahead;
+        if (trip) ahead = next_listed_trip(scan, options, totals);
+        return trip;
+    }
+    bool more() const { return ahead.has_value(); }
+};
+
+}  // namespace
+
+TravelTotals print_travel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,
+                                 const ReportTexts& texts) {
+    ScanReads reads(log);
+    TravelTotals totals;
+    TripAhead trips(log, options, totals);
+    int counter = 0;
+    for (;;) {
+        print_header(out, texts);
+        counter = 5;
+        while (counter + 2 <= last_body_line && trips.more()) {
+            print_trip(out, trip_line(*trips.next()));
+            counter += 2;
+        }
+        out.write_line(dash_line);
+        out.write_line(" ");
+        write_code_legend(out, texts);
+        counter += 4;
+        if (!trips.more()) break;
+        fill_page(out, counter);
+    }
+    if (counter + 2 + totals_lines > page_length) {
+        fill_page(out, counter);
+        counter = 0;
+    } else {
+        out.write_line(std::string(79, '='));
+        out.write_line(" ");
+        counter += 2;
+    }
+    print_totals(out, options, texts, totals);
+    fill_page(out, counter + totals_lines);
+    return totals;
+}
+
+void show_travel_report(Console& console, RecordFile& log, const ReportOptions& options, const ReportTexts& texts) {
+    ScanReads reads(log);
+    TravelTotals totals;
+    TripAhead trips(log, options, totals);
+    int row = first_screen_row;
+    for (;;) {
+        show_header(console, texts);
+        row = first_screen_row;
+        while (row + 1 <= last_screen_row && trips.more()) {
+            show_trip(console, row, trip_line(*trips.next()));
+            row += 2;
+        }
+        if (!trips.more()) break;
+        console.set_colour(6);
+        console.move_cursor(row, 1);
+        console.write_line(dash_line);
+        write_code_legend(console, texts);
+        console.pause_loops(3000);
+    }
+    console.set_colour(15);
+    console.move_cursor(row, 1);
+    console.write_text(" " + std::string(76, '='));
+    console.pause_loops(3000);
+    console.clear_screen();
+    show_totals(console, options, texts, totals);
+    console.pause_loops(4000);
+    console.clear_screen();
+}
