@@ -5,7 +5,7 @@
 #include "files/control_files.h"
 #include "core/errors.h"
 #include "screen/field_entry.h"
-#include "program/log_program.h"
+#include "program/log_browser.h"
 #include "core/numbers.h"
 #include "screen/print_form.h"
 #include "program/program.h"
@@ -14,50 +14,34 @@
 
 namespace {
 
-constexpr int entry_row = 16;
+using browse_layout::entry_row;
 // A changed last record must stay below this: 999999.9 as a single, held in a double.
 constexpr double last_odometer_bound = 999999.875;
 
-// What one row of the page shows.
+// One row of the page: where the fill-up lies (its number; 0 for an empty row) and the
+// record as read.
 struct PageSlot {
-    long record = 0;  // 0: never loaded
-    std::string date;
-    double odometer = 0, gallons = 0, mpg = 0, cost = 0;
-    char fill = ' ';
-    char paid = ' ';
-    std::string comments;
+    long position = 0;
+    FuelRecord record;
 };
 
-struct FuelState {
-    explicit FuelState(Console& c) : con(c) {}
-    Console& con;
-    MessageLine message;
-    char drive = 0;
-    std::string vehicle;          // 8 characters, blank-padded, as in record 1
-    std::string paid_texts[6];    // 15 characters each
-    std::string company;          // 40 characters
-    LogProgramFiles files;
+struct FuelState : LogBook<PageSlot> {
+    using LogBook::LogBook;
     std::string log_name;
-    std::string state;
-    long n = 0;
-    PageSlot slots[11];           // slots[1..10] on rows 5..14
-    long p = 0;
-    long k = 0;
+    std::vector<HelpLine> helps;  // of the browse screen, drawn again after the totals
 };
+
+// The browse screen's frame: the display title, and help lines down to row 24.
+const BrowseFrame frame{57, "  DISPLAY FUEL-LOG  ", 24};
 
 // ---- Drawing ----
-
-void clear_page_rows(Console& con) { blank_rows(con, 5, 16, 80); }
-
-// 79 blanks, so that row 24 never scrolls the screen.
-void clear_help_rows(Console& con) { blank_rows(con, 21, 24, 79); }
 
 void draw_title_bar(FuelState& s) {
     Console& con = s.con;
     draw_bar(con, 1, 1, 80, upper_half_block);
-    con.write_at(1, 5, 3, " " + s.vehicle + " ");
+    con.write_at(1, 5, 3, " " + s.current.record.name + " ");
     // The bar closes in on a short name so that it sits in a box with one blank each side.
-    std::size_t blank = s.vehicle.find(' ');
+    std::size_t blank = s.current.record.name.find(' ');
     if (blank != std::string::npos) {
         int p = static_cast<int>(blank) + 1;
         draw_bar(con, 1, 6 + p, 14, upper_half_block);
@@ -77,97 +61,33 @@ void draw_static_screen(FuelState& s) {
     con.set_colour(2);
 }
 
-void draw_display_title(Console& con) { con.write_at(1, 57, 12, "  DISPLAY FUEL-LOG  "); }
-
-void draw_help_lines(Console& con) {
-    con.write_at(21, 2, 11, "F1  = ADD");
-    con.write_at(22, 2, 11, "F2  = CHANGE");
-    con.write_at(23, 2, 11, "F9  = PRINT FORM");
-    con.write_at(24, 2, 11, "F10 = RETURN TO MAIN MENU");
-    con.write_at(21, 34, 11, "SF1 = AMPG");
-    con.write_at(21, 60, 11, "PgUp = BACK 10  ");
-    con.write_at(22, 60, 11, "PgDn = FORWARD 10 ");
-    con.write_at(23, 60, 11, "Home = TOP OF FILE");
-    con.write_at(24, 60, 11, "End  = END OF FILE");
-    con.set_colour(2);
-}
-
 void draw_slot(FuelState& s, int r) {
     Console& con = s.con;
-    const PageSlot& slot = s.slots[r];
+    const PageSlot& slot = s.page.slots[r];
     int row = 4 + r;
-    write_number_at(con, row, 1, 7, "####", static_cast<double>(slot.record));
-    con.write_at(row, 6, 2, slot.date);
-    write_number_at(con, row, 16, 2, "######.#", slot.odometer);
-    if (slot.record == 1) {
+    write_number_at(con, row, 1, 7, "####", static_cast<double>(slot.position));
+    con.write_at(row, 6, 2, slot.record.date);
+    write_number_at(con, row, 16, 2, "######.#", slot.record.odometer_value());
+    if (slot.position == 1) {
         // The beginning record has only its date and odometer.
         con.write_at(row, 27, 2, std::string(53, ' '));
         return;
     }
-    write_number_at(con, row, 27, 2, "###.#", slot.gallons);
-    con.write_at(row, 36, 2, std::string(1, slot.fill));
-    if (slot.mpg == 0)
+    write_number_at(con, row, 27, 2, "###.#", slot.record.gallons_value());
+    con.write_at(row, 36, 2, std::string(1, slot.record.fill));
+    if (slot.record.mpg_value() == 0)
         con.write_at(row, 40, 2, "     ");
     else
-        write_number_at(con, row, 40, 2, "###.#", slot.mpg);
-    write_number_at(con, row, 48, 2, "###.##", slot.cost);
-    con.write_at(row, 58, 2, std::string(1, slot.paid));
-    con.write_at(row, 63, 2, slot.comments);
+        write_number_at(con, row, 40, 2, "###.#", slot.record.mpg_value());
+    write_number_at(con, row, 48, 2, "###.##", slot.record.cost_value());
+    con.write_at(row, 58, 2, std::string(1, slot.record.paid));
+    con.write_at(row, 63, 2, slot.record.comments);
 }
 
-PageSlot slot_from_record(long k, const FuelRecord& rec) {
-    PageSlot slot;
-    slot.record = k;
-    slot.date = rec.date;
-    slot.odometer = rec.odometer_value();
-    slot.gallons = rec.gallons_value();
-    slot.mpg = rec.mpg_value();
-    slot.cost = rec.cost_value();
-    slot.fill = rec.fill;
-    slot.paid = rec.paid;
-    slot.comments = rec.comments;
-    return slot;
-}
-
-// Reads records P, P-1, ... into slots k down to 1 and shows the page.
-void load_page(FuelState& s) {
-    for (long r = s.k; r >= 1; --r) {
-        if (s.p >= 1)
-            s.slots[r] = slot_from_record(s.p, read_fuel_record(s.files.log, s.p));
-        else
-            s.slots[r] = PageSlot{};
-        --s.p;
-    }
-    for (int r = 1; r <= 10; ++r) {
-        if (s.slots[r].record <= 0) break;
-        draw_slot(s, r);
-    }
-    s.con.set_colour(2);
-}
-
-void full_load(FuelState& s) {
-    s.n = fuel_record_count(s.files.log);
-    s.p = s.n;
-    s.k = std::min<long>(s.n, 10);
-    load_page(s);
-}
-
-void show_display(FuelState& s) {
-    Console& con = s.con;
-    if (s.state == "AF10") {
-        s.state = "D   ";
-        draw_display_title(con);
-        blank_row_keeping_cursor(con, entry_row);
-        clear_help_rows(con);
-        draw_help_lines(con);
-        return;
-    }
-    s.state = "D   ";
-    clear_page_rows(con);
-    clear_help_rows(con);
-    draw_display_title(con);
-    draw_help_lines(con);
-    full_load(s);
+// The page ending with record bottom, read and shown.
+void load_page(FuelState& s, long bottom) {
+    show_page(s.con, s.page, bottom, [&](long k) { return PageSlot{k, read_fuel_record(s.files.log, k)}; },
+              [&](int k) { draw_slot(s, k); });
 }
 
 void reopen_log(FuelState& s) {
@@ -178,9 +98,8 @@ void reopen_log(FuelState& s) {
 
 void show_totals(FuelState& s) {
     Console& con = s.con;
-    s.state = "D   ";
     FuelDisplayTotals t = compute_totals(s.files.log);
-    s.n = fuel_record_count(s.files.log);
+    s.page.records = fuel_record_count(s.files.log);
     con.move_cursor(21, 1);
     auto label = [&](int colour, const char* text) {
         con.set_colour(colour);
@@ -190,28 +109,24 @@ void show_totals(FuelState& s) {
         con.set_colour(11);
         con.write_number(format_picture(picture, value));
     };
-    label(12, "   TOTAL:  ");
-    label(6, " MILES = ");
-    number("######.#", t.total_miles);
-    label(6, "     GALLONS = ");
-    number("#####,.#", t.total_gallons);
-    label(6, "     COST = ");
-    number("$$####,.##", t.total_cost);
-    con.new_line();
+    auto figures = [&](const char* head, double miles, double gallons, double cost) {
+        label(12, head);
+        label(6, " MILES = ");
+        number("######.#", miles);
+        label(6, "     GALLONS = ");
+        number("#####,.#", gallons);
+        label(6, "     COST = ");
+        number("$$####,.##", cost);
+        con.new_line();
+    };
+    figures("   TOTAL:  ", t.total_miles, t.total_gallons, t.total_cost);
     con.write_line(" ");
-    label(12, "    AMPG:  ");
-    label(6, " MILES = ");
-    number("######.#", t.average_miles);
-    label(6, "     GALLONS = ");
-    number("#####,.#", t.average_gallons);
-    label(6, "     COST = ");
-    number("$$####,.##", t.average_cost);
-    con.new_line();
+    figures("    AMPG:  ", t.average_miles, t.average_gallons, t.average_cost);
     label(6, "            AVERAGE MILES PER GALLON = ");
     number("###.#", t.average_mpg);
     con.pause_loops(4000);
-    clear_help_rows(con);
-    draw_help_lines(con);
+    clear_help_area(con, frame);
+    draw_help_lines(con, s.helps);
 }
 
 // ---- Paid-code list ----
@@ -223,8 +138,8 @@ void show_paid_list(FuelState& s) {
     Console& con = s.con;
     int r = con.cursor_row(), c = con.cursor_column();
     for (int i = 0; i < 6; ++i) {
-        if (s.paid_texts[i].find_first_not_of(' ') == std::string::npos) continue;
-        std::string label = std::string(1, static_cast<char>('A' + i)) + " = " + s.paid_texts[i];
+        if (s.current.record.paid[i].find_first_not_of(' ') == std::string::npos) continue;
+        std::string label = std::string(1, static_cast<char>('A' + i)) + " = " + s.current.record.paid[i];
         con.write_at(paid_list_rows[i], paid_list_columns[i], 15, label);
     }
     con.move_cursor(r, c);
@@ -299,37 +214,26 @@ MpgBase find_add_base(RecordFile& log, long n) {
 
 void add_fill_ups(FuelState& s) {
     Console& con = s.con;
-    draw_bar(con, 1, 57, 60, upper_half_block);
-    con.write_at(1, 61, 12, "  ADD FUEL-LOG  ");
+    show_command_title(con, frame, 61, "  ADD FUEL-LOG  ");
     con.set_colour(2);
-    clear_help_rows(con);
-    s.state = "A   ";
+    clear_help_area(con, frame);
+    long& n = s.page.records;
+    bool written = false;  // a fill-up was just written: the page shows it first
     for (;;) {
-        s.n = fuel_record_count(s.files.log);
-        FuelRecord last = read_fuel_record(s.files.log, s.n);
+        n = fuel_record_count(s.files.log);
+        FuelRecord last = read_fuel_record(s.files.log, n);
         double last_odometer = last.odometer_value();
-        std::string default_date = s.n == 1 ? "00-00-00" : last.date;
-        MpgBase base = find_add_base(s.files.log, s.n);
+        std::string default_date = n == 1 ? "00-00-00" : last.date;
+        MpgBase base = find_add_base(s.files.log, n);
 
-        // Bring the page up to date so that the last record is on screen.
-        if (s.n > 10 && s.slots[10].record != s.n) {
-            clear_page_rows(con);
-            s.p = s.n;
-            s.k = 10;
-            load_page(s);
-        } else if (s.n < 11 && s.state == "AY  ") {
-            clear_page_rows(con);
-            s.p = s.n;
-            s.k = s.n;
-            load_page(s);
-        }
-        if (s.state == "AY  ") {
-            s.state = "A   ";
+        keep_last_record_shown(con, s.page, written, [&](long bottom) { load_page(s, bottom); });
+        if (written) {
+            written = false;
             continue;
         }
         // Record numbers are 2-byte integers: a log of 32767 records cannot number another
         // fill-up. Said before any typing, with the page already showing the last record.
-        if (s.n >= max_log_records) {
+        if (n >= max_log_records) {
             show_message(con, s.message, "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *", 14);
             con.wait_key();
             clear_message(con, s.message);
@@ -357,7 +261,7 @@ void add_fill_ups(FuelState& s) {
         };
         form[f_comments].on_leave = [&](FieldResult result) {
             if (result != FieldResult::back) return;
-            clear_help_rows(con);
+            clear_help_area(con, frame);
             con.write_at(21, 2, 11, "Esc = CANCEL ADD  ");
         };
         draw_form_masks(con, form);
@@ -375,16 +279,14 @@ void add_fill_ups(FuelState& s) {
         } else {
             rec.mpg = double_zero_bytes();
         }
-        write_fuel_record(s.files.log, s.n + 1, rec);
-        clear_help_rows(con);
+        write_fuel_record(s.files.log, n + 1, rec);
+        clear_help_area(con, frame);
         blank_row_keeping_cursor(con, entry_row);
-        s.state = "AY  ";
+        written = true;
     }
-    // Esc: the load pointer that belongs to a page ending at record N.
-    s.p = s.n - 10;
+    // Esc: paging goes on from a page ending at record N.
+    s.page.base = n - page_slots;
     con.show_cursor(false);
-    s.state = "AF10";
-    close_file(s.files.log);
 }
 
 // ---- Change ----
@@ -419,9 +321,15 @@ void recompute_mpg(RecordFile& log, long rn, long n) {
     }
 }
 
-bool record_on_page(const FuelState& s, long rn) {
-    if (s.n < 11 && rn >= 2 && rn <= 10) return s.slots[rn].record == rn;
-    return s.slots[1].record <= rn && rn <= s.slots[10].record && rn != 1;
+// The slot of a record number typed at the prompt, 0 when it is not on the page or is the
+// beginning record.
+int slot_to_change(const FuelState& s, long rn) {
+    const LogPage<PageSlot>& page = s.page;
+    if (page.records <= page_slots && rn >= 2 && rn <= page_slots) return page.slot_of(rn);
+    if (!(page.first() <= rn && rn <= page.last() && rn != 1)) return 0;
+    int k = 1;
+    while (k < page_slots && page.slots[k].position != rn) ++k;
+    return k;
 }
 
 void draw_change_help(Console& con) {
@@ -430,67 +338,44 @@ void draw_change_help(Console& con) {
 }
 
 void show_record_values(Console& con, const PageSlot& slot) {
-    write_number_at(con, entry_row, 1, 15, "####", static_cast<double>(slot.record));
-    con.write_at(entry_row, 6, 15, slot.date);
-    write_number_at(con, entry_row, 16, 15, "######.#", slot.odometer);
-    write_number_at(con, entry_row, 27, 15, "###.#", slot.gallons);
-    con.write_at(entry_row, 36, 15, std::string(1, slot.fill));
-    write_number_at(con, entry_row, 48, 15, "###.##", slot.cost);
-    con.write_at(entry_row, 58, 15, std::string(1, slot.paid));
-    con.write_at(entry_row, 63, 15, slot.comments);
-}
-
-// The record number prompt; 0 on Esc. Keys typed ahead are dropped once, before the
-// prompt; a refused number only starts the field again.
-long ask_record_number(FuelState& s) {
-    Console& con = s.con;
-    con.set_colour(6);
-    con.flush_keys();
-    con.write_at(entry_row, 2, 6, "ENTER RECORD NUMBER: ");
-    const Field number = digits_field(entry_row, 23, 4, 14);
-    for (;;) {
-        draw_mask(con, number);
-        std::string typed;
-        if (enter_field(con, s.message, number, typed, true) == FieldResult::cancelled) return 0;
-        long rn = static_cast<long>(text_to_number(typed));
-        if (record_on_page(s, rn)) return rn;
-        show_message(con, s.message, "* INVALID RECORD NUMBER *", 14);
-    }
+    write_number_at(con, entry_row, 1, 15, "####", static_cast<double>(slot.position));
+    con.write_at(entry_row, 6, 15, slot.record.date);
+    write_number_at(con, entry_row, 16, 15, "######.#", slot.record.odometer_value());
+    write_number_at(con, entry_row, 27, 15, "###.#", slot.record.gallons_value());
+    con.write_at(entry_row, 36, 15, std::string(1, slot.record.fill));
+    write_number_at(con, entry_row, 48, 15, "###.##", slot.record.cost_value());
+    con.write_at(entry_row, 58, 15, std::string(1, slot.record.paid));
+    con.write_at(entry_row, 63, 15, slot.record.comments);
 }
 
 void change_fill_ups(FuelState& s) {
     Console& con = s.con;
     for (;;) {
         int r = con.cursor_row(), c = con.cursor_column();
-        draw_bar(con, 1, 57, 57, upper_half_block);
-        con.write_at(1, 58, 12, "  CHANGE FUEL-LOG  ");
-        clear_help_rows(con);
+        show_command_title(con, frame, 58, "  CHANGE FUEL-LOG  ");
+        clear_help_area(con, frame);
         con.write_at(21, 2, 11, "Esc = CANCEL CHANGE");
         con.move_cursor(r, c);
-        s.state = "C   ";
 
-        long rn = ask_record_number(s);
-        if (rn == 0) break;
-        blank_row_keeping_cursor(con, entry_row);
-        clear_message(con, s.message);
-        int slot_index = 1;
-        while (slot_index < 10 && s.slots[slot_index].record != rn) ++slot_index;
-        const PageSlot slot = s.slots[slot_index];
+        const int k = ask_record_slot(con, s.message, [&](long rn) { return slot_to_change(s, rn); });
+        if (k == 0) break;
+        const PageSlot slot = s.page.slots[k];
+        const long rn = slot.position;
         show_record_values(con, slot);
         draw_change_help(con);
         con.write_at(21, 2, 11, "Esc   = CANCEL CHANGE");
         con.write_at(22, 2, 11, "Enter = WRITE CHANGE");
 
-        s.n = fuel_record_count(s.files.log);
-        std::vector<std::string> old_values = {slot.date,
-                                               number_to_text(slot.odometer),
-                                               number_to_text(slot.gallons),
-                                               std::string(1, slot.fill),
-                                               number_to_text(slot.cost),
-                                               std::string(1, slot.paid),
-                                               slot.comments};
+        const long n = s.page.records = fuel_record_count(s.files.log);
+        std::vector<std::string> old_values = {slot.record.date,
+                                               number_to_text(slot.record.odometer_value()),
+                                               number_to_text(slot.record.gallons_value()),
+                                               std::string(1, slot.record.fill),
+                                               number_to_text(slot.record.cost_value()),
+                                               std::string(1, slot.record.paid),
+                                               slot.record.comments};
         double lower = read_fuel_record(s.files.log, rn - 1).odometer_value();
-        double upper = rn >= s.n ? last_odometer_bound : read_fuel_record(s.files.log, rn + 1).odometer_value();
+        double upper = rn >= n ? last_odometer_bound : read_fuel_record(s.files.log, rn + 1).odometer_value();
 
         std::vector<Field> form = fill_up_form("00-00-00");
         form[f_paid].on_enter = [&] { show_paid_list(s); };
@@ -517,84 +402,55 @@ void change_fill_ups(FuelState& s) {
             FuelRecord rec = record_from_values(kept_or_committed(old_values, committed));
             rec.mpg = double_zero_bytes();
             write_fuel_record(s.files.log, rn, rec);
-            recompute_mpg(s.files.log, rn, s.n);
-            long last = 10;
-            while (last > 1 && s.slots[last].record <= 0) --last;
-            s.p = s.slots[last].record;
-            s.k = std::min<long>(s.p, 10);
-            load_page(s);
+            recompute_mpg(s.files.log, rn, n);
+            load_page(s, s.page.bottom());
         }
         blank_row_keeping_cursor(con, entry_row);
         clear_message(con, s.message);
     }
     con.show_cursor(false);
-    s.state = "AF10";
-    close_file(s.files.log);
 }
 
 // ---- Print form (F9) ----
 
 void print_form(FuelState& s) {
-    Console& con = s.con;
-    draw_bar(con, 1, 57, 62, upper_half_block);
-    con.write_at(1, 63, 12, "  PRINT FORM  ");
-    con.flush_keys();
-    clear_help_rows(con);
-    con.write_at(entry_row, 2, 6, "IS PRINTER READY (Y/N): ");
-    con.beep();
-    con.beep();
-    char answer = ask_yes_no(con, s.message, entry_row, 26, 32);
-    if (answer == 'Y' || answer == 'y') {
-        blank_row_keeping_cursor(con, entry_row);
-        clear_message(con, s.message);
-        write_message(con, s.message, "* PRINTING FUEL-LOG FORM - PLEASE WAIT *", 20);
-        con.present();
-        write_fuel_form(con.printer, s.company, s.vehicle, s.paid_texts);
-        con.printer.finish();
-        clear_message(con, s.message);
-    } else {
-        clear_message(con, s.message);
-        blank_row_keeping_cursor(con, entry_row);
-    }
-    s.state = "AF10";
-    close_file(s.files.log);
+    print_form_question(s.con, s.message, frame, "* PRINTING FUEL-LOG FORM - PLEASE WAIT *",
+                        [&](TextOutput& printer) { write_fuel_form(printer, s.current.company.name, s.current.record.name, s.current.record.paid); });
 }
 
 // ---- Start and exit ----
 
 void start_up(FuelState& s) {
-    const CurrentVehicle vehicle = start_log_program(s.con, s.files);
-    s.drive = vehicle.drive;
-    s.company = vehicle.company.name;
-    s.vehicle = vehicle.record.name;
-    for (int i = 0; i < 6; ++i) s.paid_texts[i] = vehicle.record.paid[i];
+    s.current = start_log_program(s.con, s.files);
     draw_static_screen(s);
-    open_vehicle_log(s.con, s.message, s.files, vehicle, ".GAS", "FUEL-LOG");
-    s.log_name = s.files.log.name;  // each command closes the log; the main loop reopens it
+    open_vehicle_log(s.con, s.message, s.files, s.current, ".GAS", "FUEL-LOG");
+    s.log_name = s.files.log.name;  // each command closes the log and opens it again after
 }
+
+// ---- Commands ----
+
+// A command that writes closes the log when it is done, so that what it wrote is on the
+// device before the browse screen comes back.
+Next after_writing(FuelState& s) {
+    close_file(s.files.log);
+    reopen_log(s);
+    return Next::redraw;
+}
+
+const std::vector<Command<FuelState>> commands = {
+    {Key::f1, {21, 2, "F1  = ADD"}, [](FuelState& s) { add_fill_ups(s); return after_writing(s); }},
+    {Key::f2, {22, 2, "F2  = CHANGE"}, [](FuelState& s) { change_fill_ups(s); return after_writing(s); }},
+    {Key::f9, {23, 2, "F9  = PRINT FORM"}, [](FuelState& s) { print_form(s); return after_writing(s); }},
+    {Key::shift_f1, {21, 34, "SF1 = AMPG"}, [](FuelState& s) {
+         clear_help_area(s.con, frame);
+         show_totals(s);
+         return Next::stay;
+     }},
+};
 
 }  // namespace
 
 // ---- Pure pieces ----
-
-std::optional<PageLoad> page_key_load(char scan, long n, long p, long first, long last) {
-    switch (scan) {
-    case 'I':  // PgUp
-        if (first == 1) return std::nullopt;
-        return PageLoad{n > 9 && p < 10 ? 10 : p, 10};
-    case 'Q':  // PgDn
-        if (n < 11 || last == n) return std::nullopt;
-        return PageLoad{std::min(p + 20, n), 10};
-    case 'G':  // Home
-        if (first == 1) return std::nullopt;
-        return PageLoad{10, 10};
-    case 'O':  // End
-        if (n < 11 || last == n) return std::nullopt;
-        return PageLoad{n, 10};
-    default:
-        return std::nullopt;
-    }
-}
 
 double miles_per_gallon(double miles, double gallons) {
     if (gallons == 0 || !std::isfinite(miles / gallons)) return 0;
@@ -646,49 +502,7 @@ void write_fuel_form(TextOutput& out, const std::string& company, const std::str
 void run_tfuel(Console& console) {
     FuelState s(console);
     start_up(s);
-    show_display(s);
-    for (;;) {
-        if (s.state == "AF10") {
-            reopen_log(s);
-            show_display(s);
-        } else if (s.state == "DF1 ") {
-            add_fill_ups(s);
-            continue;
-        } else if (s.state == "DF2 ") {
-            change_fill_ups(s);
-            continue;
-        } else if (s.state == "DF9 ") {
-            print_form(s);
-            continue;
-        } else if (s.state == "DF10") {
-            leave_log_program(s.con, s.files);
-        }
-        std::string key = console.read_key();
-        if (key.size() != 2) continue;
-        switch (key[1]) {
-        case ';': s.state = "DF1 "; break;
-        case '<': s.state = "DF2 "; break;
-        case 'C': s.state = "DF9 "; break;
-        case 'D': s.state = "DF10"; break;
-        case 'T':
-            clear_help_rows(console);
-            show_totals(s);
-            break;
-        case 'I':
-        case 'Q':
-        case 'G':
-        case 'O': {
-            if (s.state != "D   ") break;
-            auto load = page_key_load(key[1], s.n, s.p, s.slots[1].record, s.slots[10].record);
-            if (!load) break;
-            clear_page_rows(console);
-            s.p = load->p;
-            s.k = load->k;
-            load_page(s);
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    s.helps = help_lines(frame, commands);
+    run_browser(s, frame, commands, [&] { return fuel_record_count(s.files.log); },
+                [&](long bottom) { load_page(s, bottom); });
 }

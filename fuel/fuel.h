@@ -13,17 +13,6 @@ void run_tfuel(Console& console);
 
 // ---- Pure pieces, tested on their own ----
 
-// A page load: read records p, p-1, ... into slots k down to 1.
-struct PageLoad {
-    long p = 0;
-    long k = 0;
-};
-
-// What a paging key (scan character "I", "Q", "G", "O") does to a page: nothing, or the
-// load to run. n: record count; p: load pointer after the last load; first / last: the
-// records in slots 1 and 10 (0 for an empty slot).
-std::optional<PageLoad> page_key_load(char scan, long n, long p, long first, long last);
-
 // The figures of the totals display.
 struct FuelDisplayTotals {
     double total_miles = 0, total_gallons = 0, total_cost = 0;

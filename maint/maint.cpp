@@ -5,7 +5,7 @@
 
 #include "files/control_files.h"
 #include "screen/field_entry.h"
-#include "program/log_program.h"
+#include "program/log_browser.h"
 #include "files/maint_log_file.h"
 #include "core/numbers.h"
 #include "screen/print_form.h"
@@ -15,64 +15,33 @@
 
 namespace {
 
-constexpr int entry_row = 16;
-constexpr int page_rows = 10;
+using browse_layout::entry_row;
 
-// What one row of the page shows, and what a change or hide date starts from.
+// One row of the page, and what a change or hide date starts from: where the record lies
+// in the log (0 for an empty row) and the record as read.
 struct PageSlot {
-    long position = 0;  // where the record lies in the log; 0 for an empty slot
-    int record = 0;     // the record's own number, as shown and as typed at the prompt
-    bool deleted = false;
-    char hidden = ' ';
-    std::string date = std::string(8, ' ');
-    double odometer = 0;
-    std::string description = std::string(24, ' ');
-    double cost = 0, tax = 0, total = 0;
-    std::string codes = std::string(3, ' ');
+    long position = 0;
+    MaintRecord rec;
 };
 
-struct MaintState {
-    explicit MaintState(Console& c) : con(c) {}
-    Console& con;
-    MessageLine message;
-    char drive = 0;
-    std::string vehicle;          // 8 characters, blank-padded, as in record 1
-    std::string paid_texts[6];    // 15 characters each
-    std::string maint_texts[8];   // 13 characters each
-    std::string company;          // 40 characters
-    LogProgramFiles files;
-    std::string state;
+struct MaintState : LogBook<PageSlot> {
+    using LogBook::LogBook;
     bool hide_date = false;       // Shift+F1 asked for a hide date rather than a change
-    long n = 0;                   // record count
-    long base = 0;                // the record just before the top row of the page
-    PageSlot slots[page_rows + 1];  // slots[1..10] on rows 5..14
 };
+
+// The browse screen's frame: the display title, and help lines down to row 25.
+const BrowseFrame frame{54, "  DISPLAY MAINTENANCE  ", 25};
 
 bool all_blank(const std::string& text) { return shown_text(text).find_first_not_of(' ') == std::string::npos; }
 
 // ---- Drawing ----
 
-void clear_page_rows(Console& con) {
-    blank_rows(con, 5, entry_row, 80);
-}
-
-// Short of column 80 on rows 24 and 25, which would scroll the screen.
-void clear_help_area(Console& con) {
-    for (int row = 21; row <= 24; ++row) write_keeping_cursor(con, row, 1, con.screen.foreground, std::string(79, ' '));
-    write_keeping_cursor(con, 25, 1, con.screen.foreground, std::string(40, ' '));
-}
-
 void clear_entry_line(Console& con) { blank_row_keeping_cursor(con, entry_row); }
-
-void clear_message_line(MaintState& s) {
-    blank_row_keeping_cursor(s.con, message_row);
-    s.message.shown = false;
-}
 
 void draw_static_screen(MaintState& s) {
     Console& con = s.con;
     draw_bar(con, 1, 1, 80, upper_half_block);
-    std::string name = shown_text(s.vehicle);
+    std::string name = shown_text(s.current.record.name);
     name.erase(name.find_last_not_of(' ') + 1);
     con.write_at(1, 5, 3, " " + name + " ");
     con.write_at(3, 1, 7,
@@ -85,21 +54,6 @@ void draw_static_screen(MaintState& s) {
     con.set_colour(2);
 }
 
-void draw_display_title(Console& con) { con.write_at(1, 54, 12, "  DISPLAY MAINTENANCE  "); }
-
-void draw_help_lines(Console& con) {
-    write_keeping_cursor(con, 21, 2, 11, "F1  = ADD");
-    write_keeping_cursor(con, 22, 2, 11, "F2  = CHANGE");
-    write_keeping_cursor(con, 23, 2, 11, "F3  = DELETE");
-    write_keeping_cursor(con, 24, 2, 11, "F9  = PRINT FORM");
-    write_keeping_cursor(con, 25, 2, 11, "F10 = RETURN TO MAIN MENU");
-    write_keeping_cursor(con, 21, 34, 11, "SF1  = HIDE DATE");
-    write_keeping_cursor(con, 21, 60, 11, "PgUp = BACK 10  ");
-    write_keeping_cursor(con, 22, 60, 11, "PgDn = FORWARD 10 ");
-    write_keeping_cursor(con, 23, 60, 11, "Home = TOP OF FILE");
-    write_keeping_cursor(con, 24, 60, 11, "End  = END OF FILE");
-}
-
 // A number of the page, or as many blanks as its picture when it is 0.
 void write_amount_at(Console& con, int row, int column, int colour, const char* picture, double value) {
     if (value == 0)
@@ -109,102 +63,50 @@ void write_amount_at(Console& con, int row, int column, int colour, const char* 
 }
 
 std::string shown_date(const PageSlot& slot) {
-    return slot.hidden == 'Y' ? std::string(8, ' ') : shown_text(slot.date);
+    return slot.rec.hidden == 'Y' ? std::string(8, ' ') : shown_text(slot.rec.date);
 }
 
 // One row of the page, rewritten in full: a deleted record is a blank row with a "*".
 void draw_slot(MaintState& s, int k) {
     Console& con = s.con;
-    const PageSlot& slot = s.slots[k];
+    const PageSlot& slot = s.page.slots[k];
     const int row = k + 4;
     con.write_at(row, 1, 2, std::string(80, ' '));
-    if (slot.deleted) {
+    if (slot.rec.deleted()) {
         con.write_at(row, 4, 2, "*");
         return;
     }
-    write_number_at(con, row, 1, 7, "####", slot.record);
+    write_number_at(con, row, 1, 7, "####", slot.rec.number);
     con.write_at(row, 7, 2, shown_date(slot));
-    write_amount_at(con, row, 17, 2, "######", slot.odometer);
-    con.write_at(row, 25, 2, shown_text(slot.description));
-    write_amount_at(con, row, 50, 2, "#####,.##", slot.cost);
-    write_amount_at(con, row, 60, 2, "###.##", slot.tax);
-    write_amount_at(con, row, 67, 2, "#####,.##", slot.total);
-    con.write_at(row, 78, 2, shown_text(slot.codes));
+    write_amount_at(con, row, 17, 2, "######", slot.rec.odometer_value());
+    con.write_at(row, 25, 2, shown_text(slot.rec.description));
+    write_amount_at(con, row, 50, 2, "#####,.##", slot.rec.cost_value());
+    write_amount_at(con, row, 60, 2, "###.##", slot.rec.tax_value());
+    write_amount_at(con, row, 67, 2, "#####,.##", slot.rec.total_value());
+    con.write_at(row, 78, 2, shown_text(slot.rec.codes));
 }
 
 // The chosen record's row while a delete asks for confirmation (and again after it), its
 // amounts shown also when they are 0.
 void draw_chosen_row(MaintState& s, int k, int colour) {
     Console& con = s.con;
-    const PageSlot& slot = s.slots[k];
+    const PageSlot& slot = s.page.slots[k];
     const int row = k + 4;
-    write_number_at(con, row, 1, colour, "####", slot.record);
+    write_number_at(con, row, 1, colour, "####", slot.rec.number);
     con.write_at(row, 7, colour, shown_date(slot));
-    write_amount_at(con, row, 17, colour, "######", slot.odometer);
-    con.write_at(row, 25, colour, shown_text(slot.description));
-    write_number_at(con, row, 50, colour, "#####,.##", slot.cost);
-    write_number_at(con, row, 60, colour, "###.##", slot.tax);
-    write_number_at(con, row, 67, colour, "#####,.##", slot.total);
-    con.write_at(row, 78, colour, shown_text(slot.codes));
-}
-
-PageSlot slot_from_record(long position, const MaintRecord& rec) {
-    PageSlot slot;
-    slot.position = position;
-    slot.record = rec.number;
-    slot.deleted = rec.deleted();
-    slot.hidden = rec.hidden;
-    slot.date = rec.date;
-    slot.odometer = rec.odometer_value();
-    slot.description = rec.description;
-    slot.cost = rec.cost_value();
-    slot.tax = rec.tax_value();
-    slot.total = rec.total_value();
-    slot.codes = rec.codes;
-    return slot;
+    write_amount_at(con, row, 17, colour, "######", slot.rec.odometer_value());
+    con.write_at(row, 25, colour, shown_text(slot.rec.description));
+    write_number_at(con, row, 50, colour, "#####,.##", slot.rec.cost_value());
+    write_number_at(con, row, 60, colour, "###.##", slot.rec.tax_value());
+    write_number_at(con, row, 67, colour, "#####,.##", slot.rec.total_value());
+    con.write_at(row, 78, colour, shown_text(slot.rec.codes));
 }
 
 // Reads the page ending with record bottom into the slots from the top and shows it. Rows
 // below a short page keep what they held.
 void load_page(MaintState& s, long bottom) {
-    PageSpan span = page_span(bottom);
-    for (PageSlot& slot : s.slots) slot = PageSlot{};
-    long position = bottom;
-    for (long k = span.rows; k >= 1; --k, --position)
-        s.slots[k] = slot_from_record(position, read_maint_record(s.files.log, position));
-    s.base = span.base;
-    for (int k = 1; k <= page_rows && s.slots[k].position > 0; ++k) draw_slot(s, k);
-    s.con.set_colour(2);
-}
-
-void show_last_page(MaintState& s) {
-    s.n = maint_record_count(s.files.log);
-    load_page(s, s.n);
-}
-
-void reload_current_page(MaintState& s) {
-    int last = page_rows;
-    while (last > 1 && s.slots[last].position == 0) --last;
-    load_page(s, s.slots[last].position);
-}
-
-void show_browse_screen(MaintState& s) {
-    Console& con = s.con;
-    if (s.state == "AF10") {
-        s.state = "D   ";
-        draw_display_title(con);
-        clear_entry_line(con);
-        clear_help_area(con);
-        draw_help_lines(con);
-        con.set_colour(2);
-        return;
-    }
-    s.state = "D   ";
-    clear_page_rows(con);
-    clear_help_area(con);
-    draw_display_title(con);
-    draw_help_lines(con);
-    show_last_page(s);
+    show_page(s.con, s.page, bottom, [&](long n) { return PageSlot{n, read_maint_record(s.files.log, n)}; },
+              [&](int k) { draw_slot(s, k); });
 }
 
 // Change, hide date and delete have nothing to work on until the first record is added.
@@ -237,8 +139,8 @@ void draw_loan_legend(Console& con) {
 // The legend of the code position the cursor is on: paid, maintenance or loan.
 void draw_legend_for(MaintState& s, int position) {
     clear_legends(s.con);
-    if (position == 0) draw_code_legend(s.con, s.paid_texts, 6, 'A');
-    if (position == 1) draw_code_legend(s.con, s.maint_texts, 8, 'G');
+    if (position == 0) draw_code_legend(s.con, s.current.record.paid, 6, 'A');
+    if (position == 1) draw_code_legend(s.con, s.current.record.maint, 8, 'G');
     if (position == 2) draw_loan_legend(s.con);
 }
 
@@ -289,10 +191,7 @@ MaintRecord record_from_values(const std::vector<std::string>& v) {
 
 // ---- Add (F1) ----
 
-void draw_add_title(Console& con) {
-    draw_bar(con, 1, 54, 57, upper_half_block);
-    con.write_at(1, 58, 12, "  ADD MAINTENANCE  ");
-}
+void draw_add_title(Console& con) { show_command_title(con, frame, 58, "  ADD MAINTENANCE  "); }
 
 void draw_add_help(Console& con) { write_keeping_cursor(con, 21, 2, 11, "Esc = CANCEL ADD  "); }
 
@@ -300,21 +199,15 @@ void add_records(MaintState& s) {
     Console& con = s.con;
     draw_add_title(con);
     con.set_colour(2);
-    clear_help_area(con);
-    s.state = "A   ";
+    clear_help_area(con, frame);
+    long& n = s.page.records;
+    bool written = false;  // a record was just written: the page shows it first
     for (;;) {
-        s.n = maint_record_count(s.files.log);
-        const std::string default_date = read_maint_record(s.files.log, s.n).date;
-        // After each written record the page ends with the last record.
-        if (s.n > page_rows && s.slots[page_rows].position != s.n) {
-            clear_page_rows(con);
-            load_page(s, s.n);
-        } else if (s.n <= page_rows && s.state == "AY  ") {
-            clear_page_rows(con);
-            load_page(s, s.n);
-        }
-        if (s.state == "AY  ") {
-            s.state = "A   ";
+        n = maint_record_count(s.files.log);
+        const std::string default_date = read_maint_record(s.files.log, n).date;
+        keep_last_record_shown(con, s.page, written, [&](long bottom) { load_page(s, bottom); });
+        if (written) {
+            written = false;
             continue;
         }
         const long number = new_maint_record_number(s.files.log);
@@ -338,7 +231,7 @@ void add_records(MaintState& s) {
             }
             // Reopened by a Backspace: Enter no longer writes, so its help goes.
             if (write_help_shown) {
-                clear_help_area(con);
+                clear_help_area(con, frame);
                 draw_add_help(con);
                 write_help_shown = false;
             }
@@ -347,7 +240,7 @@ void add_records(MaintState& s) {
         form[f_codes].on_leave = [&](FieldResult result) {
             clear_legends(con);
             if (result == FieldResult::back) {
-                clear_help_area(con);
+                clear_help_area(con, frame);
                 draw_add_help(con);
             }
         };
@@ -358,13 +251,12 @@ void add_records(MaintState& s) {
         std::vector<std::string> values;
         if (run_entry_form(con, s.message, form, values) != FieldResult::written) break;
         write_maint_record(s.files.log, number, record_from_values(values));
-        clear_help_area(con);
+        clear_help_area(con, frame);
         clear_entry_line(con);
-        s.state = "AY  ";
+        written = true;
     }
-    s.base = s.n - page_rows;
+    s.page.base = n - page_slots;
     con.show_cursor(false);
-    s.state = "AF10";
 }
 
 // ---- The record-number prompt ----
@@ -372,35 +264,19 @@ void add_records(MaintState& s) {
 // The slot of the record typed at the prompt, or 0 on Esc. The record must be on the page;
 // with refuse_deleted (delete, hide date) it must not be a deleted one.
 int ask_record_number(MaintState& s, bool refuse_deleted) {
-    Console& con = s.con;
-    con.set_colour(6);
-    con.move_cursor(entry_row, 2);
-    con.flush_keys();
-    con.write_line("ENTER RECORD NUMBER: ");
-    const Field number = digits_field(entry_row, 23, 4, 14);
-    for (;;) {
-        draw_mask(con, number);
-        std::string typed;
-        if (enter_field(con, s.message, number, typed, true) == FieldResult::cancelled) return 0;
-        const long n = static_cast<long>(text_to_number(typed));
-        for (int k = 1; n != 0 && k <= page_rows; ++k) {
-            const PageSlot& slot = s.slots[k];
-            if (slot.position == 0 || slot.record != n) continue;
-            if (refuse_deleted && slot.deleted) break;
-            clear_entry_line(con);
-            clear_message(con, s.message);
-            return k;
+    return ask_record_slot(s.con, s.message, [&](long n) {
+        for (int k = 1; n != 0 && k <= page_slots; ++k) {
+            const PageSlot& slot = s.page.slots[k];
+            if (slot.position == 0 || slot.rec.number != n) continue;
+            return refuse_deleted && slot.rec.deleted() ? 0 : k;
         }
-        show_message(con, s.message, "* INVALID RECORD NUMBER *", 14);
-    }
+        return 0;
+    });
 }
 
 // ---- Change (F2) and hide date (Shift+F1) ----
 
-void draw_change_title(Console& con) {
-    draw_bar(con, 1, 54, 54, upper_half_block);
-    con.write_at(1, 55, 12, "  CHANGE MAINTENANCE  ");
-}
+void draw_change_title(Console& con) { show_command_title(con, frame, 55, "  CHANGE MAINTENANCE  "); }
 
 void draw_home_end_help(Console& con) {
     write_keeping_cursor(con, 21, 60, 11, "Home = LEFT  1 FIELD");
@@ -409,13 +285,13 @@ void draw_home_end_help(Console& con) {
 
 void show_record_on_entry_line(Console& con, const PageSlot& slot) {
     con.move_cursor(entry_row, 1);
-    write_number_at(con, entry_row, 1, 15, "####", slot.record);
-    con.write_at(entry_row, 7, 15, shown_text(slot.date));
-    write_amount_at(con, entry_row, 17, 15, "######", slot.odometer);
-    con.write_at(entry_row, 25, 15, shown_text(slot.description));
-    write_number_at(con, entry_row, 50, 15, "#####,.##", slot.cost);
-    write_number_at(con, entry_row, 60, 15, "###.##", slot.tax);
-    con.write_at(entry_row, 78, 15, shown_text(slot.codes));
+    write_number_at(con, entry_row, 1, 15, "####", slot.rec.number);
+    con.write_at(entry_row, 7, 15, shown_text(slot.rec.date));
+    write_amount_at(con, entry_row, 17, 15, "######", slot.rec.odometer_value());
+    con.write_at(entry_row, 25, 15, shown_text(slot.rec.description));
+    write_number_at(con, entry_row, 50, 15, "#####,.##", slot.rec.cost_value());
+    write_number_at(con, entry_row, 60, 15, "###.##", slot.rec.tax_value());
+    con.write_at(entry_row, 78, 15, shown_text(slot.rec.codes));
 }
 
 // Runs the change editor on the record of slot k; false on Esc.
@@ -442,69 +318,55 @@ bool edit_record(MaintState& s, const PageSlot& slot, std::vector<std::string>& 
     return run_change_form(con, s.message, form, committed) == FieldResult::finished;
 }
 
-void change_records(MaintState& s) {
+Next change_records(MaintState& s) {
     Console& con = s.con;
-    if (log_holds_only_placeholder(s)) {
-        s.state = "D   ";
-        s.hide_date = false;
-        return;
-    }
+    if (log_holds_only_placeholder(s)) return Next::stay;
     for (;;) {
         draw_change_title(con);
         con.set_colour(11);
-        clear_help_area(con);
+        clear_help_area(con, frame);
         write_keeping_cursor(con, 21, 2, 11, "Esc = CANCEL CHANGE");
-        s.state = "C   ";
         std::vector<std::string> committed(6);
 
         // Hide date takes only live records: a deleted one written back would be live again.
         const int k = ask_record_number(s, s.hide_date);
         if (k == 0) break;
-        const PageSlot slot = s.slots[k];
+        const PageSlot slot = s.page.slots[k];
         if (!s.hide_date && !edit_record(s, slot, committed)) {
             clear_entry_line(con);
             clear_message(con, s.message);
             continue;
         }
         // A deleted record keeps the description stored in it, now live again.
-        const std::vector<std::string> prior = {slot.date,
-                                                number_to_text(slot.odometer),
-                                                slot.description,
-                                                number_to_text(slot.cost),
-                                                number_to_text(slot.tax),
-                                                slot.codes};
+        const std::vector<std::string> prior = {slot.rec.date,
+                                                number_to_text(slot.rec.odometer_value()),
+                                                slot.rec.description,
+                                                number_to_text(slot.rec.cost_value()),
+                                                number_to_text(slot.rec.tax_value()),
+                                                slot.rec.codes};
         write_maint_record(s.files.log, slot.position, record_from_values(kept_or_committed(prior, committed)),
                            s.hide_date ? 'Y' : ' ');
-        reload_current_page(s);
+        load_page(s, s.page.bottom());
         clear_entry_line(con);
         clear_message(con, s.message);
     }
     con.show_cursor(false);
-    s.state = "AF10";
+    return Next::redraw;
 }
 
 // ---- Delete (F3) ----
 
-void draw_delete_title(Console& con) {
-    draw_bar(con, 1, 54, 54, upper_half_block);
-    con.write_at(1, 55, 12, "  DELETE MAINTENANCE  ");
-}
-
-void delete_record(MaintState& s) {
+Next delete_record(MaintState& s) {
     Console& con = s.con;
-    if (log_holds_only_placeholder(s)) {
-        s.state = "D   ";
-        return;
-    }
-    draw_delete_title(con);
+    if (log_holds_only_placeholder(s)) return Next::stay;
+    show_command_title(con, frame, 55, "  DELETE MAINTENANCE  ");
     con.set_colour(11);
-    clear_help_area(con);
+    clear_help_area(con, frame);
     write_keeping_cursor(con, 21, 2, 11, "Esc = CANCEL DELETE");
     const int k = ask_record_number(s, true);
     if (k == 0) {
         con.show_cursor(false);
-        s.state = "AF10";
-        return;
+        return Next::redraw;
     }
     draw_chosen_row(s, k, 15);
     con.set_colour(6);
@@ -513,90 +375,56 @@ void delete_record(MaintState& s) {
     con.beep();
     write_keeping_cursor(con, 21, 2, 11, "Esc   = CANCEL DELETE");
     write_keeping_cursor(con, 22, 2, 11, "Enter = WRITE DELETE");
-    std::string key;
-    while (key != keys::esc && key != keys::enter) key = con.read_key();
-    clear_message_line(s);
-    if (key == keys::esc) {
-        s.state = "AF10";
+    Key key = Key::none;
+    while (key != Key::esc && key != Key::enter) key = classify_key(con.read_key());
+    clear_message(con, s.message);
+    if (key == Key::esc) {
         con.set_colour(2);
         draw_chosen_row(s, k, 2);
-        return;
+        return Next::redraw;
     }
-    mark_maint_deleted(s.files.log, s.slots[k].position);
-    s.state = "RF10";
+    mark_maint_deleted(s.files.log, s.page.slots[k].position);
+    return Next::reload;
 }
 
 // ---- Print form (F9) ----
 
 void print_form(MaintState& s) {
-    Console& con = s.con;
-    draw_bar(con, 1, 54, 62, upper_half_block);
-    con.write_at(1, 63, 12, "  PRINT FORM  ");
-    con.flush_keys();
-    clear_help_area(con);
-    con.set_colour(6);
-    con.move_cursor(entry_row, 2);
-    con.write_line("IS PRINTER READY (Y/N): ");
-    con.beep();
-    con.beep();
-    const char answer = ask_yes_no(con, s.message, entry_row, 26, 32);
-    if (answer == 'Y' || answer == 'y') {
-        clear_entry_line(con);
-        clear_message_line(s);
-        write_message(con, s.message, "* PRINTING MAINTENANCE FORM - PLEASE WAIT *", 20);
-        con.present();
-        write_maint_form(con.printer, s.company, s.vehicle, s.paid_texts, s.maint_texts);
-        con.printer.finish();
-        clear_message_line(s);
-    } else {
-        clear_message_line(s);
-        clear_entry_line(con);
-    }
-    s.state = "AF10";
+    print_form_question(s.con, s.message, frame, "* PRINTING MAINTENANCE FORM - PLEASE WAIT *",
+                        [&](TextOutput& printer) {
+                            write_maint_form(printer, s.current.company.name, s.current.record.name, s.current.record.paid, s.current.record.maint);
+                        });
 }
 
 // ---- Start and exit ----
 
 void start_up(MaintState& s) {
-    const CurrentVehicle vehicle = start_log_program(s.con, s.files);
-    s.drive = vehicle.drive;
-    s.company = vehicle.company.name;
-    s.vehicle = vehicle.record.name;
-    for (int i = 0; i < 6; ++i) s.paid_texts[i] = vehicle.record.paid[i];
-    for (int i = 0; i < 8; ++i) s.maint_texts[i] = vehicle.record.maint[i];
+    s.current = start_log_program(s.con, s.files);
     draw_static_screen(s);
-    open_vehicle_log(s.con, s.message, s.files, vehicle, ".MNT", "MAINTENANCE-LOG");
+    open_vehicle_log(s.con, s.message, s.files, s.current, ".MNT", "MAINTENANCE-LOG");
 }
+
+// ---- Commands ----
+
+// Shift+F1 is a change that writes only the hide-date flag.
+Next hide_date(MaintState& s) {
+    s.hide_date = true;
+    const Next next = change_records(s);
+    s.hide_date = false;
+    return next;
+}
+
+const std::vector<Command<MaintState>> commands = {
+    {Key::f1, {21, 2, "F1  = ADD"}, [](MaintState& s) { add_records(s); return Next::redraw; }},
+    {Key::f2, {22, 2, "F2  = CHANGE"}, change_records},
+    {Key::f3, {23, 2, "F3  = DELETE"}, delete_record},
+    {Key::f9, {24, 2, "F9  = PRINT FORM"}, [](MaintState& s) { print_form(s); return Next::redraw; }},
+    {Key::shift_f1, {21, 34, "SF1  = HIDE DATE"}, hide_date},
+};
 
 }  // namespace
 
 // ---- Pure pieces ----
-
-std::optional<long> page_key_bottom(char scan, long n, long base, long first, long last) {
-    switch (scan) {
-    case 'I':  // PgUp; from near the top it goes to the first full page
-        if (first == 1) return std::nullopt;
-        return n > 9 && base < 10 ? 10 : base;
-    case 'Q':  // PgDn
-        if (n < 11 || last == n) return std::nullopt;
-        return std::min(base + 20, n);
-    case 'G':  // Home
-        if (first == 1) return std::nullopt;
-        return 10;
-    case 'O':  // End
-        if (n < 11 || last == n) return std::nullopt;
-        return n;
-    default:
-        return std::nullopt;
-    }
-}
-
-PageSpan page_span(long bottom) {
-    PageSpan span;
-    span.rows = std::clamp<long>(bottom, 0, page_rows);
-    span.base = bottom - span.rows;
-    return span;
-}
 
 void write_maint_form(TextOutput& out, const std::string& company, const std::string& vehicle,
                       const std::string (&paid_texts)[6], const std::string (&maint_texts)[8]) {
@@ -628,54 +456,6 @@ void write_maint_form(TextOutput& out, const std::string& company, const std::st
 void run_tmaint(Console& console) {
     MaintState s(console);
     start_up(s);
-    show_browse_screen(s);
-    for (;;) {
-        if (s.state == "AF10") {
-            s.hide_date = false;
-            show_browse_screen(s);
-        } else if (s.state == "RF10") {
-            show_browse_screen(s);
-        } else if (s.state == "DF1 ") {
-            add_records(s);
-            continue;
-        } else if (s.state == "DF2 ") {
-            change_records(s);
-            continue;
-        } else if (s.state == "DF3 ") {
-            delete_record(s);
-            continue;
-        } else if (s.state == "DF9 ") {
-            print_form(s);
-            continue;
-        } else if (s.state == "DF10") {
-            leave_log_program(s.con, s.files);
-        }
-        const std::string key = console.read_key();
-        if (key.size() != 2) continue;
-        switch (key[1]) {
-        case ';': s.state = "DF1 "; break;
-        case '<': s.state = "DF2 "; break;
-        case 'T':
-            s.state = "DF2 ";
-            s.hide_date = true;
-            break;
-        case '=': s.state = "DF3 "; break;
-        case 'C': s.state = "DF9 "; break;
-        case 'D': s.state = "DF10"; break;
-        case 'I':
-        case 'Q':
-        case 'G':
-        case 'O': {
-            if (s.state != "D   ") break;
-            auto bottom = page_key_bottom(key[1], s.n, s.base, s.slots[1].position,
-                                          s.slots[page_rows].position);
-            if (!bottom) break;
-            clear_page_rows(console);
-            load_page(s, *bottom);
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    run_browser(s, frame, commands, [&] { return maint_record_count(s.files.log); },
+                [&](long bottom) { load_page(s, bottom); });
 }

@@ -230,17 +230,6 @@ TEST(FuelBrowser, PagingKeys) {
     }
 }
 
-TEST(FuelBrowser, PageArithmetic) {
-    // scan, N, P, first, last -> nothing or the load
-    EXPECT_FALSE(page_key_load('I', 25, 0, 1, 10));
-    EXPECT_EQ(page_key_load('I', 25, 5, 6, 15)->p, 10);
-    EXPECT_EQ(page_key_load('Q', 25, 0, 1, 10)->p, 20);
-    EXPECT_EQ(page_key_load('Q', 25, 10, 11, 20)->p, 25);
-    EXPECT_FALSE(page_key_load('O', 10, 0, 1, 10));
-    EXPECT_FALSE(page_key_load('Q', 25, 15, 16, 25));
-    EXPECT_EQ(page_key_load('G', 25, 15, 16, 25)->p, 10);
-}
-
 TEST(FuelBrowser, OtherKeysAreIgnored) {
     FuelHome home(fills(24));
     FuelRun run(typed("Q") + std::vector<std::string>{keys::enter, keys::esc, "I", keys::f5});

@@ -145,31 +145,6 @@ TEST(MaintBrowser, PagingKeys) {
     }
 }
 
-TEST(MaintBrowser, PageArithmetic) {
-    struct Case {
-        char scan;
-        long n, base, first, last;
-        std::optional<long> bottom;
-    } cases[] = {
-        {'I', 25, 0, 1, 10, std::nullopt},  {'I', 25, 15, 16, 25, 15}, {'I', 25, 5, 6, 15, 10},
-        {'I', 11, 1, 2, 11, 10},            {'Q', 25, 0, 1, 10, 20},   {'Q', 25, 10, 11, 20, 25},
-        {'Q', 25, 15, 16, 25, std::nullopt}, {'Q', 10, 0, 1, 10, std::nullopt},
-        {'G', 25, 15, 16, 25, 10},          {'G', 25, 0, 1, 10, std::nullopt},
-        {'O', 25, 0, 1, 10, 25},            {'O', 10, 0, 1, 10, std::nullopt},
-        {'O', 25, 15, 16, 25, std::nullopt}, {'H', 25, 15, 16, 25, std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(page_key_bottom(c.scan, c.n, c.base, c.first, c.last), c.bottom)
-            << c.scan << " n=" << c.n << " base=" << c.base;
-    struct Span {
-        long bottom, rows, base;
-    } spans[] = {{1, 1, 0}, {9, 9, 0}, {10, 10, 0}, {11, 10, 1}, {25, 10, 15}};
-    for (const Span& s : spans) {
-        EXPECT_EQ(page_span(s.bottom).rows, s.rows) << s.bottom;
-        EXPECT_EQ(page_span(s.bottom).base, s.base) << s.bottom;
-    }
-}
-
 TEST(MaintBrowser, OrdinaryAndUnusedKeysDoNothing) {
     MaintHome home(entries(25));
     std::string before = home.mnt();

@@ -1,0 +1,159 @@
+#include "program/log_browser.h"
+
+#include <algorithm>
+
+#include "core/numbers.h"
+#include "files/log_file.h"
+#include "program/program.h"
+
+namespace {
+
+[[noreturn]] void refuse_to_start(Console& console, MessageLine& message, LogProgramFiles& files,
+                                  const std::string& text) {
+    int column = std::max(1, (80 - static_cast<int>(text.size())) / 2 + 1);
+    show_message(console, message, text, column);
+    console.wait_key();
+    leave_log_program(console, files);
+}
+
+}  // namespace
+
+// ---- Start and leave ----
+
+CurrentVehicle start_log_program(Console& console, LogProgramFiles& files) {
+    start_program(console);
+    console.set_text_mode();
+    console.set_colour(2, 0);
+    console.show_cursor(false);
+    CurrentVehicle vehicle;
+    vehicle.drive = read_data_drive();
+    open_control_file(files.control, vehicle.drive);
+    vehicle.company = read_company_record(files.control);
+    vehicle.record = read_control_record(files.control, 1);
+    return vehicle;
+}
+
+void open_vehicle_log(Console& console, MessageLine& message, LogProgramFiles& files,
+                      const CurrentVehicle& vehicle, const std::string& extension,
+                      const std::string& label) {
+    const std::string name = current_vehicle_name(vehicle.record);
+    if (name.empty()) refuse_to_start(console, message, files, "* NO VEHICLE SELECTED - PRESS ANY KEY *");
+    // Neither a missing nor an empty log is created or written: both lack the first record
+    // that every page and computation starts from.
+    const std::string file = name + extension;
+    if (!open_existing_record_file(files.log, log_file_name(vehicle.drive, name, extension), log_record_length))
+        refuse_to_start(console, message, files, "* " + label + " FILE " + file + " NOT FOUND - PRESS ANY KEY *");
+    if (whole_log_records(files.log) < 1)
+        refuse_to_start(console, message, files, "* " + label + " FILE " + file + " IS EMPTY - PRESS ANY KEY *");
+}
+
+void leave_log_program(Console& console, LogProgramFiles& files) {
+    close_file(files.log);
+    close_file(files.control);
+    console.set_colour(7, 0);
+    console.clear_screen();
+    console.flush_keys();
+    console.flush_keys();
+    hand_over(console, "TMENU.EXE");
+}
+
+// ---- The page ----
+
+PageSpan page_span(long bottom, int slots) {
+    PageSpan span;
+    span.rows = std::clamp<long>(bottom, 0, slots);
+    span.base = bottom - span.rows;
+    return span;
+}
+
+std::optional<long> paging_bottom(Key key, long records, long base, long first, long last, int slots) {
+    const bool at_top = first == 1;
+    const bool at_end = records <= slots || last == records;
+    switch (key) {
+    case Key::page_up:  // from near the top it goes to the first full page
+        if (at_top) return std::nullopt;
+        return records > slots - 1 && base < slots ? slots : base;
+    case Key::page_down:
+        if (at_end) return std::nullopt;
+        return std::min(base + 2L * slots, records);
+    case Key::home:
+        if (at_top) return std::nullopt;
+        return slots;
+    case Key::end:
+        if (at_end) return std::nullopt;
+        return records;
+    default:
+        return std::nullopt;
+    }
+}
+
+// ---- The browse screen's frame ----
+
+void clear_help_area(Console& console, const BrowseFrame& frame) {
+    for (int row = browse_layout::first_help_row; row <= frame.last_help_row; ++row)
+        write_keeping_cursor(console, row, 1, console.screen.foreground, std::string(row == screen_rows ? 40 : 79, ' '));
+}
+
+void clear_page_rows(Console& console) {
+    blank_rows(console, browse_layout::first_slot_row, browse_layout::entry_row, screen_columns);
+}
+
+void show_command_title(Console& console, const BrowseFrame& frame, int column, std::string_view text) {
+    draw_bar(console, browse_layout::title_row, frame.title_column, column - 1, upper_half_block);
+    console.write_at(browse_layout::title_row, column, browse_layout::title_colour, text);
+}
+
+void draw_help_lines(Console& console, const std::vector<HelpLine>& helps) {
+    using namespace browse_layout;
+    for (const HelpLine& line : helps) write_keeping_cursor(console, line.row, line.column, help_colour, line.text);
+    static const HelpLine paging[] = {{21, paging_help_column, "PgUp = BACK 10  "},
+                                      {22, paging_help_column, "PgDn = FORWARD 10 "},
+                                      {23, paging_help_column, "Home = TOP OF FILE"},
+                                      {24, paging_help_column, "End  = END OF FILE"}};
+    for (const HelpLine& line : paging) write_keeping_cursor(console, line.row, line.column, help_colour, line.text);
+    console.set_colour(page_colour);
+}
+
+int ask_record_slot(Console& console, MessageLine& message, const std::function<int(long)>& slot_for) {
+    using namespace browse_layout;
+    console.set_colour(prompt_colour);
+    console.flush_keys();
+    console.write_at(entry_row, 2, prompt_colour, "ENTER RECORD NUMBER: ");
+    const Field number = digits_field(entry_row, 23, 4, 14);
+    for (;;) {
+        draw_mask(console, number);
+        std::string typed;
+        if (enter_field(console, message, number, typed, true) == FieldResult::cancelled) return 0;
+        const int slot = slot_for(static_cast<long>(text_to_number(typed)));
+        if (slot != 0) {
+            blank_row_keeping_cursor(console, entry_row);
+            clear_message(console, message);
+            return slot;
+        }
+        show_message(console, message, "* INVALID RECORD NUMBER *", 14);
+    }
+}
+
+void print_form_question(Console& console, MessageLine& message, const BrowseFrame& frame,
+                         std::string_view notice, const std::function<void(TextOutput&)>& print) {
+    using namespace browse_layout;
+    show_command_title(console, frame, 63, "  PRINT FORM  ");
+    console.flush_keys();
+    clear_help_area(console, frame);
+    console.write_at(entry_row, 2, prompt_colour, "IS PRINTER READY (Y/N): ");
+    console.beep();
+    console.beep();
+    const char answer = ask_yes_no(console, message, entry_row, 26, 32);
+    if (answer == 'Y' || answer == 'y') {
+        blank_row_keeping_cursor(console, entry_row);
+        clear_message(console, message);
+        write_message(console, message, notice, 20);
+        console.present();
+        print(console.printer);
+        console.printer.finish();
+        clear_message(console, message);
+    } else {
+        clear_message(console, message);
+        blank_row_keeping_cursor(console, entry_row);
+    }
+}
