@@ -24,9 +24,11 @@ std::string absolute_path(const std::string& path) {
     return ec ? path : absolute.lexically_normal().string();
 }
 
-bool is_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+bool is_option_text(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
 }  // namespace
+
+std::string absolute_command_path(const std::string& path) { return absolute_path(path); }
 
 CommandArgs parse_command_args(const std::string& command, const std::vector<std::string>& arguments,
                                const std::vector<OptionSpec>& own_options) {
@@ -35,7 +37,7 @@ CommandArgs parse_command_args(const std::string& command, const std::vector<std
     bool options_over = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
-        if (options_over || !is_option(arg)) {
+        if (options_over || !is_option_text(arg)) {
             args.positional.push_back(arg);
             continue;
         }

@@ -100,6 +100,10 @@ private:
     CompanyRecord company_;
 };
 
+// A path of the command line as an absolute path, taken from the directory tml was
+// started in (sessions work inside the home).
+std::string absolute_command_path(const std::string& path);
+
 // The home named by --home, or the default home, as an absolute path.
 std::string command_home(const CommandArgs& args);
 
@@ -138,3 +142,7 @@ std::vector<OptionSpec> report_command_options();
 int run_export_command(const CommandArgs& args, CommandIo& io);
 std::string export_command_help();
 std::vector<OptionSpec> export_command_options();
+
+int run_import_command(const CommandArgs& args, CommandIo& io);
+std::string import_command_help();
+std::vector<OptionSpec> import_command_options();

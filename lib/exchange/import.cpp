@@ -1,0 +1,536 @@
+// Reading the CSV files of the trackers people move from: their columns found by header
+// name, their units turned into miles and US gallons, their dates in the order asked for,
+// every value put into the shape the log programs store when it is typed.
+#include "exchange/import.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+#include "core/numbers.h"
+#include "exchange/csv.h"
+#include "exchange/log_csv.h"
+#include "exchange/text_code.h"
+
+namespace {
+
+std::string normalised(std::string_view name) {
+    std::string out;
+    bool space = false;
+    for (char c : name) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string trimmed(std::string_view text) {
+    size_t a = 0, b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+    return std::string(text.substr(a, b - a));
+}
+
+struct Header {
+    std::vector<std::string> names;
+    explicit Header(const std::vector<std::string>& cells) {
+        for (const std::string& cell : cells) names.push_back(normalised(cell));
+    }
+    int find(std::initializer_list<const char*> alternatives) const {
+        for (const char* wanted : alternatives)
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i] == wanted) return static_cast<int>(i);
+        return -1;
+    }
+    // The first column whose name holds the text.
+    int find_part(const char* part) const {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i].find(part) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    }
+    bool has(std::initializer_list<const char*> alternatives) const { return find(alternatives) >= 0; }
+};
+
+std::string cell(const CsvRow& row, int column) {
+    if (column < 0 || static_cast<size_t>(column) >= row.cells.size()) return "";
+    return trimmed(row.cells[static_cast<size_t>(column)]);
+}
+
+// An amount as the trackers write it: "1,234.56", "12,5" (a decimal comma), "$12.50".
+std::optional<double> amount(std::string_view text) {
+    std::string kept;
+    for (char c : text)
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ',' || c == '-') kept += c;
+    if (kept.find_first_of("0123456789") == std::string::npos) return std::nullopt;
+    size_t comma = kept.rfind(','), point = kept.rfind('.');
+    char decimal = '.';
+    if (comma != std::string::npos && point != std::string::npos)
+        decimal = comma > point ? ',' : '.';
+    else if (comma != std::string::npos)
+        // One comma not followed by a group of three digits is a decimal comma.
+        decimal = std::count(kept.begin(), kept.end(), ',') == 1 && kept.size() - comma - 1 != 3 ? ',' : '.';
+    std::string number;
+    for (char c : kept) {
+        if (c == decimal)
+            number += '.';
+        else if (c != ',' && c != '.')
+            number += c;
+    }
+    char* end = nullptr;
+    double value = std::strtod(number.c_str(), &end);
+    if (end == number.c_str() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<bool> flag(std::string_view text) {
+    std::string t = normalised(text);
+    if (t == "true" || t == "yes" || t == "y" || t == "1" || t == "t" || t == "x" || t == "sim") return true;
+    if (t.empty() || t == "false" || t == "no" || t == "n" || t == "0" || t == "f" || t == "não" || t == "nao")
+        return false;
+    return std::nullopt;
+}
+
+double round_to(double value, int decimals) {
+    double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+std::string shaped(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The letter whose code text the tracker's tag or payment names (case and blanks
+// ignored), or a blank.
+char code_letter(std::string_view tag, const std::vector<std::string>& texts, char first) {
+    std::string wanted = normalised(tag);
+    if (wanted.empty()) return ' ';
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (normalised(texts[i]) == wanted) return static_cast<char>(first + static_cast<int>(i));
+    return ' ';
+}
+
+// A tracker's text as code page 437 in a field of the width: cut with a warning.
+std::string field_text(std::string_view text, size_t width, const char* what, int line, ImportedFile& file) {
+    bool unmapped = false;
+    std::string bytes = utf8_to_cp437(trimmed(text), &unmapped);
+    for (char& c : bytes)
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+    if (unmapped)
+        file.warnings.push_back({line, std::string(what) + ": characters the log cannot hold became \"?\""});
+    if (bytes.size() > width) {
+        file.warnings.push_back({line, std::string(what) + " cut to " + std::to_string(width) + " characters: \"" +
+                                           cp437_to_utf8(bytes.substr(0, width)) + "\""});
+        bytes.resize(width);
+    }
+    bytes.resize(width, ' ');
+    return bytes;
+}
+
+// What a tracker's fill-up row says, in its own units.
+struct FillValues {
+    int line = 0;
+    std::string date, odometer, volume, cost, price;  // cells; price per unit when cost is empty
+    bool km = false, litres = false, imperial = false;
+    std::string full, partial, missed;  // flag cells: full fill, or partial fill (one of them)
+    std::string notes, tag;
+};
+
+struct EntryValues {
+    int line = 0;
+    std::string date, odometer, description, cost, notes, tag;
+    bool km = false;
+};
+
+class Reader {
+public:
+    Reader(const ImportSettings& settings, ImportedFile& file) : settings_(settings), file_(file) {}
+
+    bool metric_distance(bool file_says) const {
+        return settings_.units == ImportUnits::metric || (settings_.units == ImportUnits::from_file && file_says);
+    }
+    bool metric_volume(bool file_says) const { return metric_distance(file_says); }
+
+    void problem(int line, const std::string& text) { file_.problems.push_back({line, text}); }
+
+    std::optional<std::string> date(int line, const std::string& text) {
+        std::optional<std::string> date = log_date_from_text(text, settings_.date_order);
+        if (!date) problem(line, "date \"" + text + "\" is not a date of 1980-2079 in the order " + order_name());
+        return date;
+    }
+
+    void fill(const FillValues& v) {
+        bool ok = true;
+        std::optional<std::string> day = date(v.line, v.date);
+        ok = ok && day;
+        std::optional<double> odometer = amount(v.odometer), volume = amount(v.volume);
+        std::optional<double> cost = amount(v.cost);
+        if (!odometer) {
+            ok = false;
+            problem(v.line, "odometer \"" + v.odometer + "\" is not a number");
+        }
+        if (!volume) {
+            ok = false;
+            problem(v.line, "fuel amount \"" + v.volume + "\" is not a number");
+        }
+        if (!cost && volume) {
+            std::optional<double> price = amount(v.price);
+            if (price) cost = *price * *volume;
+        }
+        if (!cost) {
+            ok = false;
+            problem(v.line, "cost \"" + (v.cost.empty() ? v.price : v.cost) + "\" is not a number");
+        }
+        // One of two columns says it: the tank filled, or the fill-up partial. A tracker
+        // with neither counts every fill-up as full.
+        bool full = true;
+        const std::string& flag_cell = v.partial.empty() ? v.full : v.partial;
+        if (!flag_cell.empty()) {
+            std::optional<bool> said = flag(flag_cell);
+            if (!said) {
+                ok = false;
+                problem(v.line, "\"" + flag_cell + "\" is not yes or no");
+            } else {
+                full = v.partial.empty() ? *said : !*said;
+            }
+        }
+        std::optional<bool> missed = flag(v.missed);
+        if (!ok) return;
+        double miles = metric_distance(v.km) ? *odometer / km_per_mile : *odometer;
+        double gallons = *volume;
+        if (metric_volume(v.litres)) gallons = *volume / litres_per_us_gallon;
+        if (v.imperial) gallons = *volume * litres_per_imperial_gallon / litres_per_us_gallon;
+        miles = round_to(miles, 1);
+        gallons = round_to(gallons, 1);
+        double paid = round_to(*cost, 2);
+        if (miles < 0 || miles > 999999.9) {
+            ok = false;
+            problem(v.line, "odometer " + plain_number(miles, 1) + " is not 0-999999.9 miles");
+        }
+        if (gallons < 0.1 || gallons > 999.9) {
+            ok = false;
+            problem(v.line, "fuel " + plain_number(gallons, 1) + " gal is not 0.1-999.9 gallons");
+        }
+        if (paid < 0.01 || paid > 999.99) {
+            ok = false;
+            problem(v.line, "cost " + plain_number(paid, 2, true) + " is not 0.01-999.99");
+        }
+        if (!ok) return;
+        ImportedFill row;
+        row.line = v.line;
+        row.missed_before = missed.value_or(false);
+        FuelRecord& r = row.record;
+        r.date = *day;
+        r.odometer = shaped("%08.1f", miles) + " ";
+        r.gallons = shaped("%05.1f", gallons) + "   ";
+        r.fill = full ? 'Y' : 'N';
+        r.mpg = double_zero_bytes();
+        r.cost = shaped("%06.2f", paid) + "  ";
+        r.paid = code_letter(v.tag, settings_.paid_texts, 'A');
+        r.comments = field_text(v.notes, 18, "comments", v.line, file_);
+        file_.fills.push_back(row);
+    }
+
+    void entry(const EntryValues& v) {
+        bool ok = true;
+        std::optional<std::string> day = date(v.line, v.date);
+        ok = ok && day;
+        std::optional<double> odometer = v.odometer.empty() ? 0.0 : amount(v.odometer);
+        std::optional<double> cost = v.cost.empty() ? 0.0 : amount(v.cost);
+        if (!odometer) {
+            ok = false;
+            problem(v.line, "odometer \"" + v.odometer + "\" is not a number");
+        }
+        if (!cost) {
+            ok = false;
+            problem(v.line, "cost \"" + v.cost + "\" is not a number");
+        }
+        if (!ok) return;
+        double miles = std::round(metric_distance(v.km) ? *odometer / km_per_mile : *odometer);
+        double paid = round_to(*cost, 2);
+        if (miles < 0 || miles > 999999) {
+            ok = false;
+            problem(v.line, "odometer " + plain_number(miles, 0) + " is not 0-999999 miles");
+        }
+        if (paid < 0 || paid > 99999.99) {
+            ok = false;
+            problem(v.line, "cost " + plain_number(paid, 2, true) + " is not 0-99999.99");
+        }
+        if (!ok) return;
+        ImportedEntry row;
+        row.line = v.line;
+        MaintRecord& r = row.record;
+        r.date = *day;
+        r.odometer = shaped("%06.0f", miles) + " ";
+        std::string description = v.description.empty() ? v.notes : v.description;
+        r.description = field_text(description, 24, "description", v.line, file_);
+        r.cost = shaped("%08.2f", paid) + " ";
+        r.tax = "000.00 ";
+        r.total = total_text(r.cost, r.tax);
+        r.codes = std::string{' ', code_letter(v.tag, settings_.maint_texts, 'G'), ' '};
+        file_.entries.push_back(row);
+    }
+
+private:
+    std::string order_name() const {
+        switch (settings_.date_order) {
+        case DateOrder::mdy: return "mdy";
+        case DateOrder::dmy: return "dmy";
+        case DateOrder::ymd: return "ymd";
+        }
+        return "";
+    }
+    const ImportSettings& settings_;
+    ImportedFile& file_;
+};
+
+bool lubelogger_fuel(const Header& h) {
+    return h.has({"date"}) && h.has({"odometer", "odo"}) && h.has({"fuelconsumed", "gallons", "litres", "liters"});
+}
+bool lubelogger_service(const Header& h) {
+    return h.has({"date"}) && h.has({"odometer", "odo"}) && h.has({"description"}) && h.has({"cost", "total cost"});
+}
+
+void read_lubelogger(const Header& h, const std::vector<CsvRow>& rows, Reader& reader) {
+    if (lubelogger_fuel(h)) {
+        int volume = h.find({"fuelconsumed", "gallons", "litres", "liters"});
+        bool litres = h.names[static_cast<size_t>(volume)] == "litres" || h.names[static_cast<size_t>(volume)] == "liters";
+        int date = h.find({"date"}), odo = h.find({"odometer", "odo"}), cost = h.find({"cost", "total cost"});
+        int full = h.find({"isfilltofull"}), missed = h.find({"missedfuelup"}), notes = h.find({"notes"}),
+            tags = h.find({"tags"});
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const CsvRow& row = rows[i];
+            FillValues v;
+            v.line = row.line;
+            v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, volume), v.cost = cell(row, cost);
+            v.km = litres, v.litres = litres;
+            v.full = full >= 0 ? cell(row, full) : "True";
+            v.missed = cell(row, missed), v.notes = cell(row, notes), v.tag = cell(row, tags);
+            reader.fill(v);
+        }
+        return;
+    }
+    int date = h.find({"date"}), odo = h.find({"odometer", "odo"}), description = h.find({"description"}),
+        cost = h.find({"cost", "total cost"}), notes = h.find({"notes"}), tags = h.find({"tags"});
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const CsvRow& row = rows[i];
+        reader.entry({row.line, cell(row, date), cell(row, odo), cell(row, description), cell(row, cost),
+                      cell(row, notes), cell(row, tags), false});
+    }
+}
+
+void read_fuelly(const Header& h, const std::vector<CsvRow>& rows, Reader& reader) {
+    if (h.has({"fuelup_date"})) {
+        int date = h.find({"fuelup_date"}), odo = h.find({"odometer"}), volume = h.find({"gallons", "litres", "liters"}),
+            price = h.find({"price"}), partial = h.find({"partial_fuelup"}), missed = h.find({"missed_fuelup"}),
+            notes = h.find({"notes"}), tags = h.find({"tags"});
+        bool km = h.has({"km"}), litres = volume >= 0 && h.names[static_cast<size_t>(volume)] != "gallons";
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const CsvRow& row = rows[i];
+            FillValues v;
+            v.line = row.line;
+            v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, volume), v.price = cell(row, price);
+            v.km = km, v.litres = litres;
+            v.partial = partial >= 0 ? cell(row, partial) : "0";
+            v.missed = cell(row, missed), v.notes = cell(row, notes), v.tag = cell(row, tags);
+            reader.fill(v);
+        }
+        return;
+    }
+    int date = h.find({"service_date"}), odo = h.find({"odometer"}), price = h.find({"price"}),
+        type = h.find({"service_type"}), sub = h.find({"sub_service_types"}), notes = h.find({"notes"}),
+        tags = h.find({"tags"});
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const CsvRow& row = rows[i];
+        std::string description = cell(row, type);
+        if (description.empty()) description = cell(row, sub);
+        reader.entry({row.line, cell(row, date), cell(row, odo), description, cell(row, price), cell(row, notes),
+                      cell(row, tags), false});
+    }
+}
+
+void read_acar(const Header& h, const std::vector<CsvRow>& rows, Reader& reader) {
+    int date = h.find({"date"}), odo = h.find({"odometer reading"}), distance_unit = h.find({"distance unit"}),
+        volume = h.find({"volume"}), volume_unit = h.find({"volume unit"}), price = h.find({"price per unit"}),
+        cost = h.find({"total cost"}), payment = h.find({"payment"}), partial = h.find({"partial fill-up?"}),
+        missed = h.find({"previously missed fill-ups?"}), notes = h.find({"notes"});
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const CsvRow& row = rows[i];
+        FillValues v;
+        v.line = row.line;
+        v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, volume);
+        v.cost = cell(row, cost), v.price = cell(row, price);
+        std::string d = normalised(cell(row, distance_unit)), u = normalised(cell(row, volume_unit));
+        v.km = d.rfind("km", 0) == 0 || d.rfind("kilo", 0) == 0;
+        v.imperial = u.find("uk") != std::string::npos || u.find("imp") != std::string::npos;
+        v.litres = !v.imperial && (u == "l" || u.rfind("lit", 0) == 0);
+        v.partial = partial >= 0 ? cell(row, partial) : "No";
+        v.missed = cell(row, missed), v.notes = cell(row, notes), v.tag = cell(row, payment);
+        reader.fill(v);
+    }
+}
+
+// Drivvo writes sections, each "##Name" on a line of its own with its header below it.
+void read_drivvo(const std::vector<CsvRow>& rows, Reader& reader) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string marker = normalised(cell(rows[i], 0));
+        if (marker.rfind("##", 0) != 0) continue;
+        if (i + 1 >= rows.size()) break;
+        Header h(rows[i + 1].cells);
+        size_t end = i + 2;
+        while (end < rows.size() && normalised(cell(rows[end], 0)).rfind("##", 0) != 0) ++end;
+        int odo = h.find_part("odometer"), date = h.find({"date"}), cost = h.find({"total cost", "value", "cost"}),
+            notes = h.find({"notes", "note", "observation"});
+        bool km = odo >= 0 && h.names[static_cast<size_t>(odo)].find("(mi") == std::string::npos;
+        bool fuel = marker.find("refuel") != std::string::npos || marker.find("fuel") != std::string::npos;
+        bool service = marker.find("service") != std::string::npos || marker.find("expense") != std::string::npos;
+        if (fuel) {
+            int volume = h.find({"volume", "quantity"}), price = h.find_part("price");
+            int full = h.find_part("filled tank"), missed = h.find_part("missed"), fuel_name = h.find({"fuel"});
+            bool litres = price < 0 || h.names[static_cast<size_t>(price)].find("gal") == std::string::npos;
+            (void)fuel_name;
+            for (size_t k = i + 2; k < end; ++k) {
+                const CsvRow& row = rows[k];
+                FillValues v;
+                v.line = row.line;
+                v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, volume);
+                v.cost = cell(row, cost), v.price = cell(row, price);
+                v.km = km, v.litres = litres;
+                v.full = full >= 0 ? cell(row, full) : "Yes";
+                v.missed = cell(row, missed), v.notes = cell(row, notes);
+                reader.fill(v);
+            }
+        } else if (service) {
+            int type = h.find({"type", "service", "expense", "title", "description", "name"});
+            if (type < 0) type = h.find_part("type");
+            for (size_t k = i + 2; k < end; ++k) {
+                const CsvRow& row = rows[k];
+                reader.entry({row.line, cell(row, date), cell(row, odo), cell(row, type), cell(row, cost),
+                              cell(row, notes), "", km});
+            }
+        }
+        i = end - 1;
+    }
+}
+
+bool header_is(const Header& h, const std::vector<std::string>& names) { return h.names == names; }
+
+void read_tml(const Header& h, const std::vector<CsvRow>& rows, ImportedFile& file) {
+    bool fuel = header_is(h, tml_fuel_header());
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const CsvRow& row = rows[i];
+        std::string why;
+        if (fuel) {
+            std::optional<FuelRecord> record = fuel_record_from_tml(row.cells, &why);
+            if (!record) {
+                file.problems.push_back({row.line, why});
+                continue;
+            }
+            file.fills.push_back({row.line, *record, record->number == 1, false});
+        } else {
+            std::optional<MaintRecord> record = maint_record_from_tml(row.cells, &why);
+            if (!record) {
+                file.problems.push_back({row.line, why});
+                continue;
+            }
+            file.entries.push_back({row.line, *record, record->status == '1'});
+        }
+    }
+}
+
+ImportFormat detect(const std::vector<CsvRow>& rows) {
+    if (rows.empty()) return ImportFormat::automatic;
+    if (normalised(cell(rows[0], 0)).rfind("##", 0) == 0) return ImportFormat::drivvo;
+    Header h(rows[0].cells);
+    if (header_is(h, tml_fuel_header()) || header_is(h, tml_maint_header())) return ImportFormat::tml;
+    if (h.has({"fuelup_date", "service_date"})) return ImportFormat::fuelly;
+    if (h.has({"odometer reading"})) return ImportFormat::acar;
+    if (lubelogger_fuel(h) || lubelogger_service(h)) return ImportFormat::lubelogger;
+    return ImportFormat::automatic;
+}
+
+bool fits(ImportFormat format, const std::vector<CsvRow>& rows) {
+    if (rows.empty()) return false;
+    Header h(rows[0].cells);
+    switch (format) {
+    case ImportFormat::tml: return header_is(h, tml_fuel_header()) || header_is(h, tml_maint_header());
+    case ImportFormat::lubelogger: return lubelogger_fuel(h) || lubelogger_service(h);
+    case ImportFormat::fuelly:
+        return (h.has({"fuelup_date"}) && h.has({"odometer"}) && h.has({"gallons", "litres", "liters"}) &&
+                h.has({"price"})) ||
+               (h.has({"service_date"}) && h.has({"odometer"}));
+    case ImportFormat::acar: return h.has({"date"}) && h.has({"odometer reading"}) && h.has({"volume"});
+    case ImportFormat::drivvo: return normalised(cell(rows[0], 0)).rfind("##", 0) == 0;
+    case ImportFormat::automatic: return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<ImportFormat> import_format_named(std::string_view name) {
+    for (ImportFormat f : {ImportFormat::automatic, ImportFormat::tml, ImportFormat::lubelogger, ImportFormat::fuelly,
+                           ImportFormat::acar, ImportFormat::drivvo})
+        if (name == import_format_name(f)) return f;
+    return std::nullopt;
+}
+
+const char* import_format_name(ImportFormat format) {
+    switch (format) {
+    case ImportFormat::automatic: return "auto";
+    case ImportFormat::tml: return "tml";
+    case ImportFormat::lubelogger: return "lubelogger";
+    case ImportFormat::fuelly: return "fuelly";
+    case ImportFormat::acar: return "acar";
+    case ImportFormat::drivvo: return "drivvo";
+    }
+    return "";
+}
+
+ImportedFile read_import_file(std::string_view text, const ImportSettings& settings) {
+    ImportedFile file;
+    std::vector<CsvRow> rows;
+    try {
+        rows = read_csv(text);
+    } catch (const CsvError& e) {
+        file.problems.push_back({e.line, e.what});
+        return file;
+    }
+    if (rows.empty()) {
+        file.problems.push_back({1, "the file holds no header line"});
+        return file;
+    }
+    ImportFormat format = settings.format == ImportFormat::automatic ? detect(rows) : settings.format;
+    if (format == ImportFormat::automatic || !fits(format, rows)) {
+        std::string what = settings.format == ImportFormat::automatic
+                               ? "no format reads this header"
+                               : std::string("not a ") + import_format_name(settings.format) + " header";
+        file.problems.push_back({rows[0].line, what + " (tml, lubelogger, fuelly, acar and drivvo are read)"});
+        return file;
+    }
+    file.format = format;
+    Header h(rows[0].cells);
+    Reader reader(settings, file);
+    switch (format) {
+    case ImportFormat::tml:
+        file.keeps_order = true;
+        read_tml(h, rows, file);
+        break;
+    case ImportFormat::lubelogger: read_lubelogger(h, rows, reader); break;
+    case ImportFormat::fuelly: read_fuelly(h, rows, reader); break;
+    case ImportFormat::acar: read_acar(h, rows, reader); break;
+    case ImportFormat::drivvo: read_drivvo(rows, reader); break;
+    case ImportFormat::automatic: break;
+    }
+    std::sort(file.problems.begin(), file.problems.end(),
+              [](const LineNote& a, const LineNote& b) { return a.line < b.line; });
+    return file;
+}

@@ -1,0 +1,102 @@
+// Bringing records in from CSV files: the tml format and the exports of LubeLogger,
+// Fuelly, aCar and Drivvo, told apart by their header names (case and spacing ignored).
+// Reading a file gives the fill-ups and maintenance records it holds, already in the form
+// the logs store them, each with the line it came from, or the lines that cannot be taken.
+// Planning checks every row against the vehicle's logs and says what would be added and
+// what skipped; nothing here writes a file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/dates.h"
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+
+enum class ImportFormat { automatic, tml, lubelogger, fuelly, acar, drivvo };
+enum class ImportUnits { from_file, us, metric };
+
+// "auto", "tml", ... ; nothing for another name.
+std::optional<ImportFormat> import_format_named(std::string_view name);
+const char* import_format_name(ImportFormat format);
+
+constexpr double litres_per_us_gallon = 3.785411784;
+constexpr double litres_per_imperial_gallon = 4.54609;
+constexpr double km_per_mile = 1.609344;
+
+struct ImportSettings {
+    ImportFormat format = ImportFormat::automatic;
+    ImportUnits units = ImportUnits::from_file;
+    DateOrder date_order = DateOrder::mdy;
+    // The vehicle's code texts: a tag or payment naming one becomes its letter.
+    std::vector<std::string> paid_texts;   // A-F
+    std::vector<std::string> maint_texts;  // G-N
+};
+
+// A line of the file that says something: a row that cannot be taken (a problem), or one
+// that is taken with a change the user should know of (a warning).
+struct LineNote {
+    int line = 0;
+    std::string text;
+};
+
+struct ImportedFill {
+    int line = 0;
+    FuelRecord record;            // texts as the log stores them; MPG set when planned
+    bool beginning = false;       // record 1 of a tml-format file
+    bool missed_before = false;   // the tracker marked a missed fill-up before this one
+};
+
+struct ImportedEntry {
+    int line = 0;
+    MaintRecord record;
+    bool placeholder = false;     // the placeholder record of a tml-format file
+};
+
+struct ImportedFile {
+    ImportFormat format = ImportFormat::automatic;  // the format found
+    bool keeps_order = false;  // tml: the rows are records in file order, never sorted
+    std::vector<ImportedFill> fills;
+    std::vector<ImportedEntry> entries;
+    std::vector<LineNote> problems;
+    std::vector<LineNote> warnings;
+};
+
+// The rows of a CSV text. A text no format reads is one problem on line 1.
+ImportedFile read_import_file(std::string_view text, const ImportSettings& settings);
+
+// ---- the plan against the logs ----
+
+struct PlannedFill {
+    ImportedFill row;
+    long record = 0;  // where it goes in the fuel log
+};
+
+struct PlannedEntry {
+    ImportedEntry row;
+    long record = 0;
+};
+
+struct ImportPlan {
+    bool new_beginning = false;    // record 1 of the fuel log replaced by the file's
+    FuelRecord beginning;
+    int beginning_line = 0;
+    std::vector<PlannedFill> fills;
+    std::vector<PlannedEntry> entries;
+    std::vector<int> skipped;      // lines already in the log (or earlier in the file)
+    std::vector<LineNote> problems;
+    std::vector<LineNote> warnings;
+    bool empty() const { return !new_beginning && fills.empty() && entries.empty(); }
+};
+
+// Checks every row (dates, odometers rising above the log's last reading, the fields'
+// ranges, the 32,767 records of a log) and computes the MPG of each full fill by the fuel
+// log's rule. Either log may be nullptr when the vehicle has none: rows for it are then
+// problems. The rows of a file that is not in the tml format are taken in date order.
+ImportPlan plan_import(const ImportedFile& file, RecordFile* fuel_log, RecordFile* maint_log);
+
+// Writes the plan into the logs it was made against: the beginning record, then the new
+// records in ascending order, every field as planned (status and numbers included).
+void write_import(const ImportPlan& plan, RecordFile* fuel_log, RecordFile* maint_log);

@@ -1,0 +1,230 @@
+// The checks of an import against the vehicle's logs, and its writing.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "exchange/import.h"
+#include "exchange/log_csv.h"
+#include "exchange/text_code.h"
+
+namespace {
+
+long long tenths(double value) { return std::llround(value * 10); }
+
+std::string shown(const std::string& field) { return plain_text(field); }
+
+// The last full fill (the beginning record at the latest) and the gallons of the partial
+// fills after it, newest first, as the fuel log finds the base of a new fill-up's MPG.
+struct Base {
+    double odometer = 0;
+    std::vector<double> partials;  // newest first
+};
+
+Base fuel_base(RecordFile& log, long n) {
+    Base base;
+    long j = n;
+    FuelRecord record = read_fuel_record(log, j);
+    while (j > 1 && !record.full_fill()) {
+        base.partials.push_back(record.gallons_value());
+        record = read_fuel_record(log, --j);
+    }
+    base.odometer = record.odometer_value();
+    return base;
+}
+
+// The MPG text of a full fill by the fuel log's rule: miles since the base over its own
+// gallons and those of the partial fills since, the partials summed newest first as the
+// fuel log sums them when the fill-ups are typed one after another.
+std::string planned_mpg(const FuelRecord& record, const Base& base) {
+    double partial = 0;
+    for (double g : base.partials) partial += g;
+    double gallons = text_to_number(record.gallons) + partial;
+    if (gallons == 0) return double_zero_bytes();
+    return mpg_text((text_to_number(record.odometer) - base.odometer) / gallons);
+}
+
+void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
+    if (file.fills.empty()) return;
+    if (!log) {
+        plan.problems.push_back({file.fills.front().line, "the vehicle has no fuel log to import fill-ups into"});
+        return;
+    }
+    const long n = fuel_record_count(*log);
+    std::set<std::pair<std::string, long long>> known;
+    for (long k = 2; k <= n; ++k) {
+        FuelRecord r = read_fuel_record(*log, k);
+        known.insert({r.date, tenths(r.odometer_value())});
+    }
+    FuelRecord last = read_fuel_record(*log, n);
+    double last_odometer = last.odometer_value();
+    std::int64_t last_key = n > 1 ? date_key(last.date) : 0;
+    std::string last_where = "the log's last reading";
+    Base base = fuel_base(*log, n);
+
+    std::vector<ImportedFill> rows = file.fills;
+    if (!file.keeps_order)
+        std::stable_sort(rows.begin(), rows.end(), [](const ImportedFill& a, const ImportedFill& b) {
+            return std::make_pair(date_key(a.record.date), a.record.odometer_value()) <
+                   std::make_pair(date_key(b.record.date), b.record.odometer_value());
+        });
+    long next = n + 1;
+    for (const ImportedFill& row : rows) {
+        const FuelRecord& r = row.record;
+        if (row.beginning) {
+            FuelRecord own = read_fuel_record(*log, 1);
+            if (n == 1 && plan.fills.empty() && !plan.new_beginning) {
+                plan.new_beginning = true;
+                plan.beginning = r;
+                plan.beginning_line = row.line;
+                last_odometer = r.odometer_value();
+                base = Base{r.odometer_value(), {}};
+            } else if (tenths(own.odometer_value()) == tenths(r.odometer_value())) {
+                plan.skipped.push_back(row.line);
+            } else {
+                plan.skipped.push_back(row.line);
+                plan.warnings.push_back({row.line, "the log keeps its own beginning odometer " +
+                                                       plain_number(own.odometer_value(), 1) + ", not " +
+                                                       plain_number(r.odometer_value(), 1)});
+            }
+            continue;
+        }
+        std::pair<std::string, long long> key{r.date, tenths(r.odometer_value())};
+        if (known.count(key)) {
+            plan.skipped.push_back(row.line);
+            continue;
+        }
+        bool ok = true;
+        auto refuse = [&](const std::string& why) {
+            plan.problems.push_back({row.line, why});
+            ok = false;
+        };
+        double odometer = r.odometer_value();
+        if (!(odometer > last_odometer))
+            refuse("odometer " + plain_number(odometer, 1) + " is not above " + last_where + " " +
+                   plain_number(last_odometer, 1));
+        if (odometer > 999999.9) refuse("odometer " + plain_number(odometer, 1) + " is beyond 999999.9");
+        std::int64_t key_of_date = date_key(r.date);
+        if (key_of_date == 0) refuse("no date");
+        else if (key_of_date < last_key)
+            refuse("dated " + shown(r.date) + ", before " + last_where + "'s date (the log keeps its dates in order)");
+        if (!(r.gallons_value() > 0)) refuse("no gallons");
+        if (!(r.cost_value() > 0)) refuse("no cost");
+        if (next > max_log_records) refuse("the fuel log would pass its 32,767 records");
+        if (!ok) continue;
+        PlannedFill planned{row, next++};
+        if (r.full_fill()) {
+            planned.row.record.mpg = planned_mpg(r, base);
+            base = Base{odometer, {}};
+        } else {
+            planned.row.record.mpg = double_zero_bytes();
+            base.partials.insert(base.partials.begin(), r.gallons_value());
+        }
+        planned.row.record.number = static_cast<int>(planned.record);
+        if (row.missed_before)
+            plan.warnings.push_back({row.line, "follows a missed fill-up: imported, but the fuel log cannot hold "
+                                               "that mark, so the MPG of this stretch counts fuel it never saw"});
+        known.insert(key);
+        last_odometer = odometer;
+        last_key = key_of_date;
+        last_where = "line " + std::to_string(row.line) + "'s reading";
+        plan.fills.push_back(planned);
+    }
+}
+
+void plan_entries(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
+    if (file.entries.empty()) return;
+    if (!log) {
+        plan.problems.push_back({file.entries.front().line, "the vehicle has no maintenance log to import into"});
+        return;
+    }
+    const long n = maint_record_count(*log);
+    bool placeholder_only = n == 1 && read_maint_record(*log, 1).placeholder();
+    // Two services on one day at one reading are common (oil and filter), so the
+    // description belongs to what makes a record the same.
+    using Key = std::tuple<std::string, long long, std::string>;
+    auto key_of = [](const MaintRecord& r) { return Key{r.date, std::llround(r.odometer_value()), shown(r.description)}; };
+    std::set<Key> known;
+    if (!placeholder_only)
+        for (long k = 1; k <= n; ++k) known.insert(key_of(read_maint_record(*log, k)));
+    std::vector<ImportedEntry> rows = file.entries;
+    if (!file.keeps_order)
+        std::stable_sort(rows.begin(), rows.end(), [](const ImportedEntry& a, const ImportedEntry& b) {
+            return date_key(a.record.date) < date_key(b.record.date);
+        });
+    long next = placeholder_only ? 1 : n + 1;
+    for (const ImportedEntry& row : rows) {
+        if (row.placeholder) {
+            plan.skipped.push_back(row.line);
+            continue;
+        }
+        Key key = key_of(row.record);
+        if (known.count(key)) {
+            plan.skipped.push_back(row.line);
+            continue;
+        }
+        if (next > max_log_records) {
+            plan.problems.push_back({row.line, "the maintenance log would pass its 32,767 records"});
+            continue;
+        }
+        PlannedEntry planned{row, next++};
+        planned.row.record.number = static_cast<int>(planned.record);
+        known.insert(key);
+        plan.entries.push_back(planned);
+    }
+}
+
+void put_fuel(RecordFile& log, long k, const FuelRecord& r) {
+    read_record(log, k);
+    set_field(log, fuel_field::status, std::string(1, r.status));
+    set_field(log, fuel_field::record_number, log_number_field(k, 4));
+    set_field(log, fuel_field::date, r.date);
+    set_field(log, fuel_field::odometer, r.odometer);
+    set_field(log, fuel_field::gallons, r.gallons);
+    set_field(log, fuel_field::fill, std::string(1, r.fill));
+    set_field(log, fuel_field::mpg, r.mpg);
+    set_field(log, fuel_field::cost, r.cost);
+    set_field(log, fuel_field::paid, std::string(1, r.paid));
+    set_field(log, fuel_field::comments, r.comments);
+    write_record(log, k);
+}
+
+void put_maint(RecordFile& log, long n, const MaintRecord& r) {
+    read_record(log, n);
+    set_field(log, maint_field::status, std::string(1, r.status));
+    set_field(log, maint_field::hidden, std::string(1, r.hidden));
+    set_field(log, maint_field::record_number, log_number_field(n, 4));
+    set_field(log, maint_field::date, r.date);
+    set_field(log, maint_field::odometer, r.odometer);
+    set_field(log, maint_field::description, r.description);
+    set_field(log, maint_field::cost, r.cost);
+    set_field(log, maint_field::tax, r.tax);
+    set_field(log, maint_field::total, r.total);
+    set_field(log, maint_field::codes, r.codes);
+    write_record(log, n);
+}
+
+}  // namespace
+
+ImportPlan plan_import(const ImportedFile& file, RecordFile* fuel_log, RecordFile* maint_log) {
+    ImportPlan plan;
+    plan.problems = file.problems;
+    plan.warnings = file.warnings;
+    plan_fills(file, fuel_log, plan);
+    plan_entries(file, maint_log, plan);
+    auto by_line = [](const LineNote& a, const LineNote& b) { return a.line < b.line; };
+    std::stable_sort(plan.problems.begin(), plan.problems.end(), by_line);
+    std::stable_sort(plan.warnings.begin(), plan.warnings.end(), by_line);
+    std::sort(plan.skipped.begin(), plan.skipped.end());
+    return plan;
+}
+
+void write_import(const ImportPlan& plan, RecordFile* fuel_log, RecordFile* maint_log) {
+    if (plan.new_beginning && fuel_log) put_fuel(*fuel_log, 1, plan.beginning);
+    if (fuel_log)
+        for (const PlannedFill& fill : plan.fills) put_fuel(*fuel_log, fill.record, fill.row.record);
+    if (maint_log)
+        for (const PlannedEntry& entry : plan.entries) put_maint(*maint_log, entry.record, entry.row.record);
+}

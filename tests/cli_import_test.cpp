@@ -1,0 +1,397 @@
+// tml import: the round trip through the tml format, sample files of every tracker the
+// tests build (litres and kilometres, day-first dates, a duplicate row, bad rows), the
+// checks that refuse a whole file and leave the logs byte for byte as they were.
+#include <gtest/gtest.h>
+
+#include "cli_support.h"
+#include "core/numbers.h"
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+#include "reports_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace report_fixtures;
+
+// A vehicle as the vehicle manager adds it: an active slot with the code texts, a fuel log
+// of its beginning record and a maintenance log of its placeholder.
+void add_vehicle(const TempHome& home, int slot, const std::string& name, const std::string& beginning = "000500.0") {
+    RecordFile control;
+    open_control_file(control, 'C');
+    ControlRecord record = read_control_record(control, 1);  // VAN-2's texts
+    record.status = ' ';
+    record.name = fixed(name, 8);
+    write_control_record(control, slot, record);
+    close_file(control);
+    write_bytes(home.file(name + ".GAS"), beginning_record(beginning));
+    write_bytes(home.file(name + ".MNT"), placeholder_record());
+}
+
+struct ImportHome {
+    TempHome home;
+    ImportHome() {
+        write_vehicle("VAN-2");
+        add_vehicle(home, 4, "VAN-2");
+        write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+        write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+        add_vehicle(home, 5, "TRUCK");
+    }
+    std::string file(const std::string& name, const std::string& text) const {
+        write_bytes(home.file(name), text);
+        return home.file(name);
+    }
+    CliRun import(const std::string& path, std::vector<std::string> more = {}) const {
+        std::vector<std::string> arguments = {"import", path, "--home", home.path(), "--vehicle", "TRUCK"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return run_tml(arguments);
+    }
+};
+
+std::vector<FuelRecord> fuel_records(const std::string& path) {
+    RecordFile log;
+    EXPECT_TRUE(open_fuel_log(log, "C:" + path.substr(path.rfind('/') + 1)));
+    std::vector<FuelRecord> records;
+    for (long k = 1; k <= fuel_record_count(log); ++k) records.push_back(read_fuel_record(log, k));
+    close_file(log);
+    return records;
+}
+
+std::vector<MaintRecord> maint_records(const std::string& path) {
+    RecordFile log;
+    EXPECT_TRUE(open_maint_log(log, "C:" + path.substr(path.rfind('/') + 1)));
+    std::vector<MaintRecord> records;
+    for (long k = 1; k <= maint_record_count(log); ++k) records.push_back(read_maint_record(log, k));
+    close_file(log);
+    return records;
+}
+
+void expect_same_fuel(const FuelRecord& a, const FuelRecord& b, size_t k) {
+    SCOPED_TRACE("fuel record " + std::to_string(k + 1));
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.number, b.number);
+    EXPECT_EQ(a.date, b.date);
+    EXPECT_EQ(a.odometer, b.odometer);
+    EXPECT_EQ(a.gallons, b.gallons);
+    EXPECT_EQ(a.fill, b.fill);
+    EXPECT_EQ(a.mpg, b.mpg);
+    EXPECT_EQ(a.cost, b.cost);
+    EXPECT_EQ(a.paid, b.paid);
+    EXPECT_EQ(a.comments, b.comments);
+}
+
+void expect_same_maint(const MaintRecord& a, const MaintRecord& b, size_t k) {
+    SCOPED_TRACE("maintenance record " + std::to_string(k + 1));
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.hidden, b.hidden);
+    EXPECT_EQ(a.number, b.number);
+    EXPECT_EQ(a.date, b.date);
+    EXPECT_EQ(a.odometer, b.odometer);
+    EXPECT_EQ(a.description, b.description);
+    EXPECT_EQ(a.cost, b.cost);
+    EXPECT_EQ(a.tax, b.tax);
+    EXPECT_EQ(a.total, b.total);
+    EXPECT_EQ(a.codes, b.codes);
+}
+
+TEST(ImportCommand, RoundTripThroughTheTmlFormatRebuildsBothLogs) {
+    ImportHome h;
+    for (const std::string kind : {"fuel", "maint"}) {
+        SCOPED_TRACE(kind);
+        CliRun first = run_tml({"export", kind, "--home", h.home.path(), "--vehicle", "VAN-2"});
+        ASSERT_EQ(first.status, 0) << first.err;
+        std::string csv = h.file(kind + ".csv", first.out);
+        CliRun imported = h.import(csv);
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(imported.err, "");
+        CliRun second = run_tml({"export", kind, "--home", h.home.path(), "--vehicle", "TRUCK"});
+        ASSERT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(second.out, first.out);
+    }
+    std::vector<FuelRecord> old_fuel = fuel_records(h.home.file("VAN-2.GAS"));
+    std::vector<FuelRecord> new_fuel = fuel_records(h.home.file("TRUCK.GAS"));
+    ASSERT_EQ(new_fuel.size(), old_fuel.size());
+    for (size_t k = 0; k < old_fuel.size(); ++k) expect_same_fuel(new_fuel[k], old_fuel[k], k);
+    std::vector<MaintRecord> old_maint = maint_records(h.home.file("VAN-2.MNT"));
+    std::vector<MaintRecord> new_maint = maint_records(h.home.file("TRUCK.MNT"));
+    ASSERT_EQ(new_maint.size(), old_maint.size());
+    for (size_t k = 0; k < old_maint.size(); ++k) expect_same_maint(new_maint[k], old_maint[k], k);
+    // Nothing beyond the fields differs either: the unused bytes are zero in both.
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), read_bytes(h.home.file("VAN-2.GAS")));
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.MNT")), read_bytes(h.home.file("VAN-2.MNT")));
+}
+
+TEST(ImportCommand, ImportingAFileTwiceAddsNothing) {
+    ImportHome h;
+    std::string csv = h.file("fuel.csv", run_tml({"export", "fuel", "--home", h.home.path()}).out);
+    ASSERT_EQ(h.import(csv).status, 0);
+    std::string after_first = read_bytes(h.home.file("TRUCK.GAS"));
+    CliRun again = h.import(csv);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("added 0 fill-ups and 0 maintenance records; skipped 6 already in the log (lines 2-7)"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), after_first);
+}
+
+std::string fuel_text(const FuelRecord& r) {
+    return r.date + "|" + r.odometer + "|" + r.gallons + "|" + r.fill + "|" + r.mpg + "|" + r.cost + "|" + r.paid +
+           "|" + r.comments;
+}
+
+// The fill-ups of TRUCK after the beginning record, as "date|odometer|gallons|fill|mpg|cost|paid|comments".
+std::vector<std::string> truck_fills(const ImportHome& h) {
+    std::vector<std::string> rows;
+    std::vector<FuelRecord> records = fuel_records(h.home.file("TRUCK.GAS"));
+    for (size_t k = 1; k < records.size(); ++k) {
+        EXPECT_EQ(records[k].number, static_cast<int>(k + 1));
+        rows.push_back(fuel_text(records[k]));
+    }
+    return rows;
+}
+
+std::string zeros(size_t n) { return std::string(n, '\0'); }
+
+// The three fill-ups every fuel sample holds, as the fuel log stores them: 10000.0 miles
+// and 10.0 gallons full (MPG from the beginning odometer 500.0), 10100.0 and 5.0 partial,
+// 10300.0 and 10.0 full (MPG over both stretches: 300 / 15).
+std::vector<std::string> sample_fills(const std::string& cost1, char paid1, const std::string& comments1) {
+    return {
+        "01-10-23|010000.0 |010.0   |Y| 950    |" + cost1 + "|" + std::string(1, paid1) + "|" + fixed(comments1, 18),
+        "01-20-23|010100.0 |005.0   |N|" + zeros(8) + "|022.50  | |" + fixed("", 18),
+        "02-01-23|010300.0 |010.0   |Y| 20     |045.00  | |" + fixed("", 18),
+    };
+}
+
+TEST(ImportCommand, SampleFilesOfEveryTrackerGiveTheExpectedFillUps) {
+    const struct {
+        const char* title;
+        std::string text;
+        std::vector<std::string> options;
+        std::string cost1;
+        char paid1;
+        std::string comments1;
+    } cases[] = {
+        {"LubeLogger in litres and kilometres, a tag naming paid code A",
+         "Date,Odometer,Litres,Cost,IsFillToFull,MissedFuelUp,Notes,Tags\r\n"
+         "2023-01-10,16093.44,37.85411784,45.00,True,False,first,CASH\r\n"
+         "2023-01-20,16254.3744,18.92705892,22.50,False,False,,\r\n"
+         "2023-02-01,16576.2432,37.85411784,45.00,True,False,,\r\n",
+         {},
+         "045.00  ",
+         'A',
+         "first"},
+        {"LubeLogger's own export in miles, US dates",
+         "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+         "01/10/2023,10000,10,45.00,0,True,False,\"first, with a comma\",visa\n"
+         "01/20/2023,10100,5,22.50,0,False,False,,\n"
+         "02/01/2023,10300,10,45.00,20,True,False,,\n",
+         {},
+         "045.00  ",
+         'B',
+         "first, with a comm"},
+        {"Fuelly in km and litres, day-first dates, price per litre",
+         "car_name, model, l/100km, odometer, km, litres, price, city_percentage, fuelup_date, date_added, tags, "
+         "notes, missed_fuelup, partial_fuelup, latitude, longitude, brand\n"
+         "Van,Transit,0,16093.44,0,37.85411784,1.20,50,10/01/2023,10/01/2023,,full one,0,0,0,0,Shell\n"
+         "Van,Transit,0,16254.3744,160.9,18.92705892,1.1887610,50,20/01/2023,20/01/2023,,,0,1,0,0,Shell\n"
+         "Van,Transit,0,16576.2432,321.9,37.85411784,1.1887610,50,01/02/2023,01/02/2023,,,0,0,0,0,Shell\n",
+         {"--date-order", "dmy"},
+         "045.42  ",
+         ' ',
+         "full one"},
+        {"aCar with its units on every row",
+         "\"Vehicle\",\"Date\",\"Time\",\"Odometer Reading\",\"Distance Unit\",\"Volume\",\"Volume Unit\","
+         "\"Price per Unit\",\"Total Cost\",\"Payment\",\"Partial Fill-Up?\",\"Previously Missed Fill-Ups?\",\"Notes\"\n"
+         "\"Van\",\"01/10/2023\",\"08:00\",\"10000\",\"mi\",\"10\",\"gal (US)\",\"4.5\",\"45.00\",\"Cash\",\"No\",\"No\",\"\"\n"
+         "\"Van\",\"01/20/2023\",\"08:00\",\"16254.3744\",\"km\",\"18.92705892\",\"L\",\"1.19\",\"22.50\",\"\",\"Yes\",\"No\",\"\"\n"
+         "\"Van\",\"02/01/2023\",\"08:00\",\"10300\",\"mi\",\"10\",\"gal (US)\",\"4.5\",\"45.00\",\"\",\"No\",\"No\",\"\"\n",
+         {},
+         "045.00  ",
+         'A',
+         ""},
+        {"Drivvo's refuelling section in km and litres, ISO dates with a time",
+         "##Refuelling\n"
+         "\"Odometer (km)\",\"Date\",\"Fuel\",\"Price / L\",\"Total cost\",\"Volume\",\"Filled tank completely\"\n"
+         "\"16093.44\",\"2023-01-10 08:00:00\",\"Gasoline\",\"1.19\",\"45,00\",\"37,85411784\",\"Yes\"\n"
+         "\"16254.3744\",\"2023-01-20 08:00:00\",\"Gasoline\",\"1.19\",\"22,50\",\"18,92705892\",\"No\"\n"
+         "\"16576.2432\",\"2023-02-01 08:00:00\",\"Gasoline\",\"1.19\",\"45,00\",\"37,85411784\",\"Yes\"\n"
+         "##Income\n"
+         "\"Date\",\"Value\"\n"
+         "\"2023-01-15\",\"100\"\n",
+         {},
+         "045.00  ",
+         ' ',
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ImportHome h;
+        CliRun run = h.import(h.file("sample.csv", c.text), c.options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("TRUCK: added 3 fill-ups and 0 maintenance records"), std::string::npos) << run.out;
+        EXPECT_EQ(truck_fills(h), sample_fills(c.cost1, c.paid1, c.comments1));
+    }
+}
+
+TEST(ImportCommand, ServiceFilesGiveMaintenanceRecords) {
+    const struct {
+        const char* title;
+        std::string text;
+    } cases[] = {
+        {"LubeLogger services",
+         "Date,Description,Cost,Notes,Odometer,Tags\n"
+         "2023-03-01,Oil change,45.5,,10500,OIL\n"
+         "2023-03-01,Oil filter,12,,10500,\n"},
+        {"Fuelly services",
+         "car_name, model, odometer, price, service_date, date_added, tags, service_type, sub_service_types, notes, "
+         "latitude, longitude\n"
+         "Van,Transit,10500,45.50,03/01/2023,03/01/2023,oil,Oil change,,,0,0\n"
+         "Van,Transit,10500,12.00,03/01/2023,03/01/2023,,Oil filter,,,0,0\n"},
+        {"Drivvo's service section in km",
+         "##Service\n"
+         "\"Odometer (km)\",\"Date\",\"Total cost\",\"Type\",\"Notes\"\n"
+         "\"16898.112\",\"2023-03-01\",\"45,50\",\"Oil change\",\"\"\n"
+         "\"16898.112\",\"2023-03-01\",\"12,00\",\"Oil filter\",\"\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ImportHome h;
+        CliRun run = h.import(h.file("services.csv", c.text));
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<MaintRecord> records = maint_records(h.home.file("TRUCK.MNT"));
+        ASSERT_EQ(records.size(), 2u);
+        // The first replaces the placeholder; the same day and reading with another
+        // description is another record.
+        EXPECT_EQ(records[0].status, ' ');
+        EXPECT_EQ(records[0].number, 1);
+        EXPECT_EQ(records[0].date, "03-01-23");
+        EXPECT_EQ(records[0].odometer, "010500 ");
+        EXPECT_EQ(records[0].description, fixed("Oil change", 24));
+        EXPECT_EQ(records[0].cost, "00045.50 ");
+        EXPECT_EQ(records[0].tax, "000.00 ");
+        EXPECT_EQ(records[0].total, fixed(" 45.5", 9));
+        EXPECT_EQ(records[0].codes[0], ' ');
+        EXPECT_EQ(records[0].codes[2], ' ');
+        EXPECT_EQ(records[1].number, 2);
+        EXPECT_EQ(records[1].description, fixed("Oil filter", 24));
+        EXPECT_EQ(records[1].total, fixed(" 12", 9));
+    }
+    ImportHome h;
+    h.import(h.file("services.csv", cases[0].text));
+    // A tag that names a maintenance-code text becomes that code.
+    EXPECT_EQ(maint_records(h.home.file("TRUCK.MNT"))[0].codes, " G ");
+}
+
+TEST(ImportCommand, ADuplicateRowIsSkippedAndAMissedFillUpIsImportedWithAWarning) {
+    ImportHome h;
+    std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "2023-01-10,10000,10,45.00,0,True,False,,\n"
+        "2023-01-20,10100,5,22.50,0,False,False,,\n"
+        "2023-01-10,10000,10,45.00,0,True,False,,\n"
+        "2023-02-01,10300,10,45.00,0,True,True,,\n";
+    CliRun run = h.import(h.file("dup.csv", text));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("added 3 fill-ups and 0 maintenance records; skipped 1 already in the log (lines 4)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("dup.csv line 5: follows a missed fill-up"), std::string::npos) << run.err;
+    EXPECT_EQ(truck_fills(h).size(), 3u);
+}
+
+TEST(ImportCommand, OneBadRowRefusesTheWholeFileListingEveryBadLine) {
+    ImportHome h;
+    std::string before_gas = read_bytes(h.home.file("TRUCK.GAS"));
+    std::string before_mnt = read_bytes(h.home.file("TRUCK.MNT"));
+    std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "2023-01-10,10000,10,45.00,0,True,False,,\n"          // good
+        "2023-13-10,10100,5,22.50,0,False,False,,\n"          // month 13
+        "2023-01-25,9990,5,22.50,0,False,False,,\n"           // below the reading before it
+        "2023-01-26,10200,0.01,22.50,0,True,False,,\n"        // no gallons
+        "2023-01-27,10300,10,1000.00,0,True,False,,\n"        // beyond the cost field
+        "1979-12-31,100,10,1.00,0,True,False,,\n"             // before 1980
+        "2023-01-28,10400,10,4.00,0,maybe,False,,\n";         // not yes or no
+    CliRun run = h.import(h.file("bad.csv", text));
+    EXPECT_EQ(run.status, 1);
+    for (const char* line : {"bad.csv line 3: date", "bad.csv line 4: odometer 9990 is not above line 2's reading 10000",
+                             "bad.csv line 5: fuel 0 gal", "bad.csv line 6: cost 1000.00", "bad.csv line 7: date",
+                             "bad.csv line 8: \"maybe\"", "6 bad lines; nothing was written"})
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+    EXPECT_EQ(run.err.find("line 2:"), std::string::npos) << run.err;
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), before_gas);
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.MNT")), before_mnt);
+}
+
+TEST(ImportCommand, AReadingBelowTheLogsLastIsRefused) {
+    ImportHome h;
+    // VAN-2's last reading is 2150.0 on 01-04-00.
+    std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "2000-02-01,2100,10,15.00,0,True,False,,\n";
+    std::string before = read_bytes(h.home.file("VAN-2.GAS"));
+    CliRun run = run_tml({"import", h.file("low.csv", text), "--home", h.home.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("low.csv line 2: odometer 2100 is not above the log's last reading 2150"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(read_bytes(h.home.file("VAN-2.GAS")), before);
+}
+
+TEST(ImportCommand, TheLogsRecordLimitIsKept) {
+    ImportHome h;
+    std::vector<Fill> fills;
+    for (int k = 2; k <= 32766; ++k)
+        fills.push_back({"01-01-99", std::to_string(100000 + k) + ".0", "010.0", 'N', "", "010.00", 'A', ""});
+    write_fuel_log(h.home.file("TRUCK.GAS"), fills);
+    std::string before = read_bytes(h.home.file("TRUCK.GAS"));
+    std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "2023-01-10,200000,10,45.00,0,True,False,,\n"
+        "2023-01-11,200100,10,45.00,0,True,False,,\n";
+    CliRun run = h.import(h.file("more.csv", text));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("more.csv line 3: the fuel log would pass its 32,767 records"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), before);
+}
+
+TEST(ImportCommand, DryRunPrintsWhatWouldBeAddedAndWritesNothing) {
+    ImportHome h;
+    std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "2023-01-10,10000,10,45.00,0,True,False,,\n"
+        "2023-01-20,10100,5,22.50,0,False,False,,\n";
+    std::string before = read_bytes(h.home.file("TRUCK.GAS"));
+    CliRun run = h.import(h.file("dry.csv", text), {"--dry-run"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "line 2: TRUCK.GAS record 2, 01-10-23, 10000 mi, 10 gal full, $45.00\n"
+              "line 3: TRUCK.GAS record 3, 01-20-23, 10100 mi, 5 gal partial, $22.50\n"
+              "TRUCK: would add 2 fill-ups and 0 maintenance records\n");
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), before);
+}
+
+TEST(ImportCommand, RefusesBadCommandLines) {
+    ImportHome h;
+    std::string csv = h.file("x.csv", "Date,Odometer,FuelConsumed,Cost\n");
+    for (const auto& more : std::vector<std::vector<std::string>>{
+             {"--format", "excel"}, {"--units", "imperial"}, {"--date-order", "dym"}, {"--all"}}) {
+        CliRun run = run_tml(
+            [&] {
+                std::vector<std::string> a = {"import", csv, "--home", h.home.path()};
+                a.insert(a.end(), more.begin(), more.end());
+                return a;
+            }());
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(more) << run.err;
+    }
+    CliRun unknown = h.import(h.file("y.csv", "Name,Value\nx,1\n"));
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("y.csv line 1: no format reads this header"), std::string::npos) << unknown.err;
+    CliRun wrong = h.import(csv, {"--format", "fuelly"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("not a fuelly header"), std::string::npos) << wrong.err;
+}
+
+}  // namespace
