@@ -71,8 +71,7 @@ void check_case(const Case& c, const std::string& kind, const std::string& reque
 
     CliRun dos = run_tml(concat({"report", kind, "--home", home.path(), "--dos"}, c.arguments));
     ASSERT_EQ(dos.status, 0) << dos.err;
-    // The report file's bytes up to and including its byte 26, and nothing after it.
-    EXPECT_EQ(dos.out, menu_bytes.substr(0, menu_bytes.find('\x1a') + 1));
+    EXPECT_EQ(dos.out, menu_bytes);
 }
 
 TEST(ReportCommand, FuelReportEqualsTheMenuMadeReportFile) {
