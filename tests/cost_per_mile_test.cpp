@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dates.h"
+#include "files/card_file.h"
 #include "files/cost_per_mile.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
@@ -177,17 +177,86 @@ TEST(CostPerMile, WholePeriodSpansTheTurnOfTheCentury) {
     EXPECT_NEAR(*cpm.all.per_mile, 30.0 / 200, 1e-12);
 }
 
-TEST(Dates, DayNumbersCountCalendarDays) {
+Card policy(const std::string& from, const std::string& to, const std::string& premium) {
+    Card card = blank_card(insurance_layout());
+    card.values[insure::company] = "ACME MUTUAL";
+    card.values[insure::period_from] = from;
+    card.values[insure::period_to] = to;
+    card.values[insure::premium] = premium;
+    return card;
+}
+
+void write_policies(const std::string& dos_name, const std::vector<Card>& cards, long deleted = 0) {
+    RecordFile book;
+    open_record_file(book, dos_name, insurance_layout().record_length);
+    long n = 1;
+    for (const Card& card : cards) write_card(book, insurance_layout(), n++, card);
+    if (deleted != 0) mark_card_deleted(book, deleted);
+    close_file(book);
+}
+
+TEST(CostPerMile, InsurancePremiumsShareOutOverTheDaysOfTheRange) {
+    TempHome home;
+    write_fuel_log(home.file("VAN-2.GAS"), fuel_2026());
+    write_maint_log(home.file("VAN-2.MNT"), maint_2026());
+    write_policies("C:VAN-2.INS", {
+                                      // A year's policy: its premium a year.
+                                      policy("01-01-26", "01-01-27", "001200.00"),
+                                      // Deleted: not counted.
+                                      policy("01-01-26", "01-01-27", "009999.00"),
+                                      // Half a year (184 days) before it, at 1000 a year.
+                                      policy("07-01-25", "01-01-26", "001000.00"),
+                                      // No renewal date: a year from its start.
+                                      policy("06-01-26", "        ", " 365"),
+                                      // No start date, or no premium: nothing to share out.
+                                      policy("        ", "01-01-27", "000500.00"),
+                                      policy("01-01-26", "01-01-27", "         "),
+                                  },
+                   2);
     struct Case {
-        const char* date;
-        std::int64_t days;
+        const char* what;
+        std::string from, to;
+        double insurance;
     } cases[] = {
-        {"01-01-80", 3652}, {"01-02-80", 3653}, {"03-01-00", 11017}, {"02-29-00", 11016}, {"12-31-99", 10956}, {"01-01-26", 20454},
+        {"the whole year of the first policy, the new one's first 214 days", "01-01-26", "12-31-26",
+         1200 + 214},
+        {"February: 28 of 365 days", "02-01-26", "02-28-26", 1200.0 * 28 / 365},
+        {"December 2025: 31 of the half year's days", "12-01-25", "12-31-25", 1000.0 * 31 / 365},
+        {"one day on each side of the renewal", "12-31-25", "01-01-26", 1000.0 / 365 + 1200.0 / 365},
+        {"before every policy", "01-01-24", "12-31-24", 0},
+        {"FROM after TO", "03-01-26", "02-01-26", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(day_number(date_key(c.date)), c.days) << c.date;
-    EXPECT_EQ(day_number(date_key("03-01-24")) - day_number(date_key("02-28-24")), 2);  // a leap year
-    EXPECT_EQ(day_number(date_key("03-01-23")) - day_number(date_key("02-28-23")), 1);
-    EXPECT_EQ(day_number(0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CostPerMile cpm = vehicle_cost_per_mile('C', "VAN-2", c.from, c.to);
+        EXPECT_TRUE(cpm.insurance_cards_found);
+        EXPECT_NEAR(cpm.insurance.cost, c.insurance, 1e-9);
+        EXPECT_NEAR(cpm.all.cost, cpm.fuel.cost + cpm.maintenance.cost + cpm.loans.cost + c.insurance, 1e-9);
+        if (cpm.has_miles()) {
+            ASSERT_TRUE(cpm.insurance.per_mile.has_value());
+            EXPECT_NEAR(*cpm.insurance.per_mile, c.insurance / cpm.miles, 1e-12);
+        } else {
+            EXPECT_FALSE(cpm.insurance.per_mile.has_value());
+        }
+    }
+    // The whole period of the logs, 01-05-26 to 04-10-26, is 96 days of the first policy.
+    CostPerMile whole = vehicle_cost_per_mile('C', "VAN-2");
+    EXPECT_NEAR(whole.insurance.cost, 1200.0 * 96 / 365, 1e-9);
+    EXPECT_NEAR(*whole.all.per_mile, (136 + 102.22 + 300 + 1200.0 * 96 / 365) / 1100, 1e-12);
+}
+
+TEST(CostPerMile, AnEmptyPolicyBookIsNoInsurance) {
+    TempHome home;
+    write_fuel_log(home.file("VAN-2.GAS"), fuel_2026());
+    std::string placeholder(1408, '\0');
+    placeholder[0] = '1';
+    placeholder[1] = 1;
+    placeholder[3] = ' ';
+    write_bytes(home.file("VAN-2.INS"), placeholder);
+    CostPerMile cpm = vehicle_cost_per_mile('C', "VAN-2");
+    EXPECT_FALSE(cpm.insurance_cards_found);
+    EXPECT_EQ(cpm.insurance.cost, 0);
+    EXPECT_EQ(read_bytes(home.file("VAN-2.INS")), placeholder);
 }
 
 }  // namespace

@@ -20,19 +20,3 @@ std::int64_t date_key(std::string_view date) {
     std::int64_t century = year < 80 ? 20000000 : 19000000;
     return century + yymmdd_value;
 }
-
-std::int64_t day_number(std::int64_t key) {
-    if (key <= 0) return 0;
-    std::int64_t y = key / 10000;
-    std::int64_t m = key / 100 % 100;
-    std::int64_t d = key % 100;
-    // Days from civil (proleptic Gregorian), counting March as the first month so that the
-    // leap day ends the year.
-    y -= m <= 2 ? 1 : 0;
-    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    std::int64_t year_of_era = y - era * 400;
-    std::int64_t month_from_march = (m + 9) % 12;
-    std::int64_t day_of_year = (153 * month_from_march + 2) / 5 + d - 1;
-    std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}

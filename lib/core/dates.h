@@ -10,8 +10,3 @@
 // real date.
 std::int64_t date_key(std::string_view date);
 
-// Days since 1 January 1970 of a key of date_key, for spans of days (an insurance policy's
-// share of a period); month and day outside the calendar are taken as they stand, so that
-// a damaged date still gives a number. 0 for the key 0.
-std::int64_t day_number(std::int64_t key);
-

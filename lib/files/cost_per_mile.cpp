@@ -1,6 +1,9 @@
 #include "files/cost_per_mile.h"
 
+#include <algorithm>
+
 #include "core/dates.h"
+#include "files/card_file.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 
@@ -93,6 +96,36 @@ void add_maintenance(CostPerMile& result, RecordFile& log) {
     }
 }
 
+// The premium of one policy card falling within the range [from, to], both days included.
+double policy_cost_in_range(const Card& card, const CardDate& from, const CardDate& to) {
+    std::optional<CardDate> start = parse_card_date(card.values[insure::period_from]);
+    double premium = card.number_at(insure::premium);
+    if (!start || !(premium > 0)) return 0;
+    const CardDate year_later = add_months(*start, 12);
+    CardDate end = parse_card_date(card.values[insure::period_to]).value_or(year_later);
+    long policy_days = days_between(*start, end);
+    if (policy_days <= 0) return 0;
+    bool one_year = card_date_key(end) == card_date_key(year_later);
+    double policy_cost = one_year ? premium : premium * static_cast<double>(policy_days) / 365;
+    // Days counted from the policy's start: the policy holds days [0, policy_days), the
+    // range [first, last + 1).
+    long first = days_between(*start, from);
+    long after_last = days_between(*start, to) + 1;
+    long shared = std::min(policy_days, after_last) - std::max(0L, first);
+    if (shared <= 0) return 0;
+    return policy_cost * static_cast<double>(shared) / static_cast<double>(policy_days);
+}
+
+void add_insurance(CostPerMile& result, RecordFile& book) {
+    const CardLayout& layout = insurance_layout();
+    std::optional<CardDate> from = parse_card_date(result.from);
+    std::optional<CardDate> to = parse_card_date(result.to);
+    for (long n : live_card_positions(book)) {
+        result.insurance_cards_found = true;
+        if (from && to) result.insurance.cost += policy_cost_in_range(read_card(book, layout, n), *from, *to);
+    }
+}
+
 std::string date_of(RecordFile& log, long n, bool fuel) {
     return fuel ? read_fuel_record(log, n).date : read_maint_record(log, n).date;
 }
@@ -134,8 +167,8 @@ DateRange whole_period(RecordFile* fuel_log, RecordFile* maint_log) {
     return range;
 }
 
-CostPerMile compute_cost_per_mile(RecordFile* fuel_log, RecordFile* maint_log, std::string_view from,
-                                  std::string_view to) {
+CostPerMile compute_cost_per_mile(RecordFile* fuel_log, RecordFile* maint_log, RecordFile* insurance_book,
+                                  std::string_view from, std::string_view to) {
     CostPerMile result;
     if (from.empty() || to.empty()) {
         DateRange period = whole_period(fuel_log, maint_log);
@@ -150,6 +183,7 @@ CostPerMile compute_cost_per_mile(RecordFile* fuel_log, RecordFile* maint_log, s
 
     if (fuel_log != nullptr) add_fuel(result, *fuel_log);
     if (maint_log != nullptr) add_maintenance(result, *maint_log);
+    if (insurance_book != nullptr) add_insurance(result, *insurance_book);
 
     result.all.cost = result.fuel.cost + result.maintenance.cost + result.loans.cost + result.insurance.cost;
     for (CostItem* item : {&result.fuel, &result.maintenance, &result.loans, &result.insurance, &result.all})
@@ -160,11 +194,15 @@ CostPerMile compute_cost_per_mile(RecordFile* fuel_log, RecordFile* maint_log, s
 
 CostPerMile vehicle_cost_per_mile(char drive_letter, std::string_view vehicle_name, std::string_view from,
                                   std::string_view to) {
-    RecordFile fuel, maint;
+    RecordFile fuel, maint, insurance;
     bool have_fuel = open_fuel_log(fuel, fuel_log_name(drive_letter, vehicle_name));
     bool have_maint = open_maint_log(maint, maint_log_name(drive_letter, vehicle_name));
-    CostPerMile result = compute_cost_per_mile(have_fuel ? &fuel : nullptr, have_maint ? &maint : nullptr, from, to);
+    bool have_insurance = open_card_book(insurance, card_book_name(drive_letter, vehicle_name, insurance_layout()),
+                                         insurance_layout()) == CardBookOpen::opened;
+    CostPerMile result = compute_cost_per_mile(have_fuel ? &fuel : nullptr, have_maint ? &maint : nullptr,
+                                               have_insurance ? &insurance : nullptr, from, to);
     if (have_fuel) close_file(fuel);
     if (have_maint) close_file(maint);
+    if (have_insurance) close_file(insurance);
     return result;
 }

@@ -61,12 +61,19 @@ struct DateRange {
 };
 DateRange whole_period(RecordFile* fuel_log, RecordFile* maint_log);
 
-// The computation over open logs (either may be nullptr: a vehicle without that log). An
+// The computation over open books (any may be nullptr: a vehicle without that book). An
 // empty FROM or TO is taken from the whole period.
-CostPerMile compute_cost_per_mile(RecordFile* fuel_log, RecordFile* maint_log, std::string_view from,
-                                  std::string_view to);
+//
+// Insurance: each live policy card with a start date and a premium a year counts for the
+// days its period shares with the range. A period runs from its start up to the renewal
+// date (one year when that is blank); a policy of one year costs its premium a year, a
+// longer or shorter one the premium for its length in days of 365. That cost is shared out
+// over the policy's days.
+CostPerMile compute_cost_per_mile(RecordFile* fuel_log, RecordFile* maint_log, RecordFile* insurance_book,
+                                  std::string_view from, std::string_view to);
 
-// The same for a vehicle by name on the data drive: opens its existing logs (a missing log
-// is never created; its *_found flag stays false), computes and closes them again.
+// The same for a vehicle by name on the data drive: opens its existing logs and its policy
+// cards (a missing book is never created; its *_found flag stays false), computes and
+// closes them again.
 CostPerMile vehicle_cost_per_mile(char drive_letter, std::string_view vehicle_name, std::string_view from = "",
                                   std::string_view to = "");
