@@ -3,8 +3,11 @@
 // checks that refuse a whole file and leave the logs byte for byte as they were.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "cli_support.h"
 #include "core/numbers.h"
+#include "files/file_syscalls.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 #include "reports_fixtures.h"
@@ -371,6 +374,83 @@ TEST(ImportCommand, DryRunPrintsWhatWouldBeAddedAndWritesNothing) {
               "line 3: TRUCK.GAS record 3, 01-20-23, 10100 mi, 5 gal partial, $22.50\n"
               "TRUCK: would add 2 fill-ups and 0 maintenance records\n");
     EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), before);
+}
+
+// Both logs in one file: the write is one change. A disk that fails at any one of the
+// import's writes or flushes leaves both logs as they were (or, once the change stood,
+// both as after), and the next import completes it.
+int calls_left = 0;
+ssize_t failing_pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+    if (--calls_left == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return real_file_syscalls().pwrite(fd, buffer, count, offset);
+}
+int failing_fdatasync(int fd) {
+    if (--calls_left == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return real_file_syscalls().fdatasync(fd);
+}
+
+TEST(ImportCommand, AFailingWriteLeavesBothLogsAsTheyWere) {
+    const std::string text =
+        "##Refuelling\n"
+        "\"Odometer (mi)\",\"Date\",\"Total cost\",\"Volume\",\"Price / gal\",\"Filled tank completely\"\n"
+        "\"10000\",\"2023-01-10\",\"45.00\",\"10\",\"4.5\",\"Yes\"\n"
+        "\"10100\",\"2023-01-20\",\"22.50\",\"5\",\"4.5\",\"No\"\n"
+        "##Service\n"
+        "\"Odometer (mi)\",\"Date\",\"Total cost\",\"Type\"\n"
+        "\"10050\",\"2023-01-15\",\"45.50\",\"Oil change\"\n"
+        "\"10050\",\"2023-01-15\",\"12.00\",\"Oil filter\"\n";
+    std::string after_gas, after_mnt;
+    {
+        ImportHome h;
+        CliRun run = h.import(h.file("both.csv", text));
+        ASSERT_EQ(run.status, 0) << run.err;
+        after_gas = read_bytes(h.home.file("TRUCK.GAS"));
+        after_mnt = read_bytes(h.home.file("TRUCK.MNT"));
+        ASSERT_EQ(after_gas.size(), 3u * 128);
+        ASSERT_EQ(after_mnt.size(), 2u * 128);
+    }
+    bool completed = false;
+    for (int k = 1; k < 200 && !completed; ++k) {
+        SCOPED_TRACE("failing call " + std::to_string(k));
+        ImportHome h;
+        std::string path = h.file("both.csv", text);
+        std::string before_gas = read_bytes(h.home.file("TRUCK.GAS"));
+        std::string before_mnt = read_bytes(h.home.file("TRUCK.MNT"));
+        CliRun run;
+        {
+            FileSyscalls failing = real_file_syscalls();
+            failing.pwrite = failing_pwrite;
+            failing.fdatasync = failing_fdatasync;
+            calls_left = k;
+            ScopedFileSyscalls scoped(failing);
+            run = h.import(path);
+        }
+        std::string gas = read_bytes(h.home.file("TRUCK.GAS")), mnt = read_bytes(h.home.file("TRUCK.MNT"));
+        if (run.status == 0) {
+            completed = true;
+            EXPECT_EQ(gas, after_gas);
+            EXPECT_EQ(mnt, after_mnt);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Device I/O Error"), std::string::npos) << run.err;
+        // Both logs as before, or (a flush failing once the change stood) both as after.
+        bool as_before = gas == before_gas && mnt == before_mnt;
+        bool as_after = gas == after_gas && mnt == after_mnt;
+        EXPECT_TRUE(as_before || as_after);
+        EXPECT_FALSE(file_exists(h.home.file("TML.JNL")));
+        CliRun again = h.import(path);
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), after_gas);
+        EXPECT_EQ(read_bytes(h.home.file("TRUCK.MNT")), after_mnt);
+    }
+    EXPECT_TRUE(completed);
 }
 
 TEST(ImportCommand, RefusesBadCommandLines) {

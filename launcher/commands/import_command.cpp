@@ -88,11 +88,6 @@ const char* const import_help_text =
     "                      YYYY-MM-DD is always read as such\n"
     "  --dry-run           print what would be added and skipped, write nothing\n";
 
-// The import's writes, several records in one or two logs, as one operation.
-void write_as_one_operation(const ImportPlan& plan, RecordFile* fuel, RecordFile* maint) {
-    write_import(plan, fuel, maint);
-}
-
 }  // namespace
 
 std::vector<OptionSpec> import_command_options() {
@@ -143,7 +138,7 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
             io.out << "line " << e.row.line << ": " << mnt << " record " << e.record << ", " << e.row.record.date
                    << ", " << entry_line(e.row.record) << "\n";
     } else if (!plan.empty()) {
-        write_as_one_operation(plan, has_fuel ? &fuel : nullptr, has_maint ? &maint : nullptr);
+        write_import(plan, has_fuel ? &fuel : nullptr, has_maint ? &maint : nullptr);
     }
     io.out << vehicle.name << ": " << verb << " " << plan.fills.size()
            << (plan.fills.size() == 1 ? " fill-up" : " fill-ups") << " and " << plan.entries.size()

@@ -97,6 +97,7 @@ struct ImportPlan {
 // problems. The rows of a file that is not in the tml format are taken in date order.
 ImportPlan plan_import(const ImportedFile& file, RecordFile* fuel_log, RecordFile* maint_log);
 
-// Writes the plan into the logs it was made against: the beginning record, then the new
-// records in ascending order, every field as planned (status and numbers included).
+// Writes the plan into the logs it was made against, as one journalled change: the
+// beginning record, then the new records in ascending order, every field as planned
+// (status and numbers included). A failure part-way puts both logs back as they were.
 void write_import(const ImportPlan& plan, RecordFile* fuel_log, RecordFile* maint_log);

@@ -9,6 +9,7 @@
 #include "exchange/import.h"
 #include "exchange/log_csv.h"
 #include "exchange/text_code.h"
+#include "files/journal.h"
 
 namespace {
 
@@ -222,9 +223,26 @@ ImportPlan plan_import(const ImportedFile& file, RecordFile* fuel_log, RecordFil
 }
 
 void write_import(const ImportPlan& plan, RecordFile* fuel_log, RecordFile* maint_log) {
+    RecordFile* any = fuel_log ? fuel_log : maint_log;
+    if (!any || plan.empty()) return;
+    // All or nothing: the old bytes of every record the import writes (and the logs' old
+    // lengths) are in the journal before the first of them is written.
+    Journal change(data_directory_of(*any));
+    auto keep_run = [&change](RecordFile& log, long first, long last) {
+        if (last >= first)
+            change.keep(log.path, static_cast<off_t>(first - 1) * log_record_length,
+                        static_cast<size_t>(last - first + 1) * log_record_length);
+    };
+    if (fuel_log) {
+        if (plan.new_beginning) change.keep_record(*fuel_log, 1);
+        if (!plan.fills.empty()) keep_run(*fuel_log, plan.fills.front().record, plan.fills.back().record);
+    }
+    if (maint_log && !plan.entries.empty())
+        keep_run(*maint_log, plan.entries.front().record, plan.entries.back().record);
     if (plan.new_beginning && fuel_log) put_fuel(*fuel_log, 1, plan.beginning);
     if (fuel_log)
         for (const PlannedFill& fill : plan.fills) put_fuel(*fuel_log, fill.record, fill.row.record);
     if (maint_log)
         for (const PlannedEntry& entry : plan.entries) put_maint(*maint_log, entry.record, entry.row.record);
+    change.commit();
 }
