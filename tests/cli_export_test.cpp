@@ -24,6 +24,12 @@ struct ExportHome {
         write_vehicle("VAN-2");
         write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
         write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+        // The travel log as the vehicle manager creates it: its placeholder alone.
+        std::string placeholder(128, '\0');
+        placeholder[0] = '1';
+        placeholder[1] = 1;
+        placeholder[3] = placeholder[4] = ' ';
+        write_bytes(home.file("VAN-2.TRV"), placeholder);
     }
 };
 
@@ -117,6 +123,9 @@ TEST(ExportCommand, WritesAFileOrOneFilePerLogIntoADirectory) {
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(read_bytes(dir + "/VAN-2.fuel.csv"), tml_fuel);
     EXPECT_EQ(read_bytes(dir + "/VAN-2.maint.csv"), tml_maint);
+    EXPECT_EQ(read_bytes(dir + "/VAN-2.travel.csv"),
+              crlf({"record,status,date,start,end,code,destination,purpose,tolls",
+                    "1,1,\u2400,\u2400,\u2400,\u2400,\u2400,\u2400,\u2400"}));
 }
 
 TEST(ExportCommand, RefusesUnknownKindsAndFormats) {

@@ -6,8 +6,10 @@
 #include "exchange/csv.h"
 #include "exchange/dates.h"
 #include "exchange/log_csv.h"
+#include "exchange/travel_csv.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
+#include "files/travel_log_file.h"
 #include "kinds.h"
 
 namespace {
@@ -76,6 +78,17 @@ void export_maint(ExportJob& job) {
     close_file(log);
 }
 
+void export_travel(ExportJob& job) {
+    RecordFile log;
+    if (!open_travel_log(log, travel_log_name(job.session.drive(), job.vehicle.name)))
+        throw DataRefusal(job.session.path_of(job.vehicle.name + ".TRV") + ": missing or holds no whole record");
+    long count = travel_record_count(log);
+    ScanReads scan(log);
+    job.csv.row(tml_travel_header());
+    for (long n = 1; n <= count; ++n) job.csv.row(tml_travel_row(read_travel_record(log, n)));
+    close_file(log);
+}
+
 const char* const export_help_text =
     "A log as CSV (RFC 4180: commas, quotes doubled, CR LF line ends, UTF-8 from\n"
     "code page 437), to standard output or to FILE.\n"
@@ -97,6 +110,7 @@ const std::vector<ExportKind>& export_kinds() {
         {"fuel", "the fuel log: the beginning record and every fill-up", {"tml", "lubelogger"}, export_fuel},
         {"maint", "the maintenance log, placeholder and deleted records included", {"tml", "lubelogger"},
          export_maint},
+        {"travel", "the travel log: every trip, placeholder and deleted trips included", {"tml"}, export_travel},
     };
     return table;
 }

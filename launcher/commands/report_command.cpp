@@ -53,6 +53,7 @@ bool takes_option(const ReportCommandKind& kind, const std::string& option) {
     if (option == "--from" || option == "--to" || option == "--dos") return true;
     if (option == "--paid") return groups.paid;
     if (option == "--codes" || option == "--loans") return groups.maint_and_loans;
+    if (option == "--travel") return groups.travel;
     return false;
 }
 
@@ -67,6 +68,8 @@ ReportOptions command_options(const CommandArgs& args, const ReportKind& row, Re
     std::copy(paid.begin(), paid.end(), options.paid.begin());
     std::string codes = selection_option(args, "--codes", "GHIJKLMN");
     std::copy(codes.begin(), codes.end(), options.maint.begin());
+    std::string travel = selection_option(args, "--travel", "ABCD");
+    std::copy(travel.begin(), travel.end(), options.travel.begin());
     std::string loans = args.value("--loans", "all");
     if (loans == "all")
         options.loan = {'Y', ' ', ' '};
@@ -97,16 +100,18 @@ void write_report(const ReportCommandKind& kind, Session& session, const Vehicle
 }
 
 const char* const report_help_text =
-    "The report generator's file report (REPORT.GAS, REPORT.MNT) on standard output:\n"
-    "the same pages of 66 lines, the same lines, totals and selection, with LF line\n"
-    "ends and no byte 26. The dates default to the whole log, every code is selected.\n"
+    "The report generator's file report (REPORT.GAS, REPORT.MNT, REPORT.TRV) on\n"
+    "standard output: the same pages of 66 lines, the same lines, totals and\n"
+    "selection, with LF line ends and no byte 26. The dates default to the whole log,\n"
+    "every code is selected.\n"
     "\n"
     "  --from DATE     the first date (MM-DD-YY or YYYY-MM-DD)\n"
     "  --to DATE       the last date; the listing ends at the first record after it\n"
     "  --dos           exactly the bytes of the report file: CR LF lines, byte 26\n"
     "  --paid LETTERS  only these paid codes (of ABCDEF), where the report has them\n"
     "  --codes LETTERS only these maintenance codes (of GHIJKLMN), where it has them\n"
-    "  --loans all|only|not  every record, loans only, or no loans, where it has them\n";
+    "  --loans all|only|not  every record, loans only, or no loans, where it has them\n"
+    "  --travel LETTERS only these travel codes (of ABCD), where the report has them\n";
 
 }  // namespace
 
@@ -115,6 +120,7 @@ const std::vector<ReportCommandKind>& report_command_kinds() {
     static const std::vector<ReportCommandKind> table = {
         {"fuel", "fill-ups, totals per paid code and the average MPG (REPORT.GAS)", "F1"},
         {"maint", "maintenance, accessories and expenses with their totals (REPORT.MNT)", "F3"},
+        {"travel", "trips, and the trips, miles and tolls of each travel code (REPORT.TRV)", "F2"},
     };
     return table;
 }
@@ -143,7 +149,7 @@ std::string selection_option(const CommandArgs& args, const std::string& option,
 
 std::vector<OptionSpec> report_command_options() {
     return {{"--from", true, ""}, {"--to", true, ""}, {"--dos", false, ""},
-            {"--paid", true, ""}, {"--codes", true, ""}, {"--loans", true, ""}};
+            {"--paid", true, ""}, {"--codes", true, ""}, {"--loans", true, ""}, {"--travel", true, ""}};
 }
 
 std::string report_command_help() {
@@ -173,6 +179,7 @@ int run_report_command(const CommandArgs& args, CommandIo& io) {
     report_date_option(args, "--to", "");
     selection_option(args, "--paid", "ABCDEF");
     selection_option(args, "--codes", "GHIJKLMN");
+    selection_option(args, "--travel", "ABCD");
     std::string loans = args.value("--loans", "all");
     if (loans != "all" && loans != "only" && loans != "not") throw UsageError("--loans " + loans + ": all, only or not");
     std::unique_ptr<Session> session = Session::open(args);
