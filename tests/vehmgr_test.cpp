@@ -451,6 +451,86 @@ TEST_F(VehicleManager, AddRefusesAnExistingNameAndTheReservedName) {
     EXPECT_TRUE(file_exists(s.home.file("REPORTS.GAS")));
 }
 
+TEST_F(VehicleManager, EachRefusalOfANameLeavesOnlyItsOwnMessageOnTheMessageLine) {
+    // Longest first: every later, shorter message must leave no tail of the one before.
+    s.put_vehicle(9, "TRUCK");
+    s.press({keys::f2, "truck", keys::enter, "report", keys::enter, "X"});
+    s.run();
+    EXPECT_EQ(s.terminal.beeps, 2) << "both refusals were made";
+    EXPECT_EQ(s.row(18), row_of({{9, "* REPORT IS RESERVED - PLEASE ENTER A NEW NAME *"}}));
+    EXPECT_EQ(s.row(18).substr(56), std::string(24, ' ')) << "no \"ME *\" of the longer message";
+
+    // Select: a name not found after the longer add messages is just as clean.
+    Session t;
+    t.put_vehicle(9, "TRUCK");
+    t.press({keys::f2, "truck", keys::enter, keys::esc, keys::f1, "van", keys::enter});
+    t.run();
+    EXPECT_EQ(t.row(18), row_of({{9, "* VEHICLE NOT FOUND - PLEASE ENTER AGAIN *"}}));
+}
+
+// Keys typed while a timed notice shows: they arrive during the pause, and are to be
+// dropped; keys typed after it count again.
+class NoticeTypingTerminal : public RecordingTerminal {
+public:
+    std::vector<std::string> typed_during_pause, typed_after;
+    int flushes = 0;
+    void pause_ms(int milliseconds) override {
+        RecordingTerminal::pause_ms(milliseconds);
+        add_keys(typed_during_pause);
+        typed_during_pause.clear();
+    }
+    void discard_keys() override {
+        ScriptedTerminal::discard_keys();
+        ++flushes;
+        if (paused.empty()) return;
+        add_keys(typed_after);
+        typed_after.clear();
+    }
+};
+
+TEST(VehicleManagerNotices, KeysTypedDuringATimedNoticeAreDroppedNotActedOn) {
+    struct Case {
+        const char* what;
+        std::string command;
+        int vehicles;
+    } cases[] = {
+        {"select without vehicles", keys::f1, 0},
+        {"delete without vehicles", keys::f3, 0},
+        {"add with twenty vehicles", keys::f2, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        NoticeTypingTerminal terminal;
+        terminal.flush_drops_keys = true;
+        Console console(terminal);
+        // F3 and a name typed at the notice would start a delete afterwards; F9 after it
+        // is taken as usual.
+        terminal.add_keys({c.command});
+        terminal.typed_during_pause = {keys::f3, "T", keys::enter};
+        terminal.typed_after = {keys::f9};
+        if (c.vehicles > 0) {
+            std::string control = read_bytes(home.file("TML.CTL"));
+            for (int slot = 4; slot < 4 + c.vehicles; ++slot) {
+                std::string record = control.substr((slot - 1) * 256, 256);
+                record.replace(0, 3, number_bytes(slot, 3));
+                record[3] = ' ';
+                record.replace(5, 8, padded("V" + std::to_string(slot), 8));
+                control.replace((slot - 1) * 256, 256, record);
+            }
+            write_bytes(home.file("TML.CTL"), control);
+        }
+        std::string before = read_bytes(home.file("TML.CTL"));
+        run_scripted(run_tvehmgr, console);
+        ASSERT_EQ(terminal.paused.size(), 1u) << "one notice";
+        EXPECT_GE(terminal.flushes, 1);
+        // The F9 typed after the notice started the change of defaults, not a delete.
+        EXPECT_EQ(screen_row_text(console.screen, 1).substr(57, 19), "  CHANGE DEFAULTS  ");
+        EXPECT_EQ(screen_row_text(console.screen, 1).find("DELETE VEHICLE"), std::string::npos);
+        EXPECT_EQ(read_bytes(home.file("TML.CTL")), before);
+    }
+}
+
 TEST_F(VehicleManager, AddWithTwentyVehiclesSaysSoAndWritesNothing) {
     for (int slot = 4; slot <= 23; ++slot) s.put_vehicle(slot, "V" + std::to_string(slot));
     std::string before = s.control_bytes();

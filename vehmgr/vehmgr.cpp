@@ -96,6 +96,8 @@ void field_help(TvehmgrState& s) {
 
 void show_message(TvehmgrState& s, int column, std::string_view text, bool vanishes) {
     save_cursor(s);
+    // A longer message before this one must not leave its tail on the line ("ME *").
+    write_blanks(s.console, message_row, screen_columns);
     s.console.write_at(message_row, column, message_colour, text);
     s.console.beep();
     if (vanishes) s.message_flag = 'Y';
@@ -213,6 +215,14 @@ NameOutcome run_name_prompt(TvehmgrState& s, Operation operation) {
     if (outcome == NameOutcome::global_defaults) s.global_mode = 'Y';
     if (outcome == NameOutcome::cancelled) finish_operation(s);
     return outcome;
+}
+
+// The pause of a notice that the finish step would otherwise wipe unseen. Keys typed
+// meanwhile were typed at a notice, not at the title screen: they are dropped rather than
+// acted on afterwards (an F3 there would start a delete).
+void show_notice_for_a_while(TvehmgrState& s) {
+    s.console.pause_loops(notice_loops);
+    s.console.flush_keys();
 }
 
 // Three beeps and a message that the finish step would otherwise wipe unseen.
@@ -547,7 +557,7 @@ void run_select(TvehmgrState& s) {
     write_heading(s, 59, "  SELECT VEHICLE  ");
     if (!any_active_vehicle(s.control)) {
         show_no_active_vehicles(s);
-        s.console.pause_loops(notice_loops);
+        show_notice_for_a_while(s);
         finish_operation(s);
         return;
     }
@@ -568,7 +578,7 @@ void run_add(TvehmgrState& s) {
     help_line(s, 21, texts_of(Operation::add).short_esc);
     if (lowest_free_slot(s.control) == 0) {
         s.console.write_at(message_row, 30, help_colour, "20 VEHICLE MAXIMUM REACHED");
-        s.console.pause_loops(notice_loops);
+        show_notice_for_a_while(s);
         finish_operation(s);
         return;
     }
@@ -591,7 +601,7 @@ void run_delete(TvehmgrState& s) {
     write_heading(s, 53, "  DELETE VEHICLE  ");
     if (!any_active_vehicle(s.control)) {
         show_no_active_vehicles(s);
-        s.console.pause_loops(notice_loops);
+        show_notice_for_a_while(s);
         finish_operation(s);
         return;
     }
