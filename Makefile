@@ -8,7 +8,7 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DTML_WERROR=ON
 endif
 
-.PHONY: all deps configure run test bench install clean
+.PHONY: all deps configure run test bench install install-build clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -28,8 +28,17 @@ test: all
 bench: all
 	bash bench/run.sh $(BUILD)
 
-install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# What is installed is built apart, optimised and without debug information or tests, and
+# stripped on the way in (the RelWithDebInfo build of `make run` is some 38 MB of programs).
+INSTALL_BUILD ?= $(BUILD)-release
+
+install-build: deps
+	@test -f $(INSTALL_BUILD)/build.ninja || cmake -S . -B $(INSTALL_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release -DTML_TESTS=OFF -DTML_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(INSTALL_BUILD) -j $(JOBS)
+
+install: install-build
+	cmake --install $(INSTALL_BUILD) --prefix $(PREFIX) --strip
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(INSTALL_BUILD)

@@ -125,11 +125,12 @@ std::string launcher_usage() {
            "\n"
            "  --home DIR  keep the records in DIR instead of the default home\n"
            "              ($XDG_DATA_HOME/tml, or ~/.local/share/tml)\n"
-           "  --help      show this help and exit\n"
+           "  -h, --help  show this help and exit\n"
            "  --version   show the version and exit\n"
            "\n"
            "On first start the home is created with TDRIVE.CTL (data drive C), TML.CFG\n"
            "(drives and printer) and an empty TML.CTL; existing files are never replaced.\n"
+           "How to type into the suite's fields, its programs and files: man tml\n"
            "\n"
            "Usage: tml COMMAND [--home DIR] [--vehicle NAME | --all] [OPTIONS]\n" +
            subcommand_overview();

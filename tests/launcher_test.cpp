@@ -2,6 +2,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <set>
@@ -64,6 +66,25 @@ TEST(LauncherArguments, UsageNamesTheOptionsAndVersionTheProduct) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_TRUE(std::regex_search(launcher_version(), std::regex("^tml \\(Tarnwick Motor Ledger\\) [0-9]+\\.[0-9]+")))
         << launcher_version();
+    // Where to read on, for a newcomer.
+    EXPECT_NE(usage.find("-h, --help"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("man tml"), std::string::npos) << usage;
+}
+
+// The suite is version 1.2 wherever it says so: tml --version, the manual page's title
+// line (which also carries its date) and the vehicle manager's title screen.
+TEST(LauncherArguments, OneVersionEverywhere) {
+    EXPECT_EQ(launcher_version(), "tml (Tarnwick Motor Ledger) 1.2\n");
+    std::ifstream page(std::string(TML_FIXTURES) + "/../../launcher/tml.1");
+    std::string title;
+    std::getline(page, title);
+    EXPECT_TRUE(std::regex_match(title, std::regex(R"(\.TH TML 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" "Tarnwick Motor Ledger 1\.2" "User Commands")")))
+        << title;
+    std::string rest((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    for (const char* section : {".SH SEE ALSO", ".SH FILES", ".SH TYPING INTO THE SUITE", ".SH PROGRAMS"})
+        EXPECT_NE(rest.find(section), std::string::npos) << section;
+    for (const char* program : {"tml", "tmenu", "tvehmgr", "tfuel", "tmaint", "tlmenu", "tlgtm", "tsetup"})
+        EXPECT_NE(rest.find(std::string(".B ") + program + "\n"), std::string::npos) << program;
 }
 
 struct SavedEnvironment {

@@ -96,8 +96,6 @@ void field_help(TvehmgrState& s) {
 
 void show_message(TvehmgrState& s, int column, std::string_view text, bool vanishes) {
     save_cursor(s);
-    // A longer message before this one must not leave its tail on the line ("ME *").
-    write_blanks(s.console, message_row, screen_columns);
     s.console.write_at(message_row, column, message_colour, text);
     s.console.beep();
     if (vanishes) s.message_flag = 'Y';

@@ -52,6 +52,8 @@ void help_line(Console& console, int row, std::string_view text) {
 
 void show_message(VehiclePrompt& p, std::string_view text, bool vanishes) {
     int saved_row = p.console.cursor_row(), saved_column = p.console.cursor_column();
+    // A longer message before this one must not leave its tail on the line ("ME *").
+    write_blanks(p.console, message_row, screen_columns);
     p.console.write_at(message_row, 9, message_colour, text);
     p.console.beep();
     if (vanishes) p.message_flag = 'Y';

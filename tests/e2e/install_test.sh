@@ -25,8 +25,8 @@ expected_files() {
     for program in $programs; do echo "bin/$program"; done
     echo "share/man/man1/tml.1"
 }
-check_prefix() {  # prefix, how it was installed
-    local prefix=$1 how=$2 got want program
+check_prefix() {  # prefix, how it was installed[, "stripped" when the programs were stripped]
+    local prefix=$1 how=$2 stripped=${3:-} got want program built
     got=$(installed_files "$prefix")
     want=$(expected_files | sort)
     [ "$got" = "$want" ] || e2e_fatal "$how installed:
@@ -35,7 +35,14 @@ instead of:
 $want"
     for program in $programs; do
         [ -x "$prefix/bin/$program" ] || e2e_fatal "$how: bin/$program is not executable"
-        cmp -s "$prefix/bin/$program" "$BIN/$program" || e2e_fatal "$how: bin/$program differs from the built one"
+        built=$BIN/$program
+        if [ -n "$stripped" ]; then
+            file -b "$prefix/bin/$program" | grep -q ', stripped' \
+                || e2e_fatal "$how: bin/$program is not stripped: $(file -b "$prefix/bin/$program")"
+            built=$WORK/stripped-$program
+            strip -o "$built" "$BIN/$program"
+        fi
+        cmp -s "$prefix/bin/$program" "$built" || e2e_fatal "$how: bin/$program differs from the built one"
     done
     cmp -s "$prefix/share/man/man1/tml.1" "$SRC/launcher/tml.1" || e2e_fatal "$how: the manual page differs from launcher/tml.1"
     # The page is found by name under the prefix and renders without a warning.
@@ -55,13 +62,13 @@ cmake --install "$BUILD" --prefix "$cmake_prefix" >"$WORK/cmake.log" 2>&1 \
 check_prefix "$cmake_prefix" "cmake --install"
 
 # ---- make install PREFIX=... ----
-# `-o all` takes the build as it stands (it is what the test run has just built) instead of
-# building again while other tests are running the programs; the install recipe is run as
-# a user runs it.
+# `-o install-build` takes the build as it stands (it is what the test run has just built)
+# instead of making the optimised build while other tests are running the programs; the
+# install recipe is run as a user runs it, and strips what it installs.
 make_prefix=$WORK/make-prefix
-make -C "$SRC" -o all install BUILD="$BUILD" PREFIX="$make_prefix" >"$WORK/make.log" 2>&1 \
+make -C "$SRC" -o install-build install INSTALL_BUILD="$BUILD" PREFIX="$make_prefix" >"$WORK/make.log" 2>&1 \
     || { cat "$WORK/make.log" >&2; e2e_fatal "make install failed"; }
-check_prefix "$make_prefix" "make install PREFIX=$make_prefix"
+check_prefix "$make_prefix" "make install PREFIX=$make_prefix" stripped
 # DESTDIR stages a package: the files go under it, with the prefix inside.
 DESTDIR=$WORK/stage cmake --install "$BUILD" --prefix /usr/local >"$WORK/stage.log" 2>&1 \
     || { cat "$WORK/stage.log" >&2; e2e_fatal "cmake --install with DESTDIR failed"; }
