@@ -21,19 +21,6 @@ char fold_paid(char code) { return (code >= 'a' && code <= 'f') ? static_cast<ch
 
 int paid_index(char folded) { return (folded >= 'A' && folded <= 'F') ? folded - 'A' : -1; }
 
-// A value shown only when above 0 (gallons, MPG and cost of the beginning record and of
-// partial fills come out as blanks).
-std::string positive_picture(std::string_view picture, double value) {
-    if (value > 0) return format_picture(picture, value);
-    return std::string(picture.size(), ' ');
-}
-
-std::string fixed_width(std::string_view text, size_t width) {
-    std::string shown = shown_text(text.substr(0, width));
-    shown.resize(width, ' ');
-    return shown;
-}
-
 struct FuelLineItems {
     std::string date, odometer, gallons, fill, mpg, cost, paid, comments;
 };
@@ -65,14 +52,7 @@ void print_record_line(TextOutput& out, const FuelLineItems& items) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    out.tab_to(34);
-    out.write_line("** FUEL-LOG **");
-    out.write_text(texts.company);
-    out.tab_to(72);
-    out.write_line(texts.vehicle);
-    out.write_line(" ");
-    out.write_line(heading_line);
-    out.write_line(heading_rule);
+    print_page_header(out, 34, "** FUEL-LOG **", texts, heading_line, heading_rule);
 }
 
 void write_paid_legend(TextOutput& out, const ReportTexts& texts) {
@@ -107,35 +87,22 @@ void print_totals(TextOutput& out, const ReportOptions& options, const ReportTex
     out.write_line(texts.vehicle);
     out.write_line(" ");
     out.write_line(" ");
-    out.write_text("** GRAND TOTAL: Miles =");
-    out.write_number(format_picture("#########,.#", miles));
-    out.write_text("  Gallons =");
-    out.write_number(format_picture("########,.#", totals.gallons));
-    out.write_text("  Cost =");
-    out.write_number(format_picture("$$########,.##", totals.cost));
-    out.new_line();
+    write_figures(out, {{"** GRAND TOTAL: Miles =", "#########,.#", miles},
+                        {"  Gallons =", "########,.#", totals.gallons},
+                        {"  Cost =", "$$########,.##", totals.cost}});
     out.write_line(" ");
     out.write_line(" ");
-    for (int i = 0; i < 6; ++i) {
-        out.write_text(code_line_lead(i, options) + texts.paid[i] + "      Gallons =");
-        out.write_number(format_picture("########,.#", totals.code_gallons[i]));
-        out.write_text("  Cost =");
-        out.write_number(format_picture("$$########,.##", totals.code_cost[i]));
-        out.new_line();
-    }
+    for (int i = 0; i < 6; ++i)
+        write_figures(out, {{code_line_lead(i, options) + texts.paid[i] + "      Gallons =", "########,.#",
+                             totals.code_gallons[i]},
+                            {"  Cost =", "$$########,.##", totals.code_cost[i]}});
     out.write_line(" ");
     out.write_line(" ");
-    out.write_text("   FOR AVG-MPG: Miles =");
-    out.write_number(format_picture("#########,.#", average.miles));
-    out.write_text("  Gallons =");
-    out.write_number(format_picture("########,.#", average.gallons));
-    out.write_text("  Cost =");
-    out.write_number(format_picture("$$########,.##", average.cost));
-    out.new_line();
+    write_figures(out, {{"   FOR AVG-MPG: Miles =", "#########,.#", average.miles},
+                        {"  Gallons =", "########,.#", average.gallons},
+                        {"  Cost =", "$$########,.##", average.cost}});
     out.write_line(" ");
-    out.write_text("       AVG-MPG: ");
-    out.write_number(format_picture("###.#", average.mpg));
-    out.new_line();
+    write_figures(out, {{"       AVG-MPG: ", "###.#", average.mpg}});
 }
 
 // ---- screen ----
@@ -172,13 +139,6 @@ void show_record_line(Console& console, int row, const FuelLineItems& items) {
     console.write_text(items.comments);
 }
 
-void show_amount(Console& console, std::string_view label, std::string_view picture, double value) {
-    console.set_colour(6);
-    console.write_text(label);
-    console.set_colour(11);
-    console.write_number(format_picture(picture, value));
-}
-
 void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
                  const FuelTotals& totals, double miles, const FuelAverage& average) {
     console.set_colour(11);
@@ -190,10 +150,9 @@ void show_totals(Console& console, const ReportOptions& options, const ReportTex
     console.new_line();
     console.set_colour(12);
     console.write_text("** GRAND TOTAL: ");
-    show_amount(console, "Miles =", "#########,.#", miles);
-    show_amount(console, "  Gallons =", "########,.#", totals.gallons);
-    show_amount(console, "  Cost =", "$$########,.##", totals.cost);
-    console.new_line();
+    show_figures(console, {{"Miles =", "#########,.#", miles},
+                           {"  Gallons =", "########,.#", totals.gallons},
+                           {"  Cost =", "$$########,.##", totals.cost}});
     console.new_line();
     console.new_line();
     for (int i = 0; i < 6; ++i) {
@@ -205,18 +164,16 @@ void show_totals(Console& console, const ReportOptions& options, const ReportTex
         console.write_text(lead.substr(0, date_part));
         console.set_colour(12);
         console.write_text(lead.substr(date_part) + texts.paid[i]);
-        show_amount(console, "      Gallons =", "########,.#", totals.code_gallons[i]);
-        show_amount(console, "  Cost =", "$$########,.##", totals.code_cost[i]);
-        console.new_line();
+        show_figures(console, {{"      Gallons =", "########,.#", totals.code_gallons[i]},
+                               {"  Cost =", "$$########,.##", totals.code_cost[i]}});
     }
     console.new_line();
     console.new_line();
     console.set_colour(12);
     console.write_text("   FOR AVG-MPG:");
-    show_amount(console, " Miles =", "#########,.#", average.miles);
-    show_amount(console, "  Gallons =", "########,.#", average.gallons);
-    show_amount(console, "  Cost =", "$$########,.##", average.cost);
-    console.new_line();
+    show_figures(console, {{" Miles =", "#########,.#", average.miles},
+                           {"  Gallons =", "########,.#", average.gallons},
+                           {"  Cost =", "$$########,.##", average.cost}});
     console.new_line();
     console.set_colour(12);
     console.write_text("       AVG-MPG: ");
@@ -337,37 +294,24 @@ void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& op
     ScanReads reads(log);
     FuelScan scan = start_fuel_scan(log);
     FuelTotals totals;
-    int counter = 0;
-    for (;;) {
-        print_header(out, texts);
-        counter = 5;
-        while (counter < last_body_line) {
-            std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals);
-            if (!record) break;
-            print_record_line(out, line_items(*record, scan.listed == 1));
-            ++counter;
-        }
-        out.write_line(dash_line);
-        out.write_line(" ");
-        write_paid_legend(out, texts);
-        counter += 4;
-        if (!fuel_records_may_follow(scan)) break;
-        fill_page(out, counter);
-    }
-
-    FuelAverage average = fuel_average(log, options, totals);
-    double miles = options.partial_paid ? 0 : totals.miles;
-    if (counter > totals_fit_after_line) {
-        fill_page(out, counter);
-        print_totals(out, options, texts, totals, miles, average);
-        counter = 17;
-    } else {
-        out.write_line(std::string(79, '='));
-        out.write_line(" ");
-        print_totals(out, options, texts, totals, miles, average);
-        counter += 19;
-    }
-    fill_page(out, counter);
+    print_report_pages(
+        out, {last_body_line, 4, totals_fit_after_line, 17},
+        {[&] { print_header(out, texts); },
+         [&] {
+             std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals);
+             if (record) print_record_line(out, line_items(*record, scan.listed == 1));
+             return record ? 1 : 0;
+         },
+         [&] { return !fuel_records_may_follow(scan); },
+         [&] {
+             out.write_line(dash_line);
+             out.write_line(" ");
+             write_paid_legend(out, texts);
+         },
+         [&] {
+             print_totals(out, options, texts, totals, options.partial_paid ? 0 : totals.miles,
+                          fuel_average(log, options, totals));
+         }});
 }
 
 void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& options,
@@ -375,37 +319,22 @@ void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& op
     ScanReads reads(log);
     FuelScan scan = start_fuel_scan(log);
     FuelTotals totals;
-    int row = first_screen_row;
-    bool next_page = true;
-    while (next_page) {
-        next_page = false;
-        show_header(console, texts);
-        row = first_screen_row;
-        while (std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals)) {
-            show_record_line(console, row, line_items(*record, scan.listed == 1));
-            ++row;
-            if (row > last_screen_row) {
-                if (fuel_records_may_follow(scan)) {
-                    console.set_colour(6);
-                    console.move_cursor(row, 1);
-                    console.write_line(dash_line);
-                    write_paid_legend(console, texts);
-                    console.pause_loops(3000);
-                    next_page = true;
-                }
-                break;
-            }
-        }
-    }
-    console.set_colour(15);
-    console.move_cursor(row, 1);
-    console.write_text(" " + std::string(76, '='));
-    console.pause_loops(3000);
-    console.clear_screen();
-
-    FuelAverage average = fuel_average(log, options, totals);
-    double miles = options.partial_paid ? 0 : totals.miles;
-    show_totals(console, options, texts, totals, miles, average);
-    console.pause_loops(4000);
-    console.clear_screen();
+    show_report_pages(console, {first_screen_row, last_screen_row, 76},
+                      {[&] { show_header(console, texts); },
+                       [&](int row) {
+                           std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals);
+                           if (record) show_record_line(console, row, line_items(*record, scan.listed == 1));
+                           return record ? 1 : 0;
+                       },
+                       [&] { return !fuel_records_may_follow(scan); },
+                       [&](int row) {
+                           console.set_colour(6);
+                           console.move_cursor(row, 1);
+                           console.write_line(dash_line);
+                           write_paid_legend(console, texts);
+                       },
+                       [&] {
+                           show_totals(console, options, texts, totals, options.partial_paid ? 0 : totals.miles,
+                                       fuel_average(log, options, totals));
+                       }});
 }

@@ -43,17 +43,6 @@ void add(MaintAmounts& amounts, double cost, double tax, double total) {
     amounts.total += total;
 }
 
-std::string positive_picture(std::string_view picture, double value) {
-    if (value > 0) return format_picture(picture, value);
-    return std::string(picture.size(), ' ');
-}
-
-std::string fixed_width(std::string_view text, size_t width) {
-    std::string shown = shown_text(text.substr(0, width));
-    shown.resize(width, ' ');
-    return shown;
-}
-
 // The date is hidden only while no code filter is in force: a code filter is a search,
 // and the user must see when the found payments were made.
 bool date_hidden(const MaintRecord& record, const ReportOptions& options) {
@@ -77,14 +66,7 @@ MaintLineItems line_items(const MaintRecord& record, const ReportOptions& option
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    out.tab_to(19);
-    out.write_line(title);
-    out.write_text(texts.company);
-    out.tab_to(72);
-    out.write_line(texts.vehicle);
-    out.write_line(" ");
-    out.write_line(heading_line);
-    out.write_line(heading_rule);
+    print_page_header(out, 19, title, texts, heading_line, heading_rule);
 }
 
 // The code legend under every page. The printer's lines start one column further right
@@ -130,13 +112,9 @@ void print_footer(TextOutput& out, PrintedOn where, const ReportTexts& texts) {
 }
 
 void print_amounts(TextOutput& out, const MaintAmounts& amounts) {
-    out.write_text(" Cost =");
-    out.write_number(format_picture("$$########,.##", amounts.cost));
-    out.write_text("  Tax =");
-    out.write_number(format_picture("$$#######,.##", amounts.tax));
-    out.write_text("  Total =");
-    out.write_number(format_picture("$$########,.##", amounts.total));
-    out.new_line();
+    write_figures(out, {{" Cost =", "$$########,.##", amounts.cost},
+                        {"  Tax =", "$$#######,.##", amounts.tax},
+                        {"  Total =", "$$########,.##", amounts.total}});
 }
 
 std::string dates_line(const ReportOptions& options) {
@@ -218,17 +196,12 @@ void show_footer(Console& console, const ReportTexts& texts) {
     write_code_legend(console, texts, true);
 }
 
-void show_amounts(Console& console, const MaintAmounts& amounts, bool line_end) {
-    auto amount = [&](std::string_view label, std::string_view picture, double value) {
-        console.set_colour(6);
-        console.write_text(label);
-        console.set_colour(11);
-        console.write_number(format_picture(picture, value));
-    };
-    amount(" Cost =", "$$########,.##", amounts.cost);
-    amount("  Tax =", "$$#######,.##", amounts.tax);
-    amount("  Total =", "$$########,.##", amounts.total);
-    if (line_end) console.new_line();
+void show_amounts(Console& console, const MaintAmounts& amounts, bool line_end, const char* cost_label = " Cost =") {
+    show_figures(console,
+                 {{cost_label, "$$########,.##", amounts.cost},
+                  {"  Tax =", "$$#######,.##", amounts.tax},
+                  {"  Total =", "$$########,.##", amounts.total}},
+                 line_end);
 }
 
 void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
@@ -245,19 +218,7 @@ void show_totals(Console& console, const ReportOptions& options, const ReportTex
     console.write_line(" ");
     console.set_colour(12);
     console.write_text("** GRAND TOTAL: ");
-    console.set_colour(6);
-    console.write_text("Cost =");
-    console.set_colour(11);
-    console.write_number(format_picture("$$########,.##", totals.grand.cost));
-    console.set_colour(6);
-    console.write_text("  Tax =");
-    console.set_colour(11);
-    console.write_number(format_picture("$$#######,.##", totals.grand.tax));
-    console.set_colour(6);
-    console.write_text("  Total =");
-    console.set_colour(11);
-    console.write_number(format_picture("$$########,.##", totals.grand.total));
-    console.new_line();
+    show_amounts(console, totals.grand, true, "Cost =");
     console.write_line(" ");
     console.write_line(" ");
     for (int i = 0; i < 6; ++i) {
@@ -346,39 +307,18 @@ void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
     ScanReads reads(log);
     MaintScan scan = start_maint_scan(log);
     MaintTotals totals;
-    bool filter = maint_filter_in_force(options);
-    int counter = 0;
-    for (;;) {
-        print_header(out, texts);
-        counter = 5;
-        while (counter != last_body_line) {
-            std::optional<MaintRecord> record = next_selected_maint_record(scan, options, totals);
-            if (record) {
-                out.write_line(maint_record_line(*record, options));
-                ++counter;
-            } else if (!filter) {
-                out.write_line(" ");
-                ++counter;
-            }
-            if (maint_scan_done(scan)) break;
-        }
-        print_footer(out, where, texts);
-        counter += 7;
-        if (maint_scan_done(scan)) break;
-        fill_page(out, counter);
-    }
-
-    if (counter > totals_fit_after_line) {
-        fill_page(out, counter);
-        print_totals(out, options, texts, totals);
-        counter = 25;
-    } else {
-        out.write_line(std::string(79, '='));
-        out.write_line(" ");
-        print_totals(out, options, texts, totals);
-        counter += 27;
-    }
-    fill_page(out, counter);
+    const bool filter = maint_filter_in_force(options);
+    print_report_pages(out, {last_body_line, 7, totals_fit_after_line, 25},
+                       {[&] { print_header(out, texts); },
+                        [&] {
+                            std::optional<MaintRecord> record = next_selected_maint_record(scan, options, totals);
+                            // Without a filter a deleted record keeps its place as an empty line.
+                            if (!record && filter) return 0;
+                            out.write_line(record ? maint_record_line(*record, options) : " ");
+                            return 1;
+                        },
+                        [&] { return maint_scan_done(scan); }, [&] { print_footer(out, where, texts); },
+                        [&] { print_totals(out, options, texts, totals); }});
 }
 
 void show_maint_report(Console& console, RecordFile& log, const ReportOptions& options,
@@ -386,34 +326,14 @@ void show_maint_report(Console& console, RecordFile& log, const ReportOptions& o
     ScanReads reads(log);
     MaintScan scan = start_maint_scan(log);
     MaintTotals totals;
-    int row = first_screen_row;
-    for (;;) {
-        show_header(console, texts);
-        row = first_screen_row;
-        bool done = false;
-        while (row != footer_screen_row) {
-            std::optional<MaintRecord> record = next_selected_maint_record(scan, options, totals);
-            if (record) {
-                show_record_line(console, row, line_items(*record, options));
-                ++row;
-            } else if (!maint_filter_in_force(options)) {
-                ++row;  // the empty line of a deleted record
-            }
-            if (maint_scan_done(scan)) {
-                done = true;
-                break;
-            }
-        }
-        if (done) break;
-        show_footer(console, texts);
-        console.pause_loops(3000);
-    }
-    console.set_colour(15);
-    console.move_cursor(row, 1);
-    console.write_text(" " + std::string(78, '='));
-    console.pause_loops(3000);
-    console.clear_screen();
-    show_totals(console, options, texts, totals);
-    console.pause_loops(4000);
-    console.clear_screen();
+    const bool filter = maint_filter_in_force(options);
+    show_report_pages(console, {first_screen_row, footer_screen_row - 1, 78},
+                      {[&] { show_header(console, texts); },
+                       [&](int row) {
+                           std::optional<MaintRecord> record = next_selected_maint_record(scan, options, totals);
+                           if (record) show_record_line(console, row, line_items(*record, options));
+                           return record || !filter ? 1 : 0;  // the empty line of a deleted record
+                       },
+                       [&] { return maint_scan_done(scan); }, [&](int) { show_footer(console, texts); },
+                       [&] { show_totals(console, options, texts, totals); }});
 }

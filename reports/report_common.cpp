@@ -42,3 +42,89 @@ ReportTexts report_texts(const ControlRecord& record1, const CompanyRecord& comp
 void fill_page(TextOutput& out, int line_counter) {
     for (int line = line_counter + 1; line <= page_length; ++line) out.write_line(" ");
 }
+
+std::string fixed_width(std::string_view text, size_t width) {
+    std::string shown = shown_text(text.substr(0, width));
+    shown.resize(width, ' ');
+    return shown;
+}
+
+std::string positive_picture(std::string_view picture, double value) {
+    if (value > 0) return format_picture(picture, value);
+    return std::string(picture.size(), ' ');
+}
+
+void print_report_pages(TextOutput& out, const PrintedShape& shape, const ReportBody& body) {
+    constexpr int header_lines = 5;
+    int counter = 0;
+    for (;;) {
+        body.header();
+        counter = header_lines;
+        while (counter < shape.last_body_line && !body.done()) counter += body.step();
+        body.footer();
+        counter += shape.footer_lines;
+        if (body.done()) break;
+        fill_page(out, counter);
+    }
+    if (counter > shape.totals_fit_after_line) {
+        fill_page(out, counter);
+        body.totals();
+        counter = shape.totals_lines;
+    } else {
+        out.write_line(std::string(79, '='));
+        out.write_line(" ");
+        body.totals();
+        counter += 2 + shape.totals_lines;
+    }
+    fill_page(out, counter);
+}
+
+void show_report_pages(Console& console, const ScreenShape& shape, const ScreenBody& body) {
+    int row = shape.first_row;
+    for (;;) {
+        body.header();
+        row = shape.first_row;
+        while (row <= shape.last_row && !body.done()) row += body.step(row);
+        if (row <= shape.last_row || body.done()) break;
+        body.footer(row);
+        console.pause_loops(3000);
+    }
+    console.set_colour(15);
+    console.move_cursor(row, 1);
+    console.write_text(" " + std::string(static_cast<size_t>(shape.rule_width), '='));
+    console.pause_loops(3000);
+    console.clear_screen();
+    body.totals();
+    console.pause_loops(4000);
+    console.clear_screen();
+}
+
+void write_figures(TextOutput& out, std::initializer_list<Figure> figures) {
+    for (const Figure& figure : figures) {
+        out.write_text(figure.label);
+        out.write_number(format_picture(figure.picture, figure.value));
+    }
+    out.new_line();
+}
+
+void show_figures(Console& console, std::initializer_list<Figure> figures, bool line_end) {
+    for (const Figure& figure : figures) {
+        console.set_colour(6);
+        console.write_text(figure.label);
+        console.set_colour(11);
+        console.write_number(format_picture(figure.picture, figure.value));
+    }
+    if (line_end) console.new_line();
+}
+
+void print_page_header(TextOutput& out, int title_column, std::string_view title, const ReportTexts& texts,
+                       std::string_view heading_line, std::string_view heading_rule) {
+    out.tab_to(title_column);
+    out.write_line(title);
+    out.write_text(texts.company);
+    out.tab_to(72);
+    out.write_line(texts.vehicle);
+    out.write_line(" ");
+    out.write_line(heading_line);
+    out.write_line(heading_rule);
+}

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,6 +68,73 @@ ReportTexts report_texts(const ControlRecord& record1, const CompanyRecord& comp
 
 // Lines of one blank up to the end of the page, so that every page is 66 lines long.
 void fill_page(TextOutput& out, int line_counter);
+
+// A stored text cut or padded to a width, control bytes as blanks.
+std::string fixed_width(std::string_view text, size_t width);
+// A value through its picture when above 0, else as many blanks as the picture is wide.
+std::string positive_picture(std::string_view picture, double value);
+
+// The five lines on top of every printed page: the title centred at title_column, the
+// company name and the vehicle, a blank line, the column headings and their rule.
+void print_page_header(TextOutput& out, int title_column, std::string_view title, const ReportTexts& texts,
+                       std::string_view heading_line, std::string_view heading_rule);
+
+// A label and a number through its picture: one item of a totals line.
+struct Figure {
+    std::string label;
+    std::string_view picture;
+    double value;
+};
+// The figures of a line, then the line end.
+void write_figures(TextOutput& out, std::initializer_list<Figure> figures);
+// The same on the screen, labels in colour 6 and numbers in 11; with line_end false the
+// cursor stays at the end of the line (the last screen row must not scroll).
+void show_figures(Console& console, std::initializer_list<Figure> figures, bool line_end = true);
+
+// ---- The page frame of a report ----
+
+// A report body as the frame drives it: its header, one step of its listing (the lines it
+// wrote, 0 or more; a step may write none), whether the listing is over, the footer under
+// each page and the totals.
+struct ReportBody {
+    std::function<void()> header;
+    std::function<int()> step;
+    std::function<bool()> done;
+    std::function<void()> footer;
+    std::function<void()> totals;
+};
+
+// The printed shape (printer and report file): pages of header (5 lines), listing up to
+// last_body_line and footer; the totals under a rule on the last page when the counter is
+// at most totals_fit_after_line there, else on a page of their own; every page 66 lines.
+struct PrintedShape {
+    int last_body_line;
+    int footer_lines;
+    int totals_fit_after_line;
+    int totals_lines;
+};
+void print_report_pages(TextOutput& out, const PrintedShape& shape, const ReportBody& body);
+
+// A report body on the screen: the same parts, its listing's steps and footer given the
+// row they start on.
+struct ScreenBody {
+    std::function<void()> header;
+    std::function<int(int row)> step;
+    std::function<bool()> done;
+    std::function<void(int row)> footer;
+    std::function<void()> totals;
+};
+
+// The screen's shape: pages of header and listing from first_row to last_row; a full page
+// with more to come gets the footer (from the row after the listing) and a pause; then a
+// rule of rule_width "=" after a blank at the row after the listing, a pause, and the
+// totals screen.
+struct ScreenShape {
+    int first_row;
+    int last_row;
+    int rule_width;
+};
+void show_report_pages(Console& console, const ScreenShape& shape, const ScreenBody& body);
 
 // What a scan step makes of one record: list it, pass over it, end the scan (a record
 // dated after TO), or end the step without a record (a deleted maintenance record).

@@ -20,17 +20,6 @@ const std::string totals_heading = "   CODE             TRIPS         MILES   SH
 const std::string totals_rule = "   ====             =====         =====   =====          =====";
 constexpr int purpose_column = 45;
 
-std::string fixed_width(std::string_view text, size_t width) {
-    std::string shown = shown_text(text.substr(0, width));
-    shown.resize(width, ' ');
-    return shown;
-}
-
-std::string positive_picture(std::string_view picture, double value) {
-    if (value > 0) return format_picture(picture, value);
-    return std::string(picture.size(), ' ');
-}
-
 struct TripLine {
     std::string date, start, end, miles, code, destination, tolls, purpose;
 };
@@ -62,14 +51,7 @@ void print_trip(TextOutput& out, const TripLine& line) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    out.tab_to(33);
-    out.write_line("** TRAVEL-LOG **");
-    out.write_text(texts.company);
-    out.tab_to(72);
-    out.write_line(texts.vehicle);
-    out.write_line(" ");
-    out.write_line(heading_line);
-    out.write_line(heading_rule);
+    print_page_header(out, 33, "** TRAVEL-LOG **", texts, heading_line, heading_rule);
 }
 
 void write_code_legend(TextOutput& out, const ReportTexts& texts) {
