@@ -34,7 +34,7 @@ struct MenuItem {
 constexpr MenuItem menu_items[] = {
     {6, 12, "F1", ';', 17, "FUEL-LOG", Choice::report, true, "F1",
      "LOADING FUEL-LOG REPORT PROGRAM - PLEASE WAIT"},
-    {6, 50, "SF1", 'T', 56, "COST PER MILE", Choice::report, false, "S1",
+    {6, 50, "SF1", 'T', 56, "COST PER MILE", Choice::report, true, "S1",
      "LOADING COST PER MILE REPORT PROGRAM - PLEASE WAIT"},
     {8, 12, "F2", '<', 17, "TRAVEL-LOG", Choice::report, true, "F2",
      "LOADING TRAVEL-LOG REPORT PROGRAM - PLEASE WAIT"},

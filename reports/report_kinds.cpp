@@ -35,6 +35,11 @@ void show_travel(Console& console, const ReportInput& in) {
     show_travel_report(console, in.log, in.options, in.texts);
 }
 
+void print_cost(TextOutput& out, PrintedOn, const ReportInput& in) {
+    print_cost_report(out, in.log, in.options, in.texts);
+}
+void show_cost(Console& console, const ReportInput& in) { show_cost_report(console, in.log, in.options, in.texts); }
+
 }  // namespace
 
 const std::vector<ReportKind>& report_kinds() {
@@ -52,6 +57,12 @@ const std::vector<ReportKind>& report_kinds() {
          "* NO TRAVEL-LOG RECORDS: ", travel_defaults, "* PRINTING TRAVEL-LOG REPORT - PLEASE WAIT *", 18,
          "* CREATING REPORT.TRV FILE - PLEASE WAIT *", 19, "REPORT.TRV",
          "* REPORT.TRV WOULD REPLACE THIS VEHICLE'S TRAVEL LOG - CHOOSE P OR S *", print_travel, show_travel},
+        // Reached from the report menu only; the fuel log gives the miles, the maintenance log
+        // and the policy cards beside it the other costs.
+        {"S1", 0, "  PRINT COST PER MILE  ", 54, false, {}, ".GAS", open_fuel_log, "* NO FUEL-LOG RECORDS: ",
+         cost_defaults, "* PRINTING COST-PER-MILE REPORT - PLEASE WAIT *", 17,
+         "* CREATING REPORT.CPM FILE - PLEASE WAIT *", 19, "REPORT.CPM",
+         "* NO REPORT FILE FOR A VEHICLE NAMED REPORT - CHOOSE P OR S *", print_cost, show_cost},
     };
     return kinds;
 }

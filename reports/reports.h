@@ -252,6 +252,20 @@ TravelTotals print_travel_report(TextOutput& out, RecordFile& log, const ReportO
                                  const ReportTexts& texts);
 void show_travel_report(Console& console, RecordFile& log, const ReportOptions& options, const ReportTexts& texts);
 
+// ---- Cost-per-mile report ----
+
+// FROM and TO: the whole period of the fuel log and of the maintenance log beside it.
+void cost_defaults(RecordFile& fuel_log, ReportOptions& options);
+// One page: the period's miles, gallons and average MPG; fuel, maintenance, loans "*" and
+// insurance with their costs per mile and their sum; loans "#" shown but not counted; the
+// maintenance cost of each code G-N. The maintenance log and the policy cards are read
+// beside the fuel log.
+void print_cost_report(TextOutput& out, RecordFile& fuel_log, const ReportOptions& options,
+                       const ReportTexts& texts);
+// The same lines on two screens, with their pauses.
+void show_cost_report(Console& console, RecordFile& fuel_log, const ReportOptions& options,
+                      const ReportTexts& texts);
+
 // ---- The kinds of report ----
 
 // What a report body gets: its own file open (the records from 1), the confirmed options,

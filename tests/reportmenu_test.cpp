@@ -44,7 +44,7 @@ TEST(ReportMenu, ShowsTheMenuWithTheSelectedVehicleAndDrive) {
         at(1, ""),
         at(30, "**  REPORT MENU  **"),
         at(1, ""),
-        at(56, "COST PER MILE", at(17, "FUEL-LOG", at(12, "F1"))),
+        at(56, "COST PER MILE", at(50, "SF1", at(17, "FUEL-LOG", at(12, "F1")))),
         at(1, ""),
         at(56, "SELECT VEHICLE", at(17, "TRAVEL-LOG", at(12, "F2"))),
         at(1, ""),
@@ -71,7 +71,7 @@ TEST(ReportMenu, ShowsTheMenuWithTheSelectedVehicleAndDrive) {
         int row, column, colour;
     } colours[] = {
         {1, 1, 1},   {1, 32, 3},  {2, 29, 3},  {4, 30, 7},   {6, 12, 15}, {6, 17, 2},
-        {6, 56, 2},  {10, 50, 15}, {12, 56, 2}, {22, 80, 1},  {24, 19, 3}, {24, 38, 15},
+        {6, 50, 15}, {6, 56, 2},  {10, 50, 15}, {12, 56, 2}, {22, 80, 1},  {24, 19, 3}, {24, 38, 15},
         {24, 51, 3}, {24, 59, 15},
     };
     for (const Colour& c : colours) EXPECT_EQ(fg_at(menu.console, c.row, c.column), c.colour) << c.row << "," << c.column;
@@ -155,7 +155,7 @@ TEST(ReportMenu, ControlBytesOfTheVehicleFieldShowAsBlanks) {
     EXPECT_EQ(menu.row(24), at(59, "C", at(51, "DRIVE:", at(38, "AB      ", at(19, "SELECTED VEHICLE:")))));
     EXPECT_EQ(menu.row(25), at(1, ""));
     EXPECT_EQ(menu.row(1), std::string(30, upper_bar) + " Pelor Software " + std::string(34, upper_bar));
-    EXPECT_EQ(menu.row(6), at(56, "COST PER MILE", at(17, "FUEL-LOG", at(12, "F1"))));
+    EXPECT_EQ(menu.row(6), at(56, "COST PER MILE", at(50, "SF1", at(17, "FUEL-LOG", at(12, "F1")))));
     EXPECT_EQ(menu.row(22), std::string(80, lower_bar));
     EXPECT_EQ(menu.terminal.beeps, 0);
 }

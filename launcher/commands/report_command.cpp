@@ -121,6 +121,7 @@ const std::vector<ReportCommandKind>& report_command_kinds() {
         {"fuel", "fill-ups, totals per paid code and the average MPG (REPORT.GAS)", "F1"},
         {"maint", "maintenance, accessories and expenses with their totals (REPORT.MNT)", "F3"},
         {"travel", "trips, and the trips, miles and tolls of each travel code (REPORT.TRV)", "F2"},
+        {"cost", "what the period cost, by kind and by maintenance code, and per mile (REPORT.CPM)", "S1"},
     };
     return table;
 }
