@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "program/program.h"
 #include "program/vehicle_prompt.h"
+#include "screen/keys.h"
 #include "screen/screen_parts.h"
 
 namespace {
@@ -68,7 +69,7 @@ void clear_rows(TvehmgrState& s, std::initializer_list<int> rows) {
 
 void clear_message_line(TvehmgrState& s) {
     clear_rows(s, {message_row});
-    s.message_flag = 'N';
+    s.message.shown = false;
 }
 
 void clear_help_lines(TvehmgrState& s) {
@@ -98,12 +99,12 @@ void show_message(TvehmgrState& s, int column, std::string_view text, bool vanis
     save_cursor(s);
     s.console.write_at(message_row, column, message_colour, text);
     s.console.beep();
-    if (vanishes) s.message_flag = 'Y';
+    if (vanishes) s.message.shown = true;
     restore_cursor(s);
 }
 
 void clear_message_if_pending(TvehmgrState& s) {
-    if (s.message_flag == 'Y') clear_message_line(s);
+    if (s.message.shown) clear_message_line(s);
 }
 
 void write_heading(TvehmgrState& s, int column, std::string_view heading) {
@@ -111,8 +112,8 @@ void write_heading(TvehmgrState& s, int column, std::string_view heading) {
 }
 
 void finish_operation(TvehmgrState& s) {
-    s.state_code = "CF10";
-    s.global_mode = 'N';
+    s.mode = TvehmgrState::Mode::finished;
+    s.global_mode = false;
     clear_work_area(s);
     clear_message_line(s);
     clear_help_lines(s);
@@ -145,8 +146,8 @@ void draw_frame(TvehmgrState& s) {
 }
 
 void draw_title_screen(TvehmgrState& s) {
-    if (s.state_code == "CF10") {
-        s.state_code = "I   ";
+    if (s.mode == TvehmgrState::Mode::finished) {
+        s.mode = TvehmgrState::Mode::title;
         // The operation's heading goes; the border underneath comes back.
         draw_border(s.console, 1, upper_half_char, 53, 76);
     }
@@ -203,14 +204,14 @@ void draw_vehicle_list(TvehmgrState& s) { draw_vehicle_list(s.console, s.control
 
 NameOutcome run_name_prompt(TvehmgrState& s, Operation operation) {
     VehiclePrompt prompt(s.console, s.control, operation);
-    prompt.global_key = s.state_code == "CF9 ";
+    prompt.global_key = s.mode == TvehmgrState::Mode::changing;
     NameOutcome outcome = run_name_prompt(prompt);
-    s.message_flag = prompt.message_flag;
+    s.message = prompt.message;
     s.field_width = 8;
     s.typed = prompt.typed;
     s.name_key = prompt.name_key;
     s.found_slot = prompt.found_slot;
-    if (outcome == NameOutcome::global_defaults) s.global_mode = 'Y';
+    if (outcome == NameOutcome::global_defaults) s.global_mode = true;
     if (outcome == NameOutcome::cancelled) finish_operation(s);
     return outcome;
 }
@@ -234,8 +235,8 @@ void show_no_active_vehicles(TvehmgrState& s) {
 enum class EntryMode { creating, changing_vehicle, changing_global };
 
 EntryMode entry_mode(const TvehmgrState& s) {
-    if (s.state_code == "CR  ") return EntryMode::creating;
-    return s.global_mode == 'Y' ? EntryMode::changing_global : EntryMode::changing_vehicle;
+    if (s.mode == TvehmgrState::Mode::creating) return EntryMode::creating;
+    return s.global_mode ? EntryMode::changing_global : EntryMode::changing_vehicle;
 }
 
 struct TextField {
@@ -289,7 +290,7 @@ enum class PageEnd { next_page, cancelled };
 // Esc cancels the whole entry.
 PageEnd edit_page(TvehmgrState& s, const std::vector<int>& ring) {
     Console& c = s.console;
-    const bool changing = s.state_code == "CF9 ";
+    const bool changing = s.mode == TvehmgrState::Mode::changing;
     size_t at = 0;
     for (;;) {
         const TextField& f = text_fields[ring[at]];
@@ -304,18 +305,18 @@ PageEnd edit_page(TvehmgrState& s, const std::vector<int>& ring) {
             std::string key;
             while (key.empty()) key = c.read_key();
             clear_message_if_pending(s);
-            const bool extended = key.size() == 2 && key[0] == '\0';
+            const Key typed_key = classify_key(key);
             const char ch = key[0];
-            if (!extended && ch == esc) {
+            if (typed_key == Key::esc) {
                 c.show_cursor(false);
                 finish_operation(s);
                 return PageEnd::cancelled;
             }
-            if (!extended && ch == enter) {
+            if (typed_key == Key::enter) {
                 c.show_cursor(false);
                 return PageEnd::next_page;
             }
-            if (!extended && ch == backspace) {
+            if (typed_key == Key::backspace) {
                 if (s.typed.empty()) {
                     c.beep();
                 } else {
@@ -325,8 +326,8 @@ PageEnd edit_page(TvehmgrState& s, const std::vector<int>& ring) {
                 }
                 continue;
             }
-            if (extended && (key[1] == 'G' || key[1] == 'O')) {
-                at = key[1] == 'G' ? (at + ring.size() - 1) % ring.size() : (at + 1) % ring.size();
+            if (typed_key == Key::home || typed_key == Key::end) {
+                at = typed_key == Key::home ? (at + ring.size() - 1) % ring.size() : (at + 1) % ring.size();
                 moved = true;
                 continue;
             }
@@ -334,7 +335,7 @@ PageEnd edit_page(TvehmgrState& s, const std::vector<int>& ring) {
                 c.beep();
                 continue;
             }
-            if (extended || ch < ' ' || ch > 'z') {
+            if (typed_key != Key::character || ch < ' ' || ch > 'z') {
                 show_message(s, 9, "* INVALID CHARACTER *", true);
                 continue;
             }
@@ -427,9 +428,9 @@ void remove_odometer_characters(TvehmgrState& s, bool creating) {
 }
 
 // Six digits, the point, one digit. In changing mode an Enter before the text is complete
-// keeps the stored odometer (message flag "X"). With retry the entry starts again after a
-// refused value, saying so.
-void run_odometer_entry(TvehmgrState& s, bool creating, const std::string& stored, bool retry) {
+// keeps the stored odometer: the result is then false. With retry the entry starts again
+// after a refused value, saying so.
+bool run_odometer_entry(TvehmgrState& s, bool creating, const std::string& stored, bool retry) {
     Console& c = s.console;
     clear_work_area(s);
     clear_help_lines(s);
@@ -447,7 +448,7 @@ void run_odometer_entry(TvehmgrState& s, bool creating, const std::string& store
         // A missing fuel log reads as zero bytes; they show as blanks.
         c.write_at(9, 30, value_colour, shown_text(stored));
         help_line(s, 22, enter_help);
-        s.message_flag = ' ';
+        s.message.shown = false;
     }
     s.odometer_text.clear();
     c.move_cursor(9, 30);
@@ -459,12 +460,11 @@ void run_odometer_entry(TvehmgrState& s, bool creating, const std::string& store
         clear_message_if_pending(s);
         if (ch == enter && !creating && s.odometer_text.size() < 8) {
             c.show_cursor(false);
-            s.message_flag = 'X';
-            return;
+            return false;
         }
         if (ch == enter && s.odometer_text.size() == 8) {
             c.show_cursor(false);
-            return;
+            return true;
         }
         if (ch == backspace) {
             if (s.odometer_text.empty())
@@ -559,7 +559,7 @@ void run_select(TvehmgrState& s) {
         finish_operation(s);
         return;
     }
-    s.state_code = "S   ";
+    s.mode = TvehmgrState::Mode::selecting;
     help_line(s, 21, texts_of(Operation::select).short_esc);
     draw_vehicle_list(s);
     if (run_name_prompt(s, Operation::select) == NameOutcome::found) {
@@ -580,7 +580,7 @@ void run_add(TvehmgrState& s) {
         finish_operation(s);
         return;
     }
-    s.state_code = "CR  ";
+    s.mode = TvehmgrState::Mode::creating;
     draw_vehicle_list(s);
     if (run_name_prompt(s, Operation::add) != NameOutcome::found) return;
     clear_rows(s, {3, 4});
@@ -624,7 +624,7 @@ void change_global_defaults(TvehmgrState& s) {
     company.name = s.working_company;
     write_company_record(s.control, company);
     write_slot(s, 3, 'D', "", s.working);
-    s.global_mode = 'N';
+    s.global_mode = false;
     finish_operation(s);
 }
 
@@ -632,7 +632,7 @@ void change_global_defaults(TvehmgrState& s) {
 char ask_change_fuel_log(TvehmgrState& s) {
     Console& c = s.console;
     c.write_at(prompt_row, 2, prompt_colour, "CHANGE FUEL-LOG FILE (Y/N): ");
-    s.message_flag = 'N';
+    s.message.shown = false;
     s.field_width = 1;
     c.move_cursor(prompt_row, 30);
     c.show_cursor(true);
@@ -666,9 +666,7 @@ void change_beginning_odometer(TvehmgrState& s) {
     const std::string stored = field_text(log, fuel_field::odometer);
     bool retry = false;
     for (;;) {
-        run_odometer_entry(s, false, stored, retry);
-        if (s.message_flag == 'X') {
-            s.message_flag = ' ';
+        if (!run_odometer_entry(s, false, stored, retry)) {
             close_file(log);
             return;
         }
@@ -698,7 +696,7 @@ void change_vehicle_defaults(TvehmgrState& s) {
 
 void run_change_defaults(TvehmgrState& s) {
     read_company_and_global_texts(s);
-    s.global_mode = 'N';
+    s.global_mode = false;
     clear_work_area(s);
     clear_help_lines(s);
     write_heading(s, 58, "  CHANGE DEFAULTS  ");
@@ -735,29 +733,39 @@ void start_vehicle_manager(TvehmgrState& s) {
     read_company_and_global_texts(s);
 }
 
+// The title screen's commands: the key, the mode it starts and the operation. Select and
+// delete bring the title screen back at once; after add and change defaults a command key
+// typed ahead starts its operation before the title screen is drawn again.
+struct VehmgrCommand {
+    Key key;
+    TvehmgrState::Mode mode;
+    void (*run)(TvehmgrState& s);
+    bool title_at_once;
+};
+
+const VehmgrCommand commands[] = {
+    {Key::f1, TvehmgrState::Mode::selecting, run_select, true},
+    {Key::f2, TvehmgrState::Mode::adding, run_add, false},
+    {Key::f3, TvehmgrState::Mode::deleting, run_delete, true},
+    {Key::f9, TvehmgrState::Mode::changing, run_change_defaults, false},
+    {Key::f10, TvehmgrState::Mode::leaving, leave_for_main_menu, false},
+};
+
 void run_command_loop(TvehmgrState& s) {
     for (;;) {
-        if (s.state_code == "SF1 ") run_select(s);
-        if (s.state_code == "DF3 ") run_delete(s);
-        if (s.state_code == "CF10") {
+        if (s.mode == TvehmgrState::Mode::finished) {
             draw_title_screen(s);
-            continue;
+        } else {
+            for (const VehmgrCommand& command : commands) {
+                if (command.mode != s.mode) continue;
+                command.run(s);
+                if (command.title_at_once) draw_title_screen(s);
+                break;
+            }
         }
-        if (s.state_code == "IF2 ") run_add(s);
-        if (s.state_code == "CF9 ") run_change_defaults(s);
-        if (s.state_code == "IF10") leave_for_main_menu(s);
-        // After add and change defaults a command key typed ahead starts its operation
-        // before the title screen is drawn again.
-        std::string key = s.console.read_key();
-        if (key.size() != 2 || key[0] != '\0') continue;
-        switch (key[1]) {
-        case ';': s.state_code = "SF1 "; break;
-        case '<': s.state_code = "IF2 "; break;
-        case '=': s.state_code = "DF3 "; break;
-        case 'C': s.state_code = "CF9 "; break;
-        case 'D': s.state_code = "IF10"; break;
-        default: break;
-        }
+        const Key key = classify_key(s.console.read_key());
+        for (const VehmgrCommand& command : commands)
+            if (command.key == key) s.mode = command.mode;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "screen/console.h"
 #include "files/record_file.h"
+#include "screen/field_entry.h"
 
 // The 18 code texts of a control record, each at most its field's width.
 struct CodeTexts {
@@ -19,13 +20,21 @@ struct TvehmgrState {
     explicit TvehmgrState(Console& c) : console(c) {}
 
     Console& console;
-    // Which operation is requested or running: "", "I   ", "SF1 ", "S   ", "IF2 ", "CR  ",
-    // "DF3 ", "CF9 ", "CF10" (an operation ended), "IF10" (leave for the main menu).
-    std::string state_code;
-    char global_mode = 'N';   // "Y" while the global defaults are being changed
-    // "Y": a message stands that the next key clears; "N": the line is clear; "X": the
-    // odometer entry ended keeping the stored value; " ": the odometer entry is running.
-    char message_flag = 'N';
+    // Which operation is requested or running.
+    enum class Mode {
+        title,            // the title screen shows, keys are read
+        finished,         // an operation ended; the title screen comes back
+        selecting,
+        adding,           // a new vehicle's name is asked for
+        creating,         // a new vehicle's texts and odometer are typed
+        deleting,
+        changing,         // change defaults, for a vehicle or the global ones
+        leaving,          // back to the main menu
+    };
+    Mode mode = Mode::title;
+    bool global_mode = false;  // the global defaults are being changed
+    // A message stands that the next key clears.
+    MessageLine message;
     char drive = 0;
     RecordFile control;       // TML.CTL, open from start-up to the hand-over
 

@@ -56,14 +56,14 @@ void show_message(VehiclePrompt& p, std::string_view text, bool vanishes) {
     write_blanks(p.console, message_row, screen_columns);
     p.console.write_at(message_row, 9, message_colour, text);
     p.console.beep();
-    if (vanishes) p.message_flag = 'Y';
+    if (vanishes) p.message.shown = true;
     p.console.move_cursor(saved_row, saved_column);
 }
 
 void clear_message_if_pending(VehiclePrompt& p) {
-    if (p.message_flag != 'Y') return;
+    if (!p.message.shown) return;
     clear_row_keeping_cursor(p.console, message_row);
-    p.message_flag = 'N';
+    p.message.shown = false;
 }
 
 void show_short_esc_line(Console& console, VehicleOperation operation) {
@@ -104,7 +104,7 @@ FieldEnd run_name_field(VehiclePrompt& p) {
     c.move_cursor(prompt_row, 2);
     c.flush_keys();
     c.write_line("ENTER VEHICLE NAME: ");
-    p.message_flag = 'N';
+    p.message.shown = false;
     p.typed.clear();
     c.move_cursor(prompt_row, 22);
     c.show_cursor(true);

@@ -8,6 +8,7 @@
 
 #include "files/record_file.h"
 #include "screen/console.h"
+#include "screen/field_entry.h"
 
 enum class VehicleOperation { select, add, remove, change };
 
@@ -26,8 +27,8 @@ struct VehiclePrompt {
     VehicleOperation operation;
     // "@" asks for the global defaults instead of a vehicle (change defaults only).
     bool global_key = false;
-    // "Y": a message stands that the next key clears; "N": the line is clear.
-    char message_flag = 'N';
+    // A message stands that the next key clears.
+    MessageLine message;
     std::string typed;     // the name typed so far
     std::string name_key;  // the typed name blank-padded to 8
     int found_slot = 0;
