@@ -52,7 +52,7 @@ constexpr MenuItem menu_items[] = {
      "LOADING TIRES REPORT PROGRAM - PLEASE WAIT"},
     {18, 12, "F7", 'A', 17, "LOAN/LEASE", Choice::report, false, "F7",
      "LOADING LOAN/LEASE REPORT PROGRAM - PLEASE WAIT"},
-    {20, 12, "F8", 'B', 17, "MAINTENANCE/REMINDER", Choice::report, false, "F8",
+    {20, 12, "F8", 'B', 17, "MAINTENANCE/REMINDER", Choice::report, true, "F8",
      "LOADING MAINTENANCE/REMINDER REPORT PROGRAM - PLEASE WAIT"},
 };
 

@@ -1,5 +1,6 @@
 // The table of the reports this program makes: one row per request the report menu can
 // send. A new report is its row here and its bodies in a file of its own.
+#include "files/service_book_file.h"
 #include "reports.h"
 
 namespace {
@@ -40,6 +41,19 @@ void print_cost(TextOutput& out, PrintedOn, const ReportInput& in) {
 }
 void show_cost(Console& console, const ReportInput& in) { show_cost_report(console, in.log, in.options, in.texts); }
 
+// The due list is worked out for today: it has no period.
+void no_defaults(RecordFile&, ReportOptions&) {}
+
+// The schedule is the report's file; the reminders beside it must be there too.
+bool open_schedule(RecordFile& file, std::string_view name) {
+    std::string reminders(name);
+    reminders.replace(reminders.size() - 3, 3, "REM");
+    RecordFile probe;
+    if (!open_service_book(probe, reminders)) return false;
+    close_file(probe);
+    return open_service_book(file, name);
+}
+
 }  // namespace
 
 const std::vector<ReportKind>& report_kinds() {
@@ -63,6 +77,12 @@ const std::vector<ReportKind>& report_kinds() {
          cost_defaults, "* PRINTING COST-PER-MILE REPORT - PLEASE WAIT *", 17,
          "* CREATING REPORT.CPM FILE - PLEASE WAIT *", 19, "REPORT.CPM",
          "* NO REPORT FILE FOR A VEHICLE NAMED REPORT - CHOOSE P OR S *", print_cost, show_cost},
+
+        {"F8", 0, "  PRINT MAINTENANCE/REMINDER  ", 47, false, {}, ".SRV", open_schedule,
+         "* NO SERVICE SCHEDULE: ", no_defaults, "* PRINTING MAINTENANCE/REMINDER REPORT - PLEASE WAIT *", 13,
+         "* CREATING REPORT.DUE FILE - PLEASE WAIT *", 19, "REPORT.DUE",
+         "* A VEHICLE NAMED REPORT CANNOT HAVE ITS REPORT IN A FILE - CHOOSE P OR S *", print_reminder_report,
+         show_reminder_report, false},
     };
     return kinds;
 }

@@ -394,12 +394,17 @@ void run_report(Console& console, TlgtmState& state, const ReportKind& report) {
     report.defaults(state.log, state.options);
     close_file(state.log);
 
-    draw_options_screen(console, state, report);
-    if (!edit_options(console, state, report)) {
-        finish(console, state);
-        return;
+    if (report.asks_options) {
+        draw_options_screen(console, state, report);
+        if (!edit_options(console, state, report)) {
+            finish(console, state);
+            return;
+        }
+        confirm_options(state.options);
+    } else {
+        clear_rows(console, 3, 18, screen_columns);
+        write_line_at(console, 1, report.title_column, 12, report.title);
     }
-    confirm_options(state.options);
     clear_help_rows(console);
 
     state.options.destination = ask_destination(console, state, report);

@@ -306,7 +306,16 @@ struct ReportKind {
     const char* file_refusal;  // when that name is the vehicle's own file (a vehicle REPORT)
     void (*print)(TextOutput& out, PrintedOn where, const ReportInput& input);
     void (*show)(Console& console, const ReportInput& input);
+    // false: a report of no period and no codes (the due list), which goes straight to
+    // the destination without an options screen.
+    bool asks_options = true;
 };
+
+// ---- MAINTENANCE/REMINDER report ----
+
+// The due list of the vehicle: services, open reminders and the cards' dates.
+void print_reminder_report(TextOutput& out, PrintedOn where, const ReportInput& input);
+void show_reminder_report(Console& console, const ReportInput& input);
 
 // The row of a request ("F1"), or nothing for a request no report answers.
 const ReportKind* report_kind(std::string_view request);

@@ -58,7 +58,7 @@ TEST(ReportMenu, ShowsTheMenuWithTheSelectedVehicleAndDrive) {
         at(1, ""),
         at(17, "LOAN/LEASE"),
         at(1, ""),
-        at(17, "MAINTENANCE/REMINDER"),
+        at(17, "MAINTENANCE/REMINDER", at(12, "F8")),
         at(1, ""),
         std::string(80, lower_bar),
         at(1, ""),
@@ -71,7 +71,7 @@ TEST(ReportMenu, ShowsTheMenuWithTheSelectedVehicleAndDrive) {
         int row, column, colour;
     } colours[] = {
         {1, 1, 1},   {1, 32, 3},  {2, 29, 3},  {4, 30, 7},   {6, 12, 15}, {6, 17, 2},
-        {6, 50, 15}, {6, 56, 2},  {10, 50, 15}, {12, 56, 2}, {22, 80, 1},  {24, 19, 3}, {24, 38, 15},
+        {6, 50, 15}, {6, 56, 2},  {10, 50, 15}, {12, 56, 2}, {20, 12, 15}, {20, 17, 2}, {22, 80, 1},  {24, 19, 3}, {24, 38, 15},
         {24, 51, 3}, {24, 59, 15},
     };
     for (const Colour& c : colours) EXPECT_EQ(fg_at(menu.console, c.row, c.column), c.colour) << c.row << "," << c.column;
@@ -85,6 +85,7 @@ TEST(ReportMenu, ChoosingWritesTheRequestAndHandsOverWithTheLoadingMessage) {
         {keys::f1, "F1", "TLGTM.EXE", "LOADING FUEL-LOG REPORT PROGRAM - PLEASE WAIT"},
         {keys::f3, "F3", "TLGTM.EXE", "LOADING MAINT/ACCESS/MISC REPORT PROGRAM - PLEASE WAIT"},
         {keys::f2, "F2", "TLGTM.EXE", "LOADING TRAVEL-LOG REPORT PROGRAM - PLEASE WAIT"},
+        {keys::f8, "F8", "TLGTM.EXE", "LOADING MAINTENANCE/REMINDER REPORT PROGRAM - PLEASE WAIT"},
         {keys::shift_f3, "  ", "TMENU.EXE", "LOADING MAIN MENU PROGRAM - PLEASE WAIT"},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/travel_log_file.h"
+#include "files/service_book_file.h"
 #include "kinds.h"
 
 namespace {
@@ -89,6 +90,45 @@ void export_travel(ExportJob& job) {
     close_file(log);
 }
 
+// The service schedule and the reminders, tml format only: every field of every record,
+// the placeholder and deleted lines included.
+// A missing book is refused when it is asked for by name; with KIND all it is left out
+// (no file), as a home may hold vehicles older than the book.
+bool open_book(ExportJob& job, RecordFile& book, const std::string& extension) {
+    if (open_service_book(book, log_file_name(job.session.drive(), job.vehicle.name, extension))) return true;
+    if (job.args.positional[0] == "all") return false;
+    throw DataRefusal(job.session.path_of(job.vehicle.name + extension) + ": missing");
+}
+
+std::string status_cell(char status) { return tml_cell(std::string(1, status)); }
+
+void export_schedule(ExportJob& job) {
+    RecordFile book;
+    if (!open_book(job, book, ".SRV")) return;
+    job.csv.row({"Record", "Status", "Code", "Service", "Miles", "Months"});
+    long count = book_record_count(book);
+    for (long n = 1; n <= count; ++n) {
+        ServiceLine line = read_service_line(book, n);
+        job.csv.row({std::to_string(line.number), status_cell(line.status), tml_cell(std::string(1, line.code)),
+                     tml_cell(line.text), tml_cell(line.miles), tml_cell(line.months)});
+    }
+    close_file(book);
+}
+
+void export_reminders(ExportJob& job) {
+    RecordFile book;
+    if (!open_book(job, book, ".REM")) return;
+    job.csv.row({"Record", "Status", "Reminder", "DueDate", "DueOdometer", "Done", "DoneDate", "SetOdometer"});
+    long count = book_record_count(book);
+    for (long n = 1; n <= count; ++n) {
+        Reminder r = read_reminder(book, n);
+        job.csv.row({std::to_string(r.number), status_cell(r.status), tml_cell(r.text), tml_date_cell(r.due_date),
+                     tml_cell(r.due_odometer), tml_cell(std::string(1, r.done)), tml_date_cell(r.done_date),
+                     tml_cell(r.set_odometer)});
+    }
+    close_file(book);
+}
+
 const char* const export_help_text =
     "A log as CSV (RFC 4180: commas, quotes doubled, CR LF line ends, UTF-8 from\n"
     "code page 437), to standard output or to FILE.\n"
@@ -111,6 +151,8 @@ const std::vector<ExportKind>& export_kinds() {
         {"maint", "the maintenance log, placeholder and deleted records included", {"tml", "lubelogger"},
          export_maint},
         {"travel", "the travel log: every trip, placeholder and deleted trips included", {"tml"}, export_travel},
+        {"schedule", "the service schedule: code, service, interval in miles and months", {"tml"}, export_schedule},
+        {"reminders", "the reminders: text, due date and odometer, done or open", {"tml"}, export_reminders},
     };
     return table;
 }
@@ -159,6 +201,7 @@ int run_export_command(const CommandArgs& args, CommandIo& io) {
             CsvWriter csv;
             ExportJob job{*session, vehicle, args, format, csv};
             kind->write(job);
+            if (csv.text().empty()) continue;  // a book the vehicle does not have
             files.emplace_back(vehicle.name + "." + kind->name + ".csv", csv.text());
         }
     }

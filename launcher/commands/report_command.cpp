@@ -50,7 +50,8 @@ const ReportKind& generator_row(const ReportCommandKind& kind) {
 
 bool takes_option(const ReportCommandKind& kind, const std::string& option) {
     const OptionGroups& groups = generator_row(kind).groups;
-    if (option == "--from" || option == "--to" || option == "--dos") return true;
+    if (option == "--dos") return true;
+    if (option == "--from" || option == "--to") return generator_row(kind).asks_options;
     if (option == "--paid") return groups.paid;
     if (option == "--codes" || option == "--loans") return groups.maint_and_loans;
     if (option == "--travel") return groups.travel;
@@ -100,12 +101,12 @@ void write_report(const ReportCommandKind& kind, Session& session, const Vehicle
 }
 
 const char* const report_help_text =
-    "The report generator's file report (REPORT.GAS, REPORT.MNT, REPORT.TRV) on\n"
-    "standard output: the same pages of 66 lines, the same lines, totals and\n"
-    "selection, with LF line ends and no byte 26. The dates default to the whole log,\n"
-    "every code is selected.\n"
+    "The report generator's file report (REPORT.GAS, REPORT.MNT, REPORT.TRV,\n"
+    "REPORT.DUE) on standard output: the same pages of 66 lines, the same lines,\n"
+    "totals and selection, with LF line ends and no byte 26. The dates default to the\n"
+    "whole log, every code is selected.\n"
     "\n"
-    "  --from DATE     the first date (MM-DD-YY or YYYY-MM-DD)\n"
+    "  --from DATE     the first date (MM-DD-YY or YYYY-MM-DD), where it has a period\n"
     "  --to DATE       the last date; the listing ends at the first record after it\n"
     "  --dos           exactly the bytes of the report file: CR LF lines, byte 26\n"
     "  --paid LETTERS  only these paid codes (of ABCDEF), where the report has them\n"
@@ -122,6 +123,7 @@ const std::vector<ReportCommandKind>& report_command_kinds() {
         {"maint", "maintenance, accessories and expenses with their totals (REPORT.MNT)", "F3"},
         {"travel", "trips, and the trips, miles and tolls of each travel code (REPORT.TRV)", "F2"},
         {"cost", "what the period cost, by kind and by maintenance code, and per mile (REPORT.CPM)", "S1"},
+        {"due", "services and reminders due, most urgent first, as of today (REPORT.DUE)", "F8"},
     };
     return table;
 }

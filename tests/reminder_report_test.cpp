@@ -1,0 +1,145 @@
+// The MAINTENANCE/REMINDER report as the user gets it: from the report menu's request "F8"
+// through the report generator to REPORT.DUE, the printer and the screen, and from
+// `tml report due`; and both books through `tml export`.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+#include "reports.h"
+#include "service/due_list.h"
+#include "service/due_report.h"
+#include "service_fixtures.h"
+
+namespace {
+
+using namespace service_test;
+
+// Keeps the screen of every timed pause: a screen report is seen only while it pauses.
+struct PausingTerminal : ScriptedTerminal {
+    using ScriptedTerminal::ScriptedTerminal;
+    std::vector<Screen> pauses;
+    void pause_ms(int milliseconds) override {
+        ScriptedTerminal::pause_ms(milliseconds);
+        pauses.push_back(last_presented);
+    }
+};
+
+struct ReminderReportTest : ::testing::Test {
+    ServiceHome van;
+    void SetUp() override {
+        van.fuel({{"01-05-24", "010200.0"}, {"05-20-24", "017600.0"}});
+        van.maint({{"01-10-24", "012600", "OIL CHANGE", "AG "}});
+        van.schedule({{'G', "OIL CHANGE", 3000, 0}, {'H', "ROTATE TIRES", 9000, 12}});
+        van.reminders({{"RENEW PARKING PERMIT", "06-20-24", 0, 0}});
+    }
+    void request(const std::string& code) {
+        RecordFile control;
+        open_control_file(control, 'C');
+        write_report_request(control, code);
+        close_file(control);
+    }
+    // The report's lines as the due list prints them, each ended CR LF.
+    std::string printed_lines() {
+        LineCollector out;
+        print_due_report(out, read_due_list('C', "VAN"), "TARNWICK HAULAGE", "VAN     ");
+        std::string text;
+        for (const std::string& line : out.done()) text += line + "\r\n";
+        return text;
+    }
+};
+
+TEST_F(ReminderReportTest, RequestF8GoesStraightToTheDestinationAndWritesReportDue) {
+    request("F8");
+    PausingTerminal terminal;
+    Console con{terminal};
+    ProgramRun run = run_scripted(run_tlgtm, con);
+    EXPECT_EQ(run.outcome, ProgramRun::script_ended);
+    EXPECT_EQ(row_text(con, 1).substr(46, 30), "  PRINT MAINTENANCE/REMINDER  ");
+    EXPECT_EQ(row_text(con, 16).substr(1, 47), "PRINT TO PRINTER (P), SCREEN (S), OR FILE (F): ");
+    EXPECT_EQ(row_text(con, 4), std::string(80, ' '));  // no FROM and TO: the list has no period
+
+    request("F8");
+    PausingTerminal to_file({"f"});
+    Console file_con{to_file};
+    run_scripted(run_tlgtm, file_con);
+    std::string bytes = read_bytes(van.home.file("REPORT.DUE"));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\x1a');
+    EXPECT_EQ(bytes.substr(0, bytes.size() - 1), printed_lines());
+    EXPECT_NE(bytes.find(" G  OIL CHANGE                3,000 MI        01-10-24  12,600           15,600\r\n"
+                         "    OVERDUE\r\n"),
+              std::string::npos);
+    // Back on REPORT MENU #1 afterwards.
+    EXPECT_EQ(row_text(file_con, 5).substr(28, 22), "**  REPORT MENU #1  **");
+}
+
+TEST_F(ReminderReportTest, ToThePrinterInPagesOf66Lines) {
+    request("F8");
+    PausingTerminal terminal({"P", "y"});
+    Console con{terminal};
+    run_scripted(run_tlgtm, con);
+    std::string printed = van.printed();
+    EXPECT_EQ(printed, printed_lines());
+    size_t lines = 0;
+    for (size_t at = printed.find("\r\n"); at != std::string::npos; at = printed.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines, 66u);
+}
+
+TEST_F(ReminderReportTest, OnTheScreenWithTheStateInItsColour) {
+    request("F8");
+    PausingTerminal terminal({"s"});
+    Console con{terminal};
+    run_scripted(run_tlgtm, con);
+    ASSERT_EQ(terminal.pauses.size(), 1u);
+    const Screen& shown = terminal.pauses[0];
+    EXPECT_EQ(screen_row_text(shown, 2).substr(0, 57), "AS OF 06-01-24   ODOMETER  17,600   2 OVERDUE OR DUE SOON");
+    EXPECT_EQ(screen_row_text(shown, 6).substr(0, 20), " G  OIL CHANGE      ");
+    EXPECT_EQ(screen_row_text(shown, 7).substr(0, 12), "    OVERDUE ");
+    EXPECT_EQ(attr_foreground(shown.cells[6][4].attr), 12);
+    EXPECT_EQ(screen_row_text(shown, 9).substr(0, 13), "    DUE SOON ");
+    EXPECT_EQ(attr_foreground(shown.cells[8][4].attr), 14);
+}
+
+TEST_F(ReminderReportTest, WithoutItsBooksTheReportIsRefusedOnReportMenu1) {
+    std::remove(van.home.file("VAN.REM").c_str());
+    request("F8");
+    PausingTerminal terminal;
+    Console con{terminal};
+    ProgramRun run = run_scripted(run_tlgtm, con);
+    EXPECT_EQ(run.outcome, ProgramRun::script_ended);
+    EXPECT_NE(row_text(con, 18).find("NO SERVICE SCHEDULE: C:VAN.SRV IS MISSING OR EMPTY"), std::string::npos)
+        << row_text(con, 18);
+    EXPECT_FALSE(file_exists(van.home.file("VAN.REM")));
+    EXPECT_FALSE(file_exists(van.home.file("REPORT.DUE")));
+}
+
+TEST_F(ReminderReportTest, TmlReportDueWritesTheSameLines) {
+    CliRun run = run_tml({"report", "due", "--home", van.home.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected = printed_lines();
+    std::string lf;
+    for (char c : expected)
+        if (c != '\r') lf += c;
+    EXPECT_EQ(run.out, lf);
+    CliRun refused = run_tml({"report", "due", "--from", "01-01-24", "--home", van.home.path()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+}
+
+TEST_F(ReminderReportTest, TmlExportCarriesBothBooks) {
+    CliRun schedule = run_tml({"export", "schedule", "--home", van.home.path()});
+    EXPECT_EQ(schedule.status, 0) << schedule.err;
+    EXPECT_EQ(schedule.out,
+              "Record,Status,Code,Service,Miles,Months\r\n"
+              "1,,G,OIL CHANGE,03000,\r\n"
+              "2,,H,ROTATE TIRES,09000,12\r\n");
+    CliRun reminders = run_tml({"export", "reminders", "--home", van.home.path()});
+    EXPECT_EQ(reminders.status, 0) << reminders.err;
+    EXPECT_EQ(reminders.out,
+              "Record,Status,Reminder,DueDate,DueOdometer,Done,DoneDate,SetOdometer\r\n"
+              "1,,RENEW PARKING PERMIT,2024-06-20,,,,000000\r\n");
+}
+
+}  // namespace
