@@ -2,6 +2,7 @@
 
 #include "files/control_files.h"
 #include "program/program.h"
+#include "program/vehicle_prompt.h"
 #include "screen/screen_parts.h"
 
 namespace {
@@ -11,6 +12,7 @@ constexpr int item_colour = 2;
 
 // What a chosen item does without leaving the menu (the select of a vehicle).
 using InPlaceAction = void (*)(Console&, TlmenuState&);
+void select_vehicle_here(Console& console, TlmenuState& state);
 
 enum class Choice { report, main_menu, exit, in_place };
 
@@ -38,7 +40,7 @@ constexpr MenuItem menu_items[] = {
      "LOADING COST PER MILE REPORT PROGRAM - PLEASE WAIT"},
     {8, 12, "F2", '<', 17, "TRAVEL-LOG", Choice::report, true, "F2",
      "LOADING TRAVEL-LOG REPORT PROGRAM - PLEASE WAIT"},
-    {8, 50, "SF2", 'U', 56, "SELECT VEHICLE", Choice::in_place, false, "", ""},
+    {8, 50, "SF2", 'U', 56, "SELECT VEHICLE", Choice::in_place, true, "", "", select_vehicle_here},
     {10, 12, "F3", '=', 17, "MAINT/ACCESS/MISC-LOG", Choice::report, true, "F3",
      "LOADING MAINT/ACCESS/MISC REPORT PROGRAM - PLEASE WAIT"},
     {10, 50, "SF3", 'V', 56, "RETURN TO MAIN MENU", Choice::main_menu, true, "  ",
@@ -127,6 +129,41 @@ void write_request(TlmenuState& state, std::string_view request) {
     console.clear_screen();
     write_request(state, "  ");
     end_program(console);
+}
+
+void draw_whole_menu(Console& console, const TlmenuState& state) {
+    console.set_colour(7, 0);
+    console.clear_screen();
+    draw_menu(console);
+    draw_status_line(console, state);
+}
+
+// The vehicle manager's select on a screen of its own: the vehicle list and the name
+// prompt, record 1 written the same way, then the menu again with the vehicle chosen (or
+// the old one after Esc) on its status line.
+void select_vehicle_here(Console& console, TlmenuState& state) {
+    console.set_colour(7, 0);
+    console.clear_screen();
+    draw_bar(console, 1, 223);
+    draw_bar(console, 19, 220);
+    console.write_at(1, 59, 12, "  SELECT VEHICLE  ");
+    if (!any_active_vehicle(state.control)) {
+        for (int i = 0; i < 3; ++i) console.beep();
+        console.write_at(18, 30, 13, "NO ACTIVE VEHICLES FOUND");
+        console.pause_loops(3000);
+        // Keys typed at the notice were not meant for the menu.
+        console.flush_keys();
+    } else {
+        console.write_at(21, 2, 11, texts_of(VehicleOperation::select).short_esc);
+        draw_vehicle_list(console, state.control);
+        VehiclePrompt prompt(console, state.control, VehicleOperation::select);
+        if (run_name_prompt(prompt) == NameOutcome::found) select_vehicle(state.control, prompt.found_slot);
+    }
+    // The buffer holds record 1 again, as the hand-over's request writes it back.
+    read_record(state.control, 1);
+    state.vehicle = field_text(state.control, control_field::name);
+    console.show_cursor(false);
+    draw_whole_menu(console, state);
 }
 
 }  // namespace
