@@ -46,7 +46,7 @@ TEST(ReportMenu, ShowsTheMenuWithTheSelectedVehicleAndDrive) {
         at(1, ""),
         at(56, "COST PER MILE", at(50, "SF1", at(17, "FUEL-LOG", at(12, "F1")))),
         at(1, ""),
-        at(56, "SELECT VEHICLE", at(17, "TRAVEL-LOG", at(12, "F2"))),
+        at(56, "SELECT VEHICLE", at(50, "SF2", at(17, "TRAVEL-LOG", at(12, "F2")))),
         at(1, ""),
         at(56, "RETURN TO MAIN MENU", at(50, "SF3", at(17, "MAINT/ACCESS/MISC-LOG", at(12, "F3")))),
         at(1, ""),
