@@ -3,6 +3,7 @@
 #include "files/control_files.h"
 #include "program/program.h"
 #include "program/vehicle_prompt.h"
+#include "screen/keys.h"
 #include "screen/screen_parts.h"
 
 namespace {
@@ -23,7 +24,7 @@ struct MenuItem {
     int row;
     int key_column;     // the key label, 12 on the left and 50 on the right
     const char* label;  // "F1", "SF3"
-    char scan;          // the scan character of that key
+    Key key;
     int text_column;
     const char* text;
     Choice choice;
@@ -34,27 +35,27 @@ struct MenuItem {
 };
 
 constexpr MenuItem menu_items[] = {
-    {6, 12, "F1", ';', 17, "FUEL-LOG", Choice::report, true, "F1",
+    {6, 12, "F1", Key::f1, 17, "FUEL-LOG", Choice::report, true, "F1",
      "LOADING FUEL-LOG REPORT PROGRAM - PLEASE WAIT"},
-    {6, 50, "SF1", 'T', 56, "COST PER MILE", Choice::report, true, "S1",
+    {6, 50, "SF1", Key::shift_f1, 56, "COST PER MILE", Choice::report, true, "S1",
      "LOADING COST PER MILE REPORT PROGRAM - PLEASE WAIT"},
-    {8, 12, "F2", '<', 17, "TRAVEL-LOG", Choice::report, true, "F2",
+    {8, 12, "F2", Key::f2, 17, "TRAVEL-LOG", Choice::report, true, "F2",
      "LOADING TRAVEL-LOG REPORT PROGRAM - PLEASE WAIT"},
-    {8, 50, "SF2", 'U', 56, "SELECT VEHICLE", Choice::in_place, true, "", "", select_vehicle_here},
-    {10, 12, "F3", '=', 17, "MAINT/ACCESS/MISC-LOG", Choice::report, true, "F3",
+    {8, 50, "SF2", Key::shift_f2, 56, "SELECT VEHICLE", Choice::in_place, true, "", "", select_vehicle_here},
+    {10, 12, "F3", Key::f3, 17, "MAINT/ACCESS/MISC-LOG", Choice::report, true, "F3",
      "LOADING MAINT/ACCESS/MISC REPORT PROGRAM - PLEASE WAIT"},
-    {10, 50, "SF3", 'V', 56, "RETURN TO MAIN MENU", Choice::main_menu, true, "  ",
+    {10, 50, "SF3", Key::shift_f3, 56, "RETURN TO MAIN MENU", Choice::main_menu, true, "  ",
      "LOADING MAIN MENU PROGRAM - PLEASE WAIT"},
-    {12, 12, "F4", '>', 17, "IDENTIFICATION/REGISTRATION", Choice::report, false, "F4",
+    {12, 12, "F4", Key::f4, 17, "IDENTIFICATION/REGISTRATION", Choice::report, false, "F4",
      "LOADING IDENTIFICATION/REGISTRATION REPORT PROGRAM - PLEASE WAIT"},
-    {12, 50, "SF4", 'W', 56, "EXIT TO DOS", Choice::exit, true, "  ", ""},
-    {14, 12, "F5", '?', 17, "INSURANCE", Choice::report, false, "F5",
+    {12, 50, "SF4", Key::shift_f4, 56, "EXIT TO DOS", Choice::exit, true, "  ", ""},
+    {14, 12, "F5", Key::f5, 17, "INSURANCE", Choice::report, false, "F5",
      "LOADING INSURANCE REPORT PROGRAM - PLEASE WAIT"},
-    {16, 12, "F6", '@', 17, "TIRES", Choice::report, false, "F6",
+    {16, 12, "F6", Key::f6, 17, "TIRES", Choice::report, false, "F6",
      "LOADING TIRES REPORT PROGRAM - PLEASE WAIT"},
-    {18, 12, "F7", 'A', 17, "LOAN/LEASE", Choice::report, false, "F7",
+    {18, 12, "F7", Key::f7, 17, "LOAN/LEASE", Choice::report, false, "F7",
      "LOADING LOAN/LEASE REPORT PROGRAM - PLEASE WAIT"},
-    {20, 12, "F8", 'B', 17, "MAINTENANCE/REMINDER", Choice::report, true, "F8",
+    {20, 12, "F8", Key::f8, 17, "MAINTENANCE/REMINDER", Choice::report, true, "F8",
      "LOADING MAINTENANCE/REMINDER REPORT PROGRAM - PLEASE WAIT"},
 };
 
@@ -178,13 +179,12 @@ void run_tlmenu(Console& console) {
     draw_status_line(console, state);
 
     for (;;) {
-        std::string key = console.read_key();
-        // Only function keys choose; typed letters (a "V" would look like Shift+F3's scan
-        // character) are passed over without a sound.
-        if (key.size() != 2) continue;
+        const Key key = classify_key(console.read_key());
+        // Only function keys choose; typed letters are passed over without a sound.
+        if (!is_extended_key(key)) continue;
         const MenuItem* chosen = nullptr;
         for (const MenuItem& item : menu_items)
-            if (item.built && item.scan == key[1]) chosen = &item;
+            if (item.built && item.key == key) chosen = &item;
         if (!chosen) {
             console.beep();
             continue;

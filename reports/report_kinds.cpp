@@ -58,22 +58,22 @@ bool open_schedule(RecordFile& file, std::string_view name) {
 
 const std::vector<ReportKind>& report_kinds() {
     static const std::vector<ReportKind> kinds = {
-        {"F1", ';', "  PRINT FUEL-LOG  ", 59, true, {.paid = true}, ".GAS", open_fuel_log,
+        {"F1", Key::f1, "  PRINT FUEL-LOG  ", 59, true, {.paid = true}, ".GAS", open_fuel_log,
          "* NO FUEL-LOG RECORDS: ", fuel_defaults, "* PRINTING FUEL-LOG REPORT - PLEASE WAIT *", 19,
          "* CREATING REPORT.GAS FILE - PLEASE WAIT *", 19, "REPORT.GAS",
          "* REPORT.GAS WOULD REPLACE THIS VEHICLE'S FUEL LOG - CHOOSE P OR S *", print_fuel, show_fuel},
-        {"F3", '=', "  PRINT MAINT/ACCESS/MISC-LOG  ", 46, false, {.paid = true, .maint_and_loans = true},
+        {"F3", Key::f3, "  PRINT MAINT/ACCESS/MISC-LOG  ", 46, false, {.paid = true, .maint_and_loans = true},
          ".MNT", open_maint_log, "* NO MAINT-LOG RECORDS: ", maint_defaults,
          "* PRINTING MAINT/ACCESS/MISC-LOG REPORT - PLEASE WAIT *", 12,
          "* CREATING REPORT.MNT FILE - PLEASE WAIT *", 19, "REPORT.MNT",
          "* REPORT.MNT WOULD REPLACE THIS VEHICLE'S MAINT LOG - CHOOSE P OR S *", print_maint, show_maint},
-        {"F2", '<', "  PRINT TRAVEL-LOG  ", 57, true, {.travel = true}, ".TRV", open_travel_log,
+        {"F2", Key::f2, "  PRINT TRAVEL-LOG  ", 57, true, {.travel = true}, ".TRV", open_travel_log,
          "* NO TRAVEL-LOG RECORDS: ", travel_defaults, "* PRINTING TRAVEL-LOG REPORT - PLEASE WAIT *", 18,
          "* CREATING REPORT.TRV FILE - PLEASE WAIT *", 19, "REPORT.TRV",
          "* REPORT.TRV WOULD REPLACE THIS VEHICLE'S TRAVEL LOG - CHOOSE P OR S *", print_travel, show_travel},
         // Reached from the report menu only; the fuel log gives the miles, the maintenance log
         // and the policy cards beside it the other costs.
-        {"S1", 0, "  PRINT COST PER MILE  ", 54, false, {}, ".GAS", open_fuel_log, "* NO FUEL-LOG RECORDS: ",
+        {"S1", Key::none, "  PRINT COST PER MILE  ", 54, false, {}, ".GAS", open_fuel_log, "* NO FUEL-LOG RECORDS: ",
          cost_defaults, "* PRINTING COST-PER-MILE REPORT - PLEASE WAIT *", 17,
          "* CREATING REPORT.CPM FILE - PLEASE WAIT *", 19, "REPORT.CPM",
          "* NO REPORT FILE FOR A VEHICLE NAMED REPORT - CHOOSE P OR S *", print_cost, show_cost},

@@ -61,20 +61,20 @@ void draw_frame(Console& console, const TlgtmState& state) {
 }
 
 // A key label is shown only for a report of the table that answers that key here.
-bool menu_key_answers(char scan) {
+bool menu_key_answers(Key key) {
     for (const ReportKind& kind : report_kinds())
-        if (kind.menu_scan == scan) return true;
+        if (kind.menu_key == key) return true;
     return false;
 }
 
 void draw_report_menu(Console& console) {
     write_line_at(console, 1, 60, 12, "  PRINT REPORTS  ");
     write_line_at(console, 5, 29, 7, "**  REPORT MENU #1  **");
-    if (menu_key_answers(';')) write_line_at(console, 9, 12, 15, "F1");
+    if (menu_key_answers(Key::f1)) write_line_at(console, 9, 12, 15, "F1");
     write_line_at(console, 9, 17, 2, "FUEL-LOG");
-    if (menu_key_answers('<')) write_line_at(console, 11, 12, 15, "F2");
+    if (menu_key_answers(Key::f2)) write_line_at(console, 11, 12, 15, "F2");
     write_line_at(console, 11, 17, 2, "TRAVEL-LOG");
-    if (menu_key_answers('=')) write_line_at(console, 13, 12, 15, "F3");
+    if (menu_key_answers(Key::f3)) write_line_at(console, 13, 12, 15, "F3");
     write_line_at(console, 13, 17, 2, "MAINT/ACCESS/MISC-LOG");
     write_line_at(console, 13, 50, 15, "F10");
     write_line_at(console, 13, 55, 2, "RETURN TO REPORT MENU");
@@ -97,12 +97,13 @@ void start_up(Console& console, TlgtmState& state) {
     std::string request = read_report_request(state.control);
     write_report_request(state.control, "  ");
     state.vehicle = read_control_record(state.control, 1);
-    state.state = report_kind(request) ? request + " " : "INT";
+    state.report = report_kind(request);
+    state.mode = state.report ? TlgtmState::Mode::report : TlgtmState::Mode::start;
 
     draw_frame(console, state);
-    if (state.state == "INT") {
+    if (state.mode == TlgtmState::Mode::start) {
         draw_report_menu(console);
-        state.state = "   ";
+        state.mode = TlgtmState::Mode::menu;
         if (!state.pending_message.empty()) {
             show_message(console, state.message, state.pending_message,
                          centred_column(state.pending_message));
@@ -115,7 +116,7 @@ void start_up(Console& console, TlgtmState& state) {
 void finish(Console& console, TlgtmState& state) {
     if (state.log.is_open()) close_file(state.log);
     if (state.report_file.is_open()) close_report_file(state.report_file);
-    state.state = "INT";
+    state.mode = TlgtmState::Mode::start;
     clear_rows(console, 3, 18, screen_columns);
     clear_help_rows(console);
     state.message.shown = false;
@@ -416,12 +417,6 @@ void run_report(Console& console, TlgtmState& state, const ReportKind& report) {
     finish(console, state);
 }
 
-// The report whose state code is the program's state, if any.
-const ReportKind* report_of_state(const std::string& state) {
-    if (state.size() != 3 || state[2] != ' ') return nullptr;
-    return report_kind(state.substr(0, 2));
-}
-
 }  // namespace
 
 void run_tlgtm(Console& console) {
@@ -429,13 +424,13 @@ void run_tlgtm(Console& console) {
     start_program(console);
     start_up(console, state);
     for (;;) {
-        if (const ReportKind* report = report_of_state(state.state)) run_report(console, state, *report);
-        if (state.state == "INT") {
+        if (state.mode == TlgtmState::Mode::report) run_report(console, state, *state.report);
+        if (state.mode == TlgtmState::Mode::start) {
             close_open_files(state);
             start_up(console, state);
             continue;
         }
-        if (state.state == "F10") {
+        if (state.mode == TlgtmState::Mode::leave) {
             close_open_files(state);
             console.set_colour(7, 0);
             console.clear_screen();
@@ -443,12 +438,15 @@ void run_tlgtm(Console& console) {
             console.flush_keys();
             hand_over(console, "TLMENU.EXE");
         }
-        std::string key = console.read_key();
-        if (key.empty()) continue;
+        const Key key = classify_key(console.read_key());
+        if (key == Key::none) continue;
         clear_message(console, state.message);
-        if (key.size() != 2) continue;
-        for (const ReportKind& kind : report_kinds())
-            if (kind.menu_scan == key[1]) state.state = std::string(kind.request) + " ";
-        if (key[1] == 'D') state.state = "F10";
+        for (const ReportKind& kind : report_kinds()) {
+            if (kind.menu_key != Key::none && kind.menu_key == key) {
+                state.mode = TlgtmState::Mode::report;
+                state.report = &kind;
+            }
+        }
+        if (key == Key::f10) state.mode = TlgtmState::Mode::leave;
     }
 }

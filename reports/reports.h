@@ -20,6 +20,7 @@
 #include "screen/console.h"
 #include "files/control_files.h"
 #include "screen/field_entry.h"
+#include "screen/keys.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/record_file.h"
@@ -289,7 +290,7 @@ struct OptionGroups {
 // the row; this program's state code is the request and a blank.
 struct ReportKind {
     const char* request;       // "F1"
-    char menu_scan;            // its key on REPORT MENU #1, 0 when it has none there
+    Key menu_key;              // its key on REPORT MENU #1, Key::none when it has none there
     const char* title;         // of the options screen, on row 1 in colour 12
     int title_column;
     bool bar_cell_before_title;
@@ -325,8 +326,14 @@ const std::vector<ReportKind>& report_kinds();
 // ---- The program ----
 
 struct TlgtmState {
-    // "INT", a report's request and a blank ("F1 "), "F10", or "   " (menu shown)
-    std::string state = "INT";
+    enum class Mode {
+        start,   // REPORT MENU #1 (or the requested report) comes next
+        menu,    // the menu shows and keys are read
+        report,  // the report of `report` runs
+        leave,   // back to the report menu program
+    };
+    Mode mode = Mode::start;
+    const ReportKind* report = nullptr;
     char drive = 0;
     RecordFile control;
     ControlRecord vehicle;  // record 1 of TML.CTL

@@ -6,6 +6,7 @@
 #include "files/control_files.h"
 #include "program/program.h"
 #include "service/due_list.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct MenuItem {
     int row;
     int key_column;
     const char* label;  // "F1", "SF1"
-    char scan;          // the scan character of that key
+    Key key;
     int text_column;
     const char* text;
     bool built;
@@ -31,25 +32,25 @@ struct MenuItem {
 constexpr int left_key = 12, left_text = 17, right_key = 45, right_text = 50;
 
 constexpr MenuItem menu_items[] = {
-    {6, left_key, "F1", ';', left_text, "VEHICLE MANAGER", true, "TVEHMGR.EXE",
+    {6, left_key, "F1", Key::f1, left_text, "VEHICLE MANAGER", true, "TVEHMGR.EXE",
      "LOADING VEHICLE MANAGER PROGRAM - PLEASE WAIT"},
-    {8, left_key, "F2", '<', left_text, "FUEL-LOG", true, "TFUEL.EXE", "LOADING FUEL-LOG PROGRAM - PLEASE WAIT"},
-    {10, left_key, "F3", '=', left_text, "MAINT/ACCESS/MISC-LOG", true, "TMAINT.EXE",
+    {8, left_key, "F2", Key::f2, left_text, "FUEL-LOG", true, "TFUEL.EXE", "LOADING FUEL-LOG PROGRAM - PLEASE WAIT"},
+    {10, left_key, "F3", Key::f3, left_text, "MAINT/ACCESS/MISC-LOG", true, "TMAINT.EXE",
      "LOADING MAINT/ACCESS/MISC-LOG PROGRAM - PLEASE WAIT"},
-    {12, left_key, "F4", '>', left_text, "REPORTS", true, "TLMENU.EXE", "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
-    {6, right_key, "F5", '?', right_text, "TRAVEL-LOG", false, "TTRAVEL.EXE",
+    {12, left_key, "F4", Key::f4, left_text, "REPORTS", true, "TLMENU.EXE", "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
+    {6, right_key, "F5", Key::f5, right_text, "TRAVEL-LOG", false, "TTRAVEL.EXE",
      "LOADING TRAVEL-LOG PROGRAM - PLEASE WAIT"},
-    {8, right_key, "F6", '@', right_text, "SERVICE/REMINDERS", false, "TREMIND.EXE",
+    {8, right_key, "F6", Key::f6, right_text, "SERVICE/REMINDERS", false, "TREMIND.EXE",
      "LOADING SERVICE/REMINDERS PROGRAM - PLEASE WAIT"},
-    {10, right_key, "F7", 'A', right_text, "TIRES", false, "TTIRES.EXE", "LOADING TIRES PROGRAM - PLEASE WAIT"},
-    {12, right_key, "F8", 'B', right_text, "IDENTIFICATION/REGISTRATION", false, "TIDENT.EXE",
+    {10, right_key, "F7", Key::f7, right_text, "TIRES", false, "TTIRES.EXE", "LOADING TIRES PROGRAM - PLEASE WAIT"},
+    {12, right_key, "F8", Key::f8, right_text, "IDENTIFICATION/REGISTRATION", false, "TIDENT.EXE",
      "LOADING IDENTIFICATION/REGISTRATION PROGRAM - PLEASE WAIT"},
-    {14, right_key, "F9", 'C', right_text, "INSURANCE", false, "TINSURE.EXE",
+    {14, right_key, "F9", Key::f9, right_text, "INSURANCE", false, "TINSURE.EXE",
      "LOADING INSURANCE PROGRAM - PLEASE WAIT"},
-    {16, right_key, "SF1", 'T', right_text, "LOAN/LEASE", false, "TLOAN.EXE",
+    {16, right_key, "SF1", Key::shift_f1, right_text, "LOAN/LEASE", false, "TLOAN.EXE",
      "LOADING LOAN/LEASE PROGRAM - PLEASE WAIT"},
 };
-constexpr char exit_scan = 'D';  // F10
+constexpr Key exit_key = Key::f10;
 
 void draw_bar(Console& console, int row, unsigned char block) {
     console.set_colour(1);
@@ -135,12 +136,12 @@ void run_tmenu(Console& console) {
     open_files(state);
     draw_menu_status_line(state, console);
     for (;;) {
-        std::string key = console.read_key();
+        const Key key = classify_key(console.read_key());
         // Ordinary keys (and no key at all) are passed over silently.
-        if (key.size() != 2) continue;
-        if (key[1] == exit_scan) exit_to_shell(console);
+        if (!is_extended_key(key)) continue;
+        if (key == exit_key) exit_to_shell(console);
         for (const MenuItem& item : menu_items)
-            if (item.built && key[1] == item.scan) start_choice(console, item);
+            if (item.built && key == item.key) start_choice(console, item);
         console.beep();
     }
 }

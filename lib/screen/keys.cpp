@@ -47,3 +47,15 @@ std::string key_code(Key key) {
 bool is_paging_key(Key key) {
     return key == Key::page_up || key == Key::page_down || key == Key::home || key == Key::end;
 }
+
+bool is_extended_key(Key key) {
+    switch (key) {
+    case Key::none:
+    case Key::character:
+    case Key::enter:
+    case Key::esc:
+    case Key::backspace:
+    case Key::tab: return false;
+    default: return true;
+    }
+}

@@ -25,5 +25,7 @@ Key classify_key(std::string_view code);
 // The code of a named key (the inverse of classify_key); empty for none, character and
 // other_extended.
 std::string key_code(Key key);
+// Whether the key arrives as character 0 and a scan character (function and cursor keys).
+bool is_extended_key(Key key);
 // Whether the key is one of the four that page a log: PgUp, PgDn, Home, End.
 bool is_paging_key(Key key);
