@@ -78,7 +78,7 @@ const std::vector<ReportKind>& report_kinds() {
          "* CREATING REPORT.CPM FILE - PLEASE WAIT *", 19, "REPORT.CPM",
          "* NO REPORT FILE FOR A VEHICLE NAMED REPORT - CHOOSE P OR S *", print_cost, show_cost},
 
-        {"F8", 0, "  PRINT MAINTENANCE/REMINDER  ", 47, false, {}, ".SRV", open_schedule,
+        {"F8", Key::none, "  PRINT MAINTENANCE/REMINDER  ", 47, false, {}, ".SRV", open_schedule,
          "* NO SERVICE SCHEDULE: ", no_defaults, "* PRINTING MAINTENANCE/REMINDER REPORT - PLEASE WAIT *", 13,
          "* CREATING REPORT.DUE FILE - PLEASE WAIT *", 19, "REPORT.DUE",
          "* A VEHICLE NAMED REPORT CANNOT HAVE ITS REPORT IN A FILE - CHOOSE P OR S *", print_reminder_report,
