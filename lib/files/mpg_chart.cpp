@@ -1,0 +1,147 @@
+#include "files/mpg_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/dates.h"
+#include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
+
+namespace {
+
+int height_of(double value, int bottom, int top, int steps) {
+    double share = (value - bottom) / static_cast<double>(top - bottom);
+    return static_cast<int>(std::lround(share * steps));
+}
+
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log) {
+    ScanReads reads(fuel_log);
+    std::vector<MpgPoint> points;
+    const long count = fuel_record_count(fuel_log);
+    if (count < 1) return points;
+    double base_odometer = read_fuel_record(fuel_log, 1).odometer_value();
+    double gallons = 0;
+    for (long k = 2; k <= count; ++k) {
+        FuelRecord record = read_fuel_record(fuel_log, k);
+        gallons += record.gallons_value();
+        if (!record.full_fill()) continue;
+        double miles = record.odometer_value() - base_odometer;
+        if (miles > 0 && gallons > 0) {
+            MpgPoint point;
+            point.record = k;
+            point.date = record.date;
+            point.key = date_key(record.date);
+            point.miles = miles;
+            point.gallons = gallons;
+            point.mpg = miles / gallons;
+            points.push_back(point);
+            base_odometer = record.odometer_value();
+            gallons = 0;
+        }
+    }
+    return points;
+}
+
+MpgChart mpg_chart(const std::vector<MpgPoint>& all_points, int max_points, int steps) {
+    MpgChart chart;
+    chart.steps = steps;
+    size_t shown = std::min(all_points.size(), static_cast<size_t>(std::max(max_points, 0)));
+    chart.points.assign(all_points.end() - static_cast<long>(shown), all_points.end());
+    if (chart.points.empty()) return chart;
+
+    std::vector<double> values;
+    double miles = 0, gallons = 0;
+    for (const MpgPoint& p : chart.points) {
+        values.push_back(p.mpg);
+        miles += p.miles;
+        gallons += p.gallons;
+    }
+    chart.average = miles / gallons;
+
+    const double limit = 2 * median_of(values);
+    double low = values.front(), high = 0;
+    for (double v : values) {
+        low = std::min(low, v);
+        if (v <= limit) high = std::max(high, v);
+    }
+    int bottom = static_cast<int>(std::floor(low));
+    int top = static_cast<int>(std::ceil(high));
+    if (top - bottom < 2) {
+        --bottom;
+        ++top;
+    }
+    if ((top - bottom) % 2 != 0) ++top;
+    if (bottom < 0) {
+        top -= bottom;
+        bottom = 0;
+    }
+    chart.bottom = bottom;
+    chart.top = top;
+    chart.middle = (bottom + top) / 2;
+
+    for (double v : values) {
+        bool above = v > top;
+        chart.clipped.push_back(above);
+        chart.heights.push_back(above ? steps : std::clamp(height_of(v, bottom, top, steps), 1, steps));
+    }
+    chart.average_height = std::clamp(height_of(chart.average, bottom, top, steps), 0, steps);
+    return chart;
+}
+
+std::vector<MonthCost> monthly_costs(RecordFile* fuel_log, RecordFile* maint_log) {
+    // Keyed by year * 12 + month - 1, so that the months follow one another.
+    std::map<long, MonthCost> months;
+    auto month_of = [&](std::int64_t key) -> MonthCost* {
+        if (key == 0) return nullptr;
+        int year = static_cast<int>(key / 10000), month = static_cast<int>(key / 100 % 100);
+        if (month < 1 || month > 12) return nullptr;
+        MonthCost& m = months[year * 12L + month - 1];
+        m.year = year;
+        m.month = month;
+        return &m;
+    };
+    if (fuel_log != nullptr) {
+        ScanReads reads(*fuel_log);
+        const long count = fuel_record_count(*fuel_log);
+        for (long k = 2; k <= count; ++k) {
+            FuelRecord record = read_fuel_record(*fuel_log, k);
+            if (MonthCost* m = month_of(date_key(record.date))) m->fuel += record.cost_value();
+        }
+    }
+    if (maint_log != nullptr) {
+        ScanReads reads(*maint_log);
+        const long count = maint_record_count(*maint_log);
+        for (long n = 1; n <= count; ++n) {
+            MaintRecord record = read_maint_record(*maint_log, n);
+            if (record.deleted() || record.placeholder()) continue;
+            std::string codes = record.codes;
+            codes.resize(3, ' ');
+            if (codes[2] == '*' || codes[2] == '#') continue;
+            if (MonthCost* m = month_of(date_key(record.date))) m->maintenance += record.cost_value() + record.tax_value();
+        }
+    }
+    std::vector<MonthCost> out;
+    if (months.empty()) return out;
+    long first = months.begin()->first, last = months.rbegin()->first;
+    for (long index = first; index <= last; ++index) {
+        auto at = months.find(index);
+        if (at != months.end()) {
+            out.push_back(at->second);
+        } else {
+            MonthCost empty;
+            empty.year = static_cast<int>(index / 12);
+            empty.month = static_cast<int>(index % 12) + 1;
+            out.push_back(empty);
+        }
+    }
+    return out;
+}
