@@ -146,3 +146,7 @@ std::vector<OptionSpec> export_command_options();
 int run_import_command(const CommandArgs& args, CommandIo& io);
 std::string import_command_help();
 std::vector<OptionSpec> import_command_options();
+
+int run_stats_command(const CommandArgs& args, CommandIo& io);
+std::string stats_command_help();
+std::vector<OptionSpec> stats_command_options();

@@ -1,0 +1,155 @@
+// tml stats: plain figures, one row per vehicle, as a table or as CSV. The costs and the
+// cost per mile come from the cost-per-mile computation the report menu uses.
+
+#include "core/dates.h"
+#include "exchange/csv.h"
+#include "exchange/dates.h"
+#include "exchange/log_csv.h"
+#include "files/cost_per_mile.h"
+#include "files/fuel_log_file.h"
+#include "kinds.h"
+
+namespace {
+
+struct VehicleStats {
+    std::string name;
+    CostPerMile whole;                 // the whole period of both logs
+    std::optional<double> mpg_year;    // the 12 months that end with the last fill-up
+};
+
+// The date a year before a MM-DD-YY date, plus a day: the first day of the 12 months
+// that end on it (at the earliest 01-01-80, the first day two-digit years can name).
+std::string year_before(const std::string& date) {
+    if (!valid_log_date(date)) return date;
+    int month = std::stoi(date.substr(0, 2)), day = std::stoi(date.substr(3, 2));
+    int year = window_year(std::stoi(date.substr(6, 2))) - 1;
+    auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && day == 29 && !leap(year)) day = 28;
+    int last = days[month - 1] + (month == 2 && leap(year) ? 1 : 0);
+    if (++day > last) {
+        day = 1;
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    // Two-digit years start in 1980: a year before that is the window's first day.
+    if (year < 1980) return "01-01-80";
+    auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
+    return two(month) + "-" + two(day) + "-" + two(year % 100);
+}
+
+VehicleStats vehicle_stats(Session& session, const Vehicle& vehicle) {
+    VehicleStats stats;
+    stats.name = vehicle.name;
+    stats.whole = vehicle_cost_per_mile(session.drive(), vehicle.name);
+    RecordFile fuel;
+    if (open_fuel_log(fuel, fuel_log_name(session.drive(), vehicle.name))) {
+        std::string last = read_fuel_record(fuel, fuel_record_count(fuel)).date;
+        if (fuel_record_count(fuel) > 1 && date_key(last) != 0)
+            stats.mpg_year = compute_cost_per_mile(&fuel, nullptr, nullptr, year_before(last), last).average_mpg;
+        close_file(fuel);
+    }
+    return stats;
+}
+
+std::string date_cell(const std::string& date) {
+    std::optional<std::string> iso = iso_date(date);
+    return iso ? *iso : "";
+}
+
+std::string maybe(const std::optional<double>& value, int decimals) {
+    return value ? plain_number(*value, decimals, true) : "";
+}
+
+const std::vector<std::string>& columns() {
+    static const std::vector<std::string> names = {
+        "vehicle",   "first_date", "last_date",     "miles",         "gallons",
+        "mpg",       "mpg_12_months", "fuel_cost",  "maintenance_cost", "loans_counted",
+        "loans_not_counted", "insurance_cost", "fuel_per_mile", "all_per_mile"};
+    return names;
+}
+
+std::vector<std::string> row_of(const VehicleStats& s) {
+    const CostPerMile& c = s.whole;
+    return {s.name,
+            date_cell(c.from),
+            date_cell(c.to),
+            plain_number(c.miles, 1, true),
+            plain_number(c.gallons, 1, true),
+            maybe(c.average_mpg, 1),
+            maybe(s.mpg_year, 1),
+            plain_number(c.fuel.cost, 2, true),
+            plain_number(c.maintenance.cost, 2, true),
+            plain_number(c.loans.cost, 2, true),
+            plain_number(c.loans_not_counted, 2, true),
+            plain_number(c.insurance.cost, 2, true),
+            maybe(c.fuel.per_mile, 3),
+            maybe(c.all.per_mile, 3)};
+}
+
+// The table for a terminal: the CSV's columns under short heads, right-aligned numbers.
+std::string table(const std::vector<VehicleStats>& all) {
+    const std::vector<std::string> heads = {"VEHICLE", "FIRST",   "LAST",  "MILES",   "GALLONS", "MPG",    "MPG 12M",
+                                            "FUEL",    "MAINT",   "LOANS*", "LOANS#", "INSUR",   "FUEL/MI", "ALL/MI"};
+    std::vector<std::vector<std::string>> rows = {heads};
+    for (const VehicleStats& s : all) {
+        std::vector<std::string> row = row_of(s);
+        for (std::string& cell : row)
+            if (cell.empty()) cell = "-";
+        rows.push_back(row);
+    }
+    std::vector<size_t> widths(heads.size(), 0);
+    for (const auto& row : rows)
+        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    std::string text;
+    for (const auto& row : rows) {
+        std::string line;
+        for (size_t i = 0; i < row.size(); ++i) {
+            std::string pad(widths[i] - row[i].size(), ' ');
+            // Names and dates read from the left, figures from the right.
+            line += i < 3 ? row[i] + pad : pad + row[i];
+            if (i + 1 < row.size()) line += "  ";
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
+const char* const stats_help_text =
+    "Plain figures of every active vehicle (or of --vehicle NAME), one row each: the\n"
+    "first and last date of its logs, the miles the odometer ran, the gallons bought,\n"
+    "the lifetime MPG (odometers and gallons from the first full fill to the last), the\n"
+    "MPG of the 12 months that end with the last fill-up, the fuel cost, the maintenance\n"
+    "cost, loan payments counted (*) and not counted (#) in the cost per mile, insurance\n"
+    "premiums, and the cost per mile of fuel and of all costs. A figure that cannot be\n"
+    "had (no miles, no two full fills) is \"-\" (empty in CSV).\n"
+    "\n"
+    "  --csv  the same as CSV with a header line\n";
+
+}  // namespace
+
+std::vector<OptionSpec> stats_command_options() { return {{"--csv", false, ""}}; }
+
+std::string stats_command_help() { return stats_help_text; }
+
+int run_stats_command(const CommandArgs& args, CommandIo& io) {
+    if (!args.positional.empty()) throw UsageError("unexpected argument " + args.positional[0]);
+    std::unique_ptr<Session> session = Session::open(args);
+    // A table of vehicles: every active one unless a single one is named.
+    CommandArgs chosen = args;
+    if (chosen.vehicle.empty()) chosen.all = true;
+    std::vector<VehicleStats> all;
+    for (const Vehicle& vehicle : session->vehicles(chosen)) all.push_back(vehicle_stats(*session, vehicle));
+    if (args.has("--csv")) {
+        CsvWriter csv;
+        csv.row(columns());
+        for (const VehicleStats& s : all) csv.row(row_of(s));
+        deliver_output(args, io, csv.text());
+    } else {
+        deliver_output(args, io, table(all));
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+// tml stats: one row per vehicle of plain figures, the costs and costs per mile from the
+// cost-per-mile computation, as CSV and as a table.
+#include <gtest/gtest.h>
+
+#include "cli_support.h"
+#include "reports_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace report_fixtures;
+
+void add_slot(int slot, const std::string& name) {
+    RecordFile control;
+    open_control_file(control, 'C');
+    ControlRecord record = read_control_record(control, 1);
+    record.status = ' ';
+    record.name = fixed(name, 8);
+    write_control_record(control, slot, record);
+    close_file(control);
+}
+
+struct StatsHome {
+    TempHome home;
+    StatsHome() {
+        write_vehicle("VAN-2");
+        add_slot(4, "VAN-2");
+        write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+        write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+        add_slot(5, "TRUCK");
+        write_bytes(home.file("TRUCK.GAS"), beginning_record("000500.0"));
+        write_bytes(home.file("TRUCK.MNT"), placeholder_record());
+        // Two years of fill-ups: 30 MPG in the first, 20 in the 12 months to the last.
+        add_slot(6, "CAR");
+        write_fuel_log(home.file("CAR.GAS"),
+                       {{"06-01-97", "001300.0", "010.0", 'Y', " 30", "010.00", 'A', ""},
+                        {"06-01-98", "001500.0", "010.0", 'Y', " 20", "010.00", 'A', ""},
+                        {"07-01-98", "001700.0", "010.0", 'Y', " 20", "010.00", 'A', ""}});
+        write_bytes(home.file("CAR.MNT"), placeholder_record());
+    }
+};
+
+const char* const header =
+    "vehicle,first_date,last_date,miles,gallons,mpg,mpg_12_months,fuel_cost,maintenance_cost,loans_counted,"
+    "loans_not_counted,insurance_cost,fuel_per_mile,all_per_mile\r\n";
+
+TEST(StatsCommand, OneCsvRowPerVehicleWithItsFiguresAndCostsPerMile) {
+    StatsHome h;
+    CliRun run = run_tml({"stats", "--csv", "--home", h.home.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(header) +
+                           // 1150 miles on 47 gallons; maintenance without the deleted record and
+                           // the loans; the loan marked "*" counts in all costs per mile, "#" not.
+                           "VAN-2,1999-01-05,2000-01-04,1150.0,47.0,24.5,24.5,61.25,101133.54,300.00,450.00,"
+                           "0.00,0.053,88.256\r\n"
+                           "TRUCK,,,0.0,0.0,,,0.00,0.00,0.00,0.00,0.00,,\r\n"
+                           "CAR,1997-06-01,1998-07-01,700.0,30.0,23.3,20.0,30.00,0.00,0.00,0.00,0.00,0.043,0.043\r\n");
+}
+
+TEST(StatsCommand, ATableForTheTerminalAndOneVehicleWhenNamed) {
+    StatsHome h;
+    CliRun run = run_tml({"stats", "--home", h.home.path(), "--vehicle", "car"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines = text_lines(run.out, false);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 27), "VEHICLE  FIRST       LAST  ");
+    EXPECT_EQ(lines[1].substr(0, 31), "CAR      1997-06-01  1998-07-01");
+    EXPECT_NE(lines[1].find("  23.3     20.0  "), std::string::npos) << lines[1];
+    CliRun none = run_tml({"stats", "--home", h.home.path(), "--vehicle", "TRUCK"});
+    EXPECT_NE(text_lines(none.out, false)[1].find("0.0    -        -  0.00"), std::string::npos) << none.out;
+}
+
+}  // namespace
