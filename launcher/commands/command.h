@@ -150,3 +150,7 @@ std::vector<OptionSpec> import_command_options();
 int run_stats_command(const CommandArgs& args, CommandIo& io);
 std::string stats_command_help();
 std::vector<OptionSpec> stats_command_options();
+
+int run_check_command(const CommandArgs& args, CommandIo& io);
+std::string check_command_help();
+std::vector<OptionSpec> check_command_options();

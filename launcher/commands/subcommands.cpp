@@ -23,6 +23,8 @@ const std::vector<Subcommand>& subcommands() {
          run_import_command},
         {"stats", "stats [--csv]", "figures of every vehicle: miles, MPG, costs, cost per mile", stats_command_help,
          stats_command_options, run_stats_command},
+        {"check", "check [--repair]", "what is wrong in the home's files, by file and record", check_command_help,
+         check_command_options, run_check_command},
     };
     return table;
 }

@@ -1,0 +1,352 @@
+#include "exchange/home_check.h"
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "core/numbers.h"
+#include "exchange/dates.h"
+#include "exchange/log_csv.h"
+#include "exchange/text_code.h"
+#include "files/control_files.h"
+#include "files/fuel_log_file.h"
+#include "files/home.h"
+#include "files/journal.h"
+#include "files/maint_log_file.h"
+
+namespace {
+
+// The nine files the vehicle manager makes for a vehicle.
+const char* const vehicle_extensions[] = {".GAS", ".MNT", ".TRV", ".TIR", ".INS", ".LON", ".IDR", ".REM", ".SRV"};
+
+// A field as the user should see it in a finding: its bytes in quotes, trailing blanks
+// left off; a field of zero bytes (never written) said so.
+std::string in_quotes(std::string_view field) {
+    if (!field.empty() && field.find_first_not_of('\0') == std::string_view::npos) return "of zero bytes";
+    std::string_view kept = field;
+    while (kept.size() > 1 && kept.back() == ' ') kept.remove_suffix(1);
+    return "\"" + cp437_to_utf8(kept) + "\"";
+}
+
+// A number field as the programs write one: blanks, an optional "-", digits with at most
+// one point, blanks to the end. (Zero bytes are a field never written; the caller says
+// where that is right.)
+bool number_reads(std::string_view field) {
+    size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    if (i < field.size() && field[i] == '-') ++i;
+    bool digit = false, point = false;
+    for (; i < field.size(); ++i) {
+        char c = field[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    for (; i < field.size(); ++i)
+        if (field[i] != ' ') return false;
+    return digit;
+}
+
+// A stored number as shown in a finding: without the blanks around it.
+std::string bare(std::string_view field) {
+    std::string text = plain_text(field);
+    size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first);
+}
+
+bool all_zero(std::string_view field) { return field.find_first_not_of('\0') == std::string_view::npos; }
+
+std::string padded(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+class Checker {
+public:
+    Checker(RecordFile& control, char drive) : control_(control), drive_(drive) {}
+
+    void found(const std::string& file, long record, const std::string& what, bool mendable = false) {
+        result.findings.push_back({file, record, what, mendable});
+    }
+
+    std::string dos(const std::string& file) const { return std::string(1, drive_) + ":" + file; }
+
+    bool exists(const std::string& file) const {
+        std::error_code ec;
+        return std::filesystem::exists(resolve_dos_name(dos(file)), ec);
+    }
+
+    void check_drive_file() {
+        RecordFile file;
+        if (!open_existing_record_file(file, "TDRIVE.CTL", 128)) return;
+        long length = file_length(file);
+        if (length != 128) found("TDRIVE.CTL", 0, "length " + std::to_string(length) + " bytes, not one record of 128");
+        close_file(file);
+    }
+
+    // The control file's records 1-23; the active slots' vehicles.
+    std::vector<std::string> check_control() {
+        const std::string name = "TML.CTL";
+        long length = file_length(control_);
+        long records = length / control_record_length;
+        if (length % control_record_length != 0)
+            found(name, 0, "length " + std::to_string(length) + " bytes is not a whole number of 256-byte records");
+        if (records < last_slot) {
+            found(name, 0,
+                  "holds " + std::to_string(records) + " of its 23 records: records " + std::to_string(records + 1) +
+                      "-23 are missing",
+                  true);
+            result.mends.push_back(first_state_records(records));
+        }
+        std::vector<std::string> active;
+        std::set<std::string> seen;
+        for (long n = 1; n <= std::min<long>(records, last_slot); ++n) {
+            read_record(control_, n);
+            const std::string& b = control_.buffer;
+            int number = bytes_to_int16(b.substr(0, 2));
+            if (number != n || b[2] != ' ')
+                found(name, n, "record number " + std::to_string(number) + " in record " + std::to_string(n));
+            char status = b[3];
+            if (n < first_slot) {
+                if (status != 'D') found(name, n, "status " + in_quotes(std::string(1, status)) + ", not \"D\"");
+                continue;
+            }
+            if (status == 'D') continue;
+            if (status != ' ') {
+                found(name, n, "slot status " + in_quotes(std::string(1, status)) + " is neither active nor free");
+                continue;
+            }
+            ControlRecord slot = read_control_record(control_, static_cast<int>(n));
+            std::string vehicle = current_vehicle_name(slot);
+            if (vehicle.empty()) {
+                found(name, n, "active slot with the name " + in_quotes(slot.name) + ", not a vehicle name");
+                continue;
+            }
+            if (!seen.insert(vehicle).second) found(name, n, "a second active slot named " + vehicle);
+            else active.push_back(vehicle);
+        }
+        return active;
+    }
+
+    Mend first_state_records(long have) {
+        Mend mend;
+        mend.file = "TML.CTL";
+        mend.record = have + 1;
+        mend.record_length = control_record_length;
+        mend.what = "records " + std::to_string(have + 1) + "-23 written in their first state (free slots)";
+        for (long n = have + 1; n <= last_slot; ++n) {
+            // The layout of a first-state record: its number, "D", blank name, texts and
+            // request, zero bytes elsewhere.
+            std::string record(control_record_length, '\0');
+            std::string number = int16_to_bytes(static_cast<int>(n)) + " ";
+            record.replace(0, 3, number);
+            record[3] = 'D';
+            if (n == 2) {
+                record.replace(5, 40, std::string(40, ' '));
+            } else {
+                record.replace(5, 8 + 6 * 15 + 8 * 13 + 4 * 10, std::string(8 + 6 * 15 + 8 * 13 + 4 * 10, ' '));
+                record.replace(247, 2, "  ");
+            }
+            mend.bytes += record;
+        }
+        return mend;
+    }
+
+    void check_vehicle(const std::string& vehicle) {
+        for (const char* extension : vehicle_extensions) {
+            std::string file = vehicle + extension;
+            if (exists(file)) continue;
+            bool placeholder = std::string(extension) == ".MNT";
+            found(file, 0, std::string("missing") + (placeholder ? ": a new one with its placeholder record" : ""),
+                  placeholder);
+            if (placeholder) result.mends.push_back(placeholder_mend(file, "created with its placeholder record"));
+        }
+        if (exists(vehicle + ".GAS")) check_fuel_log(vehicle + ".GAS");
+        if (exists(vehicle + ".MNT")) check_maint_log(vehicle + ".MNT");
+    }
+
+    Mend placeholder_mend(const std::string& file, const std::string& what) {
+        std::string record(log_record_length, '\0');
+        record[0] = '1';
+        record[1] = ' ';
+        record.replace(2, 4, log_number_field(1, 4));
+        return {file, 1, log_record_length, record, what};
+    }
+
+    long log_length(RecordFile& log, const std::string& file) {
+        long length = file_length(log);
+        if (length % log_record_length != 0)
+            found(file, 0,
+                  "length " + std::to_string(length) + " bytes: " + std::to_string(length % log_record_length) +
+                      " bytes after the last whole record");
+        long records = length / log_record_length;
+        if (records > max_log_records) {
+            found(file, 0, std::to_string(records) + " records: only the first 32,767 are read");
+            records = max_log_records;
+        }
+        return records;
+    }
+
+    void check_number_field(const std::string& file, long k, const std::string& field) {
+        int number = bytes_to_int16(field.substr(0, 2));
+        if (number != k || field.substr(2, 2) != "  ")
+            found(file, k, "record number " + std::to_string(number) + " at position " + std::to_string(k));
+    }
+
+    // The MPG of full fill k by the rule, as the fuel log adds it (the partial fills summed
+    // newest first) and as a change recomputes it (walking up from the base): a stored
+    // text that is either is right.
+    std::vector<std::string> rule_mpg(const std::vector<FuelRecord>& records, size_t k) {
+        size_t b = k;
+        while (b > 0 && !records[--b].full_fill()) {
+        }
+        double miles = records[k].odometer_value() - records[b].odometer_value();
+        double newest_first = 0, walking_up = 0;
+        for (size_t j = k - 1; j > b; --j) newest_first += records[j].gallons_value();
+        newest_first = records[k].gallons_value() + newest_first;
+        for (size_t j = b + 1; j <= k; ++j) walking_up += records[j].gallons_value();
+        std::vector<std::string> texts;
+        for (double gallons : {newest_first, walking_up})
+            texts.push_back(gallons == 0 ? double_zero_bytes() : padded(mpg_text(miles / gallons), 8));
+        return texts;
+    }
+
+    void check_fuel_log(const std::string& file) {
+        RecordFile log;
+        if (!open_existing_record_file(log, dos(file), log_record_length)) return;
+        long count = log_length(log, file);
+        if (count == 0) {
+            found(file, 0, "holds no record: the beginning record (the beginning odometer) is missing");
+            close_file(log);
+            return;
+        }
+        ScanReads scan(log);
+        std::vector<FuelRecord> records;
+        std::vector<std::string> raw;
+        for (long k = 1; k <= count; ++k) {
+            read_record(log, k);
+            raw.push_back(log.buffer);
+            records.push_back(read_fuel_record(log, k));
+        }
+        for (long k = 1; k <= count; ++k) {
+            const FuelRecord& r = records[static_cast<size_t>(k - 1)];
+            const std::string& bytes = raw[static_cast<size_t>(k - 1)];
+            check_number_field(file, k, bytes.substr(1, 4));
+            if (!number_reads(r.odometer)) found(file, k, "odometer " + in_quotes(r.odometer) + " does not read as a number");
+            if (k == 1) {
+                if (!r.full_fill()) found(file, k, "the beginning record's fill flag is not \"Y\"");
+                continue;
+            }
+            if (!valid_log_date(r.date)) found(file, k, "date " + in_quotes(r.date) + " does not read as a date");
+            if (!number_reads(r.gallons)) found(file, k, "gallons " + in_quotes(r.gallons) + " do not read as a number");
+            if (!number_reads(r.cost)) found(file, k, "cost " + in_quotes(r.cost) + " does not read as a number");
+            if (std::string("YyNn").find(r.fill) == std::string::npos)
+                found(file, k, "fill flag " + in_quotes(std::string(1, r.fill)) + " is neither Y nor N");
+            const FuelRecord& before = records[static_cast<size_t>(k - 2)];
+            if (!(r.odometer_value() > before.odometer_value()))
+                found(file, k,
+                      "odometer " + plain_number(r.odometer_value(), 1) + " does not rise above record " +
+                          std::to_string(k - 1) + "'s " + plain_number(before.odometer_value(), 1));
+            std::string stored = bytes.substr(31, 8);
+            std::vector<std::string> rule;
+            if (r.full_fill())
+                rule = rule_mpg(records, static_cast<size_t>(k - 1));
+            else if (!all_zero(stored) && text_to_number(stored) != 0)
+                rule = {double_zero_bytes()};
+            if (rule.empty() || stored == rule[0] || (rule.size() > 1 && stored == rule[1])) continue;
+            std::string was = all_zero(stored) ? "none" : bare(stored);
+            std::string should = all_zero(rule[0]) ? "none" : bare(rule[0]);
+            found(file, k, "stored MPG " + was + " differs from the fuel log's rule: " + should, true);
+            std::string mended = bytes;
+            mended.replace(31, 8, rule[0]);
+            result.mends.push_back({file, k, log_record_length, mended, "MPG " + should + " (was " + was + ")"});
+        }
+        close_file(log);
+    }
+
+    void check_maint_log(const std::string& file) {
+        RecordFile log;
+        if (!open_existing_record_file(log, dos(file), log_record_length)) return;
+        long count = log_length(log, file);
+        if (count == 0) {
+            found(file, 0, "holds no record: the placeholder record is missing", true);
+            result.mends.push_back(placeholder_mend(file, "placeholder record written"));
+            close_file(log);
+            return;
+        }
+        ScanReads scan(log);
+        for (long n = 1; n <= count; ++n) {
+            read_record(log, n);
+            std::string bytes = log.buffer;
+            MaintRecord r = read_maint_record(log, n);
+            check_number_field(file, n, bytes.substr(2, 4));
+            if (r.placeholder()) {
+                if (n != 1 || count != 1) found(file, n, "a placeholder record among real records");
+                continue;
+            }
+            if (r.status != ' ' && r.status != 'D')
+                found(file, n, "status " + in_quotes(std::string(1, r.status)) + " is neither live nor deleted");
+            if (r.hidden != ' ' && r.hidden != 'Y')
+                found(file, n, "date-hidden flag " + in_quotes(std::string(1, r.hidden)) + " is neither Y nor blank");
+            if (r.deleted() && r.hidden == 'Y') found(file, n, "a deleted record with its date hidden");
+            if (!valid_log_date(r.date)) found(file, n, "date " + in_quotes(r.date) + " does not read as a date");
+            struct {
+                const char* name;
+                const std::string& text;
+            } numbers[] = {{"odometer", r.odometer}, {"cost", r.cost}, {"tax", r.tax}, {"total", r.total}};
+            bool all_read = true;
+            for (const auto& number : numbers)
+                if (!number_reads(number.text)) {
+                    all_read = false;
+                    found(file, n, std::string(number.name) + " " + in_quotes(number.text) + " does not read as a number");
+                }
+            if (all_read && r.total != total_text(r.cost, r.tax))
+                found(file, n, "total " + bare(r.total) + " is not cost + tax (" + bare(total_text(r.cost, r.tax)) + ")");
+        }
+        close_file(log);
+    }
+
+    HomeCheck result;
+
+private:
+    RecordFile& control_;
+    char drive_;
+};
+
+}  // namespace
+
+HomeCheck check_home(RecordFile& control, char drive) {
+    Checker checker(control, drive);
+    checker.check_drive_file();
+    for (const std::string& vehicle : checker.check_control()) checker.check_vehicle(vehicle);
+    return checker.result;
+}
+
+void apply_mends(const std::vector<Mend>& mends, char drive) {
+    if (mends.empty()) return;
+    const std::string directory = directory_of_path(resolve_dos_name(std::string(1, drive) + ":TML.CTL"));
+    Journal change(directory);
+    // Everything is kept before the first byte is written.
+    for (const Mend& mend : mends) {
+        std::string path = resolve_dos_name(std::string(1, drive) + ":" + mend.file);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec))
+            change.keep_file(path);
+        else
+            change.keep(path, static_cast<off_t>(mend.record - 1) * mend.record_length, mend.bytes.size());
+    }
+    for (const Mend& mend : mends) {
+        RecordFile file;
+        open_record_file(file, std::string(1, drive) + ":" + mend.file, mend.record_length);
+        for (size_t i = 0; i * static_cast<size_t>(mend.record_length) < mend.bytes.size(); ++i) {
+            file.buffer = mend.bytes.substr(i * static_cast<size_t>(mend.record_length), static_cast<size_t>(mend.record_length));
+            write_record(file, mend.record + static_cast<long>(i));
+        }
+        close_file(file);
+    }
+    change.commit();
+}

@@ -1,0 +1,141 @@
+// tml check [--repair]: the faults of a home's files found by file and record, and the
+// ones that can be mended without guessing mended as one change.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "cli_support.h"
+#include "reports_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace report_fixtures;
+
+void add_slot(int slot, const std::string& name) {
+    RecordFile control;
+    open_control_file(control, 'C');
+    ControlRecord record = read_control_record(control, 1);
+    record.status = ' ';
+    record.name = fixed(name, 8);
+    write_control_record(control, slot, record);
+    close_file(control);
+}
+
+const char* const others[] = {".TRV", ".TIR", ".INS", ".LON", ".IDR", ".REM", ".SRV"};
+
+// Two vehicles with every file the vehicle manager makes, nothing wrong in any of them.
+struct CheckHome {
+    TempHome home;
+    CheckHome() {
+        write_vehicle("VAN-2");
+        add_slot(4, "VAN-2");
+        write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+        write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+        add_slot(5, "TRUCK");
+        write_bytes(home.file("TRUCK.GAS"), beginning_record("000500.0"));
+        write_bytes(home.file("TRUCK.MNT"), placeholder_record());
+        for (const std::string name : {"VAN-2", "TRUCK"})
+            for (const char* extension : others) write_bytes(home.file(name + extension), std::string(128, '\0'));
+    }
+    CliRun check(bool repair = false) const {
+        std::vector<std::string> arguments = {"check", "--home", home.path()};
+        if (repair) arguments.push_back("--repair");
+        return run_tml(arguments);
+    }
+    // Changes bytes of a file at an offset.
+    void patch(const std::string& name, size_t offset, const std::string& bytes) const {
+        std::string content = read_bytes(home.file(name));
+        content.replace(offset, bytes.size(), bytes);
+        write_bytes(home.file(name), content);
+    }
+};
+
+TEST(CheckCommand, AHomeWithNothingWrongSaysSo) {
+    CheckHome h;
+    CliRun run = h.check();
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, h.home.path() + ": nothing is wrong\n");
+}
+
+TEST(CheckCommand, FindsEachFaultByFileAndRecord) {
+    const struct {
+        const char* title;
+        std::function<void(const CheckHome&)> damage;
+        std::string line;  // after the home's path and "/"
+    } cases[] = {
+        {"a stored MPG off the rule", [](const CheckHome& h) { h.patch("VAN-2.GAS", 3 * 128 + 31, " 30     "); },
+         "VAN-2.GAS record 4: stored MPG 30 differs from the fuel log's rule: 23.3333 (--repair mends it)"},
+        {"a partial fill with an MPG", [](const CheckHome& h) { h.patch("VAN-2.GAS", 2 * 128 + 31, " 12     "); },
+         "VAN-2.GAS record 3: stored MPG 12 differs from the fuel log's rule: none (--repair mends it)"},
+        {"an odometer that does not rise", [](const CheckHome& h) { h.patch("VAN-2.GAS", 2 * 128 + 13, "001200.0"); },
+         "VAN-2.GAS record 3: odometer 1200 does not rise above record 2's 1250"},
+        {"a fuel date that does not read", [](const CheckHome& h) { h.patch("VAN-2.GAS", 4 * 128 + 5, "02-30-99"); },
+         "VAN-2.GAS record 5: date \"02-30-99\" does not read as a date"},
+        {"gallons that do not read", [](const CheckHome& h) { h.patch("VAN-2.GAS", 1 * 128 + 22, "01O.0"); },
+         "VAN-2.GAS record 2: gallons \"01O.0\" do not read as a number"},
+        {"a trailing part", [](const CheckHome& h) { h.patch("VAN-2.GAS", 6 * 128, std::string(10, 'x')); },
+         "VAN-2.GAS: length 778 bytes: 10 bytes after the last whole record"},
+        {"a record number that is not the position",
+         [](const CheckHome& h) { h.patch("VAN-2.MNT", 2 * 128 + 2, number_bytes(9)); },
+         "VAN-2.MNT record 3: record number 9 at position 3"},
+        {"a maintenance cost that does not read", [](const CheckHome& h) { h.patch("VAN-2.MNT", 45, "00A25.00"); },
+         "VAN-2.MNT record 1: cost \"00A25.00\" does not read as a number"},
+        {"a total that is not cost + tax", [](const CheckHome& h) { h.patch("VAN-2.MNT", 61, " 27      "); },
+         "VAN-2.MNT record 1: total 27 is not cost + tax (26.5)"},
+        {"a missing file", [](const CheckHome& h) { std::filesystem::remove(h.home.file("TRUCK.TIR")); },
+         "TRUCK.TIR: missing"},
+        {"a missing fuel log", [](const CheckHome& h) { std::filesystem::remove(h.home.file("TRUCK.GAS")); },
+         "TRUCK.GAS: missing"},
+        {"a maintenance log without its placeholder", [](const CheckHome& h) { write_bytes(h.home.file("TRUCK.MNT"), ""); },
+         "TRUCK.MNT: holds no record: the placeholder record is missing (--repair mends it)"},
+        {"a control file cut short",
+         [](const CheckHome& h) { write_bytes(h.home.file("TML.CTL"), read_bytes(h.home.file("TML.CTL")).substr(0, 16 * 256)); },
+         "TML.CTL: holds 16 of its 23 records: records 17-23 are missing (--repair mends it)"},
+        {"two active slots of one name", [](const CheckHome& h) { h.patch("TML.CTL", 4 * 256 + 5, "VAN-2   "); },
+         "TML.CTL record 5: a second active slot named VAN-2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        CheckHome h;
+        c.damage(h);
+        CliRun run = h.check();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(h.home.path() + "/" + c.line + "\n"), std::string::npos) << run.out;
+    }
+}
+
+TEST(CheckCommand, RepairMendsMpgControlFileAndPlaceholderAsOneChange) {
+    CheckHome h;
+    const std::string gas = read_bytes(h.home.file("VAN-2.GAS"));
+    const std::string control = read_bytes(h.home.file("TML.CTL"));
+    h.patch("VAN-2.GAS", 3 * 128 + 31, " 30     ");
+    h.patch("VAN-2.GAS", 5 * 128 + 31, " 99     ");
+    write_bytes(h.home.file("TML.CTL"), control.substr(0, 16 * 256));
+    write_bytes(h.home.file("TRUCK.MNT"), "");
+
+    CliRun repaired = h.check(true);
+    EXPECT_EQ(repaired.status, 0) << repaired.out;
+    for (const std::string& said : {"mended " + h.home.file("VAN-2.GAS") + " record 4: MPG 23.3333 (was 30)",
+                                   "mended " + h.home.file("VAN-2.GAS") + " record 6: MPG 25 (was 99)",
+                                   "mended " + h.home.file("TML.CTL") + " record 17: records 17-23 written in their first state",
+                                   "mended " + h.home.file("TRUCK.MNT") + " record 1: placeholder record written"})
+        EXPECT_NE(repaired.out.find(said), std::string::npos) << said << "\n" << repaired.out;
+    // Mended to the very bytes they had: the rule's MPG, the first state, the placeholder.
+    EXPECT_EQ(read_bytes(h.home.file("VAN-2.GAS")), gas);
+    EXPECT_EQ(read_bytes(h.home.file("TML.CTL")), control);
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.MNT")), placeholder_record());
+    EXPECT_FALSE(file_exists(h.home.file("TML.JNL")));
+    EXPECT_EQ(h.check().status, 0);
+}
+
+TEST(CheckCommand, WithoutRepairNothingIsWritten) {
+    CheckHome h;
+    h.patch("VAN-2.GAS", 3 * 128 + 31, " 30     ");
+    std::string before = read_bytes(h.home.file("VAN-2.GAS"));
+    EXPECT_EQ(h.check().status, 1);
+    EXPECT_EQ(read_bytes(h.home.file("VAN-2.GAS")), before);
+}
+
+}  // namespace
