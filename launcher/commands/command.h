@@ -154,3 +154,7 @@ std::vector<OptionSpec> stats_command_options();
 int run_check_command(const CommandArgs& args, CommandIo& io);
 std::string check_command_help();
 std::vector<OptionSpec> check_command_options();
+
+int run_backup_command(const CommandArgs& args, CommandIo& io);
+std::string backup_command_help();
+std::vector<OptionSpec> backup_command_options();

@@ -1,0 +1,102 @@
+// tml backup: the home's files in a .tar.gz that tar itself unpacks to the same bytes,
+// taken under the suite's lock; the tar format written and read back.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "cli_support.h"
+#include "exchange/tar_archive.h"
+#include "files/suite_lock.h"
+#include "reports_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace report_fixtures;
+
+std::string home_name(const TempHome& home) { return std::filesystem::path(home.path()).filename().string(); }
+
+TEST(BackupCommand, TheArchiveUnpacksWithTarToTheHomesFiles) {
+    TempHome home;
+    write_vehicle("VAN-2");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+    std::string archive = home.file("out.tar.gz");
+    CliRun run = run_tml({"backup", "--home", home.path(), "-o", archive});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("read back and checked"), std::string::npos) << run.out;
+
+    std::string unpacked = home.file("unpacked");
+    std::filesystem::create_directory(unpacked);
+    std::string command = "/usr/bin/tar xzf '" + archive + "' -C '" + unpacked + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string restored = unpacked + "/" + home_name(home);
+    for (const char* name : {"TDRIVE.CTL", "TML.CFG", "TML.CTL", "VAN-2.GAS", "VAN-2.MNT"})
+        EXPECT_EQ(read_bytes(restored + "/" + name), read_bytes(home.file(name))) << name;
+    // Nothing else: not the archive itself, nor anything from outside the home.
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(restored)) {
+        (void)entry;
+        ++count;
+    }
+    EXPECT_EQ(count, 5u);
+}
+
+TEST(BackupCommand, DefaultsToADatedNameInTheCurrentDirectory) {
+    TempHome home;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    CliRun run = run_tml({"backup", "--home", home.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(file_exists(home.file(std::string("tml-backup-") + date + ".tar.gz"))) << run.out;
+    // A later backup leaves the earlier archive out of the new one.
+    std::string second = home.file("second.tar.gz");
+    ASSERT_EQ(run_tml({"backup", "--home", home.path(), "-o", second}).status, 0);
+    std::string listing = home.file("listing.txt");
+    ASSERT_EQ(std::system(("/usr/bin/tar tzf '" + second + "' > '" + listing + "'").c_str()), 0);
+    EXPECT_EQ(read_bytes(listing).find("tml-backup-"), std::string::npos) << read_bytes(listing);
+}
+
+TEST(BackupCommand, RefusesWhileAProgramHoldsTheLockAndWritesNothing) {
+    TempHome home;
+    release_suite_lock();
+    int fd = open(home.file("TML.CTL").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    std::string archive = home.file("locked.tar.gz");
+    CliRun run = run_tml({"backup", "--home", home.path(), "-o", archive});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("only one may run at a time"), std::string::npos) << run.err;
+    EXPECT_FALSE(file_exists(archive));
+    close(fd);
+}
+
+TEST(TarArchive, WritesUstarAndReadsItBack) {
+    std::vector<TarMember> members = {{"tml/A.GAS", std::string(700, 'x'), 1000, 0644},
+                                      {"tml/EMPTY", "", 0, 0644},
+                                      {"tml/B", std::string("\0\x1a\r\n", 4), 5, 0644}};
+    std::string archive = tar_archive(members);
+    EXPECT_EQ(archive.size(), 512u * (1 + 2) + 512u + 512u * (1 + 1) + 1024u);
+    EXPECT_EQ(archive.substr(257, 6), std::string("ustar\0", 6));
+    std::optional<std::vector<TarMember>> back = read_tar_archive(archive);
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ((*back)[i].name, members[i].name);
+        EXPECT_EQ((*back)[i].bytes, members[i].bytes);
+        EXPECT_EQ((*back)[i].mtime, members[i].mtime);
+    }
+    std::string damaged = archive;
+    damaged[10] ^= 1;  // a name byte: the checksum no longer holds
+    EXPECT_FALSE(read_tar_archive(damaged).has_value());
+    EXPECT_FALSE(read_tar_archive(archive.substr(0, 1000)).has_value());
+}
+
+}  // namespace
