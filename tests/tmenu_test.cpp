@@ -63,7 +63,7 @@ TEST_F(TmenuTest, MenuPicture) {
         // The newer books on the right show no key until their programs are built.
         row_of({{12, "F1"}, {17, "VEHICLE MANAGER"}, {50, "TRAVEL-LOG"}}),
         row_of({}),
-        row_of({{12, "F2"}, {17, "FUEL-LOG"}, {50, "SERVICE/REMINDERS"}}),
+        row_of({{12, "F2"}, {17, "FUEL-LOG"}, {45, "F6"}, {50, "SERVICE/REMINDERS"}}),
         row_of({}),
         row_of({{12, "F3"}, {17, "MAINT/ACCESS/MISC-LOG"}, {50, "TIRES"}}),
         row_of({}),
@@ -147,6 +147,7 @@ TEST_F(TmenuTest, EachFunctionKeyHandsOverAfterItsLoadingMessage) {
         {keys::f2, "TFUEL.EXE", "LOADING FUEL-LOG PROGRAM - PLEASE WAIT"},
         {keys::f3, "TMAINT.EXE", "LOADING MAINT/ACCESS/MISC-LOG PROGRAM - PLEASE WAIT"},
         {keys::f4, "TLMENU.EXE", "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
+        {keys::f6, "TREMIND.EXE", "LOADING SERVICE/REMINDERS PROGRAM - PLEASE WAIT"},
     };
     for (const auto& c : cases) {
         TempHome fresh;
@@ -185,11 +186,11 @@ TEST_F(TmenuTest, F10EndsToTheShellOnACleanScreen) {
 }
 
 TEST_F(TmenuTest, OtherExtendedKeysBeepAndOrdinaryKeysAreIgnored) {
-    ProgramRun r = run({keys::f5, keys::f6, keys::f7, keys::f8, keys::f9, keys::shift_f1, keys::shift_f10,
+    ProgramRun r = run({keys::f5, keys::f7, keys::f8, keys::f9, keys::shift_f1, keys::shift_f10,
                         keys::home, keys::page_down, keys::up, "a", "1", keys::enter, keys::esc, " ",
                         keys::f10});
     EXPECT_EQ(r.outcome, ProgramRun::ended);
-    EXPECT_EQ(con.beeps(), 10);
+    EXPECT_EQ(con.beeps(), 9);
 }
 
 TEST_F(TmenuTest, WithoutADriveFileItStopsWithANoticeAndCreatesNothing) {

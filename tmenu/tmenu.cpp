@@ -40,7 +40,7 @@ constexpr MenuItem menu_items[] = {
     {12, left_key, "F4", Key::f4, left_text, "REPORTS", true, "TLMENU.EXE", "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
     {6, right_key, "F5", Key::f5, right_text, "TRAVEL-LOG", false, "TTRAVEL.EXE",
      "LOADING TRAVEL-LOG PROGRAM - PLEASE WAIT"},
-    {8, right_key, "F6", Key::f6, right_text, "SERVICE/REMINDERS", false, "TREMIND.EXE",
+    {8, right_key, "F6", Key::f6, right_text, "SERVICE/REMINDERS", true, "TREMIND.EXE",
      "LOADING SERVICE/REMINDERS PROGRAM - PLEASE WAIT"},
     {10, right_key, "F7", Key::f7, right_text, "TIRES", false, "TTIRES.EXE", "LOADING TIRES PROGRAM - PLEASE WAIT"},
     {12, right_key, "F8", Key::f8, right_text, "IDENTIFICATION/REGISTRATION", false, "TIDENT.EXE",

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installing the suite: `cmake --install` and `make install PREFIX=...` put exactly the eight
-# programs and the manual page of tml under the prefix, and nothing a user has no use for
-# (test tools, libraries, headers). The installed tml then runs from any directory, by its
+# Installing the suite: `cmake --install` and `make install PREFIX=...` put exactly the
+# programs of the suite and the manual page of tml under the prefix, and nothing a user
+# has no use for (test tools, libraries, headers). The installed tml then runs from any directory, by its
 # full path, through PATH and through a symbolic link, and the programs it starts are the
 # installed siblings, not the ones of the build tree.
 source "$(dirname "$0")/lib.sh"
@@ -14,7 +14,7 @@ WORK=$E2E_TMP
 # The program the shell in the pane is running.
 pane_child_exe() { readlink "/proc/$(e2e_pane_program_pid)/exe"; }
 
-programs="tlgtm tlmenu tmaint tmenu tml tsetup tfuel tvehmgr"
+programs="tlgtm tlmenu tmaint tmenu tml tremind tsetup tfuel tvehmgr"
 for program in $programs; do
     [ -x "$BIN/$program" ] || e2e_fatal "$program is not built in $BIN (build everything before this test)"
 done
