@@ -83,6 +83,10 @@ const std::vector<ReportKind>& report_kinds() {
          "* CREATING REPORT.DUE FILE - PLEASE WAIT *", 19, "REPORT.DUE",
          "* A VEHICLE NAMED REPORT CANNOT HAVE ITS REPORT IN A FILE - CHOOSE P OR S *", print_reminder_report,
          show_reminder_report, false},
+        identification_report_kind(),
+        insurance_report_kind(),
+        tire_report_kind(),
+        loan_report_kind(),
     };
     return kinds;
 }

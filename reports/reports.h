@@ -18,6 +18,7 @@
 
 #include "core/dates.h"
 #include "screen/console.h"
+#include "files/card_file.h"
 #include "files/control_files.h"
 #include "screen/field_entry.h"
 #include "screen/keys.h"
@@ -322,6 +323,29 @@ void show_reminder_report(Console& console, const ReportInput& input);
 const ReportKind* report_kind(std::string_view request);
 // Every row, in the order of the table.
 const std::vector<ReportKind>& report_kinds();
+
+// ---- The record cards' reports ----
+
+// The rows of the four card books (card_reports.cpp): F4 identification and registration,
+// F5 insurance, F6 tires, F7 loan or lease.
+ReportKind identification_report_kind();
+ReportKind insurance_report_kind();
+ReportKind tire_report_kind();
+ReportKind loan_report_kind();
+
+// The blocks of lines of each report: the live cards whose own date (purchase, period
+// from, first payment, the tire record's date) lies between FROM and TO, or that have
+// none. A loan card comes with its schedule, the payments made (from maint_log, when
+// there is one) and the balance; the tire report is its history and the miles of each set
+// installed in the range, up to the current odometer.
+std::vector<std::vector<std::string>> identification_report_blocks(RecordFile& book, const ReportOptions& options);
+std::vector<std::vector<std::string>> insurance_report_blocks(RecordFile& book, const ReportOptions& options);
+std::vector<std::vector<std::string>> loan_report_blocks(RecordFile& book, const ReportOptions& options,
+                                                         RecordFile* maint_log);
+std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const ReportOptions& options,
+                                                         double current_odometer);
+// What a loan card's report says under the card.
+std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_log, const ReportOptions& options);
 
 // ---- The program ----
 

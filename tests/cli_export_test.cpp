@@ -132,7 +132,7 @@ TEST(ExportCommand, RefusesUnknownKindsAndFormats) {
     ExportHome h;
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {"export", "--home", h.home.path()},
-             {"export", "tires", "--home", h.home.path()},
+             {"export", "boats", "--home", h.home.path()},
              {"export", "fuel", "--format", "fuelly", "--home", h.home.path()}}) {
         CliRun run = run_tml(arguments);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);

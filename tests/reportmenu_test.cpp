@@ -50,13 +50,13 @@ TEST(ReportMenu, ShowsTheMenuWithTheSelectedVehicleAndDrive) {
         at(1, ""),
         at(56, "RETURN TO MAIN MENU", at(50, "SF3", at(17, "MAINT/ACCESS/MISC-LOG", at(12, "F3")))),
         at(1, ""),
-        at(56, "EXIT TO DOS", at(50, "SF4", at(17, "IDENTIFICATION/REGISTRATION"))),
+        at(56, "EXIT TO DOS", at(50, "SF4", at(17, "IDENTIFICATION/REGISTRATION", at(12, "F4")))),
         at(1, ""),
-        at(17, "INSURANCE"),
+        at(17, "INSURANCE", at(12, "F5")),
         at(1, ""),
-        at(17, "TIRES"),
+        at(17, "TIRES", at(12, "F6")),
         at(1, ""),
-        at(17, "LOAN/LEASE"),
+        at(17, "LOAN/LEASE", at(12, "F7")),
         at(1, ""),
         at(17, "MAINTENANCE/REMINDER", at(12, "F8")),
         at(1, ""),
@@ -86,6 +86,10 @@ TEST(ReportMenu, ChoosingWritesTheRequestAndHandsOverWithTheLoadingMessage) {
         {keys::f3, "F3", "TLGTM.EXE", "LOADING MAINT/ACCESS/MISC REPORT PROGRAM - PLEASE WAIT"},
         {keys::f2, "F2", "TLGTM.EXE", "LOADING TRAVEL-LOG REPORT PROGRAM - PLEASE WAIT"},
         {keys::f8, "F8", "TLGTM.EXE", "LOADING MAINTENANCE/REMINDER REPORT PROGRAM - PLEASE WAIT"},
+        {keys::f4, "F4", "TLGTM.EXE", "LOADING IDENTIFICATION/REGISTRATION REPORT PROGRAM - PLEASE WAIT"},
+        {keys::f5, "F5", "TLGTM.EXE", "LOADING INSURANCE REPORT PROGRAM - PLEASE WAIT"},
+        {keys::f6, "F6", "TLGTM.EXE", "LOADING TIRES REPORT PROGRAM - PLEASE WAIT"},
+        {keys::f7, "F7", "TLGTM.EXE", "LOADING LOAN/LEASE REPORT PROGRAM - PLEASE WAIT"},
         {keys::shift_f3, "  ", "TMENU.EXE", "LOADING MAIN MENU PROGRAM - PLEASE WAIT"},
     };
     for (const Case& c : cases) {
@@ -204,7 +208,7 @@ TEST(ReportMenu, KeysTypedAheadOfTheChoiceAreDroppedThoseTypedDuringLoadingAreLe
         ASSERT_EQ(terminal.at_flush.size(), 1u);
         // The flush comes before the menu is cleared away.
         EXPECT_EQ(screen_row_text(terminal.at_flush[0], 4), at(30, "**  REPORT MENU  **"));
-        EXPECT_EQ(screen_row_text(terminal.at_flush[0], 12), at(56, "EXIT TO DOS", at(50, "SF4", at(17, "IDENTIFICATION/REGISTRATION"))));
+        EXPECT_EQ(screen_row_text(terminal.at_flush[0], 12), at(56, "EXIT TO DOS", at(50, "SF4", at(17, "IDENTIFICATION/REGISTRATION", at(12, "F4")))));
         EXPECT_EQ(terminal.beeps, 0);              // the F2 was never read
         EXPECT_EQ(terminal.next_key(true), "1");   // left for the next program
     }

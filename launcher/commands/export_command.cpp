@@ -7,6 +7,7 @@
 #include "exchange/dates.h"
 #include "exchange/log_csv.h"
 #include "exchange/travel_csv.h"
+#include "files/card_file.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/travel_log_file.h"
@@ -115,6 +116,32 @@ void export_schedule(ExportJob& job) {
     close_file(book);
 }
 
+// A card book in the tml format: the record number, the status, then every field of the
+// layout under its own name (dates as YYYY-MM-DD), the placeholder and deleted cards too.
+void export_card_book(ExportJob& job, const CardLayout& layout) {
+    RecordFile book;
+    const std::string file = job.vehicle.name + std::string(layout.extension);
+    if (open_card_book(book, card_book_name(job.session.drive(), job.vehicle.name, layout), layout) !=
+        CardBookOpen::opened) {
+        // Exporting every book, a vehicle from before the cards simply has none to give.
+        if (job.args.positional[0] == "all") return;
+        throw DataRefusal(job.session.path_of(file) + ": missing or holds no whole record");
+    }
+    std::vector<std::string> header = {"record", "status"};
+    for (const CardFieldSpec& field : layout.fields) header.emplace_back(field.name);
+    job.csv.row(header);
+    const long count = card_record_count(book);
+    ScanReads scan(book);
+    for (long n = 1; n <= count; ++n) {
+        Card card = read_card(book, layout, n);
+        std::vector<std::string> row = {std::to_string(card.number), tml_cell(std::string(1, card.status))};
+        for (size_t i = 0; i < layout.fields.size(); ++i)
+            row.push_back(layout.fields[i].shape == CardShape::date ? tml_date_cell(card.values[i]) : tml_cell(card.values[i]));
+        job.csv.row(row);
+    }
+    close_file(book);
+}
+
 void export_reminders(ExportJob& job) {
     RecordFile book;
     if (!open_book(job, book, ".REM")) return;
@@ -128,6 +155,11 @@ void export_reminders(ExportJob& job) {
     }
     close_file(book);
 }
+
+void export_ident(ExportJob& job) { export_card_book(job, identification_layout()); }
+void export_insurance(ExportJob& job) { export_card_book(job, insurance_layout()); }
+void export_tires(ExportJob& job) { export_card_book(job, tire_layout()); }
+void export_loan(ExportJob& job) { export_card_book(job, loan_layout()); }
 
 const char* const export_help_text =
     "A log as CSV (RFC 4180: commas, quotes doubled, CR LF line ends, UTF-8 from\n"
@@ -153,6 +185,11 @@ const std::vector<ExportKind>& export_kinds() {
         {"travel", "the travel log: every trip, placeholder and deleted trips included", {"tml"}, export_travel},
         {"schedule", "the service schedule: code, service, interval in miles and months", {"tml"}, export_schedule},
         {"reminders", "the reminders: text, due date and odometer, done or open", {"tml"}, export_reminders},
+        {"ident", "the identification and registration cards, placeholder and deleted cards included", {"tml"},
+         export_ident},
+        {"insurance", "the insurance cards, placeholder and deleted cards included", {"tml"}, export_insurance},
+        {"tires", "the tire records, placeholder and deleted records included", {"tml"}, export_tires},
+        {"loan", "the loan and lease cards, placeholder and deleted cards included", {"tml"}, export_loan},
     };
     return table;
 }

@@ -124,6 +124,10 @@ const std::vector<ReportCommandKind>& report_command_kinds() {
         {"travel", "trips, and the trips, miles and tolls of each travel code (REPORT.TRV)", "F2"},
         {"cost", "what the period cost, by kind and by maintenance code, and per mile (REPORT.CPM)", "S1"},
         {"due", "services and reminders due, most urgent first, as of today (REPORT.DUE)", "F8"},
+        {"ident", "the identification and registration cards (REPORT.IDR)", "F4"},
+        {"insurance", "the insurance cards: policies, periods and coverages (REPORT.INS)", "F5"},
+        {"tires", "the tire history and the miles each set has run (REPORT.TIR)", "F6"},
+        {"loan", "the loan and lease cards with schedule, payments made and balance (REPORT.LON)", "F7"},
     };
     return table;
 }

@@ -1,0 +1,420 @@
+// The reports of the four card books: IDENTIFICATION/REGISTRATION and INSURANCE print
+// their cards; LOAN/LEASE prints each card with its amortisation schedule, the payments
+// made so far (maintenance records with a loan code) and the balance; TIRES prints the
+// history and the miles each set has run. Each is a list of blocks of lines, printed in
+// pages of 66 lines (printer and report file) or shown a screen at a time.
+#include <algorithm>
+
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "files/card_figures.h"
+#include "files/card_sheets.h"
+#include "files/fuel_log_file.h"
+#include "files/log_file.h"
+#include "files/maint_log_file.h"
+#include "files/travel_log_file.h"
+#include "reports.h"
+
+namespace {
+
+constexpr int first_screen_row = 3;
+constexpr int last_screen_row = 17;
+
+std::string money(long long cents) { return format_picture("$$#####,.##", static_cast<double>(cents) / 100.0); }
+std::string amount(long long cents) { return format_picture("#######,.##", static_cast<double>(cents) / 100.0); }
+std::string miles(double value) { return format_picture("#######,", value); }
+
+// A table's columns: the heading over a rule of "=" as wide as the column, one blank
+// between columns.
+struct Column {
+    std::string_view heading;
+    size_t width;
+};
+
+std::string table_line(const std::vector<Column>& columns, const std::vector<std::string>& cells) {
+    std::string line;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        std::string cell = i < cells.size() ? cells[i] : std::string();
+        cell.resize(columns[i].width, ' ');
+        line += " " + cell;
+    }
+    return line;
+}
+
+std::vector<std::string> table_head(const std::vector<Column>& columns) {
+    std::vector<std::string> headings, rules;
+    for (const Column& c : columns) {
+        headings.emplace_back(c.heading);
+        rules.emplace_back(c.width, '=');
+    }
+    return {table_line(columns, headings), table_line(columns, rules)};
+}
+
+// Numbers stand at the right of their column.
+std::string right(std::string text, size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string fixed(std::string text, size_t width) {
+    text = shown_text(text);
+    text.resize(width, ' ');
+    return text;
+}
+
+
+// A card is listed when its own date lies between FROM and TO; a card without a date
+// always is (a blank FROM or TO sets no limit).
+bool in_range(std::string_view date, const ReportOptions& options) {
+    const long key = card_date_key(date);
+    if (key == 0) return true;
+    if (options.from_key != 0 && key < options.from_key) return false;
+    if (options.to_key != 0 && key > options.to_key) return false;
+    return true;
+}
+
+int dating_field(const CardLayout& layout) {
+    if (&layout == &identification_layout()) return ident::purchase_date;
+    if (&layout == &insurance_layout()) return insure::period_from;
+    if (&layout == &loan_layout()) return loan::first_payment;
+    return tire::date;
+}
+
+std::vector<std::pair<long, Card>> listed_cards(RecordFile& book, const CardLayout& layout,
+                                                const ReportOptions& options) {
+    std::vector<std::pair<long, Card>> cards;
+    const int field = dating_field(layout);
+    const long count = card_record_count(book);
+    ScanReads scan(book);
+    for (long n = 1; n <= count; ++n) {
+        Card card = read_card(book, layout, n);
+        if (card.live() && in_range(card.values[static_cast<size_t>(field)], options)) cards.emplace_back(n, card);
+    }
+    return cards;
+}
+
+void defaults_of(RecordFile& book, const CardLayout& layout, ReportOptions& options) {
+    const int field = dating_field(layout);
+    long first = 0, last = 0;
+    std::string from, to;
+    const long count = card_record_count(book);
+    for (long n = 1; n <= count; ++n) {
+        Card card = read_card(book, layout, n);
+        if (!card.live()) continue;
+        const std::string& date = card.values[static_cast<size_t>(field)];
+        const long key = card_date_key(date);
+        if (key == 0) continue;
+        if (first == 0 || key < first) first = key, from = date;
+        if (last == 0 || key > last) last = key, to = date;
+    }
+    options.from = from.empty() ? std::string(8, ' ') : from.substr(0, 8);
+    options.to = to.empty() ? std::string(8, ' ') : to.substr(0, 8);
+}
+
+std::vector<std::vector<std::string>> no_cards_block(std::string_view what) {
+    return {{" NO " + std::string(what) + " BETWEEN THESE DATES"}};
+}
+
+std::vector<std::vector<std::string>> sheets_of(RecordFile& book, const CardLayout& layout,
+                                                const ReportOptions& options, std::string_view none) {
+    std::vector<std::vector<std::string>> blocks;
+    for (const auto& [n, card] : listed_cards(book, layout, options)) blocks.push_back(card_sheet_lines(layout, &card));
+    if (blocks.empty()) return no_cards_block(none);
+    return blocks;
+}
+
+// The vehicle's current odometer as the tire report counts it: the highest reading of
+// its logs that are there, and of the tire records themselves.
+double current_odometer(char drive, std::string_view vehicle, double tire_highest) {
+    double highest = tire_highest;
+    RecordFile log;
+    if (open_fuel_log(log, fuel_log_name(drive, vehicle))) {
+        const long count = fuel_record_count(log);
+        ScanReads scan(log);
+        for (long k = 1; k <= count; ++k) highest = std::max(highest, read_fuel_record(log, k).odometer_value());
+        close_file(log);
+    }
+    if (open_maint_log(log, maint_log_name(drive, vehicle))) {
+        const long count = maint_record_count(log);
+        ScanReads scan(log);
+        for (long n = 1; n <= count; ++n) {
+            MaintRecord record = read_maint_record(log, n);
+            if (!record.deleted()) highest = std::max(highest, record.odometer_value());
+        }
+        close_file(log);
+    }
+    if (open_travel_log(log, travel_log_name(drive, vehicle))) {
+        highest = std::max(highest, highest_travel_odometer(log));
+        close_file(log);
+    }
+    return highest;
+}
+
+SheetHead head_of(std::string_view title, const ReportInput& in) {
+    SheetHead head;
+    head.title = std::string(title);
+    head.company = in.texts.company;
+    head.vehicle = in.texts.vehicle;
+    head.subtitle = shown_text(in.options.from) + " TO " + shown_text(in.options.to);
+    return head;
+}
+
+// A screen at a time: the title and the vehicle on row 1, the lines on rows 3-17, a pause
+// after each screen.
+void show_blocks(Console& console, const SheetHead& head, const std::vector<std::vector<std::string>>& blocks) {
+    std::vector<std::string> lines;
+    for (const auto& block : blocks) {
+        if (!lines.empty()) lines.push_back("");
+        lines.insert(lines.end(), block.begin(), block.end());
+    }
+    size_t next = 0;
+    do {
+        console.clear_screen();
+        console.write_at(1, 2, 11, head.title);
+        console.write_at(1, 72, 11, head.vehicle);
+        for (int row = first_screen_row; row <= last_screen_row && next < lines.size(); ++row, ++next) {
+            std::string line = lines[next].substr(0, 79);
+            console.write_at(row, 1, 2, line);
+        }
+        console.pause_loops(3000);
+    } while (next < lines.size());
+    console.clear_screen();
+}
+
+// ---- identification and insurance ----
+
+const char* const ident_title = "** IDENTIFICATION/REGISTRATION **";
+const char* const insure_title = "** INSURANCE **";
+const char* const loan_title = "** LOAN/LEASE **";
+const char* const tire_title = "** TIRES **";
+
+bool open_ident(RecordFile& file, std::string_view name) {
+    return open_card_book(file, name, identification_layout()) == CardBookOpen::opened;
+}
+bool open_insure(RecordFile& file, std::string_view name) {
+    return open_card_book(file, name, insurance_layout()) == CardBookOpen::opened;
+}
+bool open_loan(RecordFile& file, std::string_view name) {
+    return open_card_book(file, name, loan_layout()) == CardBookOpen::opened;
+}
+bool open_tires(RecordFile& file, std::string_view name) {
+    return open_card_book(file, name, tire_layout()) == CardBookOpen::opened;
+}
+
+void ident_defaults(RecordFile& book, ReportOptions& options) { defaults_of(book, identification_layout(), options); }
+void insure_defaults(RecordFile& book, ReportOptions& options) { defaults_of(book, insurance_layout(), options); }
+// From the first loan's first payment to the last due date of the loan that ends last, so
+// that every payment of every loan counts.
+void loan_defaults(RecordFile& book, ReportOptions& options) {
+    defaults_of(book, loan_layout(), options);
+    long last = card_date_key(options.to);
+    const long count = card_record_count(book);
+    for (long n = 1; n <= count; ++n) {
+        Card card = read_card(book, loan_layout(), n);
+        const LoanTerms terms = loan_terms(card);
+        if (!card.live() || !terms.first_payment || terms.term <= 0) continue;
+        CardDate end = add_months(*terms.first_payment, terms.term - 1);
+        if (card_date_key(end) > last) {
+            last = card_date_key(end);
+            options.to = card_date_text(end);
+        }
+    }
+}
+void tire_defaults(RecordFile& book, ReportOptions& options) { defaults_of(book, tire_layout(), options); }
+
+std::vector<std::vector<std::string>> loan_blocks_of(const ReportInput& in) {
+    RecordFile maint;
+    const bool have_maint = open_maint_log(maint, maint_log_name(in.drive, in.vehicle.name));
+    auto blocks = loan_report_blocks(in.log, in.options, have_maint ? &maint : nullptr);
+    if (have_maint) close_file(maint);
+    return blocks;
+}
+
+std::vector<std::vector<std::string>> tire_blocks_of(const ReportInput& in) {
+    std::vector<Card> records;
+    const long count = card_record_count(in.log);
+    for (long n = 1; n <= count; ++n) records.push_back(read_card(in.log, tire_layout(), n));
+    double current = current_odometer(in.drive, in.vehicle.name, highest_tire_odometer(records));
+    return tire_report_blocks(in.log, in.options, current);
+}
+
+void print_ident(TextOutput& out, PrintedOn, const ReportInput& in) {
+    print_sheet_pages(out, head_of(ident_title, in), identification_report_blocks(in.log, in.options));
+}
+void show_ident(Console& console, const ReportInput& in) {
+    show_blocks(console, head_of(ident_title, in), identification_report_blocks(in.log, in.options));
+}
+void print_insure(TextOutput& out, PrintedOn, const ReportInput& in) {
+    print_sheet_pages(out, head_of(insure_title, in), insurance_report_blocks(in.log, in.options));
+}
+void show_insure(Console& console, const ReportInput& in) {
+    show_blocks(console, head_of(insure_title, in), insurance_report_blocks(in.log, in.options));
+}
+void print_loan(TextOutput& out, PrintedOn, const ReportInput& in) {
+    print_sheet_pages(out, head_of(loan_title, in), loan_blocks_of(in));
+}
+void show_loan(Console& console, const ReportInput& in) { show_blocks(console, head_of(loan_title, in), loan_blocks_of(in)); }
+void print_tires(TextOutput& out, PrintedOn, const ReportInput& in) {
+    print_sheet_pages(out, head_of(tire_title, in), tire_blocks_of(in));
+}
+void show_tires(Console& console, const ReportInput& in) {
+    show_blocks(console, head_of(tire_title, in), tire_blocks_of(in));
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> identification_report_blocks(RecordFile& book, const ReportOptions& options) {
+    return sheets_of(book, identification_layout(), options, "IDENTIFICATION CARDS");
+}
+
+std::vector<std::vector<std::string>> insurance_report_blocks(RecordFile& book, const ReportOptions& options) {
+    return sheets_of(book, insurance_layout(), options, "INSURANCE CARDS");
+}
+
+std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_log, const ReportOptions& options) {
+    std::vector<std::string> lines;
+    const LoanTerms terms = loan_terms(card);
+    const long long worked_out = monthly_payment_cents(terms);
+    const bool typed = card.number_at(loan::monthly_payment) != 0;
+    const long long payment = typed ? to_cents(card.number_at(loan::monthly_payment)) : worked_out;
+    lines.push_back(" MONTHLY PAYMENT:" + money(payment) + "   WORKED OUT FROM AMOUNT, APR AND TERM:" + money(worked_out));
+    if (typed && payment_differs(payment, worked_out))
+        lines.push_back(" * THE MONTHLY PAYMENT DIFFERS FROM THE WORKED-OUT ONE BY MORE THAN A CENT *");
+    lines.push_back("");
+    if (terms.term <= 0) {
+        lines.push_back(" NO TERM IN MONTHS: NO SCHEDULE");
+        return lines;
+    }
+    // Payments count from the first day of the first payment's month, so that one made a
+    // little early is not missed, up to TO.
+    std::vector<LoanPayment> payments;
+    if (maint_log) {
+        long from = 0;
+        if (terms.first_payment) from = card_date_key(CardDate{terms.first_payment->year, terms.first_payment->month, 1});
+        payments = loan_payments(*maint_log, from, static_cast<long>(options.to_key));
+    }
+    const std::vector<ScheduleRow> schedule = amortisation_schedule(terms, payment);
+    lines.push_back(" AMORTISATION SCHEDULE");
+    lines.push_back("  NO  DUE DATE      PAYMENT     INTEREST    PRINCIPAL       BALANCE  PAID");
+    lines.push_back(" ===  ========  ===========  ===========  ===========  ============  ====");
+    for (const ScheduleRow& row : schedule) {
+        std::string line = " " + format_picture("###", row.number) + "  " +
+                           (row.due ? card_date_text(*row.due) : std::string(8, ' ')) + "  " + amount(row.payment) +
+                           "  " + amount(row.interest) + "  " + amount(row.principal) + "  " +
+                           format_picture("########,.##", static_cast<double>(row.balance) / 100.0);
+        if (static_cast<size_t>(row.number) <= payments.size()) line += "   *";
+        lines.push_back(line);
+    }
+    lines.push_back("");
+    lines.push_back(" PAYMENTS MADE (MAINTENANCE RECORDS WITH LOAN CODE * OR #)");
+    lines.push_back("  REC  DATE          AMOUNT  LOAN");
+    long long paid = 0;
+    for (const LoanPayment& p : payments) {
+        lines.push_back(" " + format_picture("####", static_cast<double>(p.position)) + "  " + fixed(p.date, 8) + "  " +
+                        amount(p.cents) + "    " + std::string(1, p.code));
+        paid += p.cents;
+    }
+    if (payments.empty()) lines.push_back(" NONE");
+    lines.push_back("");
+    lines.push_back(" PAYMENTS: " + std::to_string(payments.size()) + "   PAID: " + money(paid) +
+                    "   BALANCE: " + money(balance_after(terms, payments)));
+    return lines;
+}
+
+std::vector<std::vector<std::string>> loan_report_blocks(RecordFile& book, const ReportOptions& options,
+                                                         RecordFile* maint_log) {
+    std::vector<std::vector<std::string>> blocks;
+    for (const auto& [n, card] : listed_cards(book, loan_layout(), options)) {
+        std::vector<std::string> block = card_sheet_lines(loan_layout(), &card);
+        block.push_back("");
+        for (std::string& line : loan_summary_lines(card, maint_log, options)) block.push_back(std::move(line));
+        blocks.push_back(std::move(block));
+    }
+    if (blocks.empty()) return no_cards_block("LOAN OR LEASE CARDS");
+    return blocks;
+}
+
+std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const ReportOptions& options,
+                                                         double current) {
+    const CardLayout& layout = tire_layout();
+    std::vector<Card> records;
+    std::vector<long> positions;
+    const long count = card_record_count(book);
+    {
+        ScanReads scan(book);
+        for (long n = 1; n <= count; ++n) {
+            records.push_back(read_card(book, layout, n));
+            positions.push_back(n);
+        }
+    }
+    const std::vector<Column> history_columns = {{"REC", 4},   {"DATE", 8},   {"ODOMETER", 8}, {"POS", 3},
+                                                 {"ACTION", 7}, {"BRAND", 14}, {"SIZE", 12},    {"TR", 2},
+                                                 {"PSI", 3},   {"COST", 7}};
+    std::vector<std::string> history = {" TIRE HISTORY (TR = TREAD DEPTH IN 32NDS)"};
+    for (std::string& line : table_head(history_columns)) history.push_back(std::move(line));
+    const size_t history_head = history.size();
+    double cost = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Card& r = records[i];
+        if (!r.live() || !in_range(r.values[tire::date], options)) continue;
+        auto value = [&](int field) {
+            return shown_value(layout.fields[static_cast<size_t>(field)], r.values[static_cast<size_t>(field)]);
+        };
+        history.push_back(table_line(history_columns,
+                                     {format_picture("####", static_cast<double>(positions[i])), value(tire::date),
+                                      right(value(tire::odometer), 8), value(tire::position), value(tire::action),
+                                      fixed(r.values[tire::brand], 14), fixed(r.values[tire::size], 12), value(tire::tread),
+                                      value(tire::pressure), value(tire::cost)}));
+        cost += r.number_at(tire::cost);
+    }
+    if (history.size() == history_head) history.push_back(" NO TIRE RECORDS BETWEEN THESE DATES");
+    history.push_back("");
+    history.push_back(" TIRE COSTS:" + format_picture("$$#####,.##", cost));
+
+    const std::vector<Column> set_columns = {{"REC", 4},   {"FITTED", 8}, {"WHEEL", 5}, {"BRAND", 16},
+                                             {"SIZE", 14}, {"FROM", 8},   {"TO", 8},    {"MILES", 8}};
+    std::vector<std::string> sets = {" MILES OF EACH SET"};
+    for (std::string& line : table_head(set_columns)) sets.push_back(std::move(line));
+    const size_t sets_head = sets.size();
+    for (const TireSet& set : tire_sets(records, positions, current)) {
+        if (!in_range(set.date, options)) continue;
+        sets.push_back(table_line(set_columns, {format_picture("####", static_cast<double>(set.position)),
+                                                fixed(set.date, 8), set.wheel, set.brand, fixed(set.size, 14),
+                                                miles(set.installed_at),
+                                                set.still_on ? std::string("  ON NOW") : miles(set.ended_at),
+                                                miles(set.miles)}));
+    }
+    if (sets.size() == sets_head) sets.push_back(" NO SETS FITTED BETWEEN THESE DATES");
+    sets.push_back("");
+    sets.push_back(" CURRENT ODOMETER:" + miles(current));
+    return {history, sets};
+}
+
+ReportKind identification_report_kind() {
+    return {"F4", 0, "  PRINT IDENTIFICATION/REGISTRATION  ", 42, false, {}, ".IDR", open_ident,
+            "* NO IDENTIFICATION CARDS: ", ident_defaults,
+            "* PRINTING IDENTIFICATION/REGISTRATION REPORT - PLEASE WAIT *", 10,
+            "* CREATING REPORT.IDR FILE - PLEASE WAIT *", 19, "REPORT.IDR",
+            "* REPORT.IDR WOULD REPLACE THIS VEHICLE'S IDENTIFICATION CARDS - CHOOSE P OR S *", print_ident, show_ident};
+}
+
+ReportKind insurance_report_kind() {
+    return {"F5", 0, "  PRINT INSURANCE  ", 60, false, {}, ".INS", open_insure, "* NO INSURANCE CARDS: ",
+            insure_defaults, "* PRINTING INSURANCE REPORT - PLEASE WAIT *", 19,
+            "* CREATING REPORT.INS FILE - PLEASE WAIT *", 19, "REPORT.INS",
+            "* REPORT.INS WOULD REPLACE THIS VEHICLE'S INSURANCE CARDS - CHOOSE P OR S *", print_insure, show_insure};
+}
+
+ReportKind tire_report_kind() {
+    return {"F6", 0, "  PRINT TIRES  ", 64, false, {}, ".TIR", open_tires, "* NO TIRE RECORDS: ", tire_defaults,
+            "* PRINTING TIRES REPORT - PLEASE WAIT *", 21, "* CREATING REPORT.TIR FILE - PLEASE WAIT *", 19,
+            "REPORT.TIR", "* REPORT.TIR WOULD REPLACE THIS VEHICLE'S TIRE RECORDS - CHOOSE P OR S *", print_tires,
+            show_tires};
+}
+
+ReportKind loan_report_kind() {
+    return {"F7", 0, "  PRINT LOAN/LEASE  ", 59, false, {}, ".LON", open_loan, "* NO LOAN/LEASE CARDS: ",
+            loan_defaults, "* PRINTING LOAN/LEASE REPORT - PLEASE WAIT *", 18,
+            "* CREATING REPORT.LON FILE - PLEASE WAIT *", 19, "REPORT.LON",
+            "* REPORT.LON WOULD REPLACE THIS VEHICLE'S LOAN/LEASE CARDS - CHOOSE P OR S *", print_loan, show_loan};
+}
