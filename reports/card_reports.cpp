@@ -391,7 +391,7 @@ std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const
 }
 
 ReportKind identification_report_kind() {
-    return {"F4", 0, "  PRINT IDENTIFICATION/REGISTRATION  ", 42, false, {}, ".IDR", open_ident,
+    return {"F4", Key::none, "  PRINT IDENTIFICATION/REGISTRATION  ", 42, false, {}, ".IDR", open_ident,
             "* NO IDENTIFICATION CARDS: ", ident_defaults,
             "* PRINTING IDENTIFICATION/REGISTRATION REPORT - PLEASE WAIT *", 10,
             "* CREATING REPORT.IDR FILE - PLEASE WAIT *", 19, "REPORT.IDR",
@@ -399,21 +399,21 @@ ReportKind identification_report_kind() {
 }
 
 ReportKind insurance_report_kind() {
-    return {"F5", 0, "  PRINT INSURANCE  ", 60, false, {}, ".INS", open_insure, "* NO INSURANCE CARDS: ",
+    return {"F5", Key::none, "  PRINT INSURANCE  ", 60, false, {}, ".INS", open_insure, "* NO INSURANCE CARDS: ",
             insure_defaults, "* PRINTING INSURANCE REPORT - PLEASE WAIT *", 19,
             "* CREATING REPORT.INS FILE - PLEASE WAIT *", 19, "REPORT.INS",
             "* REPORT.INS WOULD REPLACE THIS VEHICLE'S INSURANCE CARDS - CHOOSE P OR S *", print_insure, show_insure};
 }
 
 ReportKind tire_report_kind() {
-    return {"F6", 0, "  PRINT TIRES  ", 64, false, {}, ".TIR", open_tires, "* NO TIRE RECORDS: ", tire_defaults,
+    return {"F6", Key::none, "  PRINT TIRES  ", 64, false, {}, ".TIR", open_tires, "* NO TIRE RECORDS: ", tire_defaults,
             "* PRINTING TIRES REPORT - PLEASE WAIT *", 21, "* CREATING REPORT.TIR FILE - PLEASE WAIT *", 19,
             "REPORT.TIR", "* REPORT.TIR WOULD REPLACE THIS VEHICLE'S TIRE RECORDS - CHOOSE P OR S *", print_tires,
             show_tires};
 }
 
 ReportKind loan_report_kind() {
-    return {"F7", 0, "  PRINT LOAN/LEASE  ", 59, false, {}, ".LON", open_loan, "* NO LOAN/LEASE CARDS: ",
+    return {"F7", Key::none, "  PRINT LOAN/LEASE  ", 59, false, {}, ".LON", open_loan, "* NO LOAN/LEASE CARDS: ",
             loan_defaults, "* PRINTING LOAN/LEASE REPORT - PLEASE WAIT *", 18,
             "* CREATING REPORT.LON FILE - PLEASE WAIT *", 19, "REPORT.LON",
             "* REPORT.LON WOULD REPLACE THIS VEHICLE'S LOAN/LEASE CARDS - CHOOSE P OR S *", print_loan, show_loan};
