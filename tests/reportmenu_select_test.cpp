@@ -113,7 +113,7 @@ TEST(ReportMenuSelect, EscLeavesTheCurrentVehicleAsItWas) {
     EXPECT_EQ(cells_text(menu.console, 24, 19, 45), "SELECTED VEHICLE:  VAN-2   ");
     EXPECT_EQ(cells_text(menu.console, 6, 12, 24), "F1   FUEL-LOG");
     // The prompt's row is the menu's TIRES row again.
-    EXPECT_EQ(row_text(menu.console, 16), std::string(16, ' ') + "TIRES" + std::string(59, ' '));
+    EXPECT_EQ(row_text(menu.console, 16), std::string(11, ' ') + "F6   TIRES" + std::string(59, ' '));
 }
 
 TEST(ReportMenuSelect, AnUnknownNameIsAskedAgain) {
