@@ -207,15 +207,23 @@ TEST(DueRule, MostUrgentFirst) {
     by_miles.text = "OVERDUE BY MILES";
     by_miles.due_odometer = "010000 ";
     items.push_back(reminder_due(by_miles, 12000, today));
+    // Just past its odometer, its date far off: the miles decide, and 100 miles over is
+    // less urgent than 2,000.
+    Reminder just_over;
+    just_over.text = "JUST OVER BY MILES";
+    just_over.due_odometer = "011900 ";
+    just_over.due_date = "12-01-24";
+    items.push_back(reminder_due(just_over, 12000, today));
     Reminder nothing;
     nothing.text = "NOTHING TO COUNT";
     items.insert(items.begin(), reminder_due(nothing, 12000, today));
     sort_due_list(items);
     std::vector<std::string> order;
     for (const DueItem& item : items) order.push_back(item.text);
-    EXPECT_EQ(order, (std::vector<std::string>{"OVERDUE A MONTH", "OVERDUE A WEEK", "OVERDUE BY MILES", "DUE SOON",
-                                                "SOONER LATER", "LATER", "NOTHING TO COUNT"}));
-    EXPECT_EQ(count_due(items), 4);
+    EXPECT_EQ(order, (std::vector<std::string>{"OVERDUE A MONTH", "OVERDUE A WEEK", "OVERDUE BY MILES",
+                                                "JUST OVER BY MILES", "DUE SOON", "SOONER LATER", "LATER",
+                                                "NOTHING TO COUNT"}));
+    EXPECT_EQ(count_due(items), 5);
 }
 
 TEST(Calendar, DatesThroughTheCenturyWindow) {

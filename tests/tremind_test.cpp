@@ -225,6 +225,16 @@ TEST_F(TremindTest, F10GoesBackToTheMainMenu) {
     EXPECT_EQ(run.result.target, "TMENU.EXE");
 }
 
+TEST_F(TremindTest, AnEmptyScheduleIsAnEmptyListAndTakesTheFirstLine) {
+    write_bytes(van.home.file("VAN.SRV"), "");
+    write_bytes(van.home.file("VAN.REM"), book_placeholder());
+    RemindRun empty({});
+    EXPECT_EQ(empty.row(5), at(5, "NO SERVICES SCHEDULED AND NO OPEN REMINDERS"));
+    RemindRun add(Keys{keys::f1} + typed("G") + typed("OIL") + Keys{keys::tab} + typed("03000") + Keys{keys::tab});
+    EXPECT_EQ(van.srv(), book_record(1, ' ', "GOIL                     03000 00 "));
+    EXPECT_EQ(add.row(6), padded("    OVERDUE", 80));
+}
+
 TEST_F(TremindTest, WithoutItsRemindersTheProgramSaysSoAndCreatesNothing) {
     std::remove(van.home.file("VAN.REM").c_str());
     RemindRun run({"x"});
@@ -233,6 +243,15 @@ TEST_F(TremindTest, WithoutItsRemindersTheProgramSaysSoAndCreatesNothing) {
     EXPECT_FALSE(file_exists(van.home.file("VAN.REM")));
     RemindRun shown({});
     EXPECT_NE(shown.row(18).find("* REMINDER FILE VAN.REM NOT FOUND - PRESS ANY KEY *"), std::string::npos);
+}
+
+TEST_F(TremindTest, WithoutItsScheduleTheProgramSaysSoAndCreatesNothing) {
+    std::remove(van.home.file("VAN.SRV").c_str());
+    RemindRun shown({});
+    EXPECT_NE(shown.row(18).find("* SERVICE SCHEDULE FILE VAN.SRV NOT FOUND - PRESS ANY KEY *"), std::string::npos);
+    RemindRun run({"x"});
+    EXPECT_EQ(run.result.outcome, ProgramRun::handed_over);
+    EXPECT_FALSE(file_exists(van.home.file("VAN.SRV")));
 }
 
 }  // namespace

@@ -461,9 +461,12 @@ void draw_browse_title(RemindState& s) {
 void start_up(RemindState& s) {
     s.current = start_log_program(s.con, s.files);
     draw_static_screen(s);
-    open_vehicle_log(s.con, s.message, s.files, s.current, ".SRV", "SERVICE SCHEDULE");
     const std::string name = vehicle_name(s);
-    // The reminders are never created here either: only the vehicle manager makes a book.
+    if (name.empty()) refuse_to_start(s, "* NO VEHICLE SELECTED - PRESS ANY KEY *");
+    // Neither book is created here: only the vehicle manager makes them. An empty book
+    // (its placeholder alone, or no whole record) is a list with nothing in it.
+    if (!open_service_book(s.files.log, service_book_name(s.current.drive, name)))
+        refuse_to_start(s, "* SERVICE SCHEDULE FILE " + name + ".SRV NOT FOUND - PRESS ANY KEY *");
     if (!open_service_book(s.reminders, reminder_book_name(s.current.drive, name)))
         refuse_to_start(s, "* REMINDER FILE " + name + ".REM NOT FOUND - PRESS ANY KEY *");
 }

@@ -127,6 +127,7 @@ DueItem service_due(const ServiceLine& line, const VehicleHistory& history, cons
         DueState by_date = date_state(*item.next_date, today, days);
         item.days_left = days;
         item.state = item.miles_left ? worse(item.state, by_date) : by_date;
+        item.date_decides = by_date == item.state;
     }
     return item;
 }
@@ -149,6 +150,7 @@ DueItem reminder_due(const Reminder& reminder, double current_odometer, const Da
         DueState by_date = date_state(*due, today, days);
         item.days_left = days;
         item.state = item.miles_left ? worse(item.state, by_date) : by_date;
+        item.date_decides = by_date == item.state;
     }
     return item;
 }
@@ -161,6 +163,7 @@ DueItem dated_due(DueKind kind, std::string text, const Date& due, const Date& t
     long days = 0;
     item.state = date_state(due, today, days);
     item.days_left = days;
+    item.date_decides = true;
     return item;
 }
 
@@ -168,8 +171,9 @@ void sort_due_list(std::vector<DueItem>& items) {
     constexpr double none = std::numeric_limits<double>::infinity();
     std::stable_sort(items.begin(), items.end(), [&](const DueItem& a, const DueItem& b) {
         if (a.state != b.state) return rank(a.state) < rank(b.state);
-        double a_days = a.days_left ? static_cast<double>(*a.days_left) : none;
-        double b_days = b.days_left ? static_cast<double>(*b.days_left) : none;
+        // An item overdue by its miles is ordered by its miles, whatever its date says.
+        double a_days = a.date_decides ? static_cast<double>(*a.days_left) : none;
+        double b_days = b.date_decides ? static_cast<double>(*b.days_left) : none;
         if (a_days != b_days) return a_days < b_days;
         double a_miles = a.miles_left.value_or(none), b_miles = b.miles_left.value_or(none);
         if (a_miles != b_miles) return a_miles < b_miles;

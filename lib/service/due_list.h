@@ -72,6 +72,7 @@ struct DueItem {
     std::optional<double> miles_left;
     std::optional<long> days_left;
     DueState state = DueState::open;
+    bool date_decides = false;  // the state comes from the date (the miles say no worse)
 };
 
 DueItem service_due(const ServiceLine& line, const VehicleHistory& history, const Date& today);
@@ -81,8 +82,9 @@ DueItem reminder_due(const Reminder& reminder, double current_odometer, const Da
 DueItem dated_due(DueKind kind, std::string text, const Date& due, const Date& today);
 
 // Most urgent first: OVERDUE, DUE SOON, then the others, then those with nothing to count
-// from; within each, by the days left (longest overdue first), then by the miles left;
-// services before reminders, then in book order.
+// from; within each, those whose date decides their state by the days left (the longest
+// overdue first), then the others by the miles left; services before reminders, then in
+// book order.
 void sort_due_list(std::vector<DueItem>& items);
 // How many are OVERDUE or DUE SOON.
 int count_due(const std::vector<DueItem>& items);
