@@ -198,7 +198,8 @@ TEST(ReportCommand, RefusesWithTheSuitesNoticeWhileAProgramHoldsTheLock) {
     EXPECT_NE(refused.err.find("only one may run at a time"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.out, "");
     close(fd);
-    CliRun after = run_tml({"report", "fuel", "--home", home.path()});
+    // --home may also come before the command, as for the interactive suite.
+    CliRun after = run_tml({"--home", home.path(), "report", "fuel"});
     EXPECT_EQ(after.status, 0) << after.err;
     EXPECT_EQ(text_lines(after.out, false), expected_lines("fuel_all_codes.txt"));
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "exchange/csv.h"
-#include "exchange/dates.h"
+#include "exchange/csv_dates.h"
 #include "exchange/log_csv.h"
 #include "exchange/travel_csv.h"
 #include "files/card_file.h"

@@ -3,7 +3,7 @@
 
 #include "core/dates.h"
 #include "exchange/csv.h"
-#include "exchange/dates.h"
+#include "exchange/csv_dates.h"
 #include "exchange/log_csv.h"
 #include "files/cost_per_mile.h"
 #include "files/fuel_log_file.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/numbers.h"
-#include "exchange/dates.h"
+#include "exchange/csv_dates.h"
 #include "exchange/log_csv.h"
 #include "exchange/text_code.h"
 #include "files/control_files.h"

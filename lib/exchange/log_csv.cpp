@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/numbers.h"
-#include "exchange/dates.h"
+#include "exchange/csv_dates.h"
 #include "exchange/text_code.h"
 
 namespace {

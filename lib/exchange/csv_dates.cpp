@@ -1,4 +1,4 @@
-#include "exchange/dates.h"
+#include "exchange/csv_dates.h"
 
 #include <cctype>
 #include <vector>
