@@ -27,7 +27,7 @@ std::vector<CsvRow> read_csv(std::string_view text) {
     std::string cell;
     int line = 1;
     row.line = 1;
-    bool in_quotes = false, quoted_cell = false, row_has_content = false;
+    bool in_quotes = false, quoted_cell = false, row_has_content = false, quoted_row = false;
     int quote_line = 0;
     auto end_cell = [&]() {
         row.cells.push_back(cell);
@@ -36,7 +36,12 @@ std::vector<CsvRow> read_csv(std::string_view text) {
     };
     auto end_row = [&]() {
         end_cell();
-        if (row_has_content) rows.push_back(row);
+        // A line of blanks (a spreadsheet's leftover) holds no row either.
+        bool only_blanks = !quoted_row;
+        for (const std::string& c : row.cells)
+            if (c.find_first_not_of(" \t") != std::string::npos) only_blanks = false;
+        if (row_has_content && !only_blanks) rows.push_back(row);
+        quoted_row = false;
         row = CsvRow{};
         row_has_content = false;
     };
@@ -57,7 +62,7 @@ std::vector<CsvRow> read_csv(std::string_view text) {
             continue;
         }
         if (c == '"' && cell.empty() && !quoted_cell) {
-            in_quotes = quoted_cell = row_has_content = true;
+            in_quotes = quoted_cell = row_has_content = quoted_row = true;
             quote_line = line;
         } else if (c == ',') {
             row_has_content = true;

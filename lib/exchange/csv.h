@@ -24,9 +24,9 @@ struct CsvRow {
     std::vector<std::string> cells;
 };
 
-// The rows of a CSV text; a UTF-8 byte-order mark at the start is dropped and empty lines
-// are left out. A quoted field left open at the end of the text is an error naming the
-// line it began on (CsvError).
+// The rows of a CSV text; a UTF-8 byte-order mark at the start is dropped and lines that
+// are empty or hold only blanks and commas are left out. A quoted field left open at the
+// end of the text is an error naming the line it began on (CsvError).
 std::vector<CsvRow> read_csv(std::string_view text);
 
 struct CsvError {

@@ -1,0 +1,100 @@
+// RFC 4180 as the import reads it and the export writes it: quotes, doubled quotes, line
+// ends inside quotes, the line each row starts on, and what needs quoting.
+#include <gtest/gtest.h>
+
+#include "exchange/csv.h"
+#include "exchange/csv_dates.h"
+
+namespace {
+
+TEST(Csv, ReadsRowsWithTheLineTheyStartOn) {
+    const struct {
+        const char* text;
+        std::vector<std::pair<int, std::vector<std::string>>> rows;
+    } cases[] = {
+        {"a,b\r\nc,d\n", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+        {"a,b\nc,d", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+        {"\"x\ny\",z\nw\n", {{1, {"x\ny", "z"}}, {3, {"w"}}}},
+        {"\"say \"\"hi\"\"\",\"\"\n", {{1, {"say \"hi\"", ""}}}},
+        {"\xEF\xBB\xBF" "Date,Cost\n", {{1, {"Date", "Cost"}}}},
+        // Empty lines, blanks and bare commas (a spreadsheet's leftovers) hold no row.
+        {"a\n\n   \n,,\nb\n", {{1, {"a"}}, {5, {"b"}}}},
+        {"\"\"\n", {{1, {""}}}},
+        {"a, b ,c\r\n", {{1, {"a", " b ", "c"}}}},
+        {"1\r2\r", {{1, {"1"}}, {2, {"2"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+        std::vector<CsvRow> rows = read_csv(c.text);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].line, c.rows[i].first) << "row " << i;
+            EXPECT_EQ(rows[i].cells, c.rows[i].second) << "row " << i;
+        }
+    }
+}
+
+TEST(Csv, AQuotedFieldLeftOpenNamesTheLineItBeganOn) {
+    try {
+        read_csv("a,b\nc,\"open\nstill\n");
+        FAIL() << "no error";
+    } catch (const CsvError& e) {
+        EXPECT_EQ(e.line, 2);
+    }
+}
+
+TEST(Csv, QuotesWhatNeedsItAndReadsBackWhatItWrote) {
+    const struct {
+        std::string cell, field;
+    } cases[] = {
+        {"plain", "plain"},       {"", ""},
+        {"a,b", "\"a,b\""},       {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""}, {"cr\r", "\"cr\r\""},
+        {" 25", "\" 25\""},       {"trail ", "\"trail \""},
+        {"\u2400", "\u2400"},
+    };
+    CsvWriter writer;
+    std::vector<std::string> row;
+    for (const auto& c : cases) {
+        EXPECT_EQ(csv_field(c.cell), c.field) << c.cell;
+        row.push_back(c.cell);
+    }
+    writer.row(row);
+    writer.row(row);
+    std::vector<CsvRow> back = read_csv(writer.text());
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].cells, row);
+    EXPECT_EQ(back[1].cells, row);
+    EXPECT_EQ(writer.text().substr(writer.text().size() - 2), "\r\n");
+}
+
+// The dates of other trackers' files as the logs' MM-DD-YY, through the century window.
+TEST(CsvDates, ReadInTheOrderAskedForIsoAlways) {
+    using O = DateOrder;
+    const struct {
+        const char* text;
+        O order;
+        const char* date;  // "" for refused
+    } cases[] = {
+        {"2023-05-04", O::mdy, "05-04-23"},   {"2023-05-04", O::dmy, "05-04-23"},
+        {"2023-05-04 10:42:00", O::mdy, "05-04-23"}, {"2023-05-04T10:42:00Z", O::dmy, "05-04-23"},
+        {"05/04/2023", O::mdy, "05-04-23"},   {"05/04/2023", O::dmy, "04-05-23"},
+        {"25/12/1999", O::dmy, "12-25-99"},   {"25/12/1999", O::mdy, ""},
+        {"2023/05/04", O::ymd, "05-04-23"},   {"5.4.23", O::dmy, "04-05-23"},
+        {"1/2/80", O::mdy, "01-02-80"},       {"12/31/79", O::mdy, "12-31-79"},
+        {"12/31/1979", O::mdy, ""},           {"01/01/2080", O::mdy, ""},
+        {"02/30/2023", O::mdy, ""},           {"04/31/2023", O::mdy, ""},
+        {"02/29/2023", O::mdy, "02-29-23"},   {"2023-13-01", O::mdy, ""},
+        {"yesterday", O::mdy, ""},            {"", O::mdy, ""},
+        {"05/04", O::mdy, ""},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::string> date = log_date_from_text(c.text, c.order);
+        EXPECT_EQ(date.value_or(""), c.date) << c.text << " order " << static_cast<int>(c.order);
+    }
+    EXPECT_EQ(iso_date("12-31-79").value_or(""), "2079-12-31");
+    EXPECT_EQ(iso_date("01-01-80").value_or(""), "1980-01-01");
+    EXPECT_FALSE(iso_date(std::string(8, '\0')).has_value());
+}
+
+}  // namespace
