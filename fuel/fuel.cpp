@@ -427,6 +427,28 @@ void start_up(FuelState& s) {
     s.log_name = s.files.log.name;  // each command closes the log and opens it again after
 }
 
+// ---- MPG chart (Shift+F2) ----
+
+// The chart over the whole screen but its bars; any key brings the page back as it was.
+void show_mpg_graph(FuelState& s) {
+    Console& con = s.con;
+    std::vector<MpgPoint> points = full_fill_points(s.files.log);
+    if (points.size() < 2) {
+        show_message(con, s.message, "* FEWER THAN TWO FULL FILLS - NO MPG GRAPH *", 19);
+        con.wait_key();
+        clear_message(con, s.message);
+        return;
+    }
+    const Screen page = con.screen;
+    show_command_title(con, frame, 64, "  MPG GRAPH  ");
+    blank_rows(con, 2, 18, screen_columns);
+    clear_help_area(con, frame);
+    draw_mpg_graph(con, fuel_graph_chart(points));
+    con.show_cursor(false);
+    con.wait_key();
+    con.screen = page;
+}
+
 // ---- Commands ----
 
 // A command that writes closes the log when it is done, so that what it wrote is on the
@@ -444,6 +466,10 @@ const std::vector<Command<FuelState>> commands = {
     {Key::shift_f1, {21, 34, "SF1 = AMPG"}, [](FuelState& s) {
          clear_help_area(s.con, frame);
          show_totals(s);
+         return Next::stay;
+     }},
+    {Key::shift_f2, {22, 34, "SF2 = GRAPH"}, [](FuelState& s) {
+         show_mpg_graph(s);
          return Next::stay;
      }},
 };
