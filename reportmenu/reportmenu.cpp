@@ -59,20 +59,12 @@ constexpr MenuItem menu_items[] = {
      "LOADING MAINTENANCE/REMINDER REPORT PROGRAM - PLEASE WAIT"},
 };
 
-void draw_bar(Console& console, int row, unsigned char ch) {
-    console.set_colour(1);
-    for (int column = 1; column <= screen_columns; ++column) {
-        console.move_cursor(row, column);
-        console.write_line(std::string(1, static_cast<char>(ch)));
-    }
-}
-
 void draw_menu(Console& console) {
-    draw_bar(console, 1, 223);
+    draw_bar(console, 1, 1, screen_columns, upper_half_block);
     console.set_colour(3);
     console.move_cursor(1, 31);
     console.write_line(" Pelor Software ");
-    draw_bar(console, 22, 220);
+    draw_bar(console, 22, 1, screen_columns, lower_half_block);
     console.write_at(2, 29, 3, "Tarnwick Motor Ledger");
     console.new_line();
     console.write_at(4, 30, 7, "**  REPORT MENU  **");
@@ -145,8 +137,8 @@ void draw_whole_menu(Console& console, const TlmenuState& state) {
 void select_vehicle_here(Console& console, TlmenuState& state) {
     console.set_colour(7, 0);
     console.clear_screen();
-    draw_bar(console, 1, 223);
-    draw_bar(console, 19, 220);
+    draw_bar(console, 1, 1, screen_columns, upper_half_block);
+    draw_bar(console, 19, 1, screen_columns, lower_half_block);
     console.write_at(1, 59, 12, "  SELECT VEHICLE  ");
     if (!any_active_vehicle(state.control)) {
         for (int i = 0; i < 3; ++i) console.beep();

@@ -17,12 +17,6 @@ void confirm_options(ReportOptions& options) {
     options.to_key = date_key(options.to);
 }
 
-std::string shown_text(std::string_view field) {
-    std::string text(field);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32) c = ' ';
-    return text;
-}
 
 ReportTexts report_texts(const ControlRecord& record1, const CompanyRecord& company) {
     ReportTexts texts;

@@ -3,6 +3,7 @@
 // returns to the menu. The reports are the rows of report_kinds.cpp; their bodies are in
 // files of their own.
 #include "reports.h"
+#include "screen/screen_parts.h"
 
 #include "program/program.h"
 
@@ -44,19 +45,15 @@ void close_open_files(TlgtmState& state) {
 void draw_frame(Console& console, const TlgtmState& state) {
     // Shown as the log programs show it: a control byte of a damaged field is a blank.
     const std::string name = shown_text(state.vehicle.name);
-    console.set_colour(1);
-    for (int column = 1; column <= screen_columns; ++column) put_char_at(console, 1, column, 223);
+    draw_bar(console, 1, 1, screen_columns, upper_half_block);
     console.set_colour(3);
     console.move_cursor(1, 5);
     console.write_line(" " + name + " ");
-    console.set_colour(1);
-    for (int column = 1; column <= screen_columns; ++column) put_char_at(console, 19, column, 220);
+    draw_bar(console, 19, 1, screen_columns, lower_half_block);
     // The bar resumes right after the name: exactly one blank follows it.
     size_t first_blank = name.find(' ', 1);
-    if (first_blank != std::string::npos && first_blank < 8) {
-        int length = static_cast<int>(first_blank);
-        for (int column = length + 7; column <= 14; ++column) put_char_at(console, 1, column, 223);
-    }
+    if (first_blank != std::string::npos && first_blank < 8)
+        draw_bar(console, 1, static_cast<int>(first_blank) + 7, 14, upper_half_block);
     console.set_colour(2);
 }
 
@@ -216,7 +213,7 @@ void draw_options_screen(Console& console, TlgtmState& state, const ReportKind& 
     write_line_at(console, 21, 2, 11, "Esc   = RETURN TO REPORT MENU #1");
     if (report.bar_cell_before_title) {
         console.set_colour(1);
-        put_char_at(console, 1, report.title_column - 1, 223);
+        put_char_at(console, 1, report.title_column - 1, upper_half_block);
     }
     write_line_at(console, 1, report.title_column, 12, report.title);
     write_line_at(console, 4, 1, 15, "FROM: ");

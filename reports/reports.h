@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/texts.h"
 #include "screen/console.h"
 #include "files/card_file.h"
 #include "files/control_files.h"
@@ -53,10 +54,6 @@ void confirm_options(ReportOptions& options);
 
 // Report dates are compared by date_key, with its century window.
 
-// A stored text as the reports show and print it: zero bytes (fields never assigned, such
-// as the beginning record's paid code and comments) and other control bytes become blanks,
-// so that no byte of a record can clear the screen, move the cursor or break a line.
-std::string shown_text(std::string_view field);
 
 // What the reports print about the vehicle, as stored but with zero and control bytes as blanks.
 struct ReportTexts {

@@ -6,13 +6,13 @@
 #include "program/program.h"
 #include "files/record_file.h"
 #include "program/file_listing.h"
+#include "screen/cp437.h"
 
 namespace {
 
 constexpr int prompt_row = 18;
 constexpr int field_column = 22;
 constexpr int message_row = 19;
-constexpr unsigned char shade = 177;
 
 void save_cursor(SetupState& state, Console& console) {
     state.saved_row = console.cursor_row();
@@ -32,7 +32,7 @@ void draw_prompt(SetupState& state, Console& console) {
     state.letter.clear();
     console.move_cursor(prompt_row, field_column);
     console.show_cursor(true);
-    console.write_line(std::string(1, static_cast<char>(shade)));
+    console.write_line(std::string(1, static_cast<char>(medium_shade)));
     console.move_cursor(prompt_row, field_column);
     console.show_cursor(true);
 }

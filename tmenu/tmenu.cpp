@@ -7,6 +7,7 @@
 #include "program/program.h"
 #include "service/due_list.h"
 #include "screen/keys.h"
+#include "screen/screen_parts.h"
 
 namespace {
 
@@ -52,14 +53,6 @@ constexpr MenuItem menu_items[] = {
 };
 constexpr Key exit_key = Key::f10;
 
-void draw_bar(Console& console, int row, unsigned char block) {
-    console.set_colour(1);
-    for (int column = 1; column <= screen_columns; ++column) {
-        console.move_cursor(row, column);
-        console.write_line(std::string(1, static_cast<char>(block)));
-    }
-}
-
 void draw_item(Console& console, int row, int key_column, const char* key, int text_column, const char* text) {
     if (key) {
         console.write_at(row, key_column, 15, key);
@@ -70,10 +63,10 @@ void draw_item(Console& console, int row, int key_column, const char* key, int t
 }
 
 void draw_menu(Console& console) {
-    draw_bar(console, 1, upper_half_block);
+    draw_bar(console, 1, 1, screen_columns, upper_half_block);
     console.write_at(1, 31, 3, " Pelor Software ");
     console.new_line();
-    draw_bar(console, 22, lower_half_block);
+    draw_bar(console, 22, 1, screen_columns, lower_half_block);
     console.write_at(2, 29, 3, "Tarnwick Motor Ledger");
     console.new_line();
     console.write_at(4, 31, 7, "**  MAIN MENU  **");

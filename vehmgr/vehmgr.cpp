@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr char upper_half_char = static_cast<char>(upper_half_block);
-constexpr char lower_half_char = static_cast<char>(lower_half_block);
-constexpr char medium_shade = static_cast<char>(177);
 
 constexpr char esc = 27;
 constexpr char enter = 13;
@@ -27,7 +24,6 @@ constexpr int message_row = 18;
 constexpr int prompt_row = 16;
 
 // Colours of the vehicle manager's screens.
-constexpr int border_colour = 1;
 constexpr int label_colour = 2;
 constexpr int prompt_colour = 6;
 constexpr int help_colour = 11;
@@ -81,7 +77,7 @@ void clear_help_lines(TvehmgrState& s) {
 
 void shade_field(TvehmgrState& s) {
     s.console.set_colour(prompt_colour);
-    s.console.write_text(std::string(s.field_width, medium_shade));
+    s.console.write_text(std::string(s.field_width, static_cast<char>(medium_shade)));
 }
 
 void help_line(TvehmgrState& s, int row, std::string_view text) {
@@ -124,24 +120,17 @@ void unshade_last_cell(TvehmgrState& s) {
     Console& c = s.console;
     c.set_colour(prompt_colour);
     c.move_cursor(0, c.cursor_column() - 1);
-    c.write_text(std::string(1, medium_shade));
+    c.write_text(std::string(1, static_cast<char>(medium_shade)));
     c.move_cursor(0, c.cursor_column() - 1);
     c.set_colour(value_colour);
 }
 
-void draw_border(Console& console, int row, char block, int first, int last) {
-    console.set_colour(border_colour);
-    for (int column = first; column <= last; ++column) {
-        console.move_cursor(row, column);
-        console.write_line(std::string(1, block));
-    }
-}
 
 // ---- Title screen ----
 
 void draw_frame(TvehmgrState& s) {
-    draw_border(s.console, 1, upper_half_char, 1, screen_columns);
-    draw_border(s.console, 19, lower_half_char, 1, screen_columns);
+    draw_bar(s.console, 1, 1, screen_columns, upper_half_block);
+    draw_bar(s.console, 19, 1, screen_columns, lower_half_block);
     s.console.set_colour(label_colour);
 }
 
@@ -149,7 +138,7 @@ void draw_title_screen(TvehmgrState& s) {
     if (s.mode == TvehmgrState::Mode::finished) {
         s.mode = TvehmgrState::Mode::title;
         // The operation's heading goes; the border underneath comes back.
-        draw_border(s.console, 1, upper_half_char, 53, 76);
+        draw_bar(s.console, 1, 53, 76, upper_half_block);
     }
     Console& c = s.console;
     c.write_at(5, 35, 3, "Pelor Software");

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char medium_shade = static_cast<char>(177);
 constexpr char esc = 27;
 constexpr char enter = 13;
 constexpr char backspace = 8;
@@ -90,7 +89,7 @@ void delete_name_character(VehiclePrompt& p) {
     p.typed.pop_back();
     c.set_colour(prompt_colour);
     c.move_cursor(0, c.cursor_column() - 1);
-    c.write_text(std::string(1, medium_shade));
+    c.write_text(std::string(1, static_cast<char>(medium_shade)));
     c.move_cursor(0, c.cursor_column() - 1);
     c.set_colour(value_colour);
 }
@@ -109,7 +108,7 @@ FieldEnd run_name_field(VehiclePrompt& p) {
     c.move_cursor(prompt_row, 22);
     c.show_cursor(true);
     c.set_colour(prompt_colour);
-    c.write_text(std::string(name_width, medium_shade));
+    c.write_text(std::string(name_width, static_cast<char>(medium_shade)));
     c.move_cursor(prompt_row, 22);
     c.show_cursor(true);
     for (;;) {

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// The shade of field masks and answer cells.
+constexpr unsigned char medium_shade = 177;
+
 // The Unicode character a code page 437 code shows as (0 shows as a blank).
 char32_t cp437_to_unicode(unsigned char code);
 // The code page 437 code of a Unicode character among codes 128-255, or 0 when there is none.

@@ -68,8 +68,9 @@
 #include <vector>
 
 #include "screen/console.h"
+#include "screen/cp437.h"
 
-constexpr unsigned char shade_char = 177;
+constexpr unsigned char shade_char = medium_shade;
 constexpr int shade_colour = 6;
 constexpr int typed_colour = 15;
 constexpr int message_colour = 13;

@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 
 void draw_bar(Console& console, int row, int first, int last, unsigned char ch) {
+    if (last < first) return;
     console.write_at(row, first, 1, std::string(static_cast<size_t>(last - first + 1), static_cast<char>(ch)));
 }
 
@@ -30,8 +31,4 @@ void write_number_at(Console& console, int row, int column, int colour, std::str
     console.write_number(format_picture(picture, value));
 }
 
-std::string shown_text(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32) c = ' ';
-    return text;
-}
+

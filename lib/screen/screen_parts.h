@@ -5,11 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/texts.h"
 #include "screen/console.h"
+#include "screen/cp437.h"
 
 constexpr unsigned char upper_half_block = 223;  // the bar of row 1
 constexpr unsigned char lower_half_block = 220;  // the bar of row 19
 constexpr unsigned char double_rule = 205;       // column underlines
+
 
 // Columns first..last of a row in character ch, colour 1.
 void draw_bar(Console& console, int row, int first, int last, unsigned char ch);
@@ -21,6 +24,4 @@ void blank_row_keeping_cursor(Console& console, int row);
 void blank_rows(Console& console, int first, int last, int width);
 // A number through its picture at a position, in a colour.
 void write_number_at(Console& console, int row, int column, int colour, std::string_view picture, double value);
-// Zero bytes (fields never assigned) and other control bytes of a stored text as blanks, so
-// that no byte of a record can move the cursor, clear the screen or sound the bell.
-std::string shown_text(std::string text);
+
