@@ -17,6 +17,9 @@ need libncurses-dev test -e /usr/include/ncursesw/curses.h -o -e /usr/include/cu
 need libgtest-dev test -e /usr/include/gtest/gtest.h
 need libgmock-dev test -e /usr/include/gmock/gmock.h
 need libbenchmark-dev test -e /usr/include/benchmark/benchmark.h
+# The tests check that tml chart's SVG is well-formed and renders.
+need libxml2-utils command -v xmllint
+need librsvg2-bin command -v rsvg-convert
 # The fuzzing step of CI (fuzz/run.sh) builds libFuzzer targets with clang.
 if [ -n "${TML_WITH_FUZZ:-}" ]; then
     need clang-14 command -v clang++-14

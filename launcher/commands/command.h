@@ -158,3 +158,7 @@ std::vector<OptionSpec> check_command_options();
 int run_backup_command(const CommandArgs& args, CommandIo& io);
 std::string backup_command_help();
 std::vector<OptionSpec> backup_command_options();
+
+int run_chart_command(const CommandArgs& args, CommandIo& io);
+std::string chart_command_help();
+std::vector<OptionSpec> chart_command_options();

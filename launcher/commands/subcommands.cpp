@@ -25,6 +25,8 @@ const std::vector<Subcommand>& subcommands() {
          stats_command_options, run_stats_command},
         {"check", "check [--repair]", "what is wrong in the home's files, by file and record", check_command_help,
          check_command_options, run_check_command},
+        {"chart", "chart [-o FILE]", "an SVG picture of the MPG of every full fill and the monthly costs",
+         chart_command_help, chart_command_options, run_chart_command},
         {"backup", "backup [-o FILE]", "the home's files in a dated .tar.gz, read back and checked", backup_command_help,
          backup_command_options, run_backup_command},
     };

@@ -1,0 +1,43 @@
+// tml chart: the miles per gallon of every full fill and the monthly fuel and maintenance
+// cost of one vehicle as an SVG picture, on standard output or into the file of -o.
+#include "chart_svg.h"
+#include "command.h"
+#include "files/fuel_log_file.h"
+#include "files/log_file.h"
+#include "files/maint_log_file.h"
+#include "files/mpg_chart.h"
+
+namespace {
+
+const char* const chart_help_text =
+    "The miles per gallon of every full fill over time, the average as a line, and the\n"
+    "fuel and maintenance cost of each month as bars: one SVG file (no scripts, nothing\n"
+    "fetched from elsewhere) that any web browser opens. One vehicle: the selected one or\n"
+    "that of --vehicle.\n"
+    "\n"
+    "  -o FILE         write the picture to FILE instead of standard output\n";
+
+}  // namespace
+
+std::string chart_command_help() { return chart_help_text; }
+
+std::vector<OptionSpec> chart_command_options() { return {{"-o", true, ""}}; }
+
+int run_chart_command(const CommandArgs& args, CommandIo& io) {
+    if (!args.positional.empty()) throw UsageError("unexpected argument " + args.positional[0]);
+    if (args.all) throw UsageError("a chart is of one vehicle: the selected one or --vehicle NAME");
+    std::unique_ptr<Session> session = Session::open(args);
+    const Vehicle vehicle = session->vehicles(args).front();
+
+    RecordFile fuel, maint;
+    if (!open_fuel_log(fuel, log_file_name(session->drive(), vehicle.name, ".GAS")))
+        throw DataRefusal(session->path_of(vehicle.name + ".GAS") + ": missing or holds no whole record");
+    const bool have_maint = open_maint_log(maint, log_file_name(session->drive(), vehicle.name, ".MNT"));
+    const std::vector<MpgPoint> points = full_fill_points(fuel);
+    const std::vector<MonthCost> months = monthly_costs(&fuel, have_maint ? &maint : nullptr);
+    close_file(fuel);
+    if (have_maint) close_file(maint);
+
+    deliver_output(args, io, mpg_chart_svg(vehicle.name, points, months));
+    return 0;
+}

@@ -1,0 +1,226 @@
+#include "chart_svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "core/numbers.h"
+#include "files/card_file.h"
+
+namespace {
+
+constexpr int width = 960, height = 640;
+constexpr double left = 90, right = 920;
+constexpr double mpg_top = 80, mpg_bottom = 330;
+constexpr double cost_top = 410, cost_bottom = 590;
+
+const char* const mpg_colour = "#1f7a3a";
+const char* const clipped_colour = "#c0392b";
+const char* const average_colour = "#b7950b";
+const char* const fuel_colour = "#2e6fba";
+const char* const maint_colour = "#d9822b";
+const char* const axis_colour = "#333333";
+const char* const grid_colour = "#dddddd";
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            // Control bytes of a damaged field are no XML characters.
+            out += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+        }
+    }
+    return out;
+}
+
+std::string num(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return buffer;
+}
+
+std::string text_at(double x, double y, const std::string& anchor, const std::string& text, int size = 12,
+                    const std::string& extra = "") {
+    return "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + anchor + "\" font-size=\"" +
+           std::to_string(size) + "\"" + extra + ">" + escaped(text) + "</text>\n";
+}
+
+std::string line(double x1, double y1, double x2, double y2, const std::string& colour, const std::string& extra = "") {
+    return "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) +
+           "\" stroke=\"" + colour + "\"" + extra + "/>\n";
+}
+
+std::string money(double value) {
+    std::string text = format_picture("$$#########,.##", value);
+    return text.substr(text.find_first_not_of(' '));
+}
+
+std::string mpg_text(double value) {
+    std::string text = format_picture("####.#", value);
+    return text.substr(text.find_first_not_of(' '));
+}
+
+// The smallest of 1, 2 and 5 times a power of ten at or above the value.
+double nice_ceiling(double value) {
+    if (!(value > 0)) return 1;
+    double power = std::pow(10, std::floor(std::log10(value)));
+    for (double step : {1.0, 2.0, 5.0, 10.0})
+        if (step * power >= value) return step * power;
+    return 10 * power;
+}
+
+struct Placed {
+    const MpgPoint* point;
+    long day;  // days after the first placed point
+    std::string date;
+};
+
+std::string mpg_panel(const std::vector<MpgPoint>& points) {
+    std::string out = "<g id=\"mpg\">\n";
+    out += text_at(left - 50, mpg_top - 20, "start", "Miles per gallon of every full fill", 14, " font-weight=\"bold\"");
+    std::vector<Placed> placed;
+    std::optional<CardDate> origin;
+    for (const MpgPoint& p : points) {
+        std::optional<CardDate> date = parse_card_date(p.date);
+        if (!date) continue;
+        if (!origin) origin = date;
+        placed.push_back({&p, days_between(*origin, *date), p.date.substr(0, 8)});
+    }
+    if (placed.empty()) {
+        out += text_at((left + right) / 2, (mpg_top + mpg_bottom) / 2, "middle", "No full fill yet", 14);
+        return out + "</g>\n";
+    }
+    std::vector<MpgPoint> shown;
+    for (const Placed& p : placed) shown.push_back(*p.point);
+    const MpgChart chart = mpg_chart(shown, static_cast<int>(shown.size()), 1000);
+    const double span_days = std::max<long>(placed.back().day, 1);
+    auto x_of = [&](size_t i) {
+        return placed.size() == 1 ? (left + right) / 2 : left + (right - left) * placed[i].day / span_days;
+    };
+    auto y_of = [&](double v) {
+        v = std::clamp(v, static_cast<double>(chart.bottom), static_cast<double>(chart.top));
+        return mpg_bottom - (mpg_bottom - mpg_top) * (v - chart.bottom) / (chart.top - chart.bottom);
+    };
+
+    // The value axis: the scale's three values with their grid lines.
+    for (int value : {chart.bottom, chart.middle, chart.top}) {
+        double y = y_of(value);
+        out += line(left, y, right, y, grid_colour);
+        out += line(left - 5, y, left, y, axis_colour);
+        out += text_at(left - 8, y + 4, "end", std::to_string(value));
+    }
+    out += text_at(left - 50, (mpg_top + mpg_bottom) / 2, "middle", "MPG", 12,
+                   " transform=\"rotate(-90 " + num(left - 50) + " " + num((mpg_top + mpg_bottom) / 2) + ")\"");
+    // The time axis: the first and last dates and up to four between.
+    out += line(left, mpg_top, left, mpg_bottom, axis_colour);
+    out += line(left, mpg_bottom, right, mpg_bottom, axis_colour);
+    std::vector<size_t> ticks = {0};
+    if (placed.size() > 1) {
+        for (int t = 1; t <= 4; ++t) {
+            double wanted = span_days * t / 5;
+            size_t nearest = 0;
+            for (size_t i = 0; i < placed.size(); ++i)
+                if (std::abs(placed[i].day - wanted) < std::abs(placed[nearest].day - wanted)) nearest = i;
+            if (nearest != ticks.back() && nearest != placed.size() - 1) ticks.push_back(nearest);
+        }
+        ticks.push_back(placed.size() - 1);
+    }
+    for (size_t i : ticks) {
+        double x = x_of(i);
+        out += line(x, mpg_bottom, x, mpg_bottom + 5, axis_colour);
+        out += text_at(x, mpg_bottom + 18, "middle", placed[i].date);
+    }
+
+    // The average as a line across the panel.
+    double average_y = y_of(chart.average);
+    out += line(left, average_y, right, average_y, average_colour, " stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
+    out += text_at(right, average_y - 5, "end", "average " + mpg_text(chart.average) + " MPG", 12,
+                   std::string(" fill=\"") + average_colour + "\"");
+
+    std::string polyline;
+    for (size_t i = 0; i < placed.size(); ++i) polyline += num(x_of(i)) + "," + num(y_of(placed[i].point->mpg)) + " ";
+    out += "<polyline fill=\"none\" stroke=\"" + std::string(mpg_colour) + "\" stroke-width=\"1.5\" points=\"" +
+           polyline + "\"/>\n";
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const bool clipped = chart.clipped[i];
+        out += "<circle class=\"fill\" cx=\"" + num(x_of(i)) + "\" cy=\"" + num(y_of(placed[i].point->mpg)) +
+               "\" r=\"" + (clipped ? "4.5" : "3") + "\" fill=\"" + (clipped ? clipped_colour : mpg_colour) +
+               "\"><title>" + escaped(placed[i].date + ": " + mpg_text(placed[i].point->mpg) + " MPG" +
+                                      (clipped ? " (above the scale)" : "")) +
+               "</title></circle>\n";
+    }
+    return out + "</g>\n";
+}
+
+std::string month_name(const MonthCost& m) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d", m.year, m.month);
+    return buffer;
+}
+
+std::string cost_panel(const std::vector<MonthCost>& months) {
+    std::string out = "<g id=\"costs\">\n";
+    out += text_at(left - 50, cost_top - 20, "start", "Fuel and maintenance cost by month", 14, " font-weight=\"bold\"");
+    out += "<rect x=\"" + num(right - 210) + "\" y=\"" + num(cost_top - 31) + "\" width=\"12\" height=\"12\" fill=\"" +
+           fuel_colour + "\"/>\n" + text_at(right - 193, cost_top - 20, "start", "fuel");
+    out += "<rect x=\"" + num(right - 140) + "\" y=\"" + num(cost_top - 31) + "\" width=\"12\" height=\"12\" fill=\"" +
+           maint_colour + "\"/>\n" + text_at(right - 123, cost_top - 20, "start", "maintenance");
+    if (months.empty()) {
+        out += text_at((left + right) / 2, (cost_top + cost_bottom) / 2, "middle", "No dated costs yet", 14);
+        return out + "</g>\n";
+    }
+    double highest = 0;
+    for (const MonthCost& m : months) highest = std::max({highest, m.fuel, m.maintenance});
+    const double scale_top = nice_ceiling(highest);
+    auto y_of = [&](double v) { return cost_bottom - (cost_bottom - cost_top) * std::max(v, 0.0) / scale_top; };
+    for (double value : {0.0, scale_top / 2, scale_top}) {
+        double y = y_of(value);
+        out += line(left, y, right, y, grid_colour);
+        out += line(left - 5, y, left, y, axis_colour);
+        out += text_at(left - 8, y + 4, "end", money(value));
+    }
+    out += line(left, cost_top, left, cost_bottom, axis_colour);
+    out += line(left, cost_bottom, right, cost_bottom, axis_colour);
+
+    const double slot = (right - left) / static_cast<double>(months.size());
+    const double bar = slot * 0.38;
+    const size_t label_every = (months.size() + 11) / 12;  // at most twelve month labels
+    for (size_t i = 0; i < months.size(); ++i) {
+        const MonthCost& m = months[i];
+        const double x = left + slot * static_cast<double>(i);
+        auto bar_of = [&](double at, double value, const char* colour, const std::string& what) {
+            double y = y_of(value);
+            return "<rect class=\"" + what + "\" x=\"" + num(at) + "\" y=\"" + num(y) + "\" width=\"" + num(bar) +
+                   "\" height=\"" + num(cost_bottom - y) + "\" fill=\"" + colour + "\"><title>" +
+                   escaped(month_name(m) + " " + what + ": " + money(value)) + "</title></rect>\n";
+        };
+        out += bar_of(x + slot * 0.1, m.fuel, fuel_colour, "fuel");
+        out += bar_of(x + slot * 0.1 + bar, m.maintenance, maint_colour, "maintenance");
+        if (i % label_every == 0) out += text_at(x + slot / 2, cost_bottom + 18, "middle", month_name(m));
+    }
+    return out + "</g>\n";
+}
+
+}  // namespace
+
+std::string mpg_chart_svg(const std::string& vehicle, const std::vector<MpgPoint>& points,
+                          const std::vector<MonthCost>& months) {
+    const std::string title = vehicle + ": miles per gallon and monthly costs";
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+           "\" font-family=\"sans-serif\">\n";
+    out += "<title>" + escaped(title) + "</title>\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    out += text_at(width / 2.0, 34, "middle", title, 20, " font-weight=\"bold\"");
+    out += mpg_panel(points);
+    out += cost_panel(months);
+    out += "</svg>\n";
+    return out;
+}
