@@ -4,6 +4,7 @@
 
 #include "files/control_files.h"
 #include "core/errors.h"
+#include "files/journal.h"
 #include "screen/field_entry.h"
 #include "program/log_browser.h"
 #include "core/numbers.h"
@@ -401,8 +402,13 @@ void change_fill_ups(FuelState& s) {
         if (result == FieldResult::finished) {
             FuelRecord rec = record_from_values(kept_or_committed(old_values, committed));
             rec.mpg = double_zero_bytes();
-            write_fuel_record(s.files.log, rn, rec);
-            recompute_mpg(s.files.log, rn, n);
+            {
+                // The changed fill-up and the miles per gallon it moves are one change.
+                Journal change(data_directory_of(s.files.log));
+                write_fuel_record(s.files.log, rn, rec);
+                recompute_mpg(s.files.log, rn, n);
+                change.commit();
+            }
             load_page(s, s.page.bottom());
         }
         blank_row_keeping_cursor(con, entry_row);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/control_files.h"
+#include "files/journal.h"
 #include "screen/field_entry.h"
 #include "program/log_browser.h"
 #include "files/maint_log_file.h"
@@ -344,8 +345,14 @@ Next change_records(MaintState& s) {
                                                 number_to_text(slot.rec.cost_value()),
                                                 number_to_text(slot.rec.tax_value()),
                                                 slot.rec.codes};
-        write_maint_record(s.files.log, slot.position, record_from_values(kept_or_committed(prior, committed)),
-                           s.hide_date ? 'Y' : ' ');
+        {
+            // One record, but through the journal all the same: a record torn by a crash
+            // in the middle of its write comes back whole.
+            Journal change(data_directory_of(s.files.log));
+            write_maint_record(s.files.log, slot.position,
+                               record_from_values(kept_or_committed(prior, committed)), s.hide_date ? 'Y' : ' ');
+            change.commit();
+        }
         load_page(s, s.page.bottom());
         clear_entry_line(con);
         clear_message(con, s.message);

@@ -92,25 +92,32 @@ TEST_F(ControlFileTest, ExistingControlFileIsNotRewrittenOnOpening) {
     EXPECT_EQ(read_bytes(path), bytes);
 }
 
-TEST_F(ControlFileTest, TruncatedControlFileIsReadWithoutHarm) {
-    std::string bytes = first_state_file().substr(0, 300);
-    write_bytes(path, bytes);
-    RecordFile file;
-    open_control_file(file, 'C');
-    // Slots beyond the end read as zero bytes: neither free nor active, and no name matches.
-    EXPECT_EQ(lowest_free_slot(file), 0);
-    EXPECT_FALSE(any_active_vehicle(file));
-    EXPECT_EQ(listed_slots(file).size(), 20u);
-    EXPECT_EQ(find_vehicle(file, "VAN-2"), 0);
-    EXPECT_FALSE(active_vehicle_named(file, "VAN-2"));
-    ControlRecord last = read_control_record(file, 23);
-    EXPECT_EQ(last.name, std::string(8, '\0'));
-    EXPECT_EQ(current_vehicle_name(last), "");
-    // Record 2 is cut after its byte 43: the last byte of the company name reads as zero.
-    EXPECT_EQ(read_company_record(file).name, std::string(39, ' ') + std::string(1, '\0'));
-    EXPECT_EQ(read_report_request(file), "  ");
-    close_file(file);
-    EXPECT_EQ(read_bytes(path), bytes);
+// A control file cut short (a first start killed while it wrote the 23 records) is
+// completed from the cut: every byte before it stays, the rest is the first state, so the
+// slots past the cut are free for new vehicles.
+TEST_F(ControlFileTest, TruncatedControlFileIsCompletedFromTheCut) {
+    for (size_t cut : {1ul, 7ul, 300ul, 256ul * 3 + 10, 256ul * 4, 256ul * 16, 256ul * 16 + 77, 256ul * 23 - 1}) {
+        std::string full = first_state_file();
+        // An active vehicle in slot 4 and a name in record 1: data that must stay.
+        full.replace(3 * L, L, slot_bytes(4, ' ', "VAN", ' '));
+        full.replace(5, 8, "VAN     ");
+        write_bytes(path, full.substr(0, cut));
+        RecordFile file;
+        open_control_file(file, 'C');
+        std::string expected = first_state_file();
+        expected.replace(0, cut, full, 0, cut);
+        // A cut record that is not in its first state reads on as before: zero bytes.
+        const size_t start = cut / L * L;
+        if (cut % L != 0 && full.compare(start, cut - start, first_state_file(), start, cut - start) != 0)
+            expected.replace(cut, L - cut % L, std::string(L - cut % L, '\0'));
+        EXPECT_EQ(read_bytes(path), expected) << "cut at " << cut;
+        // Every slot past the cut is free: the 20 vehicles fit.
+        int free_slots = 0;
+        for (int slot = first_slot; slot <= last_slot; ++slot)
+            if (read_control_record(file, slot).status == 'D') ++free_slots;
+        EXPECT_EQ(free_slots, cut > 3 * L + 3 ? 19 : 20) << "cut at " << cut;
+        close_file(file);
+    }
 }
 
 TEST_F(ControlFileTest, FieldsLieAtTheirOffsetsAndAreCutToTheirWidths) {

@@ -181,13 +181,10 @@ TEST(ProgramFaults, AWriteTheDiskRefusesEndsTheProgramAndKeepsWhatWasWritten) {
         {"fuel log: a change whose MPG rewrite of the next full fill fails", run_tfuel, "  ", change_record_3,
          "VAN.GAS", 1, ENOSPC, "Disk full",
          [](const VanHome& home, const auto& before) {
-             std::string gas = home.bytes("VAN.GAS");
-             ASSERT_EQ(gas.size(), 4u * 128);
-             EXPECT_EQ(gas.substr(0, 2 * 128), before.at("VAN.GAS").substr(0, 2 * 128));
-             // The changed record was written before the fault and stays; record 4 keeps
-             // its old MPG because that write failed.
-             EXPECT_EQ(record(gas, 3).substr(22, 8), "005.0   ");
-             EXPECT_EQ(record(gas, 4), record(before.at("VAN.GAS"), 4));
+             // The changed record and the MPG it moves are one change: the failed MPG
+             // rewrite takes the changed record back with it.
+             expect_unchanged(home, before, {"VAN.GAS", "TML.CTL"});
+             EXPECT_FALSE(file_exists(home.data("TML.JNL")));
          }},
         {"maintenance log: the second entry on a full disk", run_tmaint, "  ", two_maint_entries, "VAN.MNT", 1,
          ENOSPC, "Disk full",
@@ -208,15 +205,11 @@ TEST(ProgramFaults, AWriteTheDiskRefusesEndsTheProgramAndKeepsWhatWasWritten) {
         {"vehicle manager: a full disk while the new vehicle's files are made", run_tvehmgr, "  ", add_truck,
          "TRUCK.MNT", 0, ENOSPC, "Disk full",
          [](const VanHome& home, const auto& before) {
-             // The slot and the fuel log were written before the fault.
-             std::string slot = record(home.bytes("TML.CTL"), 5, 256);
-             EXPECT_EQ(slot.substr(3, 10), std::string(" ") + '\0' + "TRUCK   ");
-             EXPECT_EQ(home.bytes("TRUCK.GAS"), fuel_beginning("001234.5 "));
-             EXPECT_EQ(home.bytes("TRUCK.MNT"), "");
-             EXPECT_FALSE(file_exists(home.data("TRUCK.TRV")));
-             std::string control = home.bytes("TML.CTL");
-             EXPECT_EQ(control.substr(0, 4 * 256), before.at("TML.CTL").substr(0, 4 * 256));
-             EXPECT_EQ(control.substr(5 * 256), before.at("TML.CTL").substr(5 * 256));
+             // The slot and the fuel log written before the fault are taken back: no
+             // vehicle is active without its files, and it can be added again.
+             expect_unchanged(home, before, {"TML.CTL"});
+             for (const char* name : {"TRUCK.GAS", "TRUCK.MNT", "TRUCK.TRV", "TML.JNL"})
+                 EXPECT_FALSE(file_exists(home.data(name))) << name;
          }},
         {"report menu: the request on a write-protected disk", run_tlmenu, "  ", {keys::f1}, "TML.CTL", 0, EROFS,
          "Disk Write Protect",
@@ -316,12 +309,10 @@ TEST(ProgramFaults, AFullDirectoryWhileANewVehiclesFilesAreMadeIsTooManyFiles) {
         const char* file;
         int error;
         const char* message;
-        std::vector<std::string> made;  // the files made before the refused one
     } cases[] = {
-        {"TRUCK.TRV", EMFILE, "Too many files", {"TRUCK.GAS", "TRUCK.MNT"}},
-        {"TRUCK.GAS", ENOSPC, "Disk full", {}},
-        {"TRUCK.SRV", EDQUOT, "Too many files",
-         {"TRUCK.GAS", "TRUCK.MNT", "TRUCK.TRV", "TRUCK.TIR", "TRUCK.INS", "TRUCK.LON", "TRUCK.IDR", "TRUCK.REM"}},
+        {"TRUCK.TRV", EMFILE, "Too many files"},
+        {"TRUCK.GAS", ENOSPC, "Disk full"},
+        {"TRUCK.SRV", EDQUOT, "Too many files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -337,15 +328,8 @@ TEST(ProgramFaults, AFullDirectoryWhileANewVehiclesFilesAreMadeIsTooManyFiles) {
             EXPECT_EQ(run.result.outcome, ProgramRun::failed);
             EXPECT_EQ(run.result.error, c.message);
         }
-        std::map<std::string, std::string> after = snapshot(home.drive_dir);
-        std::vector<std::string> expected = {"TML.CTL"};
-        expected.insert(expected.end(), c.made.begin(), c.made.end());
-        std::vector<std::string> changed = changed_paths(before, after);
-        std::sort(changed.begin(), changed.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(changed, expected);
-        // Each file made before the fault holds its first record whole.
-        for (const std::string& name : c.made) EXPECT_GE(after.at(name).size(), 128u) << name;
+        // The slot and every file made before the refused one are taken back.
+        EXPECT_EQ(changed_paths(before, snapshot(home.drive_dir)), std::vector<std::string>{});
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "files/control_files.h"
 #include "files/fuel_log_file.h"
+#include "files/journal.h"
 #include "files/maint_log_file.h"
 #include "core/numbers.h"
 #include "program/program.h"
@@ -577,8 +578,14 @@ void run_add(TvehmgrState& s) {
     clear_work_area(s);
     if (!run_code_texts_entry(s)) return;
     run_odometer_entry(s, true, {}, false);
-    write_slot(s, s.found_slot, ' ', s.name_key, s.working);
-    create_vehicle_files(s);
+    {
+        // The slot and the nine files stand or fall together: a vehicle is never active
+        // without its logs.
+        Journal change(data_directory_of(s.control));
+        write_slot(s, s.found_slot, ' ', s.name_key, s.working);
+        create_vehicle_files(s);
+        change.commit();
+    }
     finish_operation(s);
 }
 
@@ -608,11 +615,16 @@ void change_global_defaults(TvehmgrState& s) {
     clear_message_line(s);
     clear_work_area(s);
     if (!run_code_texts_entry(s)) return;
-    CompanyRecord company = read_company_record(s.control);
-    company.status = 'D';
-    company.name = s.working_company;
-    write_company_record(s.control, company);
-    write_slot(s, 3, 'D', "", s.working);
+    {
+        // The company name and the global texts are one change.
+        Journal change(data_directory_of(s.control));
+        CompanyRecord company = read_company_record(s.control);
+        company.status = 'D';
+        company.name = s.working_company;
+        write_company_record(s.control, company);
+        write_slot(s, 3, 'D', "", s.working);
+        change.commit();
+    }
     s.global_mode = false;
     finish_operation(s);
 }

@@ -78,32 +78,69 @@ void write_drive_file(char drive_letter) {
 
 std::string control_file_name(char drive_letter) { return std::string(1, drive_letter) + ":TML.CTL"; }
 
+namespace {
+
+// Record n of a control file in its first state. Each record is built on zero bytes, so
+// the reserved byte and the unused bytes are zero bytes; every field that a program reads
+// holds its number, "D" and blanks.
+std::string first_state_record(RecordFile& file, int n) {
+    file.buffer.assign(control_record_length, '\0');
+    if (n == company_record) {
+        set_field(file, company_field::record_number, number_field(n, company_field::record_number.width));
+        set_field(file, company_field::status, "D");
+        set_field(file, company_field::name, "");
+    } else {
+        set_field(file, control_field::record_number, number_field(n, control_field::record_number.width));
+        set_field(file, control_field::status, "D");
+        assign_vehicle_fields(file, ControlRecord{});
+        set_field(file, control_field::request, "");
+    }
+    return file.buffer;
+}
+
+// A control file cut short (a first start killed or a disk that filled while the records
+// were written) is completed from the cut with the records in their first state, so the
+// slots past the cut are free. Every byte before the cut stays as it is.
+void complete_control_file(RecordFile& file) {
+    const long length = file_length(file);
+    if (length >= static_cast<long>(last_slot) * control_record_length) return;
+    for (int n = static_cast<int>(length / control_record_length) + 1; n <= last_slot; ++n) {
+        const long start = static_cast<long>(n - 1) * control_record_length;
+        const size_t kept = length > start ? static_cast<size_t>(length - start) : 0;
+        std::string record = first_state_record(file, n);
+        if (kept > 0) {
+            read_record(file, n);
+            // A record cut while its first state was written is finished in that state;
+            // any other cut record keeps reading as it did, zero bytes after the cut, so
+            // that a cut name never becomes another vehicle's.
+            if (file.buffer.compare(0, kept, record, 0, kept) != 0) record.assign(record.size(), '\0');
+            record.replace(0, kept, file.buffer, 0, kept);
+        }
+        file.buffer = record;
+        write_record(file, n);
+    }
+}
+
+}  // namespace
+
 void open_control_file(RecordFile& file, char drive_letter) {
     open_record_file(file, control_file_name(drive_letter), control_record_length);
     // The lock comes before anything is written, so that a second program never
     // initialises or changes a control file that the first one is using.
     hold_suite_lock(file.path);
     // A change that a killed program left half-done is put back before anything is read.
-    recover_journal(data_directory_of(file));
-    if (file_length(file) == 0) initialise_control_file(file);
+    // It may have put back the control file itself (even removed it): open it again.
+    if (recover_journal(data_directory_of(file))) {
+        close_file(file);
+        open_record_file(file, control_file_name(drive_letter), control_record_length);
+        hold_suite_lock(file.path);
+    }
+    complete_control_file(file);
 }
 
 void initialise_control_file(RecordFile& file) {
-    // Each record is built on a zero-filled buffer, so the reserved byte and the unused
-    // bytes are zero bytes; every field that a program reads holds its number, "D" and
-    // blanks.
     for (int n = 1; n <= last_slot; ++n) {
-        file.buffer.assign(control_record_length, '\0');
-        if (n == company_record) {
-            set_field(file, company_field::record_number, number_field(n, company_field::record_number.width));
-            set_field(file, company_field::status, "D");
-            set_field(file, company_field::name, "");
-        } else {
-            set_field(file, control_field::record_number, number_field(n, control_field::record_number.width));
-            set_field(file, control_field::status, "D");
-            assign_vehicle_fields(file, ControlRecord{});
-            set_field(file, control_field::request, "");
-        }
+        file.buffer = first_state_record(file, n);
         write_record(file, n);
     }
 }

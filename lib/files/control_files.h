@@ -55,9 +55,10 @@ void write_drive_file(char drive_letter);
 
 // "d:TML.CTL".
 std::string control_file_name(char drive_letter);
-// Opens "d:TML.CTL" and takes the single-instance lock on it. A missing or empty file is
-// created in its first state (records 1-23, every slot free) so that a vehicle can be
-// added at once.
+// Opens "d:TML.CTL" and takes the single-instance lock on it, then rolls back a change a
+// killed program left in the drive's journal. A missing or empty file is created in its
+// first state (records 1-23, every slot free) so that a vehicle can be added at once; a
+// file cut short is completed from the cut in the same way, every byte before it kept.
 void open_control_file(RecordFile& file, char drive_letter);
 // Writes records 1-23 in the first state: each record number, status "D", blank names,
 // code texts, request and company name; the reserved byte and the unused bytes are zero.

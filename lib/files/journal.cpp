@@ -254,6 +254,13 @@ std::string directory_of_path(const std::string& path) {
 std::string data_directory_of(const RecordFile& file) { return directory_of_path(file.path); }
 
 bool recover_journal(const std::string& directory) {
+    // The journal of the change this program is making is no journal left behind.
+    if (Journal* own = current_journal(); own != nullptr) {
+        struct stat a, b;
+        if (::stat(own->directory().c_str(), &a) == 0 && ::stat(directory.c_str(), &b) == 0 &&
+            a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+            return false;
+    }
     std::string path = path_in(directory, journal_file_name);
     int fd;
     do {
@@ -433,4 +440,9 @@ void journal_before_write(const std::string& path, off_t offset, size_t length) 
     journal->keep(path, offset, length);
 }
 
-void journal_before_create(const std::string& path) { journal_before_write(path, 0, 0); }
+void journal_before_create(const std::string& path) {
+    // Opening a file that is there already changes nothing.
+    struct stat st;
+    if (current_journal() == nullptr || ::lstat(path.c_str(), &st) == 0) return;
+    journal_before_write(path, 0, 0);
+}

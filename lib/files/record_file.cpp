@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "files/file_syscalls.h"
+#include "files/journal.h"
 #include "files/report_file.h"
 
 namespace {
@@ -51,6 +52,8 @@ bool open_record(RecordFile& file, std::string_view dos_name, int record_length,
     std::string path = resolve_dos_name(dos_name);
     if (file.is_open()) close_file(file);
     FileSyscalls& sys = file_syscalls();
+    // A file created inside a change goes away again if the change is rolled back.
+    if (create) journal_before_create(path);
     // O_NOFOLLOW: a data file replaced by a link to somewhere else is refused, not
     // followed, so the suite writes only into its own drive directories.
     int fd = open_file(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0));
@@ -152,6 +155,7 @@ void write_record(RecordFile& file, long n) {
     check_open(file);
     off_t offset = record_offset(file, n);
     drop_scan_block(file);
+    journal_before_write(file.path, offset, file.buffer.size());
     write_range(file.fd, file.buffer.data(), file.buffer.size(), offset);
 }
 

@@ -1,0 +1,107 @@
+// Every change that writes more than one record or file, killed at each of its writes in
+// turn (k = 1, 2, ... until it completes), before the write, half-way through it and by a
+// real SIGKILL: the program started again starts normally, and the files are then exactly
+// as before the change or exactly as after it, byte for byte.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "crash_kills.h"
+#include "fault_homes.h"
+#include "fuel.h"
+#include "maint.h"
+#include "test_support.h"
+#include "vehmgr.h"
+
+namespace {
+
+using namespace fault_homes;
+using crash_kills::Death;
+using crash_kills::Ended;
+using Snapshot = std::map<std::string, std::string>;
+
+struct Operation {
+    const char* what;
+    ProgramFunction program;
+    Keys keys;
+};
+
+const Operation operations[] = {
+    {"adding a vehicle and its nine files", run_tvehmgr,
+     Keys{keys::f2} + typed("TRUCK") + Keys{keys::enter, keys::enter, keys::enter, keys::enter} + typed("0012345") +
+         Keys{keys::enter, keys::f10}},
+    // Record 3 (a partial fill) gets 5.0 gallons, which moves the MPG of the full fill after it.
+    {"a fuel change and its MPG", run_tfuel,
+     Keys{keys::f2} + typed("0003") + Keys{keys::end, keys::end} + typed("0050") + Keys{keys::enter}},
+    // Record 3 made a full fill: its own MPG and the next full fill's both move.
+    {"a partial fill changed to a full one", run_tfuel,
+     Keys{keys::f2} + typed("0003") + Keys{keys::end, keys::end, keys::end} + typed("Y") + Keys{keys::enter}},
+    {"a maintenance change", run_tmaint, Keys{keys::f2} + typed("0001") + Keys{keys::end, keys::end} +
+                                             typed("NEW BRAKES") + Keys{keys::enter}},
+    {"the company name and the global texts", run_tvehmgr,
+     Keys{keys::f9, "@"} + typed("NEW COMPANY") + Keys{keys::end} + typed("CASH") + Keys{keys::enter} +
+         typed("OIL") + Keys{keys::enter, keys::end} + typed("TRIP") + Keys{keys::enter, keys::f10}},
+};
+
+// Runs the program on the keys; anything but a failure is a run that went as the user
+// expects.
+bool run_program_on(ProgramFunction program, const Keys& keys, std::string* screen = nullptr) {
+    ScriptedTerminal terminal(keys);
+    Console console(terminal);
+    ProgramRun run = run_scripted(program, console);
+    if (screen) *screen = screen_text(console);
+    return run.outcome != ProgramRun::failed;
+}
+
+// The program started again with no key: it must come up on its screen, not on an error.
+void expect_starts_normally(ProgramFunction program, const std::string& where) {
+    std::string screen;
+    EXPECT_TRUE(run_program_on(program, {}, &screen)) << where << "\n" << screen;
+    EXPECT_EQ(screen.find(" at address "), std::string::npos) << where << "\n" << screen;
+}
+
+Snapshot state_after(const Operation& op) {
+    VanHome home;
+    EXPECT_EQ(crash_kills::run_killed_at(1 << 30, Death::before_call,
+                                         [&] {
+                                             if (!run_program_on(op.program, op.keys)) throw 1;
+                                         }),
+              Ended::completed);
+    expect_starts_normally(op.program, "after the whole change");
+    return snapshot(home.home.path());
+}
+
+TEST(CrashTest, EveryMultiWriteChangeKilledAtEachWriteLeavesTheOldOrTheNewFiles) {
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.what);
+        const Snapshot after = state_after(op);
+        for (Death death : {Death::before_call, Death::torn_write, Death::sigkill}) {
+            int olds = 0, news = 0;
+            for (int k = 1;; ++k) {
+                ASSERT_LT(k, 400) << "the change never completed";
+                VanHome home;
+                const Snapshot before = snapshot(home.home.path());
+                ASSERT_NE(before, after) << "the change changes nothing";
+                Ended ended = crash_kills::run_killed_at(k, death, [&] {
+                    if (!run_program_on(op.program, op.keys)) throw 1;
+                });
+                ASSERT_NE(ended, Ended::failed) << "k = " << k;
+                const std::string where = "k = " + std::to_string(k) + ", death " + std::to_string(static_cast<int>(death));
+                expect_starts_normally(op.program, where);
+                const Snapshot now = snapshot(home.home.path());
+                if (now == before) {
+                    ++olds;
+                } else {
+                    EXPECT_EQ(changed_paths(after, now), std::vector<std::string>{}) << where;
+                    ++news;
+                }
+                if (ended == Ended::completed) break;
+            }
+            EXPECT_GT(olds, 1);
+            EXPECT_GE(news, 1);
+        }
+    }
+}
+
+}  // namespace
