@@ -90,9 +90,8 @@ TEST(CheckCommand, FindsEachFaultByFileAndRecord) {
          "TRUCK.GAS: missing"},
         {"a maintenance log without its placeholder", [](const CheckHome& h) { write_bytes(h.home.file("TRUCK.MNT"), ""); },
          "TRUCK.MNT: holds no record: the placeholder record is missing (--repair mends it)"},
-        {"a control file cut short",
-         [](const CheckHome& h) { write_bytes(h.home.file("TML.CTL"), read_bytes(h.home.file("TML.CTL")).substr(0, 16 * 256)); },
-         "TML.CTL: holds 16 of its 23 records: records 17-23 are missing (--repair mends it)"},
+        // (A control file cut short is no fault the check can meet: opening the drive
+        // completes it, slots past the cut free, as every program of the suite does.)
         {"two active slots of one name", [](const CheckHome& h) { h.patch("TML.CTL", 4 * 256 + 5, "VAN-2   "); },
          "TML.CTL record 5: a second active slot named VAN-2"},
     };
@@ -117,9 +116,10 @@ TEST(CheckCommand, RepairMendsMpgControlFileAndPlaceholderAsOneChange) {
 
     CliRun repaired = h.check(true);
     EXPECT_EQ(repaired.status, 0) << repaired.out;
+    // The cut control file is completed by opening the drive, as every program does,
+    // before the check reads it; the other mends are the check's own.
     for (const std::string& said : {"mended " + h.home.file("VAN-2.GAS") + " record 4: MPG 23.3333 (was 30)",
                                    "mended " + h.home.file("VAN-2.GAS") + " record 6: MPG 25 (was 99)",
-                                   "mended " + h.home.file("TML.CTL") + " record 17: records 17-23 written in their first state",
                                    "mended " + h.home.file("TRUCK.MNT") + " record 1: placeholder record written"})
         EXPECT_NE(repaired.out.find(said), std::string::npos) << said << "\n" << repaired.out;
     // Mended to the very bytes they had: the rule's MPG, the first state, the placeholder.
