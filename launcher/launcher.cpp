@@ -183,6 +183,10 @@ int run_launcher(int argc, char** argv) {
     if (const Subcommand* command = subcommand_of(arguments, &command_at)) {
         std::vector<std::string> rest = arguments;
         rest.erase(rest.begin() + static_cast<long>(command_at));
+        // A subcommand takes the lock itself; it never adopts one named by whatever
+        // started tml.
+        unsetenv("TML_LOCK_FD");
+        unsetenv("TML_TTY_STATE");
         CommandIo io{std::cout, std::cerr};
         return run_subcommand(command->name, rest, io);
     }

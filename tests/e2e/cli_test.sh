@@ -83,4 +83,14 @@ e2e_expect_eq "$(cat "$out/check.rc")" 1 "the exit status of tml check"
 grep -q "$home/VAN-2.TRV: missing" "$out/check.out" || e2e_fail "check: $(cat "$out/check.out")"
 tar tzf "$out/backup.tar.gz" | grep -qx 'suite/VAN-2.GAS' || e2e_fail "the backup lacks VAN-2.GAS"
 
+# A shell that holds the lock and names its descriptor in TML_LOCK_FD hands nothing on:
+# the command takes the lock itself and is refused.
+exec 7<"$home/TML.CTL"
+flock -x 7
+rc=0
+TML_LOCK_FD=7 "$BIN/tml" stats --home "$home" >"$out/inherited.out" 2>"$out/inherited.err" || rc=$?
+exec 7<&-
+e2e_expect_eq "$rc" 1 "the exit status of tml stats beside a shell holding the lock"
+grep -q 'only one may run at a time' "$out/inherited.err" || e2e_fail "stats took an inherited lock: $(cat "$out/inherited.err")"
+
 e2e_finish
