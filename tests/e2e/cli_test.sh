@@ -81,7 +81,9 @@ grep -q '^VAN-2,1986-01-05,1986-02-20,' "$out/stats.out" || e2e_fail "stats: $(c
 # The vehicle's seven other files were never made here: check lists them and says 1.
 e2e_expect_eq "$(cat "$out/check.rc")" 1 "the exit status of tml check"
 grep -q "$home/VAN-2.TRV: missing" "$out/check.out" || e2e_fail "check: $(cat "$out/check.out")"
-tar tzf "$out/backup.tar.gz" | grep -qx 'suite/VAN-2.GAS' || e2e_fail "the backup lacks VAN-2.GAS"
+# Listed into a file first: grep -q ending early would break tar's pipe.
+tar tzf "$out/backup.tar.gz" >"$out/backup.list" || e2e_fail "tar cannot list the backup"
+grep -qx 'suite/VAN-2.GAS' "$out/backup.list" || e2e_fail "the backup lacks VAN-2.GAS: $(cat "$out/backup.list")"
 
 # A shell that holds the lock and names its descriptor in TML_LOCK_FD hands nothing on:
 # the command takes the lock itself and is refused.
