@@ -65,13 +65,13 @@ TEST_F(TmenuTest, MenuPicture) {
         row_of({}),
         row_of({{12, "F2"}, {17, "FUEL-LOG"}, {45, "F6"}, {50, "SERVICE/REMINDERS"}}),
         row_of({}),
-        row_of({{12, "F3"}, {17, "MAINT/ACCESS/MISC-LOG"}, {50, "TIRES"}}),
+        row_of({{12, "F3"}, {17, "MAINT/ACCESS/MISC-LOG"}, {45, "F7"}, {50, "TIRES"}}),
         row_of({}),
-        row_of({{12, "F4"}, {17, "REPORTS"}, {50, "IDENTIFICATION/REGISTRATION"}}),
+        row_of({{12, "F4"}, {17, "REPORTS"}, {45, "F8"}, {50, "IDENTIFICATION/REGISTRATION"}}),
         row_of({}),
-        row_of({{50, "INSURANCE"}}),
+        row_of({{45, "F9"}, {50, "INSURANCE"}}),
         row_of({}),
-        row_of({{12, "F10"}, {17, "EXIT TO SHELL"}, {50, "LOAN/LEASE"}}),
+        row_of({{12, "F10"}, {17, "EXIT TO SHELL"}, {45, "SF1"}, {50, "LOAN/LEASE"}}),
         row_of({}),
         row_of({}),
         row_of({}),
@@ -148,6 +148,10 @@ TEST_F(TmenuTest, EachFunctionKeyHandsOverAfterItsLoadingMessage) {
         {keys::f3, "TMAINT.EXE", "LOADING MAINT/ACCESS/MISC-LOG PROGRAM - PLEASE WAIT"},
         {keys::f4, "TLMENU.EXE", "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
         {keys::f6, "TREMIND.EXE", "LOADING SERVICE/REMINDERS PROGRAM - PLEASE WAIT"},
+        {keys::f7, "TTIRES.EXE", "LOADING TIRES PROGRAM - PLEASE WAIT"},
+        {keys::f8, "TIDENT.EXE", "LOADING IDENTIFICATION/REGISTRATION PROGRAM - PLEASE WAIT"},
+        {keys::f9, "TINSURE.EXE", "LOADING INSURANCE PROGRAM - PLEASE WAIT"},
+        {keys::shift_f1, "TLOAN.EXE", "LOADING LOAN/LEASE PROGRAM - PLEASE WAIT"},
     };
     for (const auto& c : cases) {
         TempHome fresh;
@@ -186,7 +190,7 @@ TEST_F(TmenuTest, F10EndsToTheShellOnACleanScreen) {
 }
 
 TEST_F(TmenuTest, OtherExtendedKeysBeepAndOrdinaryKeysAreIgnored) {
-    ProgramRun r = run({keys::f5, keys::f7, keys::f8, keys::f9, keys::shift_f1, keys::shift_f10,
+    ProgramRun r = run({keys::f5, keys::shift_f2, keys::shift_f3, keys::shift_f4, keys::shift_f5, keys::shift_f10,
                         keys::home, keys::page_down, keys::up, "a", "1", keys::enter, keys::esc, " ",
                         keys::f10});
     EXPECT_EQ(r.outcome, ProgramRun::ended);

@@ -43,12 +43,12 @@ constexpr MenuItem menu_items[] = {
      "LOADING TRAVEL-LOG PROGRAM - PLEASE WAIT"},
     {8, right_key, "F6", Key::f6, right_text, "SERVICE/REMINDERS", true, "TREMIND.EXE",
      "LOADING SERVICE/REMINDERS PROGRAM - PLEASE WAIT"},
-    {10, right_key, "F7", Key::f7, right_text, "TIRES", false, "TTIRES.EXE", "LOADING TIRES PROGRAM - PLEASE WAIT"},
-    {12, right_key, "F8", Key::f8, right_text, "IDENTIFICATION/REGISTRATION", false, "TIDENT.EXE",
+    {10, right_key, "F7", Key::f7, right_text, "TIRES", true, "TTIRES.EXE", "LOADING TIRES PROGRAM - PLEASE WAIT"},
+    {12, right_key, "F8", Key::f8, right_text, "IDENTIFICATION/REGISTRATION", true, "TIDENT.EXE",
      "LOADING IDENTIFICATION/REGISTRATION PROGRAM - PLEASE WAIT"},
-    {14, right_key, "F9", Key::f9, right_text, "INSURANCE", false, "TINSURE.EXE",
+    {14, right_key, "F9", Key::f9, right_text, "INSURANCE", true, "TINSURE.EXE",
      "LOADING INSURANCE PROGRAM - PLEASE WAIT"},
-    {16, right_key, "SF1", Key::shift_f1, right_text, "LOAN/LEASE", false, "TLOAN.EXE",
+    {16, right_key, "SF1", Key::shift_f1, right_text, "LOAN/LEASE", true, "TLOAN.EXE",
      "LOADING LOAN/LEASE PROGRAM - PLEASE WAIT"},
 };
 constexpr Key exit_key = Key::f10;

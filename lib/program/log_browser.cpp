@@ -35,15 +35,15 @@ CurrentVehicle start_log_program(Console& console, LogProgramFiles& files) {
 
 void open_vehicle_log(Console& console, MessageLine& message, LogProgramFiles& files,
                       const CurrentVehicle& vehicle, const std::string& extension,
-                      const std::string& label) {
+                      const std::string& label, int record_length) {
     const std::string name = current_vehicle_name(vehicle.record);
     if (name.empty()) refuse_to_start(console, message, files, "* NO VEHICLE SELECTED - PRESS ANY KEY *");
     // Neither a missing nor an empty log is created or written: both lack the first record
     // that every page and computation starts from.
     const std::string file = name + extension;
-    if (!open_existing_record_file(files.log, log_file_name(vehicle.drive, name, extension), log_record_length))
+    if (!open_existing_record_file(files.log, log_file_name(vehicle.drive, name, extension), record_length))
         refuse_to_start(console, message, files, "* " + label + " FILE " + file + " NOT FOUND - PRESS ANY KEY *");
-    if (whole_log_records(files.log) < 1)
+    if (file_length(files.log) < record_length)
         refuse_to_start(console, message, files, "* " + label + " FILE " + file + " IS EMPTY - PRESS ANY KEY *");
 }
 
@@ -99,18 +99,21 @@ void clear_page_rows(Console& console) {
 }
 
 void show_command_title(Console& console, const BrowseFrame& frame, int column, std::string_view text) {
-    draw_bar(console, browse_layout::title_row, frame.title_column, column - 1, upper_half_block);
+    // A title that starts left of the display title's column has no bar before it.
+    if (column > frame.title_column)
+        draw_bar(console, browse_layout::title_row, frame.title_column, column - 1, upper_half_block);
     console.write_at(browse_layout::title_row, column, browse_layout::title_colour, text);
 }
 
 void draw_help_lines(Console& console, const std::vector<HelpLine>& helps) {
+    draw_help_lines(console, helps, BrowseFrame{});
+}
+
+void draw_help_lines(Console& console, const std::vector<HelpLine>& helps, const BrowseFrame& frame) {
     using namespace browse_layout;
     for (const HelpLine& line : helps) write_keeping_cursor(console, line.row, line.column, help_colour, line.text);
-    static const HelpLine paging[] = {{21, paging_help_column, "PgUp = BACK 10  "},
-                                      {22, paging_help_column, "PgDn = FORWARD 10 "},
-                                      {23, paging_help_column, "Home = TOP OF FILE"},
-                                      {24, paging_help_column, "End  = END OF FILE"}};
-    for (const HelpLine& line : paging) write_keeping_cursor(console, line.row, line.column, help_colour, line.text);
+    int row = 21;
+    for (std::string_view text : frame.paging_help) write_keeping_cursor(console, row++, paging_help_column, help_colour, text);
     console.set_colour(page_colour);
 }
 

@@ -15,6 +15,7 @@
 // See docs/screen-kit.md.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,10 +49,10 @@ CurrentVehicle start_log_program(Console& console, LogProgramFiles& files);
 // Opens the current vehicle's log ("<name><extension>", e.g. ".GAS") for browsing. With
 // no vehicle selected, or the log missing or empty, says so on the message line, waits
 // for a key and goes back to the main menu; no file is created. label names the log in
-// the message ("FUEL-LOG").
+// the message ("FUEL-LOG"); a card book gives its own record length.
 void open_vehicle_log(Console& console, MessageLine& message, LogProgramFiles& files,
                       const CurrentVehicle& vehicle, const std::string& extension,
-                      const std::string& label);
+                      const std::string& label, int record_length = 128);
 
 // The closing steps of a log program and the hand-over to the main menu.
 [[noreturn]] void leave_log_program(Console& console, LogProgramFiles& files);
@@ -187,6 +188,9 @@ struct BrowseFrame {
     int title_column;        // where "  DISPLAY ...  " starts; the commands' titles end it
     std::string_view title;  // "  DISPLAY FUEL-LOG  "
     int last_help_row;       // the lowest row the help lines use (24 or 25)
+    // The paging keys' help at column 60, rows 21-24 (a card book pages card by card).
+    std::array<std::string_view, 4> paging_help = {"PgUp = BACK 10  ", "PgDn = FORWARD 10 ",
+                                                   "Home = TOP OF FILE", "End  = END OF FILE"};
 };
 
 // The help area (rows 21 up to the frame's last help row) blanked, 79 columns wide and 40
@@ -199,6 +203,8 @@ void clear_page_rows(Console& console);
 void show_command_title(Console& console, const BrowseFrame& frame, int column, std::string_view text);
 // The help lines of the commands and of the paging keys; the colour is left at 2.
 void draw_help_lines(Console& console, const std::vector<HelpLine>& helps);
+// The same with the frame's own paging help.
+void draw_help_lines(Console& console, const std::vector<HelpLine>& helps, const BrowseFrame& frame);
 
 // The record-number prompt on the entry line: "ENTER RECORD NUMBER: " and a four-digit
 // field. slot_for(n) gives the slot of record number n, or 0 when n may not be chosen
@@ -258,7 +264,7 @@ struct Browser {
         clear_page_rows(console);
         clear_help_area(console, frame);
         draw_title(console);
-        draw_help_lines(console, helps());
+        draw_help_lines(console, helps(), frame);
         page.records = count();
         load(page.records);
     }
@@ -267,7 +273,7 @@ struct Browser {
         draw_title(console);
         blank_row_keeping_cursor(console, browse_layout::entry_row);
         clear_help_area(console, frame);
-        draw_help_lines(console, helps());
+        draw_help_lines(console, helps(), frame);
     }
     // Shows the browse screen and reads keys until a command leaves.
     [[noreturn]] void run(Console& console, LogProgramFiles& files) const {

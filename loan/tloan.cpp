@@ -1,0 +1,63 @@
+#include "tloan.h"
+
+#include "core/numbers.h"
+#include "files/card_figures.h"
+#include "program/card_kit.h"
+
+namespace {
+
+constexpr int payment_row = 10;
+constexpr int note_column = 30;
+
+std::string dollars(long long cents) {
+    std::string text = format_picture("$$#####,.##", static_cast<double>(cents) / 100.0);
+    return text.substr(text.find_first_not_of(' '));
+}
+
+const CardFieldSpec& payment_field() { return loan_layout().fields[loan::monthly_payment]; }
+
+// The worked-out payment beside the typed one, and a warning when they are more than a
+// cent apart.
+void show_worked_out_payment(Console& console, const Card& card) {
+    const LoanTerms terms = loan_terms(card);
+    if (terms.term <= 0) return;
+    const long long worked_out = monthly_payment_cents(terms);
+    console.write_at(payment_row, note_column, 3, "WORKED OUT FROM AMOUNT, APR AND TERM: " + dollars(worked_out));
+    const double typed = card.number_at(loan::monthly_payment);
+    if (typed != 0 && payment_differs(to_cents(typed), worked_out))
+        console.write_at(payment_row + 1, note_column, 12, "THE MONTHLY PAYMENT DIFFERS BY MORE THAN A CENT");
+}
+
+}  // namespace
+
+std::string complete_loan_card(std::vector<std::string>& values) {
+    Card card;
+    card.values = values;
+    const LoanTerms terms = loan_terms(card);
+    if (terms.term <= 0) return "";
+    const long long worked_out = monthly_payment_cents(terms);
+    const double typed = card.number_at(loan::monthly_payment);
+    if (typed == 0) {
+        values[loan::monthly_payment] =
+            typed_money(worked_out, payment_field().integer_digits, payment_field().decimal_digits);
+        return "";
+    }
+    if (payment_differs(to_cents(typed), worked_out))
+        return "* MONTHLY PAYMENT DIFFERS FROM THE WORKED-OUT " + dollars(worked_out) + " *";
+    return "";
+}
+
+void run_tloan(Console& console) {
+    static const CardBookSpec book{loan_layout,
+                                   "LOAN/LEASE",
+                                   {58, "  DISPLAY LOAN/LEASE  ", 24,
+                                    {"PgUp = PREVIOUS CARD", "PgDn = NEXT CARD", "Home = FIRST CARD",
+                                     "End  = LAST CARD"}},
+                                   "** LOAN/LEASE **",
+                                   "* PRINTING LOAN/LEASE CARD - PLEASE WAIT *",
+                                   "LlEe",
+                                   "* L OR E *",
+                                   complete_loan_card,
+                                   show_worked_out_payment};
+    run_card_program(console, book);
+}
