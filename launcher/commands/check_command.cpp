@@ -14,9 +14,9 @@ const char* const check_help_text =
     "wrong (or everything found was mended), 1 otherwise.\n"
     "\n"
     "  --repair  mend what can be mended without guessing, as one change that a crash\n"
-    "            cannot leave half-done: the MPG, a TML.CTL cut short (its missing\n"
-    "            records written in their first state), a maintenance log without its\n"
-    "            placeholder; then say what was done\n";
+    "            cannot leave half-done: the MPG and a maintenance log without its\n"
+    "            placeholder; then say what was done. (A TML.CTL cut short is completed\n"
+    "            when the drive is opened, as every program of the suite does.)\n";
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // positions, numbers and dates that do not read, odometers that do not rise, stored MPG
 // that differs from the fuel log's rule, vehicles whose files are missing. Some of it can
 // be mended without guessing: the MPG, a control file cut short (its missing records in
-// their first state), a maintenance log that lost its placeholder.
+// their first state; opening the drive completes one already, so this is met only when
+// that opening left it short), a maintenance log that lost its placeholder.
 #pragma once
 
 #include <string>
