@@ -102,6 +102,25 @@ TEST(ChartCommand, AnotherVehicleAndTheRefusals) {
     CliRun extra = run_tml({"chart", "--home", home.path(), "now"});
     EXPECT_EQ(extra.status, 2);
 
+    // --vehicle charts another active vehicle than the selected one.
+    {
+        RecordFile control;
+        open_control_file(control, 'C');
+        ControlRecord truck = read_control_record(control, 1);
+        truck.status = ' ';
+        truck.name = fixed("TRUCK", 8);
+        write_control_record(control, 9, truck);
+        close_file(control);
+    }
+    write_fuel_log("TRUCK.GAS", {{"03-01-26", "001300.0", "010.0", 'Y', " 30", "040.00", 'A', ""},
+                                 {"03-15-26", "001600.0", "012.0", 'Y', " 25", "048.00", 'A', ""}});
+    CliRun truck = run_tml({"chart", "--home", home.path(), "--vehicle", "truck"});
+    ASSERT_EQ(truck.status, 0) << truck.err;
+    EXPECT_NE(truck.out.find("<title>TRUCK: miles per gallon and monthly costs</title>"), std::string::npos);
+    EXPECT_EQ(count_of(truck.out, "<circle class=\"fill\""), 2u);
+    // No maintenance log: the maintenance bars stand at 0.
+    EXPECT_NE(truck.out.find("<title>2026-03 maintenance: $0.00</title>"), std::string::npos);
+
     // A vehicle whose log holds only its beginning record: a picture that says so.
     write_fuel_log("VAN-2.GAS", {});
     write_bytes(home.file("VAN-2.MNT"), placeholder_record());

@@ -147,6 +147,31 @@ TEST(FuelGraph, AnOutlierIsClippedAndTheNewest78Show) {
     EXPECT_EQ(cells_text(fuel.console, 21, 34, 47), "78 FULL FILLS ");
 }
 
+TEST(FuelGraph, AThreeDigitScaleLeavesRoomFor77Bars) {
+    std::vector<MpgPoint> points;
+    for (int i = 0; i < 90; ++i) {
+        MpgPoint p;
+        p.record = i + 2;
+        p.date = "01-01-26";
+        p.gallons = 1;
+        p.miles = p.mpg = 100 + i % 21;
+        points.push_back(p);
+    }
+    MpgChart chart = fuel_graph_chart(points);
+    ASSERT_EQ(chart.points.size(), 77u);
+    EXPECT_EQ(chart.top, 120);
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    draw_mpg_graph(console, chart);
+    EXPECT_EQ(cells_text(console, 3, 1, 3), "120");
+    EXPECT_EQ(cells_text(console, 17, 1, 3), "100");
+    EXPECT_EQ(cells_text(console, 10, 1, 3), "110");
+    // The bars take columns 4-80: the oldest shown (record 15, 113 MPG) first.
+    EXPECT_EQ(chart.points.front().record, 15);
+    for (int column = 4; column <= 80; ++column)
+        EXPECT_NE(row_text(console, 17)[column - 1], ' ') << "column " << column;
+}
+
 TEST(FuelGraph, FewerThanTwoFullFillsSaySoOnTheMessageLine) {
     TempHome home;
     make_home({{"01-05-26", "001250.0", "010.0", 'Y', " 25", "030.00", 'A', ""},
