@@ -260,4 +260,34 @@ TEST(TirePrograms, AnUnknownWheelIsRefusedWithItsMessage) {
     EXPECT_FALSE(tire_action_known("FIT"));
 }
 
+TEST(TirePrograms, ChangingAndDeletingARecordByItsNumber) {
+    CardHome h;
+    CardRun add(run_ttires, std::vector<std::string>{keys::f1} + typed("031526") + typed("045000") + typed("ALL") +
+                                typed("INSTALL") + typed("ROADGRIP") + std::vector<std::string>{keys::enter});
+    ASSERT_EQ(field(h.bytes("VAN.TIR"), 29, 16), padded("ROADGRIP", 16));
+    // F2, record 1, End past date, odometer, wheel and action to the brand.
+    CardRun change(run_ttires, std::vector<std::string>{keys::f2} + typed("0001") +
+                                   std::vector<std::string>{keys::end, keys::end, keys::end, keys::end} +
+                                   typed("TRAILMASTER") + std::vector<std::string>{keys::enter});
+    EXPECT_EQ(change.result.outcome, ProgramRun::script_ended) << change.result.error;
+    std::string book = h.bytes("VAN.TIR");
+    EXPECT_EQ(field(book, 29, 16), padded("TRAILMASTER", 16));
+    EXPECT_EQ(field(book, 4, 8), "03-15-26");  // what was not retyped stays
+    EXPECT_EQ(field(book, 22, 7), "INSTALL");
+    EXPECT_EQ(change.trimmed_row(5), "   1 03-15-26  45000 ALL INSTALL TRAILMASTER");
+
+    CardRun keep(run_ttires, std::vector<std::string>{keys::f3} + typed("0001") + std::vector<std::string>{keys::esc});
+    EXPECT_EQ(h.bytes("VAN.TIR")[0], ' ');
+    CardRun gone(run_ttires, std::vector<std::string>{keys::f3} + typed("0001") + std::vector<std::string>{keys::enter});
+    EXPECT_EQ(h.bytes("VAN.TIR")[0], 'D');
+    EXPECT_EQ(gone.trimmed_row(5), "   *");
+    // The next record follows the deleted one.
+    CardRun again(run_ttires, std::vector<std::string>{keys::f1} + typed("041526") + typed("046000") + typed("LF") +
+                                  std::vector<std::string>{keys::tab} + typed("REPAIR") +
+                                  std::vector<std::string>{keys::tab} + typed("PATCH") +
+                                  std::vector<std::string>{keys::enter});
+    EXPECT_EQ(h.bytes("VAN.TIR").size(), 512u);
+    EXPECT_EQ(again.trimmed_row(6), "   2 04-15-26  46000 LF  REPAIR  PATCH");
+}
+
 }  // namespace
