@@ -19,6 +19,7 @@
 #include "program/program.h"
 #include "files/record_file.h"
 #include "files/suite_lock.h"
+#include "screen/cp437.h"
 
 #ifndef TML_VERSION
 #define TML_VERSION "unknown"
@@ -199,7 +200,8 @@ int run_launcher(int argc, char** argv) {
         std::fputs(launcher_version().c_str(), stdout);
         return 0;
     case LauncherOptions::usage_error:
-        std::fprintf(stderr, "tml: %s\n%s", options.error.c_str(), launcher_usage().c_str());
+        std::fprintf(stderr, "tml: %s\n%s", outside_text(options.error, outside_locale_is_utf8()).c_str(),
+                     launcher_usage().c_str());
         return 2;
     case LauncherOptions::run:
         break;
@@ -215,14 +217,16 @@ int run_launcher(int argc, char** argv) {
     try {
         prepare_home(home);
     } catch (const SuiteNotice& notice) {
-        std::fprintf(stderr, "%s\n", notice.what());
+        std::fprintf(stderr, "%s\n", outside_text(notice.what(), outside_locale_is_utf8()).c_str());
         return 1;
     } catch (const TmlError& e) {
+        // The home's name is the user's, with whatever bytes it holds.
+        const std::string shown = outside_text(home, outside_locale_is_utf8());
         std::fprintf(stderr,
                      "tml: the home %s cannot be prepared: %s\n"
                      "Check the drives in %s/TML.CFG, or choose the data drive with tsetup "
                      "(run it in %s).\n",
-                     home.c_str(), e.what(), home.c_str(), home.c_str());
+                     shown.c_str(), e.what(), shown.c_str(), shown.c_str());
         return 1;
     }
     // A lock descriptor and a terminal state are only ever passed from one program of the
@@ -232,6 +236,7 @@ int run_launcher(int argc, char** argv) {
     std::string menu = launcher_directory(argc > 0 ? argv[0] : nullptr) + "/tmenu";
     char* const menu_argv[] = {menu.data(), nullptr};
     execv(menu.c_str(), menu_argv);
-    std::fprintf(stderr, "tml: cannot start the main menu %s: %s\n", menu.c_str(), strerror(errno));
+    std::fprintf(stderr, "tml: cannot start the main menu %s: %s\n",
+                 outside_text(menu, outside_locale_is_utf8()).c_str(), strerror(errno));
     return 1;
 }

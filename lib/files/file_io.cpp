@@ -148,10 +148,14 @@ void sync_and_close(int fd) {
 }
 
 // Opens with the flags; with O_CREAT a file that was not there is created and its
-// directory flushed. -1 with errno set when the file cannot be opened.
+// directory flushed. -1 with errno set when the file cannot be opened. Only a regular file
+// is ever used: the open does not wait (O_NONBLOCK, so a FIFO or a device put in the
+// file's place cannot hang the program in open) and follows no link, and anything that is
+// not a regular file is "Bad file number". The descriptor is made blocking again after.
 int open_file(const std::string& path, int flags) {
     ignore_file_size_signal();
     FileSyscalls& sys = file_syscalls();
+    flags |= O_NOFOLLOW | O_NONBLOCK;
     int fd;
     bool created = false;
     do {
@@ -163,6 +167,20 @@ int open_file(const std::string& path, int flags) {
             fd = sys.open(path.c_str(), flags, 0666);
         }
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A FIFO with no reader refuses a non-blocking open for writing with ENXIO.
+        struct stat st;
+        if (errno == ENXIO && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw TmlError("Bad file number");
+        return -1;
+    }
+    struct stat st;
+    if (sys.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        sys.close(fd);
+        throw TmlError("Bad file number");
+    }
+    int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     if (created) {
         try {
             sync_directory_of(path);
@@ -170,6 +188,22 @@ int open_file(const std::string& path, int flags) {
             sys.close(fd);
             throw;
         }
+    }
+    return fd;
+}
+
+int open_output_file(const std::string& path, int flags) {
+    int fd = open_file(path, flags & ~O_TRUNC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (file_syscalls().fstat(fd, &st) != 0 || st.st_nlink > 1) {
+        file_syscalls().close(fd);
+        throw TmlError("Bad file number");
+    }
+    if ((flags & O_TRUNC) && st.st_size != 0 && file_syscalls().ftruncate(fd, 0) != 0) {
+        int error = errno;
+        file_syscalls().close(fd);
+        raise_io_error(error, true);
     }
     return fd;
 }

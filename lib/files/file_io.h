@@ -17,7 +17,12 @@ ssize_t read_range(int fd, char* data, size_t count, off_t offset);
 // Writes every byte at offset, or leaves the file as it was and raises the error.
 void write_range(int fd, const char* data, size_t count, off_t offset);
 // Opens with the flags; with O_CREAT a file that was not there is created and its
-// directory flushed. -1 with errno set when the file cannot be opened.
+// directory flushed. -1 with errno set when the file cannot be opened. Never follows a
+// link nor waits in open; a FIFO, a device or a directory is "Bad file number".
 int open_file(const std::string& path, int flags);
+// The same for a file the suite writes over or appends to (a report, the printer file):
+// a file with more than one link is refused ("Bad file number"), since writing it would
+// change the other name's file too; O_TRUNC cuts it only after that check.
+int open_output_file(const std::string& path, int flags);
 // Flushes the descriptor to the device and closes it; the flush's error is raised after.
 void sync_and_close(int fd);

@@ -59,15 +59,28 @@ std::optional<SuiteConfig>& loaded_config() {
     return config;
 }
 
+// TML.CFG is a few lines; a larger one is no configuration of the suite.
+constexpr size_t config_limit = 64 * 1024;
+
+SuiteConfig default_config(const std::string& home) {
+    SuiteConfig config;
+    config.home = home;
+    config.drive_dirs['C' - 'A'] = home;
+    return config;
+}
+
 SuiteConfig read_suite_config() {
     std::string home = std::filesystem::current_path().string();
-    int fd = ::open("TML.CFG", O_RDONLY | O_CLOEXEC);
+    // Never through a link, never waiting on a FIFO or a terminal put in its place.
+    int fd = ::open("TML.CFG", O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT) raise_io_error(errno, false);
-        SuiteConfig config;
-        config.home = home;
-        config.drive_dirs['C' - 'A'] = home;
-        return config;
+        return default_config(home);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw TmlError("Bad file number");
     }
     std::string text;
     char chunk[4096];
@@ -81,8 +94,16 @@ SuiteConfig read_suite_config() {
         }
         if (n == 0) break;
         text.append(chunk, static_cast<size_t>(n));
+        if (text.size() > config_limit) {
+            ::close(fd);
+            throw SuiteNotice("TML.CFG in " + home + " is larger than 64 KiB: it is not the suite's configuration.\n"
+                              "Move it away and start \"tml\", which writes a new one.");
+        }
     }
     ::close(fd);
+    // An empty TML.CFG (a first start cut short on a full disk) says nothing: the home is
+    // drive C, as without one. tml writes its text again.
+    if (text.empty()) return default_config(home);
     return parse_suite_config(text, home);
 }
 

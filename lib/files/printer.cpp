@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "files/file_io.h"
 #include "files/file_syscalls.h"
 
 namespace {
@@ -55,8 +57,13 @@ protected:
         if (pending_.empty()) return;
         std::string bytes;
         bytes.swap(pending_);
-        if (!write_all(fd_, bytes)) device_fault();
+        if (!write_all(fd_, bytes)) {
+            refused();
+            device_fault();
+        }
     }
+    // What a refused write leaves to put right before "Device Fault" is raised.
+    virtual void refused() {}
     int fd_ = -1;
 
 private:
@@ -66,11 +73,23 @@ private:
 class FilePrinter : public BufferedSink {
 public:
     explicit FilePrinter(const std::string& path) {
-        fd_ = file_syscalls().open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // A printer file that is no plain file of its own is "Bad file number".
+        fd_ = open_output_file(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
         if (fd_ < 0) device_fault();
+        struct stat st;
+        if (file_syscalls().fstat(fd_, &st) != 0) {
+            file_syscalls().close(fd_);
+            fd_ = -1;
+            device_fault();
+        }
+        length_before_ = st.st_size;
     }
+    // A job that did not finish leaves nothing of itself: the next page starts where the
+    // last whole job ended, not three lines down.
     ~FilePrinter() override {
-        if (fd_ >= 0) file_syscalls().close(fd_);
+        if (fd_ < 0) return;
+        refused();
+        file_syscalls().close(fd_);
     }
     void finish() override {
         flush();
@@ -78,6 +97,14 @@ public:
         fd_ = -1;
         if (file_syscalls().close(fd) != 0 && errno != EINTR) device_fault();
     }
+
+protected:
+    void refused() override {
+        if (fd_ >= 0) file_syscalls().ftruncate(fd_, length_before_);
+    }
+
+private:
+    off_t length_before_ = 0;
 };
 
 class CommandPrinter : public BufferedSink {

@@ -45,14 +45,8 @@ ReportFile::~ReportFile() {
 void open_report_file(ReportFile& file, std::string_view dos_name) {
     std::string path = resolve_dos_name(dos_name);
     if (file.is_open()) close_report_file(file);
-    FileSyscalls& sys = file_syscalls();
-    int fd = open_file(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    int fd = open_output_file(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) raise_io_error(errno, true);
-    struct stat st;
-    if (sys.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        sys.close(fd);
-        throw TmlError("Bad file number");
-    }
     file.fd_ = fd;
     file.written_ = 0;
     file.buffer_.resize(write_size);

@@ -16,6 +16,7 @@
 #include "files/printer.h"
 #include "files/record_file.h"
 #include "files/suite_lock.h"
+#include "screen/cp437.h"
 #include "screen/terminal.h"
 
 namespace {
@@ -77,7 +78,7 @@ int fail(Console& console, const std::string& message, const std::string& cause 
     close_real_terminal(false);
     std::printf("%s\n", fatal_error_line(message).c_str());
     std::fflush(stdout);
-    if (!cause.empty() && !is_suite_message(message)) std::fprintf(stderr, "(%s)\n", cause.c_str());
+    if (!cause.empty() && !is_suite_message(message)) std::fprintf(stderr, "(%s)\n", outside_text(cause, outside_locale_is_utf8()).c_str());
     return 1;
 }
 
@@ -183,7 +184,7 @@ int run_program(int argc, char** argv, ProgramFunction program) {
     try {
         terminal = open_real_terminal();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", outside_text(e.what(), outside_locale_is_utf8()).c_str());
         return 1;
     }
     set_program_directory(running_executable_directory(argv ? argv[0] : nullptr));
@@ -205,7 +206,8 @@ int run_program(int argc, char** argv, ProgramFunction program) {
     } catch (const SuiteNotice& notice) {
         close_files_after_failure();
         close_real_terminal(false);
-        std::fprintf(stderr, "%s\n", notice.what());
+        // The notice may name a directory: its bytes go out through the code page.
+        std::fprintf(stderr, "%s\n", outside_text(notice.what(), outside_locale_is_utf8()).c_str());
         return 1;
     } catch (const std::bad_alloc&) {
         return fail(console, "Out of memory");

@@ -1,5 +1,11 @@
 #include "screen/cp437.h"
 
+#include <cstring>
+
+#include <locale.h>
+
+#include <langinfo.h>
+
 #include <string_view>
 
 namespace {
@@ -74,3 +80,24 @@ std::string cell_glyph(unsigned char code, bool utf8) {
     return out;
 }
 
+
+std::string outside_text(std::string_view text, bool utf8) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 32 && c < 127) || c == '\n')
+            out += ch;
+        else
+            out += cell_glyph(c, utf8);
+    }
+    return out;
+}
+
+bool outside_locale_is_utf8() {
+    locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) return false;
+    bool utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+    freelocale(locale);
+    return utf8;
+}

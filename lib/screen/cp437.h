@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The shade of field masks and answer cells.
 constexpr unsigned char medium_shade = 177;
@@ -16,3 +17,11 @@ unsigned char cp437_from_unicode(char32_t code_point);
 char cp437_to_ascii(unsigned char code);
 // The bytes that show a cell's character: UTF-8 or the ASCII stand-in. Never a control byte.
 std::string cell_glyph(unsigned char code, bool utf8);
+
+// A text from outside (a path, a name, a file's bytes) as it may go to the terminal outside
+// the screen model, in a notice on the normal screen: printable ASCII and line ends as they
+// are, every other byte as its code page 437 character, so that no escape sequence of a
+// directory name reaches the terminal.
+std::string outside_text(std::string_view text, bool utf8);
+// Whether the user's locale is UTF-8 (the block characters can be shown).
+bool outside_locale_is_utf8();
