@@ -72,10 +72,10 @@ declared_sources() {
                 echo "$root/$folder/$file"
                 continue
             fi
-            # A plain name is a file of one of lib's folders (core, files, screen, program, exchange).
+            # A plain name is a file of one of lib's folders (core, files, screen, program, exchange, service).
             file=""
             if [[ "$word" =~ ^[A-Za-z0-9_]+\.cpp$ ]]; then
-                for folder in core files screen program exchange; do
+                for folder in core files screen program exchange service; do
                     [[ -f "$root/lib/$folder/$word" ]] && file="$root/lib/$folder/$word"
                 done
             fi

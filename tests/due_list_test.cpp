@@ -147,6 +147,23 @@ TEST_F(DueListTest, TheCardsDatesAndTheTravelLogJoinTheList) {
     EXPECT_EQ(service_due_count('C', "VAN"), 3);
 }
 
+TEST_F(DueListTest, ADamagedNumberStaysInItsColumns) {
+    // Six digits of miles in a field typed with five, and a fill-up read as 1D300 miles.
+    std::string srv = van.srv();
+    srv.replace(30, 6, "999999");
+    write_bytes(van.home.file("VAN.SRV"), srv);
+    van.fuel({{"01-05-24", "010200.0"}, {"05-20-24", "1D300   "}});
+    LineCollector out;
+    print_due_report(out, read_due_list('C', "VAN"), "TARNWICK HAULAGE", "VAN");
+    std::vector<std::string> lines = out.done();
+    ASSERT_EQ(lines.size(), 66u);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_EQ(lines[3].substr(0, 33), "AS OF 06-01-24   ODOMETER *******");
+    bool starred = false;
+    for (const std::string& line : lines) starred |= line.find("****** MI") != std::string::npos;
+    EXPECT_TRUE(starred);
+}
+
 TEST_F(DueListTest, NothingToCountOnTheMenuWhenABookIsMissing) {
     std::remove(van.home.file("VAN.REM").c_str());
     EXPECT_EQ(service_due_count('C', "VAN"), std::nullopt);

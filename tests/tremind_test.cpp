@@ -164,6 +164,22 @@ TEST_F(TremindTest, AddAReminder) {
     EXPECT_EQ(van.rem().size(), 3u * 128);
 }
 
+TEST_F(TremindTest, NumbersBeyondTheirDigitsAreHeldAtTheLargestTheyShow) {
+    // An odometer at 999,999.9 would round to seven digits.
+    van.fuel({{"01-05-24", "999999.9"}});
+    RemindRun add(Keys{keys::f4} + typed("NEW ENGINE") + Keys{keys::tab} + typed("070124") + Keys{keys::tab});
+    EXPECT_EQ(add.result.outcome, ProgramRun::script_ended);
+    EXPECT_EQ(record_of(van.rem(), 2).substr(69, 7), "999999 ");
+    // A hand-edited line whose miles fill all six bytes of the field: its form shows the
+    // five digits the field takes, and Esc leaves the line as it was.
+    std::string srv = van.srv();
+    srv.replace(30, 6, "999999");
+    write_bytes(van.home.file("VAN.SRV"), srv);
+    RemindRun change({keys::f2, keys::esc});
+    EXPECT_EQ(change.result.outcome, ProgramRun::script_ended);
+    EXPECT_EQ(van.srv(), srv);
+}
+
 TEST_F(TremindTest, MarkDoneTakesTheReminderOffTheList) {
     const std::string before = van.rem();
     RemindRun run({keys::down, keys::f5});

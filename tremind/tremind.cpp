@@ -1,6 +1,7 @@
 #include "tremind.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,21 +202,26 @@ const char* const no_due = "* GIVE A DUE DATE OR ODOMETER *";
 
 bool all_zero(const std::string& digits) { return text_to_number(digits) == 0; }
 
+// A number in the typed shape of a field of so many digits, held within what the digits can
+// show (a damaged record's value, an odometer at 999,999.9).
+std::string digits_text(double value, int digits) {
+    const double largest = std::pow(10.0, digits) - 1;
+    if (!std::isfinite(value) || value < 0) value = 0;
+    return typed_number_text(std::min(std::floor(value), largest), digits);
+}
+
 ServiceLine service_from(const std::vector<std::string>& v) {
     ServiceLine line;
     line.code = v[0].empty() ? ' ' : v[0][0];
     line.text = v[1];
-    line.miles = typed_number_text(text_to_number(v[2]), 5);
-    line.months = typed_number_text(text_to_number(v[3]), 2);
+    line.miles = digits_text(text_to_number(v[2]), 5);
+    line.months = digits_text(text_to_number(v[3]), 2);
     return line;
 }
 
 // The values a service line shows in its form.
 std::vector<std::string> service_values(const ServiceLine& line) {
-    auto digits = [](double value, int width) {
-        std::string text = typed_number_text(value, width);
-        return text.substr(0, static_cast<size_t>(width));
-    };
+    auto digits = [](double value, int width) { return digits_text(value, width).substr(0, static_cast<size_t>(width)); };
     std::string text = shown_text(line.text);
     text.resize(24, ' ');
     return {std::string(1, line.code), text, digits(line.miles_value(), 5), digits(line.months_value(), 2)};
@@ -226,7 +232,7 @@ std::vector<std::string> reminder_values(const Reminder& reminder) {
     text.resize(40, ' ');
     std::string date = shown_text(reminder.due_date);
     date.resize(8, ' ');
-    std::string odometer = typed_number_text(reminder.due_odometer_value(), 6).substr(0, 6);
+    std::string odometer = digits_text(reminder.due_odometer_value(), 6).substr(0, 6);
     return {text, date, odometer};
 }
 
@@ -299,11 +305,11 @@ Next add_reminder(Book& s) {
     Reminder reminder;
     reminder.text = values[0];
     reminder.due_date = values[1];
-    reminder.due_odometer = all_zero(values[2]) ? std::string(7, ' ') : typed_number_text(text_to_number(values[2]), 6);
+    reminder.due_odometer = all_zero(values[2]) ? std::string(7, ' ') : digits_text(text_to_number(values[2]), 6);
     reminder.done_date = std::string(8, ' ');
     // Where the vehicle stands now: a tenth of the miles from here to the due odometer is
     // the warning of DUE SOON.
-    reminder.set_odometer = typed_number_text(s.list.history.current_odometer, 6);
+    reminder.set_odometer = digits_text(s.list.history.current_odometer, 6);
     write_reminder(s.reminders, number, reminder);
     reload_list(s);
     choose_position(s, DueKind::reminder, number);
@@ -361,7 +367,7 @@ Next change_item(Book& s) {
         Reminder reminder = read_reminder(s.reminders, position);
         reminder.text = v[0];
         reminder.due_date = v[1];
-        reminder.due_odometer = all_zero(v[2]) ? std::string(7, ' ') : typed_number_text(text_to_number(v[2]), 6);
+        reminder.due_odometer = all_zero(v[2]) ? std::string(7, ' ') : digits_text(text_to_number(v[2]), 6);
         write_reminder(s.reminders, position, reminder);
     }
     reload_list(s);

@@ -12,6 +12,10 @@
 
 namespace {
 
+// A number read from a record, or 0 where the record holds no usable one (an exponent
+// beyond any reading, a negative value).
+double usable(double value) { return std::isfinite(value) && value > 0 ? value : 0; }
+
 // The later of two records of one code: the later date (an undated record is older than
 // any dated one), then the higher reading, then the one entered later.
 bool later_than(const LastDone& a, const LastDone& b) {
@@ -53,7 +57,7 @@ std::string grouped(double value) {
 }  // namespace
 
 void take_fuel_record(VehicleHistory& history, long k, const FuelRecord& record) {
-    double odometer = record.odometer_value();
+    double odometer = usable(record.odometer_value());
     history.current_odometer = std::max(history.current_odometer, odometer);
     if (k == 1) history.beginning_odometer = odometer;
     if (k == 2) history.beginning_date = parse_date_text(record.date);
@@ -61,7 +65,7 @@ void take_fuel_record(VehicleHistory& history, long k, const FuelRecord& record)
 
 void take_maint_record(VehicleHistory& history, long n, const MaintRecord& record) {
     if (record.deleted() || record.placeholder()) return;
-    double odometer = record.odometer_value();
+    double odometer = usable(record.odometer_value());
     history.current_odometer = std::max(history.current_odometer, odometer);
     int index = record.codes.size() >= 2 ? code_index(record.codes[1]) : -1;
     if (index < 0) return;
@@ -70,7 +74,7 @@ void take_maint_record(VehicleHistory& history, long n, const MaintRecord& recor
 }
 
 void take_odometer(VehicleHistory& history, double odometer) {
-    history.current_odometer = std::max(history.current_odometer, odometer);
+    history.current_odometer = std::max(history.current_odometer, usable(odometer));
 }
 
 VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name) {
@@ -101,8 +105,9 @@ DueItem service_due(const ServiceLine& line, const VehicleHistory& history, cons
     item.position = line.position;
     item.code = line.code;
     item.text = line.text;
-    item.interval_miles = std::max(0.0, std::floor(line.miles_value()));
-    item.interval_months = static_cast<int>(std::clamp(std::floor(line.months_value()), 0.0, 999.0));
+    // Wider intervals than the fields hold come only from a damaged record.
+    item.interval_miles = std::min(std::floor(usable(line.miles_value())), 999999.0);
+    item.interval_months = static_cast<int>(std::min(std::floor(usable(line.months_value())), 999.0));
 
     int index = code_index(line.code);
     if (index >= 0 && history.last_done[index].found) {
@@ -137,11 +142,11 @@ DueItem reminder_due(const Reminder& reminder, double current_odometer, const Da
     item.kind = DueKind::reminder;
     item.position = reminder.position;
     item.text = reminder.text;
-    double due_odometer = reminder.due_odometer_value();
+    double due_odometer = usable(reminder.due_odometer_value());
     if (due_odometer > 0) {
         item.next_odometer = due_odometer;
         item.miles_left = due_odometer - current_odometer;
-        double span = due_odometer - reminder.set_odometer_value();
+        double span = due_odometer - usable(reminder.set_odometer_value());
         item.state = state_of(*item.miles_left, span > 0 ? span / 10 : 0);
     }
     if (std::optional<Date> due = parse_date_text(reminder.due_date)) {

@@ -31,7 +31,23 @@ std::string trimmed(std::string line) {
     return line;
 }
 
-std::string odometer_text(double value) { return format_picture("###,###", value); }
+// A number in its column's width: one too wide for it (only from a damaged record) shows
+// as stars, so that no line grows past its columns and no printed page past 66 lines.
+std::string fitted(std::string_view picture, double value) {
+    std::string text = format_picture(picture, value);
+    if (text.size() > picture.size() || text.find('%') != std::string::npos) return std::string(picture.size(), '*');
+    return text;
+}
+
+std::string odometer_text(double value) { return fitted("###,###", value); }
+
+// The columns of a page line.
+constexpr size_t line_width = 79;
+
+std::string within_line(std::string line) {
+    if (line.size() > line_width) line.resize(line_width);
+    return line;
+}
 
 void write_page_head(TextOutput& out, const DueList& list, std::string_view company, std::string_view vehicle) {
     out.tab_to(28);
@@ -58,11 +74,11 @@ DueLines due_item_lines(const DueItem& item) {
         put(first, due_code_column, printable(std::string(1, item.code), 1));
         put(first, due_text_column, printable(item.text, 24));
         if (item.interval_miles > 0) {
-            put(first, due_miles_column, format_picture("##,###", item.interval_miles));
+            put(first, due_miles_column, fitted("##,###", item.interval_miles));
             put(first, due_miles_column + 7, "MI");
         }
         if (item.interval_months > 0) {
-            put(first, due_months_column, format_picture("##", item.interval_months));
+            put(first, due_months_column, fitted("##", item.interval_months));
             put(first, due_months_column + 3, "MO");
         }
         if (item.last_date) put(first, due_last_date_column, date_text(*item.last_date));
@@ -75,7 +91,7 @@ DueLines due_item_lines(const DueItem& item) {
 
     std::string second;
     put(second, due_state_column, due_state_text(item));
-    return {trimmed(first), trimmed(second)};
+    return {trimmed(within_line(first)), trimmed(within_line(second))};
 }
 
 std::string due_heading_line() {
@@ -102,7 +118,7 @@ std::string due_as_of_line(const DueList& list) {
     std::string line = "AS OF " + date_text(list.today) + "   ODOMETER " + odometer_text(list.history.current_odometer);
     int due = count_due(list.items);
     line += "   " + std::to_string(due) + " OVERDUE OR DUE SOON";
-    return line;
+    return within_line(line);
 }
 
 void print_due_report(TextOutput& out, const DueList& list, std::string_view company, std::string_view vehicle) {
