@@ -193,6 +193,24 @@ TEST(ImportCommand, SampleFilesOfEveryTrackerGiveTheExpectedFillUps) {
          "045.00  ",
          'B',
          "first, with a comm"},
+        {"LubeLogger's other names: Odo, Gallons, Total Cost",
+         "date,odo,gallons,total cost,isfilltofull,notes,tags\n"
+         "2023-01-10,10000,10,45.00,true,first,Cash\n"
+         "2023-01-20,10100,5,22.50,false,,\n"
+         "2023-02-01,10300,10,45.00,true,,\n",
+         {},
+         "045.00  ",
+         'A',
+         "first"},
+        {"LubeLogger's FuelConsumed in litres and kilometres, said by --units",
+         "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+         "2023-01-10,16093.44,37.85411784,45.00,0,True,False,,\n"
+         "2023-01-20,16254.3744,18.92705892,22.50,0,False,False,,\n"
+         "2023-02-01,16576.2432,37.85411784,45.00,0,True,False,,\n",
+         {"--units", "metric"},
+         "045.00  ",
+         ' ',
+         ""},
         {"Fuelly in km and litres, day-first dates, price per litre",
          "car_name, model, l/100km, odometer, km, litres, price, city_percentage, fuelup_date, date_added, tags, "
          "notes, missed_fuelup, partial_fuelup, latitude, longitude, brand\n"
