@@ -187,6 +187,7 @@ int run_launcher(int argc, char** argv) {
         // A subcommand takes the lock itself; it never adopts one named by whatever
         // started tml.
         unsetenv("TML_LOCK_FD");
+        unsetenv("TML_LOCK_OWNER");
         unsetenv("TML_TTY_STATE");
         CommandIo io{std::cout, std::cerr};
         return run_subcommand(command->name, rest, io);
@@ -232,6 +233,7 @@ int run_launcher(int argc, char** argv) {
     // A lock descriptor and a terminal state are only ever passed from one program of the
     // suite to the next, never from whatever started tml.
     unsetenv("TML_LOCK_FD");
+    unsetenv("TML_LOCK_OWNER");
     unsetenv("TML_TTY_STATE");
     std::string menu = launcher_directory(argc > 0 ? argv[0] : nullptr) + "/tmenu";
     char* const menu_argv[] = {menu.data(), nullptr};

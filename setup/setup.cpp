@@ -4,7 +4,9 @@
 
 #include "files/control_files.h"
 #include "program/program.h"
+#include "files/home.h"
 #include "files/record_file.h"
+#include "files/suite_lock.h"
 #include "program/file_listing.h"
 #include "screen/cp437.h"
 
@@ -70,6 +72,17 @@ void read_drive_letter(SetupState& state, Console& console) {
     console.show_cursor(false);
 }
 
+// TDRIVE.CTL names the drive every other program works on: it is rewritten only under the
+// same lock as theirs, on the control file of the drive it names now. A drive file that
+// names no usable drive leaves nothing to lock (and no program can be running on it).
+void lock_the_current_drive() {
+    char letter = read_drive_file();
+    if (letter < 'A' || letter > 'Z') return;
+    const std::string& directory = suite_config().drive_dirs[letter - 'A'];
+    if (directory.empty()) return;
+    hold_suite_lock(directory + "/TML.CTL");
+}
+
 }  // namespace
 
 void run_setup(Console& console) {
@@ -80,6 +93,7 @@ void run_setup(Console& console) {
     // The probe: a missing drive file ends the program with "File not found" before the
     // prompt, so that no drive file is ever made here.
     list_files(console, "TDRIVE.CTL");
+    lock_the_current_drive();
     draw_prompt(state, console);
     read_drive_letter(state, console);
     write_drive_file(state.letter[0]);

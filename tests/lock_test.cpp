@@ -18,6 +18,7 @@
 #include "fault_homes.h"
 #include "maint.h"
 #include "reportmenu.h"
+#include "setup.h"
 #include "files/suite_lock.h"
 #include "tmenu.h"
 #include "vehmgr.h"
@@ -150,6 +151,55 @@ TEST(SuiteLock, ALockDescriptorNamedByTheEnvironmentIsAdoptedOnlyWhenItIsTheCont
     }
     close(unrelated);
     unsetenv("TML_LOCK_FD");
+}
+
+// A shell that opened the control file itself and names that descriptor (with or without
+// a made-up mark) gets no lock through it while another program holds the lock.
+TEST(SuiteLock, AShellsOwnDescriptorOnTheControlFileIsNoHandedOverLock) {
+    VanHome home("data");
+    release_suite_lock();
+    OtherProgram other(home.data("TML.CTL"));
+    ASSERT_TRUE(other.locked());
+    int shells = open(home.data("TML.CTL").c_str(), O_RDONLY);
+    ASSERT_GE(shells, 3);
+    struct stat st;
+    ASSERT_EQ(fstat(shells, &st), 0);
+    const std::string right_file = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":";
+    for (const std::string& mark : {std::string(), right_file + "1", right_file + std::to_string(getpid())}) {
+        SCOPED_TRACE("TML_LOCK_OWNER=" + mark);
+        setenv("TML_LOCK_FD", std::to_string(shells).c_str(), 1);
+        if (!mark.empty()) setenv("TML_LOCK_OWNER", mark.c_str(), 1);
+        ScriptedTerminal terminal({keys::f1});
+        Console console(terminal);
+        EXPECT_THROW(run_scripted(run_tmenu, console), SuiteNotice);
+        close_all_files();
+        EXPECT_EQ(getenv("TML_LOCK_OWNER"), nullptr);
+    }
+    close(shells);
+    unsetenv("TML_LOCK_FD");
+    unsetenv("TML_LOCK_OWNER");
+}
+
+// The drive setup rewrites TDRIVE.CTL only under the lock: with another program running
+// it says so and changes nothing.
+TEST(SuiteLock, TheDriveSetupWaitsForNoProgramAndChangesNothingWhileOneRuns) {
+    VanHome home("data");
+    release_suite_lock();
+    const std::string before = read_bytes(home.home.file("TDRIVE.CTL"));
+    {
+        OtherProgram other(home.data("TML.CTL"));
+        ASSERT_TRUE(other.locked());
+        ScriptedTerminal terminal({"D"});
+        Console console(terminal);
+        EXPECT_THROW(run_scripted(run_setup, console), SuiteNotice);
+        EXPECT_EQ(read_bytes(home.home.file("TDRIVE.CTL")), before);
+    }
+    // Once the other program has ended, the drive is changed.
+    ScriptedTerminal terminal({"D"});
+    Console console(terminal);
+    run_scripted(run_setup, console);
+    EXPECT_EQ(read_bytes(home.home.file("TDRIVE.CTL"))[4], 'D');
+    release_suite_lock();
 }
 
 // ---- The lock across a real hand-over ----
