@@ -1,5 +1,6 @@
 // The log browser kit on its own: the key classifier, the one paging rule of PgUp, PgDn,
 // Home and End (ten-row pages and the one-record page of a card book), and a page's slots.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +11,8 @@
 #include "program/log_browser.h"
 #include "screen/console.h"
 #include "screen/keys.h"
+#include "screen/scripted_terminal.h"
+#include "test_support.h"
 
 namespace {
 
@@ -59,7 +62,7 @@ struct PagingCase {
     int slots = page_slots;
 };
 
-std::ostream& operator<<(std::ostream& out, const PagingCase& c) { return out << c.name; }
+void PrintTo(const PagingCase& c, std::ostream* out) { *out << c.name; }
 
 class Paging : public testing::TestWithParam<PagingCase> {};
 
@@ -147,6 +150,22 @@ TEST(LogBrowserPage, ACardPageHoldsOneRecordAndPagesByOne) {
     card.load(*back, read_row, draw);
     EXPECT_EQ(drawn, (std::vector<long>{5, 4}));
     EXPECT_EQ(card.first(), 4);
+}
+
+TEST(ExpectRows, ComparesRowsWithoutTrailingBlanksAndNamesTheRowThatDiffers) {
+    ScriptedTerminal terminal;
+    Console con{terminal};
+    con.write_at(2, 3, 7, "AB");
+    con.write_at(3, 1, 7, "C");
+    expect_rows(con, 2, 4, R"(
+  AB
+C
+)");
+    EXPECT_NONFATAL_FAILURE(expect_rows(con, 2, 3, R"(
+  AB
+ C)"),
+                            "* row 3");
+    EXPECT_NONFATAL_FAILURE(expect_rows(con, 2, 3, "  AB"), "(no line)");
 }
 
 }  // namespace

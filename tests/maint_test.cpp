@@ -38,11 +38,12 @@ TEST(MaintBrowser, FrameTitleAndHelpLines) {
     EXPECT_EQ(run.fg(4, 2), 7);
     EXPECT_EQ(run.row(19), std::string(80, '\xDC'));
     EXPECT_EQ(run.fg(19, 40), 1);
-    EXPECT_EQ(run.row(21), row_of({{2, "F1  = ADD"}, {34, "SF1  = HIDE DATE"}, {60, "PgUp = BACK 10"}}));
-    EXPECT_EQ(run.row(22), row_of({{2, "F2  = CHANGE"}, {60, "PgDn = FORWARD 10"}}));
-    EXPECT_EQ(run.row(23), row_of({{2, "F3  = DELETE"}, {60, "Home = TOP OF FILE"}}));
-    EXPECT_EQ(run.row(24), row_of({{2, "F9  = PRINT FORM"}, {60, "End  = END OF FILE"}}));
-    EXPECT_EQ(run.row(25), " F10 = RETURN TO MAIN MENU" + std::string(54, ' '));
+    expect_rows(run.con, 21, 25, R"(
+ F1  = ADD                       SF1  = HIDE DATE          PgUp = BACK 10
+ F2  = CHANGE                                              PgDn = FORWARD 10
+ F3  = DELETE                                              Home = TOP OF FILE
+ F9  = PRINT FORM                                          End  = END OF FILE
+ F10 = RETURN TO MAIN MENU)");
     EXPECT_EQ(run.fg(25, 2), 11);
     EXPECT_EQ(run.fg(21, 34), 11);
     EXPECT_FALSE(run.con.screen.cursor_visible);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/console.h"
@@ -39,6 +40,14 @@ private:
 std::string read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+
+// Rows first..last of the screen, their trailing blanks dropped, against a raw multi-line
+// literal (one line a row; a first line break right after R"( and blanks at the ends of
+// lines do not count). A mismatch fails the test with both pictures, row by row:
+//     expect_rows(con, 21, 22, R"(
+//      F1  = ADD
+//      F2  = CHANGE)");
+void expect_rows(const Console& console, int first, int last, std::string_view expected);
 
 // Screen rows as the user sees them (80 characters each).
 std::string row_text(const Console& console, int row);
