@@ -1,6 +1,7 @@
 #include "launcher.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -18,6 +19,9 @@
 #include "core/errors.h"
 #include "program/program.h"
 #include "files/record_file.h"
+#include "files/file_io.h"
+#include "files/file_syscalls.h"
+#include "files/journal.h"
 #include "files/suite_lock.h"
 #include "screen/cp437.h"
 
@@ -54,27 +58,44 @@ std::string new_drive_file() {
     return record;
 }
 
-// Creates the file with these bytes unless it exists; true when it was created. O_EXCL
-// keeps an existing file (even one made a moment ago by someone else) untouched.
-bool create_new_file(const std::string& name, const std::string& bytes) {
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST) return false;
-        raise_io_error(errno, true);
-    }
+// Writes every byte at offset through the disk's system calls.
+void write_bytes_at(int fd, const std::string& bytes, off_t offset) {
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            close(fd);
-            raise_io_error(err, true);
-        }
+        ssize_t n = file_syscalls().pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                           offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) raise_io_error(n < 0 ? errno : EIO, true);
         done += static_cast<size_t>(n);
     }
-    if (fsync(fd) != 0 || close(fd) != 0) raise_io_error(errno, true);
-    return true;
+}
+
+// Creates the file with these bytes unless it exists; true when it was created. O_EXCL
+// keeps an existing file (even one made a moment ago by someone else) untouched. A file
+// that is there but holds only a beginning of these very bytes (a first start cut short
+// by a full disk or a kill) is completed; any other content is left as it is.
+bool create_new_file(Journal& change, const std::string& name, const std::string& bytes) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0) change.keep_file(name);
+    int fd = open_file(name, O_RDWR | O_CREAT | O_CLOEXEC);
+    if (fd < 0) raise_io_error(errno, true);
+    try {
+        if (file_syscalls().fstat(fd, &st) != 0) raise_io_error(errno, true);
+        const size_t length = static_cast<size_t>(st.st_size);
+        std::string present(length < bytes.size() ? length : 0, '\0');
+        if (!present.empty() && read_range(fd, present.data(), present.size(), 0) != static_cast<ssize_t>(length))
+            raise_io_error(errno, false);
+        const bool completed = length < bytes.size() && bytes.compare(0, length, present) == 0;
+        if (completed) {
+            change.keep(name, static_cast<off_t>(length), bytes.size() - length);
+            write_bytes_at(fd, bytes.substr(length), static_cast<off_t>(length));
+        }
+        sync_and_close(fd);
+        return completed;
+    } catch (const TmlError&) {
+        file_syscalls().close(fd);
+        throw;
+    }
 }
 
 std::string launcher_directory(const char* argv0) {
@@ -159,22 +180,31 @@ std::vector<std::string> prepare_home(const std::string& home) {
         throw SuiteNotice("tml: cannot use " + home + " as the home: " +
                           (ec ? ec.message() : std::string(strerror(errno))));
     reload_suite_config();
+    // A first start killed half-way left its journal: under the lock (when there is a
+    // control file to lock) it is rolled back, and the home is made again whole.
+    if (::access("TML.CTL", F_OK) == 0) hold_suite_lock(std::filesystem::current_path().string() + "/TML.CTL");
     std::vector<std::string> created;
-    if (create_new_file("TDRIVE.CTL", new_drive_file())) created.push_back("TDRIVE.CTL");
-    if (create_new_file("TML.CFG", config_text)) {
-        created.push_back("TML.CFG");
-        reload_suite_config();
+    {
+        // The drive file and the configuration are one change: after a kill both are
+        // there or neither is.
+        Journal change(".");
+        if (create_new_file(change, "TDRIVE.CTL", new_drive_file())) created.push_back("TDRIVE.CTL");
+        if (create_new_file(change, "TML.CFG", config_text)) {
+            created.push_back("TML.CFG");
+            reload_suite_config();
+        }
+        change.commit();
     }
-    // The control file lies on the data drive, wherever TML.CFG puts it.
+    // The control file lies on the data drive, wherever TML.CFG puts it; opening it
+    // creates it, or completes one that a kill or a full disk cut short.
     char drive = read_data_drive();
     std::string control_name = std::string(1, drive) + ":TML.CTL";
-    if (!std::filesystem::exists(resolve_dos_name(control_name), ec)) {
-        RecordFile control;
-        open_control_file(control, drive);
-        close_file(control);
-        release_suite_lock();
-        created.push_back("TML.CTL");
-    }
+    const bool missing = !std::filesystem::exists(resolve_dos_name(control_name), ec);
+    RecordFile control;
+    open_control_file(control, drive);
+    close_file(control);
+    if (missing) created.push_back("TML.CTL");
+    release_suite_lock();
     return created;
 }
 

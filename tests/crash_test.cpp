@@ -10,6 +10,8 @@
 #include "crash_kills.h"
 #include "fault_homes.h"
 #include "fuel.h"
+#include "launcher.h"
+#include "files/suite_lock.h"
 #include "maint.h"
 #include "test_support.h"
 #include "vehmgr.h"
@@ -102,6 +104,68 @@ TEST(CrashTest, EveryMultiWriteChangeKilledAtEachWriteLeavesTheOldOrTheNewFiles)
             EXPECT_GE(news, 1);
         }
     }
+}
+
+// The first start of tml, killed at each of its writes: the next start makes the home
+// exactly as an uninterrupted first start does.
+TEST(CrashTest, FirstStartKilledAtEachWriteIsMadeWholeByTheNextStart) {
+    TempHome base(false);
+    const std::string clean_home = base.file("clean");
+    prepare_home(clean_home);
+    release_suite_lock();
+    const Snapshot whole = snapshot(clean_home);
+    ASSERT_EQ(whole.size(), 3u);
+    for (Death death : {Death::before_call, Death::torn_write, Death::sigkill}) {
+        for (int k = 1;; ++k) {
+            ASSERT_LT(k, 200);
+            const std::string home = base.file("home" + std::to_string(static_cast<int>(death)) + "-" + std::to_string(k));
+            Ended ended = crash_kills::run_killed_at(k, death, [&] { prepare_home(home); });
+            ASSERT_NE(ended, Ended::failed) << "k = " << k;
+            prepare_home(home);
+            release_suite_lock();
+            EXPECT_EQ(snapshot(home), whole) << "k = " << k << ", death " << static_cast<int>(death);
+            if (ended == Ended::completed) break;
+        }
+    }
+    std::filesystem::current_path(base.path());
+}
+
+// What an earlier first start cut short by a full disk left: an empty TML.CFG, an empty
+// or cut TDRIVE.CTL, a cut TML.CTL. tml completes each, and keeps what a user wrote.
+TEST(CrashTest, TmlCompletesAHomeCutShortAndKeepsWhatIsThere) {
+    TempHome base(false);
+    const std::string clean_home = base.file("clean");
+    prepare_home(clean_home);
+    release_suite_lock();
+    const Snapshot whole = snapshot(clean_home);
+    struct Cut {
+        const char* file;
+        size_t length;
+    };
+    for (const Cut& cut : {Cut{"TML.CFG", 0}, Cut{"TML.CFG", 40}, Cut{"TDRIVE.CTL", 0}, Cut{"TDRIVE.CTL", 3},
+                           Cut{"TML.CTL", 16 * 256}, Cut{"TML.CTL", 0}}) {
+        const std::string home = base.file(std::string("cut-") + cut.file + std::to_string(cut.length));
+        std::filesystem::create_directory(home);
+        for (const auto& [name, bytes] : whole) write_bytes(home + "/" + name, bytes);
+        write_bytes(home + "/" + cut.file, whole.at(cut.file).substr(0, cut.length));
+        prepare_home(home);
+        release_suite_lock();
+        EXPECT_EQ(snapshot(home), whole) << cut.file << " cut at " << cut.length;
+    }
+    // A drive file naming drive D and a configuration of the user's own stay as they are.
+    const std::string own = base.file("own");
+    std::filesystem::create_directories(own + "/d");
+    std::string drive = whole.at("TDRIVE.CTL");
+    drive[4] = 'D';
+    write_bytes(own + "/TDRIVE.CTL", drive);
+    write_bytes(own + "/TML.CFG", "C = .\nD = d\n");
+    prepare_home(own);
+    release_suite_lock();
+    EXPECT_EQ(read_bytes(own + "/TDRIVE.CTL"), drive);
+    EXPECT_EQ(read_bytes(own + "/TML.CFG"), "C = .\nD = d\n");
+    EXPECT_EQ(read_bytes(own + "/d/TML.CTL"), whole.at("TML.CTL"));
+    std::filesystem::current_path(base.path());
+    reload_suite_config();
 }
 
 }  // namespace
