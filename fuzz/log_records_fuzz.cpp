@@ -1,7 +1,7 @@
-// Arbitrary bytes as a vehicle's .GAS and .MNT: every record must read without harm, an add
+// Arbitrary bytes as a vehicle's .GAS, .MNT and .TRV: every record must read without harm, an add
 // must land after the last whole record (or on the placeholder) without touching the
 // others, and the stored totals and MPG texts must fit their fields.
-// sources: fuel_log_file.cpp maint_log_file.cpp log_file.cpp control_files.cpp record_file.cpp report_file.cpp home.cpp file_io.cpp file_syscalls.cpp numbers.cpp errors.cpp suite_lock.cpp journal.cpp
+// sources: fuel_log_file.cpp maint_log_file.cpp travel_log_file.cpp log_file.cpp control_files.cpp record_file.cpp report_file.cpp home.cpp file_io.cpp file_syscalls.cpp numbers.cpp errors.cpp suite_lock.cpp journal.cpp
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
+#include "files/travel_log_file.h"
 #include "core/numbers.h"
 #include "files/record_file.h"
 #include "fuzz_home.h"
@@ -92,6 +94,45 @@ void fuzz_maint_log(const std::string& input) {
     close_file(file);
 }
 
+void fuzz_travel_log(const std::string& input) {
+    write_file("VAN-2.TRV", input);
+    RecordFile file;
+    long whole = static_cast<long>(input.size()) / 128;
+    if (!open_travel_log(file, travel_log_name('C', "VAN-2"))) {
+        check(whole == 0, "a log with a whole record opens");
+        check(read_file("VAN-2.TRV") == input, "refused log untouched");
+        return;
+    }
+    long n = travel_record_count(file);
+    check(n == whole, "count is whole records");
+    for (long k = 1; k <= n && k <= max_records_read; ++k) {
+        TravelRecord r = read_travel_record(file, k);
+        check(r.date.size() == 8 && r.start.size() == 9 && r.end.size() == 9 && r.destination.size() == 24 &&
+                  r.purpose.size() == 24 && r.tolls.size() == 8,
+              "field widths");
+        check(r.code_slot() >= -1 && r.code_slot() <= 3, "code slot");
+        r.miles();
+        r.tolls_value();
+    }
+    TravelLogTotals totals = travel_log_totals(file);
+    check(totals.all.trips <= n, "no more trips than records");
+    if (std::optional<double> share = totals.share(totals.all)) check(std::isfinite(*share), "share is a number");
+    trip_bounds(file, n);
+    long next = new_travel_record_number(file);
+    check(next == n + 1 || (next == 1 && n == 1 && input[0] == '1'), "new record number");
+    if (next > max_log_records) return;
+    TravelRecord trip = read_travel_record(file, n);
+    write_travel_record(file, next, trip);
+    std::string after = read_file("VAN-2.TRV");
+    check(after.size() == std::max(input.size(), static_cast<size_t>(next) * 128), "add grows by one record at most");
+    check(after.compare(0, (next - 1) * 128, input, 0, (next - 1) * 128) == 0, "add touches no other record");
+    TravelRecord back = read_travel_record(file, next);
+    check(back.number == next && back.status == ' ', "written trip");
+    mark_travel_deleted(file, next);
+    check(read_travel_record(file, next).deleted(), "marked deleted");
+    close_file(file);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -104,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
     fuzz_fuel_log(input);
     fuzz_maint_log(input);
+    fuzz_travel_log(input);
     return 0;
 }

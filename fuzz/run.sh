@@ -56,7 +56,7 @@ fi
 # The sources a target declares; only plain file names of lib/*.cpp, or of *.cpp in one of
 # the program folders, are accepted, so a target's comment can never pull in a file from
 # anywhere else.
-program_folders="tmenu vehmgr fuel maint reportmenu reports setup launcher"
+program_folders="tmenu vehmgr fuel maint travel reportmenu reports setup launcher"
 declared_sources() {
     local target="$1" line word words folder file
     while IFS= read -r line; do

@@ -61,7 +61,7 @@ TEST_F(TmenuTest, MenuPicture) {
         row_of({{31, "**  MAIN MENU  **"}}),
         row_of({}),
         // The newer books on the right show no key until their programs are built.
-        row_of({{12, "F1"}, {17, "VEHICLE MANAGER"}, {50, "TRAVEL-LOG"}}),
+        row_of({{12, "F1"}, {17, "VEHICLE MANAGER"}, {45, "F5"}, {50, "TRAVEL-LOG"}}),
         row_of({}),
         row_of({{12, "F2"}, {17, "FUEL-LOG"}, {45, "F6"}, {50, "SERVICE/REMINDERS"}}),
         row_of({}),
@@ -94,7 +94,7 @@ TEST_F(TmenuTest, MenuColours) {
         {1, 1, 1},   {1, 30, 1},  {1, 32, 3},   {1, 80, 1},   {22, 1, 1},   {22, 80, 1},
         {2, 29, 3},  {4, 31, 7},  {6, 12, 15},  {6, 17, 2},   {8, 13, 15},  {10, 37, 2},
         {12, 12, 15}, {16, 14, 15}, {16, 17, 2}, {20, 22, 11}, {24, 3, 3}, {24, 22, 15},
-        {24, 44, 3}, {24, 52, 15}, {6, 50, 2}, {12, 76, 2}, {16, 50, 2},
+        {24, 44, 3}, {24, 52, 15}, {6, 45, 15}, {6, 50, 2}, {12, 76, 2}, {16, 50, 2},
     };
     for (const auto& c : cells)
         EXPECT_EQ(fg_at(con, c.row, c.column), c.colour) << "row " << c.row << " column " << c.column;
@@ -147,6 +147,7 @@ TEST_F(TmenuTest, EachFunctionKeyHandsOverAfterItsLoadingMessage) {
         {keys::f2, "TFUEL.EXE", "LOADING FUEL-LOG PROGRAM - PLEASE WAIT"},
         {keys::f3, "TMAINT.EXE", "LOADING MAINT/ACCESS/MISC-LOG PROGRAM - PLEASE WAIT"},
         {keys::f4, "TLMENU.EXE", "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
+        {keys::f5, "TTRAVEL.EXE", "LOADING TRAVEL-LOG PROGRAM - PLEASE WAIT"},
         {keys::f6, "TREMIND.EXE", "LOADING SERVICE/REMINDERS PROGRAM - PLEASE WAIT"},
         {keys::f7, "TTIRES.EXE", "LOADING TIRES PROGRAM - PLEASE WAIT"},
         {keys::f8, "TIDENT.EXE", "LOADING IDENTIFICATION/REGISTRATION PROGRAM - PLEASE WAIT"},
@@ -190,7 +191,7 @@ TEST_F(TmenuTest, F10EndsToTheShellOnACleanScreen) {
 }
 
 TEST_F(TmenuTest, OtherExtendedKeysBeepAndOrdinaryKeysAreIgnored) {
-    ProgramRun r = run({keys::f5, keys::shift_f2, keys::shift_f3, keys::shift_f4, keys::shift_f5, keys::shift_f10,
+    ProgramRun r = run({keys::shift_f6, keys::shift_f2, keys::shift_f3, keys::shift_f4, keys::shift_f5, keys::shift_f10,
                         keys::home, keys::page_down, keys::up, "a", "1", keys::enter, keys::esc, " ",
                         keys::f10});
     EXPECT_EQ(r.outcome, ProgramRun::ended);

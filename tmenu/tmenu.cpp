@@ -39,7 +39,7 @@ constexpr MenuItem menu_items[] = {
     {10, left_key, "F3", Key::f3, left_text, "MAINT/ACCESS/MISC-LOG", true, "TMAINT.EXE",
      "LOADING MAINT/ACCESS/MISC-LOG PROGRAM - PLEASE WAIT"},
     {12, left_key, "F4", Key::f4, left_text, "REPORTS", true, "TLMENU.EXE", "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
-    {6, right_key, "F5", Key::f5, right_text, "TRAVEL-LOG", false, "TTRAVEL.EXE",
+    {6, right_key, "F5", Key::f5, right_text, "TRAVEL-LOG", true, "TTRAVEL.EXE",
      "LOADING TRAVEL-LOG PROGRAM - PLEASE WAIT"},
     {8, right_key, "F6", Key::f6, right_text, "SERVICE/REMINDERS", true, "TREMIND.EXE",
      "LOADING SERVICE/REMINDERS PROGRAM - PLEASE WAIT"},

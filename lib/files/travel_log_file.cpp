@@ -111,3 +111,28 @@ double highest_travel_odometer(RecordFile& file) {
     }
     return highest;
 }
+
+std::optional<double> TravelLogTotals::share(const TripCount& count) const {
+    if (!(all.miles > 0)) return std::nullopt;
+    return count.miles / all.miles * 100;
+}
+
+TravelLogTotals travel_log_totals(RecordFile& file) {
+    ScanReads scan(file);
+    TravelLogTotals totals;
+    const long count = travel_record_count(file);
+    for (long k = 1; k <= count; ++k) {
+        TravelRecord trip = read_travel_record(file, k);
+        if (!trip.live()) continue;
+        const double miles = trip.miles(), tolls = trip.tolls_value();
+        totals.all.trips += 1;
+        totals.all.miles += miles;
+        totals.all.tolls += tolls;
+        if (int slot = trip.code_slot(); slot >= 0) {
+            totals.codes[slot].trips += 1;
+            totals.codes[slot].miles += miles;
+            totals.codes[slot].tolls += tolls;
+        }
+    }
+    return totals;
+}

@@ -4,6 +4,8 @@
 // converted shape of number_to_text accepted), dates as MM-DD-YY.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,3 +78,17 @@ TripBounds trip_bounds(RecordFile& file, long n);
 // The highest end odometer of the live trips (0 for an empty log): the reading the
 // vehicle has reached as far as the travel log knows.
 double highest_travel_odometer(RecordFile& file);
+
+// The trips, miles and tolls of the live trips, per travel code and in all (a trip without
+// one of the four codes counts in all only).
+struct TripCount {
+    long trips = 0;
+    double miles = 0, tolls = 0;
+};
+struct TravelLogTotals {
+    std::array<TripCount, 4> codes{};
+    TripCount all;
+    // The share of all miles a code's miles are, in per cent; nothing without miles.
+    std::optional<double> share(const TripCount& count) const;
+};
+TravelLogTotals travel_log_totals(RecordFile& file);

@@ -14,7 +14,7 @@ WORK=$E2E_TMP
 # The program the shell in the pane is running.
 pane_child_exe() { readlink "/proc/$(e2e_pane_program_pid)/exe"; }
 
-programs="tlgtm tlmenu tmaint tmenu tml tremind tsetup tfuel tvehmgr tident tinsure tloan ttires"
+programs="tlgtm tlmenu tmaint tmenu tml tremind tsetup tfuel tvehmgr tident tinsure tloan ttires ttravel"
 for program in $programs; do
     [ -x "$BIN/$program" ] || e2e_fatal "$program is not built in $BIN (build everything before this test)"
 done
