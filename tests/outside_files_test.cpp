@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -156,6 +157,29 @@ TEST(OutsideFiles, FailedPrintJobIsCutBackToTheFilesLengthBeforeIt) {
     printer->send("NEXT\r\n");
     printer->finish();
     EXPECT_EQ(read_bytes(home.file("PRINTER.TXT")), earlier + "NEXT\r\n");
+}
+
+// A printer command that does not finish within its bound is ended, and the job is
+// "Device Fault" instead of "PRINTING ... PLEASE WAIT" for ever. (The bound is 60 s; the
+// test gives the command a short one.)
+TEST(OutsideFiles, PrinterCommandThatHangsIsEndedAsDeviceFault) {
+    TempHome home;
+    SuiteConfig config = suite_config();
+    config.printer = "| sleep 30";
+    const auto started = std::chrono::steady_clock::now();
+    std::string said = message_of([&] {
+        auto printer = open_printer(config, std::chrono::milliseconds(300));
+        printer->send("A LINE\r\n");
+        printer->finish();
+    });
+    EXPECT_EQ(said, "Device Fault");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "the command was not ended";
+    // A command that finishes in time prints as before.
+    config.printer = "| cat";
+    auto printer = open_printer(config, std::chrono::milliseconds(20000));
+    printer->send("A LINE\r\n");
+    EXPECT_NO_THROW(printer->finish());
+    EXPECT_EQ(printer_command_limit, std::chrono::milliseconds(60000));
 }
 
 TEST(OutsideFiles, OutsideTextsCarryNoControlByteToTheTerminal) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,7 +110,8 @@ private:
 
 class CommandPrinter : public BufferedSink {
 public:
-    explicit CommandPrinter(const std::vector<std::string>& words) {
+    CommandPrinter(const std::vector<std::string>& words, std::chrono::milliseconds limit)
+        : deadline_(std::chrono::steady_clock::now() + limit) {
         int ends[2];
         if (words.empty() || pipe2(ends, O_CLOEXEC) != 0) device_fault();
         std::vector<char*> argv;
@@ -160,14 +162,25 @@ public:
     }
 
 private:
+    // The command's exit status, waited for until the job's time is up; a command still
+    // running then (one that hangs or never reads) is ended, and the job is a failure.
     int wait_for_command() {
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0) {
-            if (errno != EINTR) return -1;
+        for (;;) {
+            pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) return status;
+            if (done < 0 && errno != EINTR) return -1;
+            if (std::chrono::steady_clock::now() >= deadline_) {
+                ::kill(pid_, SIGKILL);
+                while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+                }
+                return -1;
+            }
+            ::usleep(20 * 1000);
         }
-        return status;
     }
     pid_t pid_ = -1;
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 std::vector<std::string> split_on_blanks(std::string_view text) {
@@ -188,12 +201,16 @@ std::vector<std::string> split_on_blanks(std::string_view text) {
 }  // namespace
 
 std::unique_ptr<PrinterSink> open_printer(const SuiteConfig& config) {
+    return open_printer(config, printer_command_limit);
+}
+
+std::unique_ptr<PrinterSink> open_printer(const SuiteConfig& config, std::chrono::milliseconds limit) {
     std::string_view setting = config.printer;
     if (!setting.empty() && setting[0] == '|') {
         // Run directly, never through a shell: the words are the program and its arguments.
         std::vector<std::string> words = split_on_blanks(setting.substr(1));
         if (words.empty()) device_fault();
-        return std::make_unique<CommandPrinter>(words);
+        return std::make_unique<CommandPrinter>(words, limit);
     }
     std::string path = config.printer;
     if (path.empty() || path[0] != '/') path = config.home + "/" + path;

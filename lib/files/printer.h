@@ -2,12 +2,19 @@
 // stdin (run without a shell). Programs hand it to the console's printer as its opener.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "core/text_output.h"
 #include "files/home.h"
 
+// How long a printer command may take over a print job (from its start to its exit)
+// before it is ended and the job is "Device Fault".
+constexpr std::chrono::milliseconds printer_command_limit{60 * 1000};
+
 // The printer a configuration names; "Device Fault" when it cannot be opened or started.
 std::unique_ptr<PrinterSink> open_printer(const SuiteConfig& config);
+// The same with another bound for a printer command.
+std::unique_ptr<PrinterSink> open_printer(const SuiteConfig& config, std::chrono::milliseconds limit);
 // The printer of the home's TML.CFG.
 std::unique_ptr<PrinterSink> open_configured_printer();
