@@ -117,24 +117,6 @@ std::string cleaned(std::string_view stored) {
     return out;
 }
 
-bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && is_leap(year) ? 29 : days[month - 1];
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long day_number(const CardDate& d) {
-    long y = d.year - (d.month <= 2 ? 1 : 0);
-    long era = (y >= 0 ? y : y - 399) / 400;
-    long yoe = y - era * 400;
-    long mp = (d.month + 9) % 12;
-    long doy = (153 * mp + 2) / 5 + d.day - 1;
-    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 }  // namespace
 
 const CardLayout& identification_layout() {
@@ -238,54 +220,13 @@ std::vector<long> live_card_positions(RecordFile& file) {
 
 // ---- Dates ----
 
-std::optional<CardDate> parse_card_date(std::string_view text) {
-    if (text.size() < 8 || text[2] != '-' || text[5] != '-') return std::nullopt;
-    auto two = [&](size_t at) -> int {
-        char a = text[at], b = text[at + 1];
-        if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
-        return (a - '0') * 10 + (b - '0');
-    };
-    int month = two(0), day = two(3), year = two(6);
-    if (month < 1 || month > 12 || day < 1 || year < 0) return std::nullopt;
-    CardDate date{year < 80 ? 2000 + year : 1900 + year, month, day};
-    // The 29th of February is a date in any year, as the date check takes it.
-    int last = month == 2 ? 29 : days_in_month(date.year, month);
-    if (day > last) return std::nullopt;
-    return date;
-}
+std::optional<CardDate> parse_card_date(std::string_view text) { return parse_date_text(text); }
 
-std::string card_date_text(const CardDate& date) {
-    auto two = [](int value) {
-        value = ((value % 100) + 100) % 100;
-        return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-    };
-    return two(date.month) + "-" + two(date.day) + "-" + two(date.year);
-}
+std::string card_date_text(const CardDate& date) { return date_text(date); }
 
 long card_date_key(const CardDate& date) { return date.year * 10000L + date.month * 100L + date.day; }
 
 long card_date_key(std::string_view text) {
     std::optional<CardDate> date = parse_card_date(text);
     return date ? card_date_key(*date) : 0;
-}
-
-CardDate add_months(const CardDate& date, int months) {
-    long index = date.year * 12L + (date.month - 1) + months;
-    CardDate out;
-    out.year = static_cast<int>(index / 12);
-    out.month = static_cast<int>(index % 12) + 1;
-    out.day = std::min(date.day, days_in_month(out.year, out.month));
-    return out;
-}
-
-long days_between(const CardDate& a, const CardDate& b) {
-    // A 29th of February of a year without one counts as the 1st of March.
-    auto real = [](CardDate d) {
-        if (d.day > days_in_month(d.year, d.month)) {
-            d.day = 1;
-            ++d.month;
-        }
-        return d;
-    };
-    return day_number(real(b)) - day_number(real(a));
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/calendar.h"
 #include "files/record_file.h"
 
 // How a field's text is typed and stored. Numbers are typed with a fixed number of digits
@@ -139,11 +140,9 @@ std::vector<long> live_card_positions(RecordFile& file);
 
 // ---- Dates ----
 
-struct CardDate {
-    int year = 0;  // four digits: two-digit years 80-99 are 19xx, 00-79 are 20xx
-    int month = 0;
-    int day = 0;
-};
+// The cards' dates are the suite's calendar dates (core/calendar.h): MM-DD-YY through the
+// century window, months added and days counted as a calendar does.
+using CardDate = Date;
 // MM-DD-YY with a real month and a day the month has (the 29th of February in any year,
 // as the date check takes it); blanks, zero bytes or anything else give nothing.
 std::optional<CardDate> parse_card_date(std::string_view text);
@@ -151,7 +150,3 @@ std::string card_date_text(const CardDate& date);
 // YYYYMMDD through the century window; 0 for no date, so it sorts first.
 long card_date_key(std::string_view text);
 long card_date_key(const CardDate& date);
-// The same day months later, held to the last day of a shorter month.
-CardDate add_months(const CardDate& date, int months);
-// Days from a to b (negative when b is earlier).
-long days_between(const CardDate& a, const CardDate& b);
