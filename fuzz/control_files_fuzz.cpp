@@ -34,11 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RecordFile file;
     open_control_file(file, 'C');
     std::string opened = read_file("TML.CTL");
-    // Only an empty file is rewritten on opening.
-    if (size == 0)
-        check(opened.size() == 23 * 256, "empty file initialised");
-    else
-        check(opened == input, "existing file untouched by opening");
+    // A whole file is left as it is; a short one (a first start cut off) is completed to
+    // its 23 records, every byte before the cut kept.
+    if (size >= 23 * 256) {
+        check(opened == input, "whole file untouched by opening");
+    } else {
+        check(opened.size() == 23 * 256, "short file completed");
+        check(opened.compare(0, size, input) == 0, "bytes before the cut kept");
+    }
 
     for (int n = 1; n <= last_slot; ++n) {
         if (n == 2) continue;
