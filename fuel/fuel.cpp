@@ -494,18 +494,19 @@ FuelDisplayTotals compute_totals(RecordFile& log) {
     FuelDisplayTotals t;
     long n = fuel_record_count(log);
     long l = n;
-    while (l > 1 && !read_fuel_record(log, l).full_fill()) --l;
-    double begin = read_fuel_record(log, 1).odometer_value();
+    while (l > 1 && !read_fuel_figures(log, l).full_fill()) --l;
+    double begin = read_fuel_figures(log, 1).odometer;
     double last_odometer = begin, full_fill_odometer = begin;
+    // Each record's figures are read once: the longest log is some 32,000 of them.
     for (long j = 2; j <= n; ++j) {
-        FuelRecord rec = read_fuel_record(log, j);
-        last_odometer = rec.odometer_value();
-        t.total_gallons += rec.gallons_value();
-        t.total_cost += rec.cost_value();
+        FuelFigures rec = read_fuel_figures(log, j);
+        last_odometer = rec.odometer;
+        t.total_gallons += rec.gallons;
+        t.total_cost += rec.cost;
         if (j <= l) {
-            full_fill_odometer = rec.odometer_value();
-            t.average_gallons += rec.gallons_value();
-            t.average_cost += rec.cost_value();
+            full_fill_odometer = rec.odometer;
+            t.average_gallons += rec.gallons;
+            t.average_cost += rec.cost;
         }
     }
     t.total_miles = last_odometer - begin;

@@ -25,29 +25,43 @@ struct FuelLineItems {
     std::string date, odometer, gallons, fill, mpg, cost, paid, comments;
 };
 
-FuelLineItems line_items(const FuelRecord& record, bool beginning_record) {
+// The line items of the record the scan listed last, its figures as the scan read them.
+FuelLineItems line_items(const FuelRecord& record, const FuelScan& scan) {
     FuelLineItems items;
-    items.date = beginning_record ? std::string(8, ' ') : fixed_width(record.date, 8);
-    items.odometer = format_picture("######.#", record.odometer_value());
-    items.gallons = positive_picture("###.#", record.gallons_value());
+    items.date = scan.listed == 1 ? std::string(8, ' ') : fixed_width(record.date, 8);
+    items.odometer = format_picture_of_text("######.#", record.odometer);
+    items.gallons = positive_picture("###.#", scan.gallons, record.gallons);
     items.fill = shown_text(std::string(1, record.fill));
-    items.mpg = positive_picture("###.#", record.mpg_value());
-    items.cost = positive_picture("###.##", record.cost_value());
+    items.mpg = positive_picture("###.#", record.mpg_value(), record.mpg);
+    items.cost = positive_picture("###.##", scan.cost, record.cost);
     items.paid = shown_text(std::string(1, record.paid));
     items.comments = fixed_width(record.comments, 18);
     return items;
 }
 
+// One line of 77 characters, written whole: no part of it can meet the fit check or the
+// printer's own line end after 80 characters, so this is what writing it piece by piece
+// would give, at a fraction of the calls (a report over the longest log is 32,767 lines).
 void print_record_line(TextOutput& out, const FuelLineItems& items) {
-    out.write_text(" " + items.date + "   ");
-    out.write_number(items.odometer);
-    out.write_text("   ");
-    out.write_number(items.gallons);
-    out.write_text("    " + items.fill + "   ");
-    out.write_number(items.mpg);
-    out.write_text("   ");
-    out.write_number(items.cost);
-    out.write_text("     " + items.paid + "   " + items.comments);
+    std::string line;
+    line.reserve(80);
+    line += ' ';
+    line += items.date;
+    line += "   ";
+    line += items.odometer;
+    line += "   ";
+    line += items.gallons;
+    line += "    ";
+    line += items.fill;
+    line += "   ";
+    line += items.mpg;
+    line += "   ";
+    line += items.cost;
+    line += "     ";
+    line += items.paid;
+    line += "   ";
+    line += items.comments;
+    out.write_text(line);
     out.new_line();
 }
 
@@ -223,8 +237,9 @@ std::optional<FuelRecord> next_listed_fuel_record(FuelScan& scan, const ReportOp
         if (verdict == Verdict::skipped) continue;
 
         scan.listed = k;
-        double gallons = record.gallons_value();
-        double cost = record.cost_value();
+        double gallons = scan.gallons = record.gallons_value();
+        double cost = scan.cost = record.cost_value();
+        double odometer = scan.odometer = record.odometer_value();
         totals.gallons += gallons;
         totals.cost += cost;
         int code = k == 1 ? -1 : paid_index(fold_paid(record.paid));
@@ -234,9 +249,9 @@ std::optional<FuelRecord> next_listed_fuel_record(FuelScan& scan, const ReportOp
         }
         if (!options.partial_paid) {
             if (!totals.any_listed) {
-                totals.start_odometer = record.odometer_value();
+                totals.start_odometer = odometer;
             } else {
-                totals.last_odometer = record.odometer_value();
+                totals.last_odometer = odometer;
                 totals.miles = totals.last_odometer - totals.start_odometer;
             }
         }
@@ -254,8 +269,16 @@ FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const Fu
     if (options.partial_paid) return none;
     ScanReads scan(log);
     long count = fuel_record_count(log);
-    auto key_of = [&](long k) { return date_key(read_fuel_record(log, k).date); };
-    auto full_at = [&](long k) { return read_fuel_record(log, k).full_fill(); };
+    // The walks look at dates and fill flags alone, on the record's bytes.
+    auto key_of = [&](long k) {
+        read_record(log, k);
+        return date_key(std::string_view(log.buffer).substr(fuel_field::date.offset, fuel_field::date.width));
+    };
+    auto full_at = [&](long k) {
+        read_record(log, k);
+        char fill = log.buffer[fuel_field::fill.offset];
+        return fill == 'Y' || fill == 'y';
+    };
 
     // L, the last full fill of the period; the beginning record bounds every walk.
     long last = count;
@@ -278,11 +301,11 @@ FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const Fu
 
     FuelAverage average;
     for (long k = first + 1; k <= last; ++k) {
-        FuelRecord record = read_fuel_record(log, k);
-        average.gallons += record.gallons_value();
-        average.cost += record.cost_value();
+        FuelFigures record = read_fuel_figures(log, k);
+        average.gallons += record.gallons;
+        average.cost += record.cost;
     }
-    average.miles = read_fuel_record(log, last).odometer_value() - read_fuel_record(log, first).odometer_value();
+    average.miles = read_fuel_figures(log, last).odometer - read_fuel_figures(log, first).odometer;
     // Gallons summing to 0 come only from damaged records; such a period has no average.
     average.mpg = average.gallons != 0 ? average.miles / average.gallons : 0;
     if (totals.miles == 0) return none;
@@ -299,7 +322,7 @@ void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& op
         {[&] { print_header(out, texts); },
          [&] {
              std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals);
-             if (record) print_record_line(out, line_items(*record, scan.listed == 1));
+             if (record) print_record_line(out, line_items(*record, scan));
              return record ? 1 : 0;
          },
          [&] { return !fuel_records_may_follow(scan); },
@@ -323,7 +346,7 @@ void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& op
                       {[&] { show_header(console, texts); },
                        [&](int row) {
                            std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals);
-                           if (record) show_record_line(console, row, line_items(*record, scan.listed == 1));
+                           if (record) show_record_line(console, row, line_items(*record, scan));
                            return record ? 1 : 0;
                        },
                        [&] { return !fuel_records_may_follow(scan); },

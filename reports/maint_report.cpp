@@ -56,11 +56,11 @@ struct MaintLineItems {
 MaintLineItems line_items(const MaintRecord& record, const ReportOptions& options) {
     MaintLineItems items;
     items.date = date_hidden(record, options) ? std::string(8, ' ') : fixed_width(record.date, 8);
-    items.odometer = positive_picture("######", record.odometer_value());
+    items.odometer = positive_picture("######", record.odometer_value(), record.odometer);
     items.description = fixed_width(record.description, 24);
-    items.cost = positive_picture("#####,.##", record.cost_value());
-    items.tax = positive_picture("###.##", record.tax_value());
-    items.total = positive_picture("#####,.##", record.total_value());
+    items.cost = positive_picture("#####,.##", record.cost_value(), record.cost);
+    items.tax = positive_picture("###.##", record.tax_value(), record.tax);
+    items.total = positive_picture("#####,.##", record.total_value(), record.total);
     items.codes = fixed_width(record.codes, 3);
     return items;
 }
@@ -298,8 +298,16 @@ bool maint_scan_done(const MaintScan& scan) { return scan.next > scan.count; }
 
 std::string maint_record_line(const MaintRecord& record, const ReportOptions& options) {
     MaintLineItems items = line_items(record, options);
-    return " " + items.date + "   " + items.odometer + "   " + items.description + " " + items.cost +
-           "  " + items.tax + " " + items.total + "   " + items.codes;
+    std::string line;
+    line.reserve(80);
+    for (std::string_view part : {std::string_view(" "), std::string_view(items.date), std::string_view("   "),
+                                  std::string_view(items.odometer), std::string_view("   "),
+                                  std::string_view(items.description), std::string_view(" "),
+                                  std::string_view(items.cost), std::string_view("  "), std::string_view(items.tax),
+                                  std::string_view(" "), std::string_view(items.total), std::string_view("   "),
+                                  std::string_view(items.codes)})
+        line += part;
+    return line;
 }
 
 void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,

@@ -48,6 +48,11 @@ std::string positive_picture(std::string_view picture, double value) {
     return std::string(picture.size(), ' ');
 }
 
+std::string positive_picture(std::string_view picture, double value, std::string_view text) {
+    if (value > 0) return format_picture_of_text(picture, text);
+    return std::string(picture.size(), ' ');
+}
+
 void print_report_pages(TextOutput& out, const PrintedShape& shape, const ReportBody& body) {
     constexpr int header_lines = 5;
     int counter = 0;

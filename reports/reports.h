@@ -72,6 +72,9 @@ void fill_page(TextOutput& out, int line_counter);
 std::string fixed_width(std::string_view text, size_t width);
 // A value through its picture when above 0, else as many blanks as the picture is wide.
 std::string positive_picture(std::string_view picture, double value);
+// The same for a field whose value was read from its text: pictured on the text's own
+// digits, which gives the same picture without a conversion to and from binary.
+std::string positive_picture(std::string_view picture, double value, std::string_view text);
 
 // The five lines on top of every printed page: the title centred at title_column, the
 // company name and the vehicle, a blank line, the column headings and their rule.
@@ -164,6 +167,8 @@ struct FuelScan {
     bool over = false;    // a record dated after TO was met
     long listed = 0;      // the record listed last
     std::int64_t record1_key = 0;
+    // The figures of the record listed last, read once for its sums and its line.
+    double odometer = 0, gallons = 0, cost = 0;
 };
 FuelScan start_fuel_scan(RecordFile& log);
 // The next listed record, its sums added to the totals; nothing when the scan is done.

@@ -168,6 +168,33 @@ TEST(NumbersRandom, AnyFieldBytesReadAsAFiniteNumber) {
     }
 }
 
+// A field's text pictured straight from its digits is its value pictured: for the typed
+// and converted shapes of the logs, for damaged bytes of any kind, and at the rounding
+// edges (a 5 after the last shown digit, carries through nines, values too wide).
+TEST(NumbersRandom, APictureOfAFieldTextIsThePictureOfItsValue) {
+    const char* edges[] = {"012555.5", "000.0", "00000.00", "002.675", " 2.675", "-0", "-000.05", "999.95",
+                           "99999.995", "9999999.95", " .05", " 1.25D-18", "&H10", "1E3", "",
+                           "\0\0\0\0\0\0\0\0", "12 34.5", "1.2.3", "+7", "123456789012345",
+                           "1234567890123456", "0.000000000000001", "99999999999999.9"};
+    for (const std::string& picture : suite_pictures)
+        for (const char* edge : edges) {
+            std::string text(edge, edge[0] == '\0' ? 8 : std::strlen(edge));
+            ASSERT_EQ(format_picture_of_text(picture, text), format_picture(picture, text_to_number(text)))
+                << picture << " of \"" << printable(text) << "\"";
+        }
+    std::mt19937_64 rng(2026);
+    const std::string alphabet = "0123456789012345678901234567890123456789012345678901234567890123456789.. -+";
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        int length = 1 + static_cast<int>(rng() % 17);
+        for (int k = 0; k < length; ++k)
+            text += rng() % 50 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+        const std::string& picture = suite_pictures[rng() % suite_pictures.size()];
+        ASSERT_EQ(format_picture_of_text(picture, text), format_picture(picture, text_to_number(text)))
+            << picture << " of \"" << printable(text) << "\"";
+    }
+}
+
 TEST(NumbersRandom, RoundingToIntegersStaysWithinHalfAndGoesAwayOnHalves) {
     std::mt19937_64 rng(1989);
     for (int i = 0; i < 100000; ++i) {

@@ -420,31 +420,15 @@ std::string with_commas(const std::string& digits) {
 
 namespace {
 
-// The picture of a value below 10^15, worked on the digits in place: the same shortest
-// decimal, rounding and layout as the general way below, without its strings. A report
-// over a long log shows four or five numbers per line, so this is where its time goes.
-// False when the value is too large or the picture too wide for it (the general way then
-// gives the scientific overflow form).
-bool picture_in_place(const Picture& p, double value, std::string& out) {
-    double magnitude = std::fabs(value);
-    if (!(magnitude < 1e15) || p.positions > 40 || p.decimals > 20) return false;
-    char digits[32];
-    long count = 0, point = 0;
-    if (magnitude != 0) {
-        char text[40];
-        char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
-        const char* c = text;
-        for (; c < end && *c != 'e'; ++c)
-            if (*c != '.') digits[count++] = *c;
-        int exponent = 0;
-        if (c < end) {
-            ++c;
-            if (c < end && *c == '+') ++c;
-            std::from_chars(c, end, exponent);
-        }
-        point = exponent + 1;
-        while (count > 0 && digits[count - 1] == '0') --count;
-    }
+// The picture of a decimal 0.d1d2... x 10^point below 10^15 (digits without trailing
+// zeros, at most 17 of them, no digits for 0), worked on the digits in place: the same
+// rounding and layout as the general way below, without its strings. A report over a long
+// log shows four or five numbers per line, so this is where its time goes. False when the
+// picture is too wide for the value (the general way then gives the scientific overflow
+// form).
+bool picture_of_digits(const Picture& p, bool value_negative, char (&digits)[32], long count, long point,
+                       std::string& out) {
+    if (p.positions > 40 || p.decimals > 20) return false;
     long keep = point + p.decimals;
     if (keep < count) {
         if (keep < 0) {
@@ -469,7 +453,7 @@ bool picture_in_place(const Picture& p, double value, std::string& out) {
     }
     if (count == 0) point = 0;
 
-    bool negative = value < 0 && count > 0;
+    bool negative = value_negative && count > 0;
     long integer_count = count == 0 || point <= 0 ? 0 : point;
     long needed = integer_count + (negative ? 1 : 0) + (p.dollar ? 1 : 0);
     if (p.grouping && integer_count > 0) needed += (integer_count - 1) / 3;
@@ -510,7 +494,90 @@ bool picture_in_place(const Picture& p, double value, std::string& out) {
     return true;
 }
 
+// The picture of a value below 10^15 on the digits of its shortest decimal.
+bool picture_in_place(const Picture& p, double value, std::string& out) {
+    double magnitude = std::fabs(value);
+    if (!(magnitude < 1e15)) return false;
+    char digits[32];
+    long count = 0, point = 0;
+    if (magnitude != 0) {
+        char text[40];
+        char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+        const char* c = text;
+        for (; c < end && *c != 'e'; ++c)
+            if (*c != '.') digits[count++] = *c;
+        int exponent = 0;
+        if (c < end) {
+            ++c;
+            if (c < end && *c == '+') ++c;
+            std::from_chars(c, end, exponent);
+        }
+        point = exponent + 1;
+        while (count > 0 && digits[count - 1] == '0') --count;
+    }
+    return picture_of_digits(p, value < 0, digits, count, point, out);
+}
+
+// The significant digits of a plain decimal text as read_plain_decimal reads it (blanks,
+// tabs and line feeds ignored, a sign, digits with at most one point, then the end or a
+// character that cannot continue a number). False for anything else, or more than 15
+// significant digits.
+bool plain_decimal_digits(std::string_view text, bool& negative, char (&digits)[32], long& count, long& point) {
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    auto skip_ignored = [&] {
+        while (i < size && ignored(text[i])) ++i;
+    };
+    skip_ignored();
+    if (i < size && text[i] == '&') return false;
+    negative = false;
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    count = 0;
+    long integer_places = 0;  // digits before the point, leading zeros dropped
+    bool seen_point = false;
+    long zeros_after_point = 0;  // before the first significant digit
+    for (;;) {
+        skip_ignored();
+        if (i == size) break;
+        char c = text[i];
+        if (c == '.' && !seen_point) {
+            seen_point = true;
+        } else if (is_digit(c)) {
+            if (count == 0 && c == '0') {
+                if (seen_point) ++zeros_after_point;
+            } else {
+                if (count == 15) return false;
+                digits[count++] = c;
+                if (!seen_point) ++integer_places;
+            }
+        } else {
+            if (c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
+            break;
+        }
+        ++i;
+    }
+    point = integer_places > 0 ? integer_places : -zeros_after_point;
+    while (count > 0 && digits[count - 1] == '0') --count;
+    if (count == 0) point = 0;
+    return true;
+}
+
 }  // namespace
+
+std::string format_picture_of_text(std::string_view picture, std::string_view text) {
+    Picture p = parse_picture(picture);
+    bool negative = false;
+    char digits[32];
+    long count = 0, point = 0;
+    std::string out;
+    if (plain_decimal_digits(text, negative, digits, count, point) &&
+        picture_of_digits(p, negative, digits, count, point, out))
+        return out;
+    return format_picture(picture, text_to_number(text));
+}
 
 std::string format_picture(std::string_view picture, double value) {
     Picture p = parse_picture(picture);

@@ -28,3 +28,8 @@ double to_single(double value);
 // Rounds on the decimal the value stands for (its shortest round-trip text), half away
 // from zero; a value too wide for the picture comes out behind "%".
 std::string format_picture(std::string_view picture, double value);
+// format_picture(picture, text_to_number(text)), read and pictured on the text's own digits
+// where the text is a plain decimal of up to 15 significant digits (the typed shape of
+// every log field): such a text is the shortest decimal of its value, so no conversion to
+// and from binary is needed. A report over a long log pictures some 130,000 fields.
+std::string format_picture_of_text(std::string_view picture, std::string_view text);

@@ -60,6 +60,21 @@ FuelRecord read_fuel_record(RecordFile& file, long k) {
     return record;
 }
 
+FuelFigures read_fuel_figures(RecordFile& file, long k) {
+    read_record(file, k);
+    const std::string_view bytes(file.buffer);
+    auto field = [&](FieldSpec spec) {
+        return bytes.substr(static_cast<size_t>(spec.offset), static_cast<size_t>(spec.width));
+    };
+    FuelFigures figures;
+    figures.date = field(fuel_field::date);
+    figures.odometer = text_to_number(field(fuel_field::odometer));
+    figures.gallons = text_to_number(field(fuel_field::gallons));
+    figures.cost = text_to_number(field(fuel_field::cost));
+    figures.fill = bytes[static_cast<size_t>(fuel_field::fill.offset)];
+    return figures;
+}
+
 void write_fuel_record(RecordFile& file, long k, const FuelRecord& record) {
     std::string number = log_number_field(k, fuel_field::record_number.width);
     set_field(file, fuel_field::status, " ");

@@ -38,6 +38,16 @@ struct FuelRecord {
     bool full_fill() const { return fill == 'Y' || fill == 'y'; }
 };
 
+// What the whole-log scans add up (the totals, the report's average MPG), read straight
+// from the record's bytes without building its texts: the same values as the FuelRecord's.
+// The date stays valid until the next record is read.
+struct FuelFigures {
+    std::string_view date;
+    double odometer = 0, gallons = 0, cost = 0;
+    char fill = 'N';
+    bool full_fill() const { return fill == 'Y' || fill == 'y'; }
+};
+
 // ---- The fuel log ----
 
 // "d:" + the name up to its first blank + ".GAS".
@@ -47,6 +57,7 @@ bool open_fuel_log(RecordFile& file, std::string_view name);
 // N: the number of whole records (file length / 128).
 long fuel_record_count(const RecordFile& file);
 FuelRecord read_fuel_record(RecordFile& file, long k);
+FuelFigures read_fuel_figures(RecordFile& file, long k);
 // Writes every field of the record into the buffer (bytes 66-127 keep what it held) and
 // the buffer as record k, numbered k, status blank.
 void write_fuel_record(RecordFile& file, long k, const FuelRecord& record);
