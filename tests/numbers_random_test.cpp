@@ -172,13 +172,14 @@ TEST(NumbersRandom, AnyFieldBytesReadAsAFiniteNumber) {
 // and converted shapes of the logs, for damaged bytes of any kind, and at the rounding
 // edges (a 5 after the last shown digit, carries through nines, values too wide).
 TEST(NumbersRandom, APictureOfAFieldTextIsThePictureOfItsValue) {
-    const char* edges[] = {"012555.5", "000.0", "00000.00", "002.675", " 2.675", "-0", "-000.05", "999.95",
+    // The field of eight zero bytes is spelt with its length: a plain literal would end at its
+    // first zero byte.
+    const std::string edges[] = {"012555.5", "000.0", "00000.00", "002.675", " 2.675", "-0", "-000.05", "999.95",
                            "99999.995", "9999999.95", " .05", " 1.25D-18", "&H10", "1E3", "",
-                           "\0\0\0\0\0\0\0\0", "12 34.5", "1.2.3", "+7", "123456789012345",
+                           std::string(8, '\0'), "12 34.5", "1.2.3", "+7", "123456789012345",
                            "1234567890123456", "0.000000000000001", "99999999999999.9"};
     for (const std::string& picture : suite_pictures)
-        for (const char* edge : edges) {
-            std::string text(edge, edge[0] == '\0' ? 8 : std::strlen(edge));
+        for (const std::string& text : edges) {
             ASSERT_EQ(format_picture_of_text(picture, text), format_picture(picture, text_to_number(text)))
                 << picture << " of \"" << printable(text) << "\"";
         }
