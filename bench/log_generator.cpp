@@ -35,7 +35,7 @@ struct Lcg {
     }
 };
 
-void put(std::string& record, FieldSpec field, std::string_view text) {
+void put(std::string& record, FieldSlice field, std::string_view text) {
     std::string cut(text.substr(0, static_cast<size_t>(field.width)));
     cut.resize(static_cast<size_t>(field.width), ' ');
     record.replace(static_cast<size_t>(field.offset), cut.size(), cut);

@@ -3,7 +3,7 @@
 #include "program/card_kit.h"
 
 void run_tident(Console& console) {
-    static const CardBookSpec book{identification_layout,
+    static const CardBookLayout book{identification_layout,
                                    "IDENTIFICATION",
                                    {47, "  IDENTIFICATION/REGISTRATION  ", 24,
                                     {"PgUp = PREVIOUS CARD", "PgDn = NEXT CARD", "Home = FIRST CARD",

@@ -3,7 +3,7 @@
 #include "program/card_kit.h"
 
 void run_tinsure(Console& console) {
-    static const CardBookSpec book{insurance_layout,
+    static const CardBookLayout book{insurance_layout,
                                    "INSURANCE",
                                    {59, "  DISPLAY INSURANCE  ", 24,
                                     {"PgUp = PREVIOUS CARD", "PgDn = NEXT CARD", "Home = FIRST CARD",

@@ -14,7 +14,7 @@ std::string dollars(long long cents) {
     return text.substr(text.find_first_not_of(' '));
 }
 
-const CardFieldSpec& payment_field() { return loan_layout().fields[loan::monthly_payment]; }
+const CardFieldLayout& payment_field() { return loan_layout().fields[loan::monthly_payment]; }
 
 // The worked-out payment beside the typed one, and a warning when they are more than a
 // cent apart.
@@ -48,7 +48,7 @@ std::string complete_loan_card(std::vector<std::string>& values) {
 }
 
 void run_tloan(Console& console) {
-    static const CardBookSpec book{loan_layout,
+    static const CardBookLayout book{loan_layout,
                                    "LOAN/LEASE",
                                    {58, "  DISPLAY LOAN/LEASE  ", 24,
                                     {"PgUp = PREVIOUS CARD", "PgDn = NEXT CARD", "Home = FIRST CARD",

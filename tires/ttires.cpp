@@ -59,9 +59,9 @@ bool one_of(const std::string& text, std::initializer_list<const char*> words) {
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
 }
 
-const CardFieldSpec& spec_of(int field) { return tire_layout().fields[static_cast<size_t>(field)]; }
+const CardFieldLayout& field_layout_of(int field) { return tire_layout().fields[static_cast<size_t>(field)]; }
 
-std::string value_of(const Card& card, int field) { return shown_value(spec_of(field), card.values[static_cast<size_t>(field)]); }
+std::string value_of(const Card& card, int field) { return shown_value(field_layout_of(field), card.values[static_cast<size_t>(field)]); }
 
 void draw_headings(TireState& s) {
     Console& con = s.con;
@@ -107,28 +107,28 @@ void clear_form_rows(Console& con) {
 std::vector<Field> tire_form() {
     std::vector<Field> form;
     for (const TirePlace& p : places) {
-        const CardFieldSpec& spec = spec_of(p.field);
+        const CardFieldLayout& layout = field_layout_of(p.field);
         Field f;
-        switch (spec.shape) {
+        switch (layout.shape) {
         case CardShape::text:
-            f = text_field(p.row, p.column, spec.at.width, message_column);
+            f = text_field(p.row, p.column, layout.at.width, message_column);
             f.completes_when_full = true;
             f.beep_when_full = false;
             f.tab_completes = true;
             break;
         case CardShape::date: f = date_field(p.row, p.column, "00-00-00", message_column); break;
-        case CardShape::digits: f = digits_field(p.row, p.column, spec.integer_digits, message_column); break;
+        case CardShape::digits: f = digits_field(p.row, p.column, layout.integer_digits, message_column); break;
         case CardShape::decimal:
-            f = decimal_field(p.row, p.column, spec.integer_digits, spec.decimal_digits, message_column);
+            f = decimal_field(p.row, p.column, layout.integer_digits, layout.decimal_digits, message_column);
             break;
         case CardShape::letter:
             f = code_field(p.row, p.column, message_column);
             f.positions = {CodePosition{"ABCDEFabcdef ", "* A - F *", message_column, ""}};
             break;
         }
-        if (spec.shape != CardShape::text) {
+        if (layout.shape != CardShape::text) {
             f.tab_completes = true;
-            f.tab_value = std::string(static_cast<size_t>(shown_width(spec)), ' ');
+            f.tab_value = std::string(static_cast<size_t>(shown_width(layout)), ' ');
         }
         form.push_back(f);
     }

@@ -501,8 +501,8 @@ bool run_odometer_entry(TvehmgrState& s, bool creating, const std::string& store
 struct SideFile {
     const char* extension;
     int record_length;
-    FieldSpec one;
-    FieldSpec number;
+    FieldSlice one;
+    FieldSlice number;
 };
 
 constexpr SideFile side_files[] = {

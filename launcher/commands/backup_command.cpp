@@ -128,7 +128,7 @@ const char* const backup_help_text =
 
 }  // namespace
 
-std::vector<OptionSpec> backup_command_options() { return {{"-o", true, ""}}; }
+std::vector<OptionRule> backup_command_options() { return {{"-o", true, ""}}; }
 
 std::string backup_command_help() { return backup_help_text; }
 

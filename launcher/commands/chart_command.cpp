@@ -21,7 +21,7 @@ const char* const chart_help_text =
 
 std::string chart_command_help() { return chart_help_text; }
 
-std::vector<OptionSpec> chart_command_options() { return {{"-o", true, ""}}; }
+std::vector<OptionRule> chart_command_options() { return {{"-o", true, ""}}; }
 
 int run_chart_command(const CommandArgs& args, CommandIo& io) {
     if (!args.positional.empty()) throw UsageError("unexpected argument " + args.positional[0]);

@@ -20,7 +20,7 @@ const char* const check_help_text =
 
 }  // namespace
 
-std::vector<OptionSpec> check_command_options() { return {{"--repair", false, ""}}; }
+std::vector<OptionRule> check_command_options() { return {{"--repair", false, ""}}; }
 
 std::string check_command_help() { return check_help_text; }
 

@@ -31,7 +31,7 @@ bool is_option_text(const std::string& arg) { return arg.size() > 1 && arg[0] ==
 std::string absolute_command_path(const std::string& path) { return absolute_path(path); }
 
 CommandArgs parse_command_args(const std::string& command, const std::vector<std::string>& arguments,
-                               const std::vector<OptionSpec>& own_options) {
+                               const std::vector<OptionRule>& own_options) {
     CommandArgs args;
     args.command = command;
     bool options_over = false;
@@ -74,11 +74,11 @@ CommandArgs parse_command_args(const std::string& command, const std::vector<std
             refuse_value();
             args.all = true;
         } else {
-            const OptionSpec* spec = nullptr;
-            for (const OptionSpec& own : own_options)
-                if (own.name == name) spec = &own;
-            if (!spec) throw UsageError("unknown option " + name);
-            if (spec->takes_value) {
+            const OptionRule* option = nullptr;
+            for (const OptionRule& own : own_options)
+                if (own.name == name) option = &own;
+            if (!option) throw UsageError("unknown option " + name);
+            if (option->takes_value) {
                 args.options[name] = take_value();
                 if (name == "-o" || name == "--output") args.options[name] = absolute_path(args.options[name]);
             } else {

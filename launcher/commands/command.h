@@ -26,7 +26,7 @@ struct DataRefusal : std::runtime_error {
 };
 
 // An option of a subcommand: "--from" with a value, or a flag such as "--dos".
-struct OptionSpec {
+struct OptionRule {
     std::string name;       // with its dashes: "--from", "-o"
     bool takes_value = false;
     std::string help;       // one line for --help, "" to leave it to the command's text
@@ -50,7 +50,7 @@ struct CommandArgs {
 
 // The common options and the command's own ones; anything else is a UsageError.
 CommandArgs parse_command_args(const std::string& command, const std::vector<std::string>& arguments,
-                               const std::vector<OptionSpec>& own_options);
+                               const std::vector<OptionRule>& own_options);
 
 // Where a subcommand writes: the report, the CSV or the figures to out, every warning and
 // error to err.
@@ -118,7 +118,7 @@ struct Subcommand {
     const char* summary;   // one line for tml --help
     // The whole --help text after the synopsis line.
     std::string (*help)();
-    std::vector<OptionSpec> (*options)();
+    std::vector<OptionRule> (*options)();
     int (*run)(const CommandArgs& args, CommandIo& io);
 };
 
@@ -137,28 +137,28 @@ std::string subcommand_overview();
 
 int run_report_command(const CommandArgs& args, CommandIo& io);
 std::string report_command_help();
-std::vector<OptionSpec> report_command_options();
+std::vector<OptionRule> report_command_options();
 
 int run_export_command(const CommandArgs& args, CommandIo& io);
 std::string export_command_help();
-std::vector<OptionSpec> export_command_options();
+std::vector<OptionRule> export_command_options();
 
 int run_import_command(const CommandArgs& args, CommandIo& io);
 std::string import_command_help();
-std::vector<OptionSpec> import_command_options();
+std::vector<OptionRule> import_command_options();
 
 int run_stats_command(const CommandArgs& args, CommandIo& io);
 std::string stats_command_help();
-std::vector<OptionSpec> stats_command_options();
+std::vector<OptionRule> stats_command_options();
 
 int run_check_command(const CommandArgs& args, CommandIo& io);
 std::string check_command_help();
-std::vector<OptionSpec> check_command_options();
+std::vector<OptionRule> check_command_options();
 
 int run_backup_command(const CommandArgs& args, CommandIo& io);
 std::string backup_command_help();
-std::vector<OptionSpec> backup_command_options();
+std::vector<OptionRule> backup_command_options();
 
 int run_chart_command(const CommandArgs& args, CommandIo& io);
 std::string chart_command_help();
-std::vector<OptionSpec> chart_command_options();
+std::vector<OptionRule> chart_command_options();

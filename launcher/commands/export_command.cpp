@@ -128,7 +128,7 @@ void export_card_book(ExportJob& job, const CardLayout& layout) {
         throw DataRefusal(job.session.path_of(file) + ": missing or holds no whole record");
     }
     std::vector<std::string> header = {"record", "status"};
-    for (const CardFieldSpec& field : layout.fields) header.emplace_back(field.name);
+    for (const CardFieldLayout& field : layout.fields) header.emplace_back(field.name);
     job.csv.row(header);
     const long count = card_record_count(book);
     ScanReads scan(book);
@@ -194,7 +194,7 @@ const std::vector<ExportKind>& export_kinds() {
     return table;
 }
 
-std::vector<OptionSpec> export_command_options() { return {{"--format", true, ""}, {"-o", true, ""}}; }
+std::vector<OptionRule> export_command_options() { return {{"--format", true, ""}, {"-o", true, ""}}; }
 
 std::string export_command_help() {
     std::string text = export_help_text;

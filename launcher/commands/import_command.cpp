@@ -90,7 +90,7 @@ const char* const import_help_text =
 
 }  // namespace
 
-std::vector<OptionSpec> import_command_options() {
+std::vector<OptionRule> import_command_options() {
     return {{"--format", true, ""}, {"--units", true, ""}, {"--date-order", true, ""}, {"--dry-run", false, ""}};
 }
 

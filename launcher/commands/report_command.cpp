@@ -154,7 +154,7 @@ std::string selection_option(const CommandArgs& args, const std::string& option,
     return slots;
 }
 
-std::vector<OptionSpec> report_command_options() {
+std::vector<OptionRule> report_command_options() {
     return {{"--from", true, ""}, {"--to", true, ""}, {"--dos", false, ""},
             {"--paid", true, ""}, {"--codes", true, ""}, {"--loans", true, ""}, {"--travel", true, ""}};
 }

@@ -131,7 +131,7 @@ const char* const stats_help_text =
 
 }  // namespace
 
-std::vector<OptionSpec> stats_command_options() { return {{"--csv", false, ""}}; }
+std::vector<OptionRule> stats_command_options() { return {{"--csv", false, ""}}; }
 
 std::string stats_command_help() { return stats_help_text; }
 

@@ -55,7 +55,7 @@ std::optional<TravelRecord> travel_record_from_tml(const std::vector<std::string
     struct Text {
         const std::string& cell;
         std::string* field;
-        FieldSpec spec;
+        FieldSlice slice;
         const char* column;
     } texts[] = {{c[3], &r.start, travel_field::start, "start"},
                  {c[4], &r.end, travel_field::end, "end"},
@@ -63,7 +63,7 @@ std::optional<TravelRecord> travel_record_from_tml(const std::vector<std::string
                  {c[7], &r.purpose, travel_field::purpose, "purpose"},
                  {c[8], &r.tolls, travel_field::tolls, "tolls"}};
     for (const Text& t : texts) {
-        std::optional<std::string> field = tml_field(t.cell, static_cast<size_t>(t.spec.width), why);
+        std::optional<std::string> field = tml_field(t.cell, static_cast<size_t>(t.slice.width), why);
         if (!field) {
             *why = std::string(t.column) + ": " + *why;
             return std::nullopt;

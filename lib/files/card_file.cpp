@@ -148,7 +148,7 @@ std::string Card::text_at(int field) const {
 
 Card blank_card(const CardLayout& layout) {
     Card card;
-    for (const CardFieldSpec& f : layout.fields) card.values.push_back(std::string(f.at.width, ' '));
+    for (const CardFieldLayout& f : layout.fields) card.values.push_back(std::string(f.at.width, ' '));
     return card;
 }
 
@@ -176,7 +176,7 @@ Card read_card(RecordFile& file, const CardLayout& layout, long n) {
     Card card;
     card.status = file.buffer[card_field::status.offset];
     card.number = bytes_to_int16(field_text(file, card_field::record_number));
-    for (const CardFieldSpec& f : layout.fields) card.values.push_back(field_text(file, f.at));
+    for (const CardFieldLayout& f : layout.fields) card.values.push_back(field_text(file, f.at));
     return card;
 }
 

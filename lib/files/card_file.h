@@ -26,9 +26,9 @@ enum class CardShape {
     letter    // one code letter
 };
 
-struct CardFieldSpec {
+struct CardFieldLayout {
     std::string_view name;  // as exported and shown in the layout tables
-    FieldSpec at;
+    FieldSlice at;
     CardShape shape = CardShape::text;
     int integer_digits = 0;  // digits and decimal: how the number is typed
     int decimal_digits = 0;
@@ -38,12 +38,12 @@ struct CardLayout {
     std::string_view book;       // "IDENTIFICATION/REGISTRATION"
     std::string_view extension;  // ".IDR"
     int record_length = 0;
-    std::vector<CardFieldSpec> fields;  // in record order, after the status and the number
+    std::vector<CardFieldLayout> fields;  // in record order, after the status and the number
 };
 
 namespace card_field {
-constexpr FieldSpec status{0, 1};
-constexpr FieldSpec record_number{1, 3};
+constexpr FieldSlice status{0, 1};
+constexpr FieldSlice record_number{1, 3};
 }  // namespace card_field
 
 constexpr char card_live = ' ';

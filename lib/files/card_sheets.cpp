@@ -114,7 +114,7 @@ const std::vector<FacePlace>& card_face(const CardLayout& layout, CardSide side)
     return none;
 }
 
-int shown_width(const CardFieldSpec& field) {
+int shown_width(const CardFieldLayout& field) {
     switch (field.shape) {
     case CardShape::digits: return field.integer_digits;
     case CardShape::decimal: return field.integer_digits + 1 + field.decimal_digits;
@@ -125,7 +125,7 @@ int shown_width(const CardFieldSpec& field) {
     return field.at.width;
 }
 
-std::string number_picture(const CardFieldSpec& field) {
+std::string number_picture(const CardFieldLayout& field) {
     if (field.shape == CardShape::digits) return std::string(static_cast<size_t>(field.integer_digits), '#');
     if (field.shape == CardShape::decimal)
         return std::string(static_cast<size_t>(field.integer_digits), '#') + "." +
@@ -133,7 +133,7 @@ std::string number_picture(const CardFieldSpec& field) {
     return {};
 }
 
-std::string shown_value(const CardFieldSpec& field, std::string_view stored) {
+std::string shown_value(const CardFieldLayout& field, std::string_view stored) {
     const size_t width = static_cast<size_t>(shown_width(field));
     std::string shown;
     if (field.shape == CardShape::digits || field.shape == CardShape::decimal) {
@@ -157,7 +157,7 @@ std::vector<std::string> card_side_lines(const CardLayout& layout, CardSide side
         std::string& line = rows[static_cast<size_t>(place.row - first_face_row)];
         if (!place.label.empty()) put(line, place.column, place.label);
         if (place.field < 0) continue;
-        const CardFieldSpec& field = layout.fields[static_cast<size_t>(place.field)];
+        const CardFieldLayout& field = layout.fields[static_cast<size_t>(place.field)];
         std::string value = card ? shown_value(field, card->values[static_cast<size_t>(place.field)])
                                  : std::string(static_cast<size_t>(shown_width(field)), '_');
         put(line, value_column(place), value);

@@ -29,12 +29,12 @@ const std::vector<FacePlace>& card_face(const CardLayout& layout, CardSide side)
 
 // Cells of a value as typed and shown: the text width, 8 for a date, the digits, the
 // digits and the point of a decimal, 1 for a letter.
-int shown_width(const CardFieldSpec& field);
+int shown_width(const CardFieldLayout& field);
 // The picture of a number field ("######.##"); empty for the others.
-std::string number_picture(const CardFieldSpec& field);
+std::string number_picture(const CardFieldLayout& field);
 // A stored value as shown and printed, shown_width wide: texts with control and zero
 // bytes as blanks; numbers through their picture, a 0 as blanks.
-std::string shown_value(const CardFieldSpec& field, std::string_view stored);
+std::string shown_value(const CardFieldLayout& field, std::string_view stored);
 
 // What a printout prints at the top of every page.
 struct SheetHead {

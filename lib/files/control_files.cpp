@@ -8,14 +8,14 @@
 namespace {
 
 constexpr int drive_record_length = 128;
-constexpr FieldSpec drive_number_field{0, 4};
-constexpr FieldSpec drive_letter_field{4, 1};
+constexpr FieldSlice drive_number_field{0, 4};
+constexpr FieldSlice drive_letter_field{4, 1};
 
 // 1, 3 and 4-23 share the control-record layout; 2 is the company record.
 constexpr int company_record = 2;
 constexpr int defaults_record = 3;
 
-std::string byte_slice(const RecordFile& file, FieldSpec field) { return field_text(file, field); }
+std::string byte_slice(const RecordFile& file, FieldSlice field) { return field_text(file, field); }
 
 // A 2-byte integer followed by blanks to the field's width ("01 00 20" for 1 in 3 bytes).
 std::string number_field(long n, int width) {

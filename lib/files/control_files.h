@@ -14,19 +14,19 @@ constexpr int last_slot = 23;
 
 // Field offsets of the control-record layout (records 1, 3 and 4-23).
 namespace control_field {
-constexpr FieldSpec record_number{0, 3};
-constexpr FieldSpec status{3, 1};
-constexpr FieldSpec name{5, 8};
-constexpr FieldSpec paid(int i) { return {13 + 15 * i, 15}; }      // A-F, i = 0..5
-constexpr FieldSpec maint(int i) { return {103 + 13 * i, 13}; }    // G-N, i = 0..7
-constexpr FieldSpec travel(int i) { return {207 + 10 * i, 10}; }   // A-D, i = 0..3
-constexpr FieldSpec request{247, 2};
+constexpr FieldSlice record_number{0, 3};
+constexpr FieldSlice status{3, 1};
+constexpr FieldSlice name{5, 8};
+constexpr FieldSlice paid(int i) { return {13 + 15 * i, 15}; }      // A-F, i = 0..5
+constexpr FieldSlice maint(int i) { return {103 + 13 * i, 13}; }    // G-N, i = 0..7
+constexpr FieldSlice travel(int i) { return {207 + 10 * i, 10}; }   // A-D, i = 0..3
+constexpr FieldSlice request{247, 2};
 }  // namespace control_field
 
 namespace company_field {
-constexpr FieldSpec record_number{0, 3};
-constexpr FieldSpec status{3, 1};
-constexpr FieldSpec name{5, 40};
+constexpr FieldSlice record_number{0, 3};
+constexpr FieldSlice status{3, 1};
+constexpr FieldSlice name{5, 40};
 }  // namespace company_field
 
 struct ControlRecord {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int mpg_width = 8;
 
-char byte_at(const RecordFile& file, FieldSpec field) { return file.buffer[field.offset]; }
+char byte_at(const RecordFile& file, FieldSlice field) { return file.buffer[field.offset]; }
 
 // number_to_text's scientific form ("D" notation) rewritten in fixed notation from the same
 // 16 rounded digits: " 8.333333333333333D-03" becomes " .008333333333333333".
@@ -63,8 +63,8 @@ FuelRecord read_fuel_record(RecordFile& file, long k) {
 FuelFigures read_fuel_figures(RecordFile& file, long k) {
     read_record(file, k);
     const std::string_view bytes(file.buffer);
-    auto field = [&](FieldSpec spec) {
-        return bytes.substr(static_cast<size_t>(spec.offset), static_cast<size_t>(spec.width));
+    auto field = [&](FieldSlice slice) {
+        return bytes.substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
     };
     FuelFigures figures;
     figures.date = field(fuel_field::date);

@@ -9,16 +9,16 @@
 #include "files/record_file.h"
 
 namespace fuel_field {
-constexpr FieldSpec status{0, 1};
-constexpr FieldSpec record_number{1, 4};
-constexpr FieldSpec date{5, 8};
-constexpr FieldSpec odometer{13, 9};
-constexpr FieldSpec gallons{22, 8};
-constexpr FieldSpec fill{30, 1};
-constexpr FieldSpec mpg{31, 8};
-constexpr FieldSpec cost{39, 8};
-constexpr FieldSpec paid{47, 1};
-constexpr FieldSpec comments{48, 18};
+constexpr FieldSlice status{0, 1};
+constexpr FieldSlice record_number{1, 4};
+constexpr FieldSlice date{5, 8};
+constexpr FieldSlice odometer{13, 9};
+constexpr FieldSlice gallons{22, 8};
+constexpr FieldSlice fill{30, 1};
+constexpr FieldSlice mpg{31, 8};
+constexpr FieldSlice cost{39, 8};
+constexpr FieldSlice paid{47, 1};
+constexpr FieldSlice comments{48, 18};
 }  // namespace fuel_field
 
 // Field texts at full width, as stored.

@@ -8,7 +8,7 @@ namespace {
 constexpr int total_width = 9;
 constexpr char placeholder_status = '1';
 
-char byte_at(const RecordFile& file, FieldSpec field) { return file.buffer[field.offset]; }
+char byte_at(const RecordFile& file, FieldSlice field) { return file.buffer[field.offset]; }
 
 }  // namespace
 

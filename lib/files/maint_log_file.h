@@ -9,16 +9,16 @@
 #include "files/record_file.h"
 
 namespace maint_field {
-constexpr FieldSpec status{0, 1};
-constexpr FieldSpec hidden{1, 1};
-constexpr FieldSpec record_number{2, 4};
-constexpr FieldSpec date{6, 8};
-constexpr FieldSpec odometer{14, 7};
-constexpr FieldSpec description{21, 24};
-constexpr FieldSpec cost{45, 9};
-constexpr FieldSpec tax{54, 7};
-constexpr FieldSpec total{61, 9};
-constexpr FieldSpec codes{70, 3};
+constexpr FieldSlice status{0, 1};
+constexpr FieldSlice hidden{1, 1};
+constexpr FieldSlice record_number{2, 4};
+constexpr FieldSlice date{6, 8};
+constexpr FieldSlice odometer{14, 7};
+constexpr FieldSlice description{21, 24};
+constexpr FieldSlice cost{45, 9};
+constexpr FieldSlice tax{54, 7};
+constexpr FieldSlice total{61, 9};
+constexpr FieldSlice codes{70, 3};
 }  // namespace maint_field
 
 struct MaintRecord {

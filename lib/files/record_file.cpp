@@ -40,7 +40,7 @@ off_t record_offset(const RecordFile& file, long n) {
     return static_cast<off_t>(n - 1) * file.record_length;
 }
 
-void check_field(const RecordFile& file, FieldSpec field) {
+void check_field(const RecordFile& file, FieldSlice field) {
     if (field.offset < 0 || field.width < 0 ||
         static_cast<size_t>(field.offset) + static_cast<size_t>(field.width) > file.buffer.size())
         throw TmlError("Illegal function call");
@@ -79,8 +79,8 @@ bool open_record(RecordFile& file, std::string_view dos_name, int record_length,
 
 }  // namespace
 
-std::vector<FieldSpec> define_fields(std::initializer_list<int> widths) {
-    std::vector<FieldSpec> fields;
+std::vector<FieldSlice> define_fields(std::initializer_list<int> widths) {
+    std::vector<FieldSlice> fields;
     int offset = 0;
     for (int width : widths) {
         if (width < 0) throw TmlError("Illegal function call");
@@ -168,7 +168,7 @@ ScanReads::~ScanReads() {
     if (saved_ <= 1) drop_scan_block(file_);
 }
 
-void set_field(RecordFile& file, FieldSpec field, std::string_view text) {
+void set_field(RecordFile& file, FieldSlice field, std::string_view text) {
     check_field(file, field);
     size_t width = static_cast<size_t>(field.width);
     size_t copied = std::min(width, text.size());
@@ -176,7 +176,7 @@ void set_field(RecordFile& file, FieldSpec field, std::string_view text) {
     std::fill_n(file.buffer.begin() + field.offset + static_cast<long>(copied), width - copied, ' ');
 }
 
-std::string field_text(const RecordFile& file, FieldSpec field) {
+std::string field_text(const RecordFile& file, FieldSlice field) {
     check_field(file, field);
     return file.buffer.substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.width));
 }

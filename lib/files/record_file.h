@@ -11,13 +11,13 @@
 #include "files/home.h"
 
 // A slice of the record buffer.
-struct FieldSpec {
+struct FieldSlice {
     int offset;
     int width;
 };
 
 // Lays consecutive fields from byte 0 upward; the widths add up to at most the record length.
-std::vector<FieldSpec> define_fields(std::initializer_list<int> widths);
+std::vector<FieldSlice> define_fields(std::initializer_list<int> widths);
 
 struct RecordFile {
     RecordFile() = default;
@@ -70,8 +70,8 @@ private:
     int saved_;
 };
 
-void set_field(RecordFile& file, FieldSpec field, std::string_view text);
-std::string field_text(const RecordFile& file, FieldSpec field);
+void set_field(RecordFile& file, FieldSlice field, std::string_view text);
+std::string field_text(const RecordFile& file, FieldSlice field);
 long file_length(const RecordFile& file);
 // Flushes the file to the device and closes it.
 void close_file(RecordFile& file);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char placeholder_status = '1';
 
-char byte_at(const RecordFile& file, FieldSpec field) { return file.buffer[field.offset]; }
+char byte_at(const RecordFile& file, FieldSlice field) { return file.buffer[field.offset]; }
 
 // Opens the book or says "File not found": the readers never create a book, which only
 // the vehicle manager makes.

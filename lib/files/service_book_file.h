@@ -15,23 +15,23 @@
 constexpr int service_record_length = 128;
 
 namespace service_field {
-constexpr FieldSpec record_number{0, 4};
-constexpr FieldSpec status{4, 1};
-constexpr FieldSpec code{5, 1};       // maintenance code "G"-"N", stored as typed
-constexpr FieldSpec text{6, 24};
-constexpr FieldSpec miles{30, 6};     // interval in miles, 5 digits; "00000" or blank: none
-constexpr FieldSpec months{36, 3};    // interval in months, 2 digits; "00" or blank: none
+constexpr FieldSlice record_number{0, 4};
+constexpr FieldSlice status{4, 1};
+constexpr FieldSlice code{5, 1};       // maintenance code "G"-"N", stored as typed
+constexpr FieldSlice text{6, 24};
+constexpr FieldSlice miles{30, 6};     // interval in miles, 5 digits; "00000" or blank: none
+constexpr FieldSlice months{36, 3};    // interval in months, 2 digits; "00" or blank: none
 }  // namespace service_field
 
 namespace reminder_field {
-constexpr FieldSpec record_number{0, 4};
-constexpr FieldSpec status{4, 1};
-constexpr FieldSpec text{5, 40};
-constexpr FieldSpec due_date{45, 8};       // MM-DD-YY, blanks: no due date
-constexpr FieldSpec due_odometer{53, 7};   // 6 digits; "000000" or blank: no due odometer
-constexpr FieldSpec done{60, 1};           // "Y" done, blank open
-constexpr FieldSpec done_date{61, 8};      // the day it was marked done
-constexpr FieldSpec set_odometer{69, 7};   // the vehicle's odometer when it was written
+constexpr FieldSlice record_number{0, 4};
+constexpr FieldSlice status{4, 1};
+constexpr FieldSlice text{5, 40};
+constexpr FieldSlice due_date{45, 8};       // MM-DD-YY, blanks: no due date
+constexpr FieldSlice due_odometer{53, 7};   // 6 digits; "000000" or blank: no due odometer
+constexpr FieldSlice done{60, 1};           // "Y" done, blank open
+constexpr FieldSlice done_date{61, 8};      // the day it was marked done
+constexpr FieldSlice set_odometer{69, 7};   // the vehicle's odometer when it was written
 }  // namespace reminder_field
 
 // Texts at full width, as stored.

@@ -6,7 +6,7 @@
 
 namespace {
 
-char byte_at(const RecordFile& file, FieldSpec field) { return file.buffer[field.offset]; }
+char byte_at(const RecordFile& file, FieldSlice field) { return file.buffer[field.offset]; }
 
 }  // namespace
 

@@ -13,15 +13,15 @@
 #include "files/record_file.h"
 
 namespace travel_field {
-constexpr FieldSpec status{0, 1};
-constexpr FieldSpec record_number{1, 4};
-constexpr FieldSpec date{5, 8};
-constexpr FieldSpec start{13, 9};   // odometer at the start, typed as 000000.0
-constexpr FieldSpec end{22, 9};     // odometer at the end
-constexpr FieldSpec code{31, 1};    // travel code A-D (a-d as typed)
-constexpr FieldSpec destination{32, 24};
-constexpr FieldSpec purpose{56, 24};
-constexpr FieldSpec tolls{80, 8};   // tolls and parking, typed as 000.00
+constexpr FieldSlice status{0, 1};
+constexpr FieldSlice record_number{1, 4};
+constexpr FieldSlice date{5, 8};
+constexpr FieldSlice start{13, 9};   // odometer at the start, typed as 000000.0
+constexpr FieldSlice end{22, 9};     // odometer at the end
+constexpr FieldSlice code{31, 1};    // travel code A-D (a-d as typed)
+constexpr FieldSlice destination{32, 24};
+constexpr FieldSlice purpose{56, 24};
+constexpr FieldSlice tolls{80, 8};   // tolls and parking, typed as 000.00
 // Bytes 88-127 are not used: zero bytes in a record the suite writes.
 }  // namespace travel_field
 

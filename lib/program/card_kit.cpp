@@ -19,8 +19,8 @@ constexpr int status_colour = 3;
 constexpr int field_message_column = 30;
 
 struct CardProgram : LogBook<CardSlot> {
-    CardProgram(Console& c, const CardBookSpec& b) : LogBook(c), book(b) { page = LogPage<CardSlot>(1); }
-    const CardBookSpec& book;
+    CardProgram(Console& c, const CardBookLayout& b) : LogBook(c), book(b) { page = LogPage<CardSlot>(1); }
+    const CardBookLayout& book;
     CardSide side = CardSide::front;
 };
 
@@ -64,7 +64,7 @@ void draw_card(CardProgram& s) {
     const CardLayout& layout = layout_of(s);
     for (const FacePlace& place : card_face(layout, s.side)) {
         if (place.field < 0) continue;
-        const CardFieldSpec& field = layout.fields[static_cast<size_t>(place.field)];
+        const CardFieldLayout& field = layout.fields[static_cast<size_t>(place.field)];
         con.write_at(place.row, value_column(place), stored_colour,
                      shown_value(field, slot.card.values[static_cast<size_t>(place.field)]));
     }
@@ -267,12 +267,12 @@ Next print_card(CardProgram& s) {
     return Next::stay;
 }
 
-Field field_of(const CardBookSpec& book, const FacePlace& place, const CardFieldSpec& spec) {
+Field field_of(const CardBookLayout& book, const FacePlace& place, const CardFieldLayout& layout) {
     const int row = place.row, column = value_column(place);
     Field field;
-    switch (spec.shape) {
+    switch (layout.shape) {
     case CardShape::text:
-        field = text_field(row, column, spec.at.width, field_message_column);
+        field = text_field(row, column, layout.at.width, field_message_column);
         // Every text of a card moves on when full or on Tab; Enter writes the card.
         field.completes_when_full = true;
         field.beep_when_full = false;
@@ -282,10 +282,10 @@ Field field_of(const CardBookSpec& book, const FacePlace& place, const CardField
         field = date_field(row, column, "00-00-00", field_message_column);
         break;
     case CardShape::digits:
-        field = digits_field(row, column, spec.integer_digits, field_message_column);
+        field = digits_field(row, column, layout.integer_digits, field_message_column);
         break;
     case CardShape::decimal:
-        field = decimal_field(row, column, spec.integer_digits, spec.decimal_digits, field_message_column);
+        field = decimal_field(row, column, layout.integer_digits, layout.decimal_digits, field_message_column);
         break;
     case CardShape::letter:
         field = code_field(row, column, field_message_column);
@@ -294,13 +294,13 @@ Field field_of(const CardBookSpec& book, const FacePlace& place, const CardField
     }
     // Tab leaves a field that is not known blank (no date, no number).
     field.tab_completes = true;
-    field.tab_value = std::string(static_cast<size_t>(shown_width(spec)), ' ');
+    field.tab_value = std::string(static_cast<size_t>(shown_width(layout)), ' ');
     return field;
 }
 
 }  // namespace
 
-std::vector<Field> card_side_form(const CardBookSpec& book, CardSide side) {
+std::vector<Field> card_side_form(const CardBookLayout& book, CardSide side) {
     std::vector<Field> form;
     const CardLayout& layout = book.layout();
     for (const FacePlace& place : card_face(layout, side))
@@ -319,7 +319,7 @@ std::string typed_money(long long cents, int integer_digits, int decimal_digits)
     return whole + "." + fraction;
 }
 
-void run_card_program(Console& console, const CardBookSpec& book) {
+void run_card_program(Console& console, const CardBookLayout& book) {
     CardProgram s(console, book);
     s.current = start_log_program(s.con, s.files);
     open_vehicle_log(s.con, s.message, s.files, s.current, std::string(book.layout().extension), book.label,

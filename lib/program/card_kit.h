@@ -23,7 +23,7 @@ struct CardSlot {
 };
 
 // What a card book brings to the kit.
-struct CardBookSpec {
+struct CardBookLayout {
     const CardLayout& (*layout)();
     std::string label;            // in the start-up refusals: "* INSURANCE FILE VAN.INS NOT FOUND ... *"
     BrowseFrame frame;            // the display title on row 1 and the lowest help row
@@ -41,10 +41,10 @@ struct CardBookSpec {
 
 // The fields of a side of a card as a form: each place with a field becomes the field
 // of its shape at the value's position (texts Enter writes; Tab skips any field).
-std::vector<Field> card_side_form(const CardBookSpec& book, CardSide side);
+std::vector<Field> card_side_form(const CardBookLayout& book, CardSide side);
 
 // Runs a card program: start-up, the cards and their keys until F10.
-void run_card_program(Console& console, const CardBookSpec& book);
+void run_card_program(Console& console, const CardBookLayout& book);
 
 // The typed shape of cents in a decimal field of the shape i.d ("00860.66").
 std::string typed_money(long long cents, int integer_digits, int decimal_digits);
