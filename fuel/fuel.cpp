@@ -232,14 +232,9 @@ void add_fill_ups(FuelState& s) {
             written = false;
             continue;
         }
-        // Record numbers are 2-byte integers: a log of 32767 records cannot number another
-        // fill-up. Said before any typing, with the page already showing the last record.
-        if (n >= max_log_records) {
-            show_message(con, s.message, "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *", 14);
-            con.wait_key();
-            clear_message(con, s.message);
+        // Said with the page already showing the last record.
+        if (book_is_full(con, s.message, n + 1, "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *", 14))
             break;
-        }
 
         std::vector<Field> form = fill_up_form(default_date);
         form[f_odometer].check = [&](const std::string& v) -> std::optional<Refusal> {

@@ -212,13 +212,8 @@ void add_records(MaintState& s) {
             continue;
         }
         const long number = new_maint_record_number(s.files.log);
-        if (number > max_log_records) {
-            // Record numbers are 2-byte integers: a further record could not be numbered.
-            show_message(con, s.message, "* MAINTENANCE LOG IS FULL - NO MORE RECORDS CAN BE ADDED *", 12);
-            con.wait_key();
-            clear_message(con, s.message);
+        if (book_is_full(con, s.message, number, "* MAINTENANCE LOG IS FULL - NO MORE RECORDS CAN BE ADDED *", 12))
             break;
-        }
 
         std::vector<Field> form = maintenance_form(default_date);
         bool write_help_shown = false;

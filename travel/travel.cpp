@@ -206,13 +206,7 @@ void add_trips(TravelState& s) {
             continue;
         }
         const long number = new_travel_record_number(s.files.log);
-        if (number > max_log_records) {
-            // Record numbers are 2-byte integers: a further trip could not be numbered.
-            show_message(con, s.message, "* TRAVEL LOG IS FULL - NO MORE TRIPS CAN BE ADDED *", 15);
-            con.wait_key();
-            clear_message(con, s.message);
-            break;
-        }
+        if (book_is_full(con, s.message, number, "* TRAVEL LOG IS FULL - NO MORE TRIPS CAN BE ADDED *", 15)) break;
         const double previous_end = trip_bounds(s.files.log, number).previous_end;
         std::vector<Field> form = trip_form(last_trip_date(s.files.log));
         // The start is the last trip's end unless another is typed: Tab takes it.

@@ -254,11 +254,7 @@ void begin_command(RemindState& s, std::string_view title, std::string_view esc_
 
 // The book is full when a further record could not be numbered.
 bool book_full(RemindState& s, long number) {
-    if (number <= max_log_records) return false;
-    show_message(s.con, s.message, "* THE BOOK IS FULL - NO MORE RECORDS CAN BE ADDED *", 15);
-    s.con.wait_key();
-    clear_message(s.con, s.message);
-    return true;
+    return book_is_full(s.con, s.message, number, "* THE BOOK IS FULL - NO MORE RECORDS CAN BE ADDED *", 15);
 }
 
 void choose_position(RemindState& s, DueKind kind, long position) {

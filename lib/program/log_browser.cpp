@@ -137,6 +137,15 @@ int ask_record_slot(Console& console, MessageLine& message, const std::function<
     }
 }
 
+bool book_is_full(Console& console, MessageLine& message, long next_number, std::string_view notice,
+                  int column) {
+    if (next_number <= max_log_records) return false;
+    show_message(console, message, notice, column);
+    console.wait_key();
+    clear_message(console, message);
+    return true;
+}
+
 void print_form_question(Console& console, MessageLine& message, const BrowseFrame& frame,
                          std::string_view notice, const std::function<void(TextOutput&)>& print) {
     using namespace browse_layout;

@@ -219,6 +219,12 @@ int ask_record_slot(Console& console, MessageLine& message, const std::function<
 void print_form_question(Console& console, MessageLine& message, const BrowseFrame& frame,
                          std::string_view notice, const std::function<void(TextOutput&)>& print);
 
+// Record numbers are 2-byte integers: a book of 32767 records cannot number another. With
+// next_number beyond that, the notice is said on the message line before any typing, a key
+// is waited for and the message cleared; true then, and the adding ends.
+bool book_is_full(Console& console, MessageLine& message, long next_number, std::string_view notice,
+                  int column);
+
 // ---- The command loop ----
 
 // While records are added: the page ending with the last record, shown again when the
