@@ -16,15 +16,6 @@ namespace {
 
 using namespace service_test;
 
-// Keeps the screen of every timed pause: a screen report is seen only while it pauses.
-struct PausingTerminal : ScriptedTerminal {
-    using ScriptedTerminal::ScriptedTerminal;
-    std::vector<Screen> pauses;
-    void pause_ms(int milliseconds) override {
-        ScriptedTerminal::pause_ms(milliseconds);
-        pauses.push_back(last_presented);
-    }
-};
 
 struct ReminderReportTest : ::testing::Test {
     ServiceHome van;

@@ -14,15 +14,6 @@ namespace {
 
 using namespace report_fixtures;
 
-// The screen reports read no key: their pages are seen only while they pause.
-struct PausingTerminal : ScriptedTerminal {
-    using ScriptedTerminal::ScriptedTerminal;
-    std::vector<Screen> pauses;
-    void pause_ms(int milliseconds) override {
-        ScriptedTerminal::pause_ms(milliseconds);
-        pauses.push_back(last_presented);
-    }
-};
 
 struct ScreenRun {
     PausingTerminal terminal;

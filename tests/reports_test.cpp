@@ -20,16 +20,6 @@ using namespace report_fixtures;
 const char upper_bar = static_cast<char>(223);
 const char lower_bar = static_cast<char>(220);
 
-// Keeps the screen of every timed pause: the screen reports read no key, so their pages
-// are seen only while they pause.
-struct PausingTerminal : ScriptedTerminal {
-    using ScriptedTerminal::ScriptedTerminal;
-    std::vector<Screen> pauses;
-    void pause_ms(int milliseconds) override {
-        ScriptedTerminal::pause_ms(milliseconds);
-        pauses.push_back(last_presented);
-    }
-};
 
 struct GeneratorRun {
     PausingTerminal terminal;

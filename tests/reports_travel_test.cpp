@@ -18,14 +18,6 @@ namespace {
 using namespace report_fixtures;
 using namespace travel_fixtures;
 
-struct PausingTerminal : ScriptedTerminal {
-    using ScriptedTerminal::ScriptedTerminal;
-    std::vector<Screen> pauses;
-    void pause_ms(int milliseconds) override {
-        ScriptedTerminal::pause_ms(milliseconds);
-        pauses.push_back(last_presented);
-    }
-};
 
 struct GeneratorRun {
     PausingTerminal terminal;

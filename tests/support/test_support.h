@@ -54,3 +54,14 @@ std::string row_text(const Console& console, int row);
 // Columns first..last (1-based, inclusive) of a row.
 std::string cells_text(const Console& console, int row, int first, int last);
 int fg_at(const Console& console, int row, int column);
+
+// Keeps the screen of every timed pause: the screen reports read no key, so their pages
+// are seen only while they pause.
+struct PausingTerminal : ScriptedTerminal {
+    using ScriptedTerminal::ScriptedTerminal;
+    std::vector<Screen> pauses;
+    void pause_ms(int milliseconds) override {
+        ScriptedTerminal::pause_ms(milliseconds);
+        pauses.push_back(last_presented);
+    }
+};
