@@ -33,17 +33,6 @@ struct CardRun {
     int fg(int r, int c) const { return fg_at(con, r, c); }
 };
 
-std::vector<std::string> typed(const std::string& text) {
-    std::vector<std::string> keys;
-    for (char c : text) keys.push_back(std::string(1, c));
-    return keys;
-}
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::string placeholder(int length) {
     std::string r(static_cast<size_t>(length), '\0');
     r[0] = '1';

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "cli_support.h"
-#include "cost_fixtures.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace report_fixtures;
-using namespace cost_fixtures;
 
 size_t count_of(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -103,15 +101,7 @@ TEST(ChartCommand, AnotherVehicleAndTheRefusals) {
     EXPECT_EQ(extra.status, 2);
 
     // --vehicle charts another active vehicle than the selected one.
-    {
-        RecordFile control;
-        open_control_file(control, 'C');
-        ControlRecord truck = read_control_record(control, 1);
-        truck.status = ' ';
-        truck.name = fixed("TRUCK", 8);
-        write_control_record(control, 9, truck);
-        close_file(control);
-    }
+    add_slot(9, "TRUCK");
     write_fuel_log("TRUCK.GAS", {{"03-01-26", "001300.0", "010.0", 'Y', " 30", "040.00", 'A', ""},
                                  {"03-15-26", "001600.0", "012.0", 'Y', " 25", "048.00", 'A', ""}});
     CliRun truck = run_tml({"chart", "--home", home.path(), "--vehicle", "truck"});

@@ -13,16 +13,6 @@ namespace {
 
 using namespace report_fixtures;
 
-void add_slot(int slot, const std::string& name) {
-    RecordFile control;
-    open_control_file(control, 'C');
-    ControlRecord record = read_control_record(control, 1);
-    record.status = ' ';
-    record.name = fixed(name, 8);
-    write_control_record(control, slot, record);
-    close_file(control);
-}
-
 const char* const others[] = {".TRV", ".TIR", ".INS", ".LON", ".IDR", ".REM", ".SRV"};
 
 // Two vehicles with every file the vehicle manager makes, nothing wrong in any of them.

@@ -20,13 +20,7 @@ using namespace report_fixtures;
 // A vehicle as the vehicle manager adds it: an active slot with the code texts, a fuel log
 // of its beginning record and a maintenance log of its placeholder.
 void add_vehicle(const TempHome& home, int slot, const std::string& name, const std::string& beginning = "000500.0") {
-    RecordFile control;
-    open_control_file(control, 'C');
-    ControlRecord record = read_control_record(control, 1);  // VAN-2's texts
-    record.status = ' ';
-    record.name = fixed(name, 8);
-    write_control_record(control, slot, record);
-    close_file(control);
+    add_slot(slot, name);
     write_bytes(home.file(name + ".GAS"), beginning_record(beginning));
     write_bytes(home.file(name + ".MNT"), placeholder_record());
 }

@@ -16,22 +16,11 @@ namespace {
 
 using namespace report_fixtures;
 
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<std::string> date_keys(const std::string& digits) {
-    std::vector<std::string> keys;
-    for (char c : digits) keys.push_back(std::string(1, c));
-    return keys;
-}
-
 // The report file as the menus make it: the options typed, then F (file) and F10.
 std::string menu_report_file(const std::string& request, const std::vector<std::string>& option_keys,
                              const TempHome& home, const std::string& file) {
     set_request(request);
-    ScriptedTerminal terminal(concat(option_keys, {"F", keys::f10}));
+    ScriptedTerminal terminal(option_keys + Keys{"F", keys::f10});
     Console console(terminal);
     ProgramRun run = run_scripted(run_tlgtm, console);
     EXPECT_EQ(run.outcome, ProgramRun::handed_over) << run.error;
@@ -59,7 +48,7 @@ void check_case(const Case& c, const std::string& kind, const std::string& reque
     std::vector<std::string> menu_lines = report_file_lines(menu_bytes);
     ASSERT_EQ(menu_lines, expected_lines(c.fixture));
 
-    CliRun plain = run_tml(concat({"report", kind, "--home", home.path()}, c.arguments));
+    CliRun plain = run_tml(Keys{"report", kind, "--home", home.path()} + c.arguments);
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.err, "");
     EXPECT_EQ(plain.out.find('\r'), std::string::npos);
@@ -69,7 +58,7 @@ void check_case(const Case& c, const std::string& kind, const std::string& reque
     ASSERT_EQ(lines.size(), menu_lines.size());
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], menu_lines[i]) << "line " << i + 1;
 
-    CliRun dos = run_tml(concat({"report", kind, "--home", home.path(), "--dos"}, c.arguments));
+    CliRun dos = run_tml(Keys{"report", kind, "--home", home.path(), "--dos"} + c.arguments);
     ASSERT_EQ(dos.status, 0) << dos.err;
     EXPECT_EQ(dos.out, menu_bytes);
 }
@@ -86,10 +75,10 @@ TEST(ReportCommand, FuelReportEqualsTheMenuMadeReportFile) {
          {"code C deselected", {keys::end, keys::end, keys::end, keys::end, " ", keys::enter}, {"--paid", "ABDEF"},
           "fuel_code_c_off.txt"}},
         {small_fuel_log(),
-         {"FROM later than every date", concat(date_keys("063000"), enter), {"--from", "06-30-00"},
+         {"FROM later than every date", typed("063000") + enter, {"--from", "06-30-00"},
           "fuel_from_after_all.txt"}},
         {small_fuel_log(),
-         {"FROM and TO, ISO dates on the command line", concat(concat(date_keys("011599"), date_keys("021599")), enter),
+         {"FROM and TO, ISO dates on the command line", typed("011599") + typed("021599") + enter,
           {"--from", "1999-01-15", "--to=1999-02-15"}, "fuel_f_equals_l.txt"}},
         {regular_fuel_log(36), {"36 records: the totals start a new page", enter, {}, "fuel_36_records.txt"}},
         {regular_fuel_log(51), {"51 records: page 2", enter, {}, "fuel_51_records.txt"}},
@@ -115,11 +104,11 @@ TEST(ReportCommand, MaintReportEqualsTheMenuMadeReportFile) {
          {"LOANS ONLY", {keys::home, keys::home, "Y", keys::enter}, {"--loans", "only"}, "maint_loans_only.txt"}},
         {false, small_maint_log(), {"NOT LOANS", {keys::home, "Y", keys::enter}, {"--loans", "not"}, "maint_not_loans.txt"}},
         {false, small_maint_log(),
-         {"paid F deselected", concat(to_paid_f, {" ", keys::enter}), {"--paid", "abcde"}, "maint_paid_f_off.txt"}},
+         {"paid F deselected", to_paid_f + Keys{" ", keys::enter}, {"--paid", "abcde"}, "maint_paid_f_off.txt"}},
         {true, {}, {"only the placeholder record", enter, {}, "maint_placeholder_only.txt"}},
         {false, regular_maint_log(23), {"23 body lines", enter, {}, "maint_23_records.txt"}},
         {false, small_maint_log(),
-         {"FROM and TO inside the log", concat(concat(date_keys("030199"), date_keys("123199")), enter),
+         {"FROM and TO inside the log", typed("030199") + typed("123199") + enter,
           {"--from", "03-01-99", "--to", "12-31-99"}, "maint_from_to_inside.txt"}},
     };
     for (const auto& row : cases) {
@@ -175,8 +164,8 @@ TEST(ReportCommand, RefusesBadCommandLinesWithStatus2AndMissingDataWith1) {
         {{"report", "fuel", "--vehicle", "TRUCK"}, 1, "no vehicle TRUCK"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> arguments = concat({c.arguments[0], "--home", home.path()},
-                                                    {c.arguments.begin() + 1, c.arguments.end()});
+        std::vector<std::string> arguments =
+            Keys{c.arguments[0], "--home", home.path()} + Keys(c.arguments.begin() + 1, c.arguments.end());
         SCOPED_TRACE(::testing::PrintToString(arguments));
         CliRun run = run_tml(arguments);
         EXPECT_EQ(run.status, c.status);

@@ -10,16 +10,6 @@ namespace {
 
 using namespace report_fixtures;
 
-void add_slot(int slot, const std::string& name) {
-    RecordFile control;
-    open_control_file(control, 'C');
-    ControlRecord record = read_control_record(control, 1);
-    record.status = ' ';
-    record.name = fixed(name, 8);
-    write_control_record(control, slot, record);
-    close_file(control);
-}
-
 struct StatsHome {
     TempHome home;
     StatsHome() {

@@ -10,13 +10,12 @@
 
 #include "files/card_file.h"
 #include "files/cost_per_mile.h"
-#include "cost_fixtures.h"
+#include "reports_fixtures.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace report_fixtures;
-using namespace cost_fixtures;
 
 void near(const std::string& what, double actual, double expected) {
     EXPECT_NEAR(actual, expected, 1e-9) << what;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "cli_support.h"
-#include "cost_fixtures.h"
 #include "files/control_files.h"
 #include "reportmenu.h"
 #include "reports.h"
@@ -17,28 +16,6 @@
 namespace {
 
 using namespace report_fixtures;
-using namespace cost_fixtures;
-
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<std::string> typed(const std::string& text) {
-    std::vector<std::string> keys;
-    for (char c : text) keys.push_back(std::string(1, c));
-    return keys;
-}
-
-// The screen report reads no key: its two screens are seen only while they pause.
-struct PausingTerminal : ScriptedTerminal {
-    using ScriptedTerminal::ScriptedTerminal;
-    std::vector<Screen> pauses;
-    void pause_ms(int milliseconds) override {
-        ScriptedTerminal::pause_ms(milliseconds);
-        pauses.push_back(last_presented);
-    }
-};
 
 ProgramRun run_tlgtm_with(ScriptedTerminal& terminal) {
     Console console(terminal);
@@ -63,7 +40,7 @@ const std::vector<Case> cases = {
     {"the whole period of both logs, a policy card, loans of both kinds", true, {keys::enter},
      "cost_whole_period.txt"},
     {"a range without a fill-up and no policy card: no cost per mile", false,
-     concat(concat(typed("021026"), typed("031026")), {keys::enter}), "cost_no_miles.txt"},
+     typed("021026") + typed("031026") + Keys{keys::enter}, "cost_no_miles.txt"},
 };
 
 void expect_back_at_report_menu(const ProgramRun& run) {
@@ -76,7 +53,7 @@ TEST(CostReportFile, MatchesTheExpectedReportByteForByte) {
         SCOPED_TRACE(c.title);
         TempHome home;
         write_van(c.with_policy);
-        ScriptedTerminal terminal(concat(c.option_keys, {"F", keys::f10}));
+        ScriptedTerminal terminal(c.option_keys + Keys{"F", keys::f10});
         expect_back_at_report_menu(run_tlgtm_with(terminal));
         std::vector<std::string> lines = expected_lines(c.expected);
         ASSERT_EQ(lines.size(), 66u) << c.expected;
@@ -96,7 +73,7 @@ TEST(CostReportPrinter, PrintsTheSameLinesAsTheReportFile) {
         SCOPED_TRACE(c.title);
         TempHome home;
         write_van(c.with_policy);
-        ScriptedTerminal terminal(concat(c.option_keys, {"P", "Y", keys::f10}));
+        ScriptedTerminal terminal(c.option_keys + Keys{"P", "Y", keys::f10});
         expect_back_at_report_menu(run_tlgtm_with(terminal));
         expect_same_lines(read_bytes(home.file("PRINTER.TXT")), crlf_text(expected_lines(c.expected)), c.expected);
         EXPECT_FALSE(file_exists(home.file("REPORT.CPM")));
@@ -123,7 +100,7 @@ TEST(CostReportCommand, PrintsTheReportFileOnStandardOutput) {
         std::string text;
         for (const std::string& line : expected_lines(r.expected)) text += line + "\n";
         EXPECT_EQ(run.out, text);
-        CliRun dos = run_tml(concat(arguments, {"--dos"}));
+        CliRun dos = run_tml(arguments + Keys{"--dos"});
         ASSERT_EQ(dos.status, 0) << dos.err;
         EXPECT_EQ(dos.out, report_file_bytes(expected_lines(r.expected)));
     }

@@ -16,42 +16,15 @@
 #include "screen/console.h"
 #include "files/control_files.h"
 #include "files/record_file.h"
+#include "reports_fixtures.h"
 #include "screen/scripted_terminal.h"
 #include "test_support.h"
 
 namespace fault_homes {
 
-using Keys = std::vector<std::string>;
-
-inline Keys typed(const std::string& text) {
-    Keys out;
-    for (char c : text) out.push_back(std::string(1, c));
-    return out;
-}
-
-inline Keys operator+(Keys a, const Keys& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-inline std::string fixed(const std::string& text, size_t width) {
-    std::string out = text.substr(0, width);
-    out.resize(width, ' ');
-    return out;
-}
-
-inline void put(std::string& record, size_t offset, const std::string& text, size_t width) {
-    record.replace(offset, width, fixed(text, width));
-}
-
-// A record-number field: the 2-byte integer (any value, also one that disagrees with the
-// record's place) and blanks.
-inline std::string number_bytes(int n, size_t width = 4) {
-    std::string bytes(width, ' ');
-    bytes[0] = static_cast<char>(n & 0xFF);
-    bytes[1] = static_cast<char>((n >> 8) & 0xFF);
-    return bytes;
-}
+using report_fixtures::fixed;
+using report_fixtures::number_bytes;
+using report_fixtures::put;
 
 struct Fill {
     int number;  // what the record-number field says

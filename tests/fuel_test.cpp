@@ -141,17 +141,6 @@ struct FuelRun {
 
 std::vector<std::string> seq(std::vector<std::string> keys) { return keys; }
 
-std::vector<std::string> typed(const std::string& text) {
-    std::vector<std::string> out;
-    for (char c : text) out.push_back(std::string(1, c));
-    return out;
-}
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::vector<int> range(int first, int last) {
     std::vector<int> out;
     for (int i = first; i <= last; ++i) out.push_back(i);

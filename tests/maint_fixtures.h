@@ -151,19 +151,6 @@ struct MaintRun {
     }
 };
 
-using Keys = std::vector<std::string>;
-
-inline Keys typed(const std::string& text) {
-    Keys out;
-    for (char c : text) out.push_back(std::string(1, c));
-    return out;
-}
-
-inline Keys operator+(Keys a, const Keys& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 inline std::vector<int> range(int first, int last) {
     std::vector<int> out;
     for (int i = first; i <= last; ++i) out.push_back(i);

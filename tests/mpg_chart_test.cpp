@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cost_fixtures.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/mpg_chart.h"
@@ -15,7 +14,6 @@
 namespace {
 
 using namespace report_fixtures;
-using namespace cost_fixtures;
 
 // Points of 10 gallons each, numbered from record 2, with the given MPG.
 std::vector<MpgPoint> points_of(const std::vector<double>& mpgs) {

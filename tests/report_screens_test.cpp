@@ -29,20 +29,9 @@ std::string padded(const std::string& line) {
     return row;
 }
 
-std::vector<std::string> typed(const std::string& text) {
-    std::vector<std::string> keys;
-    for (char c : text) keys.push_back(std::string(1, c));
-    return keys;
-}
-
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // FROM 03-01-99 and TO 12-31-99 over the small maintenance log: records 1 and 2 (the
 // deleted one) lie before FROM, record 7 after TO.
-const std::vector<std::string> period_keys = concat(typed("030199"), typed("123199"));
+const std::vector<std::string> period_keys = typed("030199") + typed("123199");
 
 // A row of the listing as the screen shows it: the items at their columns, so an amount
 // with "%" runs on up to the codes at column 77.
@@ -55,7 +44,7 @@ TEST(MaintScreenReport, WithoutAFilterTheRecordAfterToLeavesAnEmptyRowBeforeTheR
     TempHome home;
     write_vehicle("VAN-2", "F3");
     write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
-    ScreenRun g(concat(period_keys, {keys::enter, "S", keys::f10}));
+    ScreenRun g(period_keys + Keys{keys::enter, "S", keys::f10});
     EXPECT_EQ(g.run.outcome, ProgramRun::handed_over) << g.run.error;
     ASSERT_EQ(g.terminal.pauses.size(), 2u);
     std::vector<std::string> file = expected_lines("maint_from_to_inside.txt");

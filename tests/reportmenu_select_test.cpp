@@ -15,17 +15,6 @@ namespace {
 
 using report_fixtures::fixed;
 
-std::vector<std::string> typed(const std::string& text) {
-    std::vector<std::string> keys;
-    for (char c : text) keys.push_back(std::string(1, c));
-    return keys;
-}
-
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 ControlRecord vehicle(const std::string& name, const std::string& oil_text) {
     ControlRecord record;
     record.status = ' ';
@@ -93,7 +82,7 @@ TEST(ReportMenuSelect, ATypedNameBecomesTheCurrentVehicle) {
         expected = record1(home);
         write_bytes(home.file("TML.CTL"), before + read_bytes(home.file("TML.CTL")).substr(256));
     }
-    MenuRun menu(concat(concat({keys::shift_f2}, typed("truck")), {keys::enter}));
+    MenuRun menu(Keys{keys::shift_f2} + typed("truck") + Keys{keys::enter});
     EXPECT_EQ(menu.run.outcome, ProgramRun::script_ended);
     EXPECT_EQ(record1(home), expected);
     EXPECT_EQ(record1(home).substr(5, 8), "TRUCK   ");
@@ -108,7 +97,7 @@ TEST(ReportMenuSelect, EscLeavesTheCurrentVehicleAsItWas) {
     TempHome home;
     write_two_vehicles();
     const std::string before = read_bytes(home.file("TML.CTL"));
-    MenuRun menu(concat(concat({keys::shift_f2}, typed("TRU")), {keys::esc}));
+    MenuRun menu(Keys{keys::shift_f2} + typed("TRU") + Keys{keys::esc});
     EXPECT_EQ(read_bytes(home.file("TML.CTL")), before);
     EXPECT_EQ(cells_text(menu.console, 24, 19, 45), "SELECTED VEHICLE:  VAN-2   ");
     EXPECT_EQ(cells_text(menu.console, 6, 12, 24), "F1   FUEL-LOG");
@@ -119,7 +108,7 @@ TEST(ReportMenuSelect, EscLeavesTheCurrentVehicleAsItWas) {
 TEST(ReportMenuSelect, AnUnknownNameIsAskedAgain) {
     TempHome home;
     write_two_vehicles();
-    MenuRun menu(concat(concat({keys::shift_f2}, typed("CAR")), {keys::enter}));
+    MenuRun menu(Keys{keys::shift_f2} + typed("CAR") + Keys{keys::enter});
     EXPECT_EQ(cells_text(menu.console, 18, 9, 50), "* VEHICLE NOT FOUND - PLEASE ENTER AGAIN *");
     EXPECT_EQ(cells_text(menu.console, 16, 2, 21), "ENTER VEHICLE NAME: ");
     EXPECT_EQ(record1(home).substr(5, 8), "VAN-2   ");
@@ -130,7 +119,7 @@ TEST(ReportMenuSelect, AnUnknownNameIsAskedAgain) {
 TEST(ReportMenuSelect, TheNextReportIsForTheVehicleSelected) {
     TempHome home;
     write_two_vehicles();
-    MenuRun menu(concat(concat({keys::shift_f2}, typed("TRUCK")), {keys::enter, keys::shift_f1}));
+    MenuRun menu(Keys{keys::shift_f2} + typed("TRUCK") + Keys{keys::enter, keys::shift_f1});
     EXPECT_EQ(menu.run.outcome, ProgramRun::handed_over) << menu.run.error;
     EXPECT_EQ(menu.run.target, "TLGTM.EXE");
     EXPECT_EQ(record1(home).substr(5, 8), "TRUCK   ");
@@ -142,7 +131,7 @@ TEST(ReportMenuSelect, AReportAfterEscIsForTheVehicleAsBefore) {
     write_two_vehicles();
     std::string expected = record1(home);
     expected.replace(247, 2, "S1");
-    MenuRun menu(concat(concat({keys::shift_f2}, typed("TRUCK")), {keys::esc, keys::shift_f1}));
+    MenuRun menu(Keys{keys::shift_f2} + typed("TRUCK") + Keys{keys::esc, keys::shift_f1});
     EXPECT_EQ(menu.run.outcome, ProgramRun::handed_over) << menu.run.error;
     EXPECT_EQ(record1(home), expected);
 }

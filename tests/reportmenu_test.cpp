@@ -28,11 +28,6 @@ struct MenuRun {
     std::string row(int r) const { return row_text(console, r); }
 };
 
-std::string at(int column, const std::string& text, std::string row = std::string(80, ' ')) {
-    row.replace(column - 1, text.size(), text);
-    return row;
-}
-
 TEST(ReportMenu, ShowsTheMenuWithTheSelectedVehicleAndDrive) {
     TempHome home;
     write_vehicle("CAR");

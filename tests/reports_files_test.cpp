@@ -21,18 +21,6 @@ ProgramRun run_with_keys(const std::vector<std::string>& keys) {
     return run_scripted(run_tlgtm, console);
 }
 
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Typing a date into a change-mode date field: the six digits, the "-" come by themselves.
-std::vector<std::string> date_keys(const std::string& digits) {
-    std::vector<std::string> keys;
-    for (char c : digits) keys.push_back(std::string(1, c));
-    return keys;
-}
-
 const std::vector<std::string> to_file = {"F", keys::f10};
 const std::vector<std::string> to_printer = {"P", "Y", keys::f10};
 
@@ -58,10 +46,10 @@ std::vector<FuelCase> fuel_cases() {
          small_fuel_log(), enter, "fuel_all_codes.txt"},
         {"code C deselected", small_fuel_log(),
          {keys::end, keys::end, keys::end, keys::end, " ", keys::enter}, "fuel_code_c_off.txt"},
-        {"FROM later than every date", small_fuel_log(), concat(date_keys("063000"), enter),
+        {"FROM later than every date", small_fuel_log(), typed("063000") + enter,
          "fuel_from_after_all.txt"},
         {"the period's only full fill is its last (F equals L); the scan ends at a later date",
-         small_fuel_log(), concat(concat(date_keys("011599"), date_keys("021599")), enter),
+         small_fuel_log(), typed("011599") + typed("021599") + enter,
          "fuel_f_equals_l.txt"},
         {"35 records: the totals follow the = line", regular_fuel_log(35), enter, "fuel_35_records.txt"},
         {"36 records: the totals start a new page", regular_fuel_log(36), enter, "fuel_36_records.txt"},
@@ -77,7 +65,7 @@ TEST(FuelReportFile, MatchesTheExpectedReportByteForByte) {
         TempHome home;
         write_vehicle("VAN-2", "F1");
         write_fuel_log(home.file("VAN-2.GAS"), c.log);
-        expect_back_at_report_menu(run_with_keys(concat(c.option_keys, to_file)));
+        expect_back_at_report_menu(run_with_keys(c.option_keys + to_file));
         std::vector<std::string> lines = expected_lines(c.expected);
         ASSERT_EQ(lines.size() % 66, 0u) << c.expected;
         std::string actual = read_bytes(home.file("REPORT.GAS"));
@@ -93,7 +81,7 @@ TEST(FuelReportPrinter, PrintsTheSameLinesAsTheReportFile) {
         TempHome home;
         write_vehicle("VAN-2", "F1");
         write_fuel_log(home.file("VAN-2.GAS"), c.log);
-        expect_back_at_report_menu(run_with_keys(concat(c.option_keys, to_printer)));
+        expect_back_at_report_menu(run_with_keys(c.option_keys + to_printer));
         std::string printed = read_bytes(home.file("PRINTER.TXT"));
         expect_same_lines(printed, crlf_text(expected_lines(c.expected)), c.expected);
         EXPECT_FALSE(file_exists(home.file("REPORT.GAS")));
@@ -119,12 +107,12 @@ TEST(FuelReportFile, APageFullBeforeTheRecordAfterToIsMetGivesAPageWithoutLines)
     expected.resize(132, " ");
 
     // TO typed as the date of record 50; FROM keeps its default.
-    const std::vector<std::string> options = concat(concat({keys::end}, date_keys("022198")), {keys::enter});
+    const std::vector<std::string> options = Keys{keys::end} + typed("022198") + Keys{keys::enter};
     {
         TempHome home;
         write_vehicle("VAN-2", "F1");
         write_fuel_log(home.file("VAN-2.GAS"), regular_fuel_log(51));
-        expect_back_at_report_menu(run_with_keys(concat(options, to_file)));
+        expect_back_at_report_menu(run_with_keys(options + to_file));
         std::string actual = read_bytes(home.file("REPORT.GAS"));
         expect_same_lines(actual.substr(0, crlf_text(expected).size()), crlf_text(expected), "file");
         EXPECT_EQ(actual, report_file_bytes(expected));
@@ -133,7 +121,7 @@ TEST(FuelReportFile, APageFullBeforeTheRecordAfterToIsMetGivesAPageWithoutLines)
         TempHome home;
         write_vehicle("VAN-2", "F1");
         write_fuel_log(home.file("VAN-2.GAS"), regular_fuel_log(51));
-        expect_back_at_report_menu(run_with_keys(concat(options, to_printer)));
+        expect_back_at_report_menu(run_with_keys(options + to_printer));
         expect_same_lines(read_bytes(home.file("PRINTER.TXT")), crlf_text(expected), "printer");
     }
 }
@@ -160,7 +148,7 @@ std::vector<MaintCase> maint_cases() {
          small_maint_log(), false, {keys::home, keys::home, "Y", keys::enter}, "maint_loans_only.txt"},
         {"NOT LOANS", small_maint_log(), false, {keys::home, "Y", keys::enter}, "maint_not_loans.txt"},
         {"paid F deselected: blank paid codes left out, hidden dates shown", small_maint_log(), false,
-         concat(to_paid_f, {" ", keys::enter}), "maint_paid_f_off.txt"},
+         to_paid_f + Keys{" ", keys::enter}, "maint_paid_f_off.txt"},
         {"only the placeholder record", {}, true, enter, "maint_placeholder_only.txt"},
         {"22 body lines: the totals stay on the page", regular_maint_log(22), false, enter,
          "maint_22_records.txt"},
@@ -170,7 +158,7 @@ std::vector<MaintCase> maint_cases() {
          "maint_51_records.txt"},
         {"FROM and TO inside the log, no filter: records before FROM (a deleted one too) leave no "
          "line, the record after TO ends the listing with one empty line",
-         small_maint_log(), false, concat(concat(date_keys("030199"), date_keys("123199")), enter),
+         small_maint_log(), false, typed("030199") + typed("123199") + enter,
          "maint_from_to_inside.txt"},
     };
 }
@@ -188,7 +176,7 @@ TEST(MaintReportFile, MatchesTheExpectedReportByteForByte) {
         TempHome home;
         write_vehicle("VAN-2", "F3");
         write_case_log(home, c);
-        expect_back_at_report_menu(run_with_keys(concat(c.option_keys, to_file)));
+        expect_back_at_report_menu(run_with_keys(c.option_keys + to_file));
         std::vector<std::string> lines = expected_lines(c.expected);
         ASSERT_EQ(lines.size() % 66, 0u) << c.expected;
         std::string actual = read_bytes(home.file("REPORT.MNT"));
@@ -234,7 +222,7 @@ TEST(MaintReportPrinter, DiffersFromTheFileOnlyInTheLegendAndThePrintersLineEnds
         TempHome home;
         write_vehicle("VAN-2", "F3");
         write_case_log(home, c);
-        expect_back_at_report_menu(run_with_keys(concat(c.option_keys, to_printer)));
+        expect_back_at_report_menu(run_with_keys(c.option_keys + to_printer));
         std::string printed = read_bytes(home.file("PRINTER.TXT"));
         expect_same_lines(printed, printed_maint_report(expected_lines(c.expected)), c.expected);
         EXPECT_FALSE(file_exists(home.file("REPORT.MNT")));
@@ -245,7 +233,7 @@ TEST(MaintReportPrinter, TheOverlongLineOfA100000TotalBreaksAfterColumn80) {
     TempHome home;
     write_vehicle("VAN-2", "F3");
     write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
-    expect_back_at_report_menu(run_with_keys(concat({keys::enter}, to_printer)));
+    expect_back_at_report_menu(run_with_keys(Keys{keys::enter} + to_printer));
     std::string printed = read_bytes(home.file("PRINTER.TXT"));
     EXPECT_NE(printed.find(" 12-30-99    14000   ENGINE REBUILD           99,999.99  999.99 %100,999.98   DK\r\n \r\n"),
               std::string::npos);

@@ -1,7 +1,9 @@
 // Fixture logs and expected report files for the report generator's tests: the vehicle
-// VAN-2 with its code texts, small fuel and maintenance logs written field by field at the
-// offsets of the log layouts, and the expected report files under fixtures/reports (LF
-// lines there; a report file's bytes are CR LF lines and byte 26 last).
+// VAN-2 with its code texts, other vehicles in their slots, small fuel and maintenance logs
+// written field by field at the offsets of the log layouts, VAN-2's books of early 2026
+// with its insurance policy cards (the cost-per-mile figures), a run of the report
+// generator against a scripted keyboard, and the expected report files under
+// fixtures/reports (LF lines there; a report file's bytes are CR LF lines and byte 26 last).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "files/card_file.h"
 #include "files/control_files.h"
 #include "files/record_file.h"
+#include "reports.h"
 #include "test_support.h"
 
 namespace report_fixtures {
@@ -27,6 +31,8 @@ inline void put(std::string& record, size_t offset, const std::string& text, siz
     record.replace(offset, width, fixed(text, width));
 }
 
+// A record-number field: the 2-byte integer (any value, also one that disagrees with the
+// record's place) and blanks.
 inline std::string number_bytes(int n) {
     std::string bytes(4, ' ');
     bytes[0] = static_cast<char>(n & 0xFF);
@@ -49,6 +55,17 @@ inline void write_vehicle(const std::string& name = "VAN-2", const std::string& 
     CompanyRecord company = read_company_record(control);
     company.name = fixed("TARNWICK HAULAGE LTD", 40);
     write_company_record(control, company);
+    close_file(control);
+}
+
+// Another vehicle in a slot of TML.CTL, active, with VAN-2's code texts.
+inline void add_slot(int slot, const std::string& name) {
+    RecordFile control;
+    open_control_file(control, 'C');
+    ControlRecord record = read_control_record(control, 1);
+    record.status = ' ';
+    record.name = fixed(name, 8);
+    write_control_record(control, slot, record);
     close_file(control);
 }
 
@@ -199,6 +216,71 @@ inline std::vector<Entry> regular_maint_log(int records) {
     }
     return entries;
 }
+
+// ---- VAN-2's books of early 2026, for the cost per mile ----
+
+// Five fill-ups in 2026 from a beginning odometer of 1000: a partial fill on 01-19 and a
+// lower-case fill flag on the last.
+inline std::vector<Fill> fuel_2026() {
+    return {
+        {"01-05-26", "001250.0", "010.0", 'Y', " 25", "030.00", 'A', ""},
+        {"01-19-26", "001400.0", "005.0", 'N', "", "015.00", 'B', "PARTIAL"},
+        {"02-02-26", "001600.0", "010.0", 'Y', " 23.3333", "031.00", 'A', ""},
+        {"03-20-26", " 1900", "012.0", 'Y', " 25", " 36", 'a', "CONVERTED SHAPE"},
+        {"04-10-26", "002100.0", "008.0", 'y', " 25", "024.00", ' ', ""},
+    };
+}
+
+// Maintenance: codes G and I, in either case; a deleted record; a "*" loan; a "#" loan
+// that also carries a maintenance code; a record with no code at all.
+inline std::vector<Entry> maint_2026() {
+    return {
+        {' ', ' ', "01-10-26", "001300", "OIL CHANGE", "00025.00", "001.50", " 26.5", "AG "},
+        {'D', ' ', "01-20-26", "001420", "TIRES", "00400.00", "024.00", " 424", "BH "},
+        {' ', ' ', "02-01-26", "000000", "LOAN PAYMENT", "00300.00", "000.00", " 300", "C *"},
+        {' ', 'Y', "02-15-26", "001650", "WIPER BLADES", "00012.00", "000.72", " 12.72", "ai "},
+        {' ', ' ', "03-01-26", "000000", "LEASE PAYMENT", "00200.00", "000.00", " 200", " h#"},
+        {' ', ' ', "03-25-26", "001950", "OIL AND FILTER", " 50", " 3", " 53", "bg "},
+        {' ', ' ', "04-05-26", "002050", "CAR WASH", "00010.00", "000.00", " 10", "   "},
+    };
+}
+
+// A policy card of ACME MUTUAL: its period and its premium a year as typed.
+inline Card policy(const std::string& from, const std::string& to, const std::string& premium) {
+    Card card = blank_card(insurance_layout());
+    card.values[insure::company] = "ACME MUTUAL";
+    card.values[insure::period_from] = from;
+    card.values[insure::period_to] = to;
+    card.values[insure::premium] = premium;
+    return card;
+}
+
+inline void write_policies(const std::string& dos_name, const std::vector<Card>& cards, long deleted = 0) {
+    RecordFile book;
+    open_record_file(book, dos_name, insurance_layout().record_length);
+    long n = 1;
+    for (const Card& card : cards) write_card(book, insurance_layout(), n++, card);
+    if (deleted != 0) mark_card_deleted(book, deleted);
+    close_file(book);
+}
+
+// ---- the report generator ----
+
+// tlgtm run against a scripted keyboard, keeping the screen of every timed pause (the
+// screen report's pages are seen only while they pause).
+struct GeneratorRun {
+    PausingTerminal terminal;
+    Console console{terminal};
+    ProgramRun run;
+    explicit GeneratorRun(const std::vector<std::string>& keys) : terminal(keys) {
+        run = run_scripted(run_tlgtm, console);
+    }
+    std::string row(int r) const { return row_text(console, r); }
+    std::string pause_row(size_t pause, int r) const { return screen_row_text(terminal.pauses.at(pause), r); }
+    int pause_fg(size_t pause, int r, int c) const {
+        return attr_foreground(terminal.pauses.at(pause).cells[r - 1][c - 1].attr);
+    }
+};
 
 // ---- expected output ----
 

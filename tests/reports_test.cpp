@@ -21,25 +21,6 @@ const char upper_bar = static_cast<char>(223);
 const char lower_bar = static_cast<char>(220);
 
 
-struct GeneratorRun {
-    PausingTerminal terminal;
-    Console console{terminal};
-    ProgramRun run;
-    explicit GeneratorRun(const std::vector<std::string>& keys) : terminal(keys) {
-        run = run_scripted(run_tlgtm, console);
-    }
-    std::string row(int r) const { return row_text(console, r); }
-    std::string pause_row(size_t pause, int r) const { return screen_row_text(terminal.pauses.at(pause), r); }
-    int pause_fg(size_t pause, int r, int c) const {
-        return attr_foreground(terminal.pauses.at(pause).cells[r - 1][c - 1].attr);
-    }
-};
-
-std::string at(int column, const std::string& text, std::string row = std::string(80, ' ')) {
-    row.replace(column - 1, text.size(), text);
-    return row;
-}
-
 std::string padded(const std::string& line) { return at(1, line); }
 
 std::string request_bytes() { return read_bytes("TML.CTL").substr(247, 2); }

@@ -19,33 +19,6 @@ using namespace report_fixtures;
 using namespace travel_fixtures;
 
 
-struct GeneratorRun {
-    PausingTerminal terminal;
-    Console console{terminal};
-    ProgramRun run;
-    explicit GeneratorRun(const std::vector<std::string>& keys) : terminal(keys) {
-        run = run_scripted(run_tlgtm, console);
-    }
-    std::string row(int r) const { return row_text(console, r); }
-    std::string pause_row(size_t pause, int r) const { return screen_row_text(terminal.pauses.at(pause), r); }
-};
-
-std::string at(int column, const std::string& text, std::string row = std::string(80, ' ')) {
-    row.replace(column - 1, text.size(), text);
-    return row;
-}
-
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<std::string> date_keys(const std::string& digits) {
-    std::vector<std::string> keys;
-    for (char c : digits) keys.push_back(std::string(1, c));
-    return keys;
-}
-
 void make_home(const TempHome& home, const std::vector<Trip>& trips, const std::string& request = "F2") {
     write_vehicle("VAN-2", request);
     write_travel_texts();
@@ -157,7 +130,7 @@ std::vector<TravelCase> travel_cases() {
     return {
         {"default options: every trip of the log, the deleted one left out", {keys::enter}, "travel_all_codes.txt"},
         {"January only: trips before FROM and after TO left out wherever they lie",
-         concat(concat(date_keys("010525"), date_keys("013125")), {keys::enter}), "travel_january.txt"},
+         typed("010525") + typed("013125") + Keys{keys::enter}, "travel_january.txt"},
         {"code B deselected: its trips left out, the shares still of all the period's miles",
          {keys::end, keys::end, keys::end, " ", keys::enter}, "travel_code_b_off.txt"},
     };
@@ -168,7 +141,7 @@ TEST(TravelReportFile, MatchesTheExpectedReportLineForLine) {
         SCOPED_TRACE(c.title);
         TempHome home;
         make_home(home, small_travel_log());
-        GeneratorRun g(concat(c.option_keys, {"F", keys::f10}));
+        GeneratorRun g(c.option_keys + Keys{"F", keys::f10});
         EXPECT_EQ(g.run.outcome, ProgramRun::handed_over) << g.run.error;
         EXPECT_EQ(g.run.target, "TLMENU.EXE");
         std::vector<std::string> lines = expected_lines(c.expected);
@@ -190,7 +163,7 @@ TEST(TravelReportPrinter, PrintsTheSameLinesAsTheReportFile) {
         SCOPED_TRACE(c.title);
         TempHome home;
         make_home(home, small_travel_log());
-        GeneratorRun g(concat(c.option_keys, {"P", "Y", keys::f10}));
+        GeneratorRun g(c.option_keys + Keys{"P", "Y", keys::f10});
         EXPECT_EQ(g.run.outcome, ProgramRun::handed_over) << g.run.error;
         expect_same_lines(read_bytes(home.file("PRINTER.TXT")), crlf_text(expected_lines(c.expected)), c.expected);
         EXPECT_FALSE(file_exists(home.file("REPORT.TRV")));

@@ -159,18 +159,4 @@ struct ServiceHome {
     std::string printed() const { return read_bytes(home.file("PRINTER.TXT")); }
 };
 
-// The lines a TextOutput receives, as a printout or a report file would hold them.
-struct LineCollector : TextOutput {
-    std::vector<std::string> lines{std::string()};
-    void write_text(std::string_view text) override { lines.back() += text; }
-    void write_number(std::string_view pictured) override { lines.back() += pictured; }
-    void new_line() override { lines.emplace_back(); }
-    void tab_to(int column) override {
-        if (static_cast<int>(lines.back().size()) >= column) new_line();
-        lines.back().resize(static_cast<size_t>(column - 1), ' ');
-    }
-    // The finished lines (the one being written, empty after the last line end, dropped).
-    std::vector<std::string> done() const { return {lines.begin(), lines.end() - 1}; }
-};
-
 }  // namespace service_test

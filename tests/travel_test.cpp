@@ -14,28 +14,6 @@
 namespace {
 
 using namespace travel_fixtures;
-using Keys = std::vector<std::string>;
-
-Keys typed(const std::string& text) {
-    Keys keys;
-    for (char c : text) keys.push_back(std::string(1, c));
-    return keys;
-}
-
-Keys operator+(Keys a, const Keys& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Keeps the screen of every timed pause: the totals are seen only while they pause.
-struct PausingTerminal : ScriptedTerminal {
-    using ScriptedTerminal::ScriptedTerminal;
-    std::vector<Screen> pauses;
-    void pause_ms(int milliseconds) override {
-        ScriptedTerminal::pause_ms(milliseconds);
-        pauses.push_back(last_presented);
-    }
-};
 
 struct TravelHome {
     TempHome home;
@@ -424,16 +402,7 @@ TEST(TravelTotals, AnEmptyLogHasNoShares) {
 // ---- Print form ----
 
 TEST(TravelForm, SixtySixLinesWithTheRuledTableAndTheCodeTexts) {
-    struct Lines : TextOutput {
-        std::vector<std::string> lines{""};
-        void write_text(std::string_view t) override { lines.back() += t; }
-        void write_number(std::string_view t) override { lines.back() += t; }
-        void new_line() override { lines.emplace_back(); }
-        void tab_to(int column) override {
-            if (static_cast<int>(lines.back().size()) >= column) new_line();
-            lines.back().resize(static_cast<size_t>(column - 1), ' ');
-        }
-    } out;
+    LineCollector out;
     const std::string texts[4] = {"BUSINESS  ", "COMMUTE   ", "PERSONAL  ", "          "};
     write_travel_form(out, "TARNWICK HAULAGE LTD                    ", "VAN-2   ", texts);
     ASSERT_EQ(out.lines.back(), "");

@@ -15,18 +15,6 @@
 namespace {
 
 using namespace service_test;
-using Keys = std::vector<std::string>;
-
-Keys typed(const std::string& text) {
-    Keys keys;
-    for (char c : text) keys.emplace_back(1, c);
-    return keys;
-}
-
-Keys operator+(Keys a, const Keys& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 struct RemindRun {
     ScriptedTerminal terminal;
@@ -37,11 +25,6 @@ struct RemindRun {
     int fg(int r, int c) const { return fg_at(con, r, c); }
     int bg(int r, int c) const { return attr_background(con.screen.cells[r - 1][c - 1].attr); }
 };
-
-std::string at(int column, const std::string& text, std::string row = std::string(80, ' ')) {
-    row.replace(static_cast<size_t>(column - 1), text.size(), text);
-    return row;
-}
 
 std::string padded(std::string text, size_t width) {
     text.resize(width, ' ');

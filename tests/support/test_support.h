@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_output.h"
 #include "screen/console.h"
 #include "program/program.h"
 #include "screen/scripted_terminal.h"
@@ -19,6 +20,22 @@ struct ProgramRun {
 // Runs the program until the script is used up, it hands over, ends or fails (in which
 // case the error line is on the console's screen, as the user would see it).
 ProgramRun run_scripted(ProgramFunction program, Console& console);
+
+// Key scripts: one key a string, as the scripted terminal hands them out.
+using Keys = std::vector<std::string>;
+
+// Each character of a text as a key of its own.
+inline Keys typed(const std::string& text) {
+    Keys out;
+    for (char c : text) out.push_back(std::string(1, c));
+    return out;
+}
+
+// One script after the other.
+inline Keys operator+(Keys a, const Keys& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 // A temporary directory made the current directory for the test's lifetime: the suite's
 // home with TDRIVE.CTL (drive C), TML.CFG (C = ., printer = PRINTER.TXT) and, unless told
@@ -55,6 +72,13 @@ std::string row_text(const Console& console, int row);
 std::string cells_text(const Console& console, int row, int first, int last);
 int fg_at(const Console& console, int row, int column);
 
+// A screen row with a text put at a column (1-based): of blanks, or of the row given, so
+// that calls nest: at(50, "F10", at(12, "F3")).
+inline std::string at(int column, const std::string& text, std::string row = std::string(80, ' ')) {
+    row.replace(static_cast<size_t>(column - 1), text.size(), text);
+    return row;
+}
+
 // Keeps the screen of every timed pause: the screen reports read no key, so their pages
 // are seen only while they pause.
 struct PausingTerminal : ScriptedTerminal {
@@ -64,4 +88,18 @@ struct PausingTerminal : ScriptedTerminal {
         ScriptedTerminal::pause_ms(milliseconds);
         pauses.push_back(last_presented);
     }
+};
+
+// The lines a TextOutput receives, as a printout or a report file would hold them.
+struct LineCollector : TextOutput {
+    std::vector<std::string> lines{std::string()};
+    void write_text(std::string_view text) override { lines.back() += text; }
+    void write_number(std::string_view pictured) override { lines.back() += pictured; }
+    void new_line() override { lines.emplace_back(); }
+    void tab_to(int column) override {
+        if (static_cast<int>(lines.back().size()) >= column) new_line();
+        lines.back().resize(static_cast<size_t>(column - 1), ' ');
+    }
+    // The finished lines (the one being written, empty after the last line end, dropped).
+    std::vector<std::string> done() const { return {lines.begin(), lines.end() - 1}; }
 };
