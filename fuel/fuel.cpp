@@ -15,7 +15,25 @@
 
 namespace {
 
-using browse_layout::entry_row;
+using namespace browse_layout;
+
+// The page's columns: a row, the fill-up form and a fill-up shown for change line up.
+namespace fuel_layout {
+constexpr int record_column = 1;
+constexpr int date_column = 6;
+constexpr int odometer_column = 16;
+constexpr int gallons_column = 27;
+constexpr int fill_column = 36;
+constexpr int mpg_column = 40;
+constexpr int cost_column = 48;
+constexpr int paid_column = 58;
+constexpr int comments_column = 63;
+// The blank after a full eight-character name in the title bar: the bar closes in on a
+// shorter name up to here.
+constexpr int name_box_end = name_column + 9;
+}  // namespace fuel_layout
+using namespace fuel_layout;
+
 // A changed last record must stay below this: 999999.9 as a single, held in a double.
 constexpr double last_odometer_bound = 999999.875;
 
@@ -37,52 +55,49 @@ const BrowseFrame frame{57, "  DISPLAY FUEL-LOG  ", 24};
 
 // ---- Drawing ----
 
-void draw_title_bar(FuelState& s) {
+void draw_name_box(FuelState& s) {
     Console& con = s.con;
-    draw_bar(con, 1, 1, 80, upper_half_block);
-    con.write_at(1, 5, 3, " " + s.current.record.name + " ");
+    // The stored name as it stands, its trailing blanks inside the box.
+    draw_title_bar(con, s.current.record.name);
     // The bar closes in on a short name so that it sits in a box with one blank each side.
     std::size_t blank = s.current.record.name.find(' ');
     if (blank != std::string::npos) {
         int p = static_cast<int>(blank) + 1;
-        draw_bar(con, 1, 6 + p, 14, upper_half_block);
+        draw_bar(con, title_row, name_column + 1 + p, name_box_end, upper_half_block);
     }
 }
 
 void draw_static_screen(FuelState& s) {
     Console& con = s.con;
-    draw_title_bar(s);
-    con.write_at(3, 1, 7,
-                 " REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS");
-    static const int underlines[][2] = {{1, 4},   {6, 13},  {16, 23}, {27, 31}, {35, 37},
-                                        {41, 44}, {48, 53}, {57, 60}, {63, 80}};
-    for (const auto& u : underlines)
-        con.write_at(4, u[0], 7, std::string(static_cast<size_t>(u[1] - u[0] + 1), static_cast<char>(double_rule)));
-    draw_bar(con, 19, 1, 80, lower_half_block);
-    con.set_colour(2);
+    draw_name_box(s);
+    draw_column_headings(con, " REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS",
+                         {{1, 4}, {6, 13}, {16, 23}, {27, 31}, {35, 37}, {41, 44}, {48, 53}, {57, 60}, {63, 80}});
+    draw_lower_bar(con);
+    con.set_colour(colour::normal);
 }
 
 void draw_slot(FuelState& s, int r) {
     Console& con = s.con;
     const PageSlot& slot = s.page.slots[r];
-    int row = 4 + r;
-    write_number_at(con, row, 1, 7, "####", static_cast<double>(slot.position));
-    con.write_at(row, 6, 2, slot.record.date);
-    write_number_at(con, row, 16, 2, "######.#", slot.record.odometer_value());
+    const int row = slot_row(r);
+    const int text = colour::normal;
+    write_number_at(con, row, record_column, colour::heading, "####", static_cast<double>(slot.position));
+    con.write_at(row, date_column, text, slot.record.date);
+    write_number_at(con, row, odometer_column, text, "######.#", slot.record.odometer_value());
     if (slot.position == 1) {
-        // The beginning record has only its date and odometer.
-        con.write_at(row, 27, 2, std::string(53, ' '));
+        // The beginning record has only its date and odometer (the rest blank to column 79).
+        con.write_at(row, gallons_column, text, std::string(screen_columns - gallons_column, ' '));
         return;
     }
-    write_number_at(con, row, 27, 2, "###.#", slot.record.gallons_value());
-    con.write_at(row, 36, 2, std::string(1, slot.record.fill));
+    write_number_at(con, row, gallons_column, text, "###.#", slot.record.gallons_value());
+    con.write_at(row, fill_column, text, std::string(1, slot.record.fill));
     if (slot.record.mpg_value() == 0)
-        con.write_at(row, 40, 2, "     ");
+        con.write_at(row, mpg_column, text, "     ");
     else
-        write_number_at(con, row, 40, 2, "###.#", slot.record.mpg_value());
-    write_number_at(con, row, 48, 2, "###.##", slot.record.cost_value());
-    con.write_at(row, 58, 2, std::string(1, slot.record.paid));
-    con.write_at(row, 63, 2, slot.record.comments);
+        write_number_at(con, row, mpg_column, text, "###.#", slot.record.mpg_value());
+    write_number_at(con, row, cost_column, text, "###.##", slot.record.cost_value());
+    con.write_at(row, paid_column, text, std::string(1, slot.record.paid));
+    con.write_at(row, comments_column, text, slot.record.comments);
 }
 
 // The page ending with record bottom, read and shown.
@@ -101,47 +116,47 @@ void show_totals(FuelState& s) {
     Console& con = s.con;
     FuelDisplayTotals t = compute_totals(s.files.log);
     s.page.records = fuel_record_count(s.files.log);
-    con.move_cursor(21, 1);
+    // Over the help area, line after line from its first row.
+    con.move_cursor(first_help_row, 1);
     auto label = [&](int colour, const char* text) {
         con.set_colour(colour);
         con.write_text(text);
     };
     auto number = [&](const char* picture, double value) {
-        con.set_colour(11);
+        con.set_colour(colour::help);
         con.write_number(format_picture(picture, value));
     };
     auto figures = [&](const char* head, double miles, double gallons, double cost) {
-        label(12, head);
-        label(6, " MILES = ");
+        label(colour::title, head);
+        label(colour::prompt, " MILES = ");
         number("######.#", miles);
-        label(6, "     GALLONS = ");
+        label(colour::prompt, "     GALLONS = ");
         number("#####,.#", gallons);
-        label(6, "     COST = ");
+        label(colour::prompt, "     COST = ");
         number("$$####,.##", cost);
         con.new_line();
     };
     figures("   TOTAL:  ", t.total_miles, t.total_gallons, t.total_cost);
     con.write_line(" ");
     figures("    AMPG:  ", t.average_miles, t.average_gallons, t.average_cost);
-    label(6, "            AVERAGE MILES PER GALLON = ");
+    label(colour::prompt, "            AVERAGE MILES PER GALLON = ");
     number("###.#", t.average_mpg);
     con.pause_loops(4000);
     clear_help_area(con, frame);
     draw_help_lines(con, s.helps);
 }
 
-// ---- Paid-code list ----
+// ---- Paid-code list (the code lists' places, rows 21-23) ----
 
-constexpr int paid_list_rows[6] = {21, 21, 22, 22, 23, 23};
-constexpr int paid_list_columns[6] = {41, 61, 41, 61, 41, 61};
+constexpr int paid_codes = 6;
 
 void show_paid_list(FuelState& s) {
     Console& con = s.con;
     int r = con.cursor_row(), c = con.cursor_column();
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < paid_codes; ++i) {
         if (s.current.record.paid[i].find_first_not_of(' ') == std::string::npos) continue;
         std::string label = std::string(1, static_cast<char>('A' + i)) + " = " + s.current.record.paid[i];
-        con.write_at(paid_list_rows[i], paid_list_columns[i], 15, label);
+        con.write_at(legend_row(i), legend_column(i), colour::highlight, label);
     }
     con.move_cursor(r, c);
 }
@@ -149,9 +164,9 @@ void show_paid_list(FuelState& s) {
 void remove_paid_list(FuelState& s) {
     Console& con = s.con;
     int r = con.cursor_row(), c = con.cursor_column();
-    for (int row = 21; row <= 23; ++row) {
-        con.move_cursor(row, 40);
-        con.write_text(std::string(40, ' '));
+    for (int row = first_help_row; row <= legend_row(paid_codes - 1); ++row) {
+        con.move_cursor(row, legend_area_column);
+        con.write_text(std::string(legend_area_width, ' '));
     }
     con.move_cursor(r, c);
 }
@@ -161,13 +176,13 @@ void remove_paid_list(FuelState& s) {
 enum FormField { f_date, f_odometer, f_gallons, f_fill, f_cost, f_paid, f_comments };
 
 std::vector<Field> fill_up_form(const std::string& default_date) {
-    return {date_field(entry_row, 6, default_date, 2),
-            decimal_field(entry_row, 16, 6, 1, 14),
-            decimal_field(entry_row, 27, 3, 1, 14),
-            flag_field(entry_row, 36, 32),
-            decimal_field(entry_row, 48, 3, 2, 42),
-            code_field(entry_row, 58, 55),
-            text_field(entry_row, 63, 18, 60)};
+    return {date_field(entry_row, date_column, default_date, 2),
+            decimal_field(entry_row, odometer_column, 6, 1, 14),
+            decimal_field(entry_row, gallons_column, 3, 1, 14),
+            flag_field(entry_row, fill_column, 32),
+            decimal_field(entry_row, cost_column, 3, 2, 42),
+            code_field(entry_row, paid_column, 55),
+            text_field(entry_row, comments_column, 18, 60)};
 }
 
 void draw_form_masks(Console& con, const std::vector<Field>& form) {
@@ -213,76 +228,83 @@ MpgBase find_add_base(RecordFile& log, long n) {
     return base;
 }
 
-void add_fill_ups(FuelState& s) {
+// What the next fill-up starts from: the last one's odometer and date and the base of its
+// MPG. Read before the page is brought to the last record: a written fill-up keeps the
+// unused bytes of the record read last.
+struct FillUpStart {
+    double last_odometer = 0;
+    std::string default_date;
+    MpgBase base;
+};
+
+FillUpStart read_fill_up_start(RecordFile& log, long n) {
+    FuelRecord last = read_fuel_record(log, n);
+    FillUpStart start;
+    start.last_odometer = last.odometer_value();
+    start.default_date = n == 1 ? "00-00-00" : last.date;
+    start.base = find_add_base(log, n);
+    return start;
+}
+
+// One fill-up typed and written as record number: false on Esc.
+bool add_fill_up(FuelState& s, const FillUpStart& start, long number) {
     Console& con = s.con;
-    show_command_title(con, frame, 61, "  ADD FUEL-LOG  ");
-    con.set_colour(2);
-    clear_help_area(con, frame);
-    long& n = s.page.records;
-    bool written = false;  // a fill-up was just written: the page shows it first
-    for (;;) {
-        n = fuel_record_count(s.files.log);
-        FuelRecord last = read_fuel_record(s.files.log, n);
-        double last_odometer = last.odometer_value();
-        std::string default_date = n == 1 ? "00-00-00" : last.date;
-        MpgBase base = find_add_base(s.files.log, n);
-
-        keep_last_record_shown(con, s.page, written, [&](long bottom) { load_page(s, bottom); });
-        if (written) {
-            written = false;
-            continue;
-        }
-        // Said with the page already showing the last record.
-        if (book_is_full(con, s.message, n + 1, "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *", 14))
-            break;
-
-        std::vector<Field> form = fill_up_form(default_date);
-        form[f_odometer].check = [&](const std::string& v) -> std::optional<Refusal> {
-            if (text_to_number(v) <= last_odometer) return Refusal{"* PLEASE ENTER ODOMETER AGAIN *", 9};
-            return std::nullopt;
-        };
-        form[f_gallons].check = [](const std::string& v) -> std::optional<Refusal> {
-            if (v == "000.0") return Refusal{"* PLEASE ENTER GALLONS AGAIN *", 14};
-            return std::nullopt;
-        };
-        form[f_cost].check = [](const std::string& v) -> std::optional<Refusal> {
-            if (v == "000.00") return Refusal{"* PLEASE ENTER COST AGAIN *", 39};
-            return std::nullopt;
-        };
-        form[f_paid].on_enter = [&] { show_paid_list(s); };
-        form[f_paid].on_leave = [&](FieldResult) { remove_paid_list(s); };
-        form[f_comments].on_enter = [&] {
-            con.write_at(21, 2, 11, "Esc   = CANCEL ADD");
-            con.write_at(22, 2, 11, "Enter = WRITE ADD");
-        };
-        form[f_comments].on_leave = [&](FieldResult result) {
-            if (result != FieldResult::back) return;
-            clear_help_area(con, frame);
-            con.write_at(21, 2, 11, "Esc = CANCEL ADD  ");
-        };
-        draw_form_masks(con, form);
-        con.flush_keys();
-        con.write_at(21, 2, 11, "Esc = CANCEL ADD  ");
-
-        std::vector<std::string> values;
-        if (run_entry_form(con, s.message, form, values) != FieldResult::written) break;
-
-        FuelRecord rec = record_from_values(values);
-        if (rec.full_fill()) {
-            double miles = text_to_number(rec.odometer) - base.odometer;
-            double gallons = text_to_number(rec.gallons) + base.partial_gallons;
-            rec.mpg = mpg_field(miles, gallons);
-        } else {
-            rec.mpg = double_zero_bytes();
-        }
-        write_fuel_record(s.files.log, n + 1, rec);
+    const MpgBase& base = start.base;
+    std::vector<Field> form = fill_up_form(start.default_date);
+    form[f_odometer].check = [&](const std::string& v) -> std::optional<Refusal> {
+        if (text_to_number(v) <= start.last_odometer) return Refusal{"* PLEASE ENTER ODOMETER AGAIN *", 9};
+        return std::nullopt;
+    };
+    form[f_gallons].check = [](const std::string& v) -> std::optional<Refusal> {
+        if (v == "000.0") return Refusal{"* PLEASE ENTER GALLONS AGAIN *", 14};
+        return std::nullopt;
+    };
+    form[f_cost].check = [](const std::string& v) -> std::optional<Refusal> {
+        if (v == "000.00") return Refusal{"* PLEASE ENTER COST AGAIN *", 39};
+        return std::nullopt;
+    };
+    form[f_paid].on_enter = [&] { show_paid_list(s); };
+    form[f_paid].on_leave = [&](FieldResult) { remove_paid_list(s); };
+    form[f_comments].on_enter = [&] {
+        con.write_at(help_row(1), help_column, colour::help, "Esc   = CANCEL ADD");
+        con.write_at(help_row(2), help_column, colour::help, "Enter = WRITE ADD");
+    };
+    form[f_comments].on_leave = [&](FieldResult result) {
+        if (result != FieldResult::back) return;
         clear_help_area(con, frame);
-        blank_row_keeping_cursor(con, entry_row);
-        written = true;
+        con.write_at(help_row(1), help_column, colour::help, "Esc = CANCEL ADD  ");
+    };
+    draw_form_masks(con, form);
+    con.flush_keys();
+    con.write_at(help_row(1), help_column, colour::help, "Esc = CANCEL ADD  ");
+
+    std::vector<std::string> values;
+    if (run_entry_form(con, s.message, form, values) != FieldResult::written) return false;
+
+    FuelRecord rec = record_from_values(values);
+    if (rec.full_fill()) {
+        double miles = text_to_number(rec.odometer) - base.odometer;
+        double gallons = text_to_number(rec.gallons) + base.partial_gallons;
+        rec.mpg = mpg_field(miles, gallons);
+    } else {
+        rec.mpg = double_zero_bytes();
     }
-    // Esc: paging goes on from a page ending at record N.
-    s.page.base = n - page_slots;
-    con.show_cursor(false);
+    write_fuel_record(s.files.log, number, rec);
+    return true;
+}
+
+void add_fill_ups(FuelState& s) {
+    FillUpStart start;
+    add_records(s.con, s.message, frame, s.page,
+                {.title_column = 61,
+                 .title = "  ADD FUEL-LOG  ",
+                 .full_notice = "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *",
+                 .full_column = 14,
+                 .count = [&] { return fuel_record_count(s.files.log); },
+                 .next_number = [](long records) { return records + 1; },
+                 .load = [&](long bottom) { load_page(s, bottom); },
+                 .prepare = [&](long records) { start = read_fill_up_start(s.files.log, records); },
+                 .add_one = [&](long number) { return add_fill_up(s, start, number); }});
 }
 
 // ---- Change ----
@@ -329,19 +351,20 @@ int slot_to_change(const FuelState& s, long rn) {
 }
 
 void draw_change_help(Console& con) {
-    con.write_at(21, 60, 11, "Home = LEFT  1 FIELD");
-    con.write_at(22, 60, 11, "End  = RIGHT 1 FIELD");
+    con.write_at(help_row(1), paging_help_column, colour::help, "Home = LEFT  1 FIELD");
+    con.write_at(help_row(2), paging_help_column, colour::help, "End  = RIGHT 1 FIELD");
 }
 
 void show_record_values(Console& con, const PageSlot& slot) {
-    write_number_at(con, entry_row, 1, 15, "####", static_cast<double>(slot.position));
-    con.write_at(entry_row, 6, 15, slot.record.date);
-    write_number_at(con, entry_row, 16, 15, "######.#", slot.record.odometer_value());
-    write_number_at(con, entry_row, 27, 15, "###.#", slot.record.gallons_value());
-    con.write_at(entry_row, 36, 15, std::string(1, slot.record.fill));
-    write_number_at(con, entry_row, 48, 15, "###.##", slot.record.cost_value());
-    con.write_at(entry_row, 58, 15, std::string(1, slot.record.paid));
-    con.write_at(entry_row, 63, 15, slot.record.comments);
+    const int shown = colour::highlight;
+    write_number_at(con, entry_row, record_column, shown, "####", static_cast<double>(slot.position));
+    con.write_at(entry_row, date_column, shown, slot.record.date);
+    write_number_at(con, entry_row, odometer_column, shown, "######.#", slot.record.odometer_value());
+    write_number_at(con, entry_row, gallons_column, shown, "###.#", slot.record.gallons_value());
+    con.write_at(entry_row, fill_column, shown, std::string(1, slot.record.fill));
+    write_number_at(con, entry_row, cost_column, shown, "###.##", slot.record.cost_value());
+    con.write_at(entry_row, paid_column, shown, std::string(1, slot.record.paid));
+    con.write_at(entry_row, comments_column, shown, slot.record.comments);
 }
 
 void change_fill_ups(FuelState& s) {
@@ -350,7 +373,7 @@ void change_fill_ups(FuelState& s) {
         int r = con.cursor_row(), c = con.cursor_column();
         show_command_title(con, frame, 58, "  CHANGE FUEL-LOG  ");
         clear_help_area(con, frame);
-        con.write_at(21, 2, 11, "Esc = CANCEL CHANGE");
+        con.write_at(help_row(1), help_column, colour::help, "Esc = CANCEL CHANGE");
         con.move_cursor(r, c);
 
         const int k = ask_record_slot(con, s.message, [&](long rn) { return slot_to_change(s, rn); });
@@ -359,8 +382,8 @@ void change_fill_ups(FuelState& s) {
         const long rn = slot.position;
         show_record_values(con, slot);
         draw_change_help(con);
-        con.write_at(21, 2, 11, "Esc   = CANCEL CHANGE");
-        con.write_at(22, 2, 11, "Enter = WRITE CHANGE");
+        con.write_at(help_row(1), help_column, colour::help, "Esc   = CANCEL CHANGE");
+        con.write_at(help_row(2), help_column, colour::help, "Enter = WRITE CHANGE");
 
         const long n = s.page.records = fuel_record_count(s.files.log);
         std::vector<std::string> old_values = {slot.record.date,
@@ -442,7 +465,7 @@ void show_mpg_graph(FuelState& s) {
     }
     const Screen page = con.screen;
     show_command_title(con, frame, 64, "  MPG GRAPH  ");
-    blank_rows(con, 2, 18, screen_columns);
+    blank_rows(con, title_row + 1, lower_bar_row - 1, screen_columns);
     clear_help_area(con, frame);
     draw_mpg_graph(con, fuel_graph_chart(points));
     con.show_cursor(false);

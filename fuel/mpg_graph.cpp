@@ -5,13 +5,21 @@
 
 #include "core/numbers.h"
 #include "fuel.h"
+#include "program/log_browser.h"
+#include "screen/colours.h"
 #include "screen/screen_parts.h"
 
 namespace {
 
+using browse_layout::help_column;
+using browse_layout::help_row;
+
+constexpr int label_row = 2;                 // "MPG" above the scale
 constexpr int top_row = 3, bottom_row = 17;  // two steps a row: 30 steps
 constexpr int date_row = 18;
-constexpr int bar_colour = 2, clipped_colour = 12, scale_colour = 15, average_colour = 14, help_colour = 11;
+constexpr int average_label_column = help_column + 3;  // after the average's three-cell rule
+constexpr int fill_count_column = 34;
+constexpr int bar_colour = colour::normal, clipped_colour = 12, scale_colour = colour::highlight, average_colour = 14;
 constexpr unsigned char full_block = 219, lower_half = 220, average_rule = 196;
 
 int label_width(const MpgChart& chart) { return std::max(2, static_cast<int>(std::to_string(chart.top).size())); }
@@ -39,7 +47,7 @@ void draw_mpg_graph(Console& console, const MpgChart& chart) {
     const int first_column = width + 1;
     const int bars = static_cast<int>(chart.points.size());
 
-    console.write_at(2, 1, scale_colour, "MPG");
+    console.write_at(label_row, 1, scale_colour, "MPG");
     console.write_at(top_row, 1, scale_colour, right_aligned(std::to_string(chart.top), width));
     console.write_at((top_row + bottom_row) / 2, 1, scale_colour, right_aligned(std::to_string(chart.middle), width));
     console.write_at(bottom_row, 1, scale_colour, right_aligned(std::to_string(chart.bottom), width));
@@ -67,8 +75,8 @@ void draw_mpg_graph(Console& console, const MpgChart& chart) {
     console.write_at(date_row, first_column, scale_colour, shown_text(first.date));
     console.write_at(date_row, std::max(first_column + 10, first_column + bars - 8), scale_colour, shown_text(last.date));
 
-    console.write_at(21, 2, average_colour, std::string(3, static_cast<char>(average_rule)));
-    console.write_at(21, 5, help_colour, "  AVG-MPG = " + format_picture("###.#", chart.average));
-    console.write_at(21, 34, help_colour, std::to_string(bars) + " FULL FILLS");
-    console.write_at(22, 2, help_colour, "ANY KEY = RETURN TO FUEL-LOG");
+    console.write_at(help_row(1), help_column, average_colour, std::string(3, static_cast<char>(average_rule)));
+    console.write_at(help_row(1), average_label_column, colour::help, "  AVG-MPG = " + format_picture("###.#", chart.average));
+    console.write_at(help_row(1), fill_count_column, colour::help, std::to_string(bars) + " FULL FILLS");
+    console.write_at(help_row(2), help_column, colour::help, "ANY KEY = RETURN TO FUEL-LOG");
 }

@@ -155,7 +155,7 @@ void draw_form_labels(Console& con) {
 void show_help(Console& con, std::initializer_list<const char*> lines) {
     clear_help_area(con, frame);
     int row = 21;
-    for (const char* line : lines) write_keeping_cursor(con, row++, 2, browse_layout::help_colour, line);
+    for (const char* line : lines) write_keeping_cursor(con, row++, 2, colour::help, line);
 }
 
 std::vector<std::string> values_from_form(const std::vector<std::string>& typed, std::vector<std::string> values) {

@@ -58,7 +58,7 @@ int state_colour(DueState state) {
     switch (state) {
     case DueState::overdue: return 12;
     case DueState::due_soon: return 14;
-    default: return page_colour;
+    default: return colour::normal;
     }
 }
 
@@ -73,7 +73,7 @@ void draw_static_screen(RemindState& s) {
     std::replace(rule.begin(), rule.end(), '=', static_cast<char>(double_rule));
     con.write_at(underline_row, 1, 7, rule);
     draw_bar(con, lower_bar_row, 1, 80, lower_half_block);
-    con.set_colour(page_colour);
+    con.set_colour(colour::normal);
 }
 
 void draw_as_of_line(RemindState& s) {
@@ -99,24 +99,24 @@ void draw_item(RemindState& s, int index) {
     lines.first.resize(80, ' ');
     lines.second.resize(80, ' ');
     if (chosen) lines.first[0] = marker;
-    con.set_colour(chosen ? 15 : page_colour, background);
+    con.set_colour(chosen ? 15 : colour::normal, background);
     con.move_cursor(row, 1);
     con.write_text(lines.first);
     con.set_colour(state_colour(item.state), background);
     con.move_cursor(row + 1, 1);
     con.write_text(lines.second);
-    con.set_colour(page_colour, 0);
+    con.set_colour(colour::normal, 0);
 }
 
 void draw_page(RemindState& s) {
     blank_rows(s.con, first_slot_row, first_slot_row + 2 * items_per_page - 1, 80);
     if (s.list.items.empty()) {
-        s.con.write_at(first_slot_row, due_text_column, page_colour, "NO SERVICES SCHEDULED AND NO OPEN REMINDERS");
+        s.con.write_at(first_slot_row, due_text_column, colour::normal, "NO SERVICES SCHEDULED AND NO OPEN REMINDERS");
         return;
     }
     const int last = std::min(static_cast<int>(s.list.items.size()), s.top + items_per_page);
     for (int index = s.top; index < last; ++index) draw_item(s, index);
-    s.con.set_colour(page_colour, 0);
+    s.con.set_colour(colour::normal, 0);
 }
 
 // The list worked out again from the books and the logs; the choice stays at its place in
@@ -237,7 +237,7 @@ std::vector<std::string> reminder_values(const Reminder& reminder) {
 }
 
 void draw_values(Console& con, const std::vector<Field>& form, const std::vector<std::string>& values) {
-    for (size_t i = 0; i < form.size(); ++i) con.write_at(entry_row, form[i].column, page_colour, values[i]);
+    for (size_t i = 0; i < form.size(); ++i) con.write_at(entry_row, form[i].column, colour::normal, values[i]);
 }
 
 // A command's title ends where the display title ends, so that none of it is left over.
@@ -248,7 +248,7 @@ void show_title(RemindState& s, std::string_view title) {
 void begin_command(RemindState& s, std::string_view title, std::string_view esc_help) {
     show_title(s, title);
     clear_help_area(s.con, frame);
-    write_keeping_cursor(s.con, 21, 2, help_colour, esc_help);
+    write_keeping_cursor(s.con, 21, 2, colour::help, esc_help);
     s.con.flush_keys();
 }
 
@@ -328,8 +328,8 @@ Next change_item(Book& s) {
     const DueKind kind = item->kind;
     const long position = item->position;
     begin_command(s, "  CHANGE  ", "Esc = CANCEL CHANGE");
-    write_keeping_cursor(s.con, 22, 2, help_colour, "Enter = WRITE CHANGE");
-    write_keeping_cursor(s.con, 23, 2, help_colour, "Home/End = PREVIOUS/NEXT FIELD");
+    write_keeping_cursor(s.con, 22, 2, colour::help, "Enter = WRITE CHANGE");
+    write_keeping_cursor(s.con, 23, 2, colour::help, "Home/End = PREVIOUS/NEXT FIELD");
     std::vector<Field> form;
     std::vector<std::string> old_values;
     ChangeCheck check;
@@ -378,8 +378,8 @@ Next delete_item(Book& s) {
     const DueKind kind = item->kind;
     const long position = item->position;
     begin_command(s, "  DELETE  ", "Esc   = CANCEL DELETE");
-    write_keeping_cursor(s.con, 22, 2, help_colour, "Enter = WRITE DELETE");
-    write_message(s.con, s.message, "** ARE YOU SURE? **", 30, prompt_colour);
+    write_keeping_cursor(s.con, 22, 2, colour::help, "Enter = WRITE DELETE");
+    write_message(s.con, s.message, "** ARE YOU SURE? **", 30, colour::prompt);
     s.con.beep();
     s.con.beep();
     Key key = Key::none;
@@ -412,7 +412,7 @@ Next print_list(Book& s) {
     show_title(s, "  PRINT LIST  ");
     s.con.flush_keys();
     clear_help_area(s.con, frame);
-    s.con.write_at(entry_row, 2, prompt_colour, "IS PRINTER READY (Y/N): ");
+    s.con.write_at(entry_row, 2, colour::prompt, "IS PRINTER READY (Y/N): ");
     s.con.beep();
     s.con.beep();
     const char answer = ask_yes_no(s.con, s.message, entry_row, 26, 32);
@@ -442,15 +442,15 @@ void draw_browse_help(RemindState& s) {
     // The kit's paging help speaks of pages of ten records; this page holds five items.
     clear_help_area(s.con, frame);
     for (const HelpLine& line : help_lines(frame, commands))
-        write_keeping_cursor(s.con, line.row, line.column, help_colour, line.text);
-    for (const HelpLine& line : paging_help) write_keeping_cursor(s.con, line.row, line.column, help_colour, line.text);
-    s.con.set_colour(page_colour, 0);
+        write_keeping_cursor(s.con, line.row, line.column, colour::help, line.text);
+    for (const HelpLine& line : paging_help) write_keeping_cursor(s.con, line.row, line.column, colour::help, line.text);
+    s.con.set_colour(colour::normal, 0);
 }
 
 void draw_browse_title(RemindState& s) {
     draw_bar(s.con, title_row, frame.title_column, 80, upper_half_block);
-    s.con.write_at(title_row, frame.title_column, title_colour, frame.title);
-    s.con.set_colour(page_colour, 0);
+    s.con.write_at(title_row, frame.title_column, colour::title, frame.title);
+    s.con.set_colour(colour::normal, 0);
 }
 
 [[noreturn]] void refuse_to_start(RemindState& s, const std::string& text) {

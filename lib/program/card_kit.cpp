@@ -108,7 +108,7 @@ void show_card_screen(CardProgram& s, long position) {
     std::string name = shown_text(s.current.record.name);
     name.erase(name.find_last_not_of(' ') + 1);
     con.write_at(1, 5, 3, " " + name + " ");
-    con.write_at(1, frame.title_column, browse_layout::title_colour, frame.title);
+    con.write_at(1, frame.title_column, colour::title, frame.title);
     clear_help_area(con, frame);
     draw_help_lines(con, help_lines(frame, card_commands()), frame);
     s.page.records = card_record_count(s.files.log);
@@ -118,7 +118,7 @@ void show_card_screen(CardProgram& s, long position) {
 void show_help(Console& con, const BrowseFrame& frame, const std::vector<std::string_view>& lines) {
     clear_help_area(con, frame);
     int row = browse_layout::first_help_row;
-    for (std::string_view line : lines) write_keeping_cursor(con, row++, 2, browse_layout::help_colour, line);
+    for (std::string_view line : lines) write_keeping_cursor(con, row++, 2, colour::help, line);
 }
 
 std::vector<std::string> stored_values(const Card& card) { return card.values; }
@@ -237,9 +237,9 @@ Next print_card(CardProgram& s) {
     if (!blank) {
         show_title(s, "  PRINT CARD  ");
         clear_help_area(con, frame);
-        write_keeping_cursor(con, 21, 2, browse_layout::help_colour, "Esc = CANCEL PRINT");
+        write_keeping_cursor(con, 21, 2, colour::help, "Esc = CANCEL PRINT");
         con.write_at(browse_layout::entry_row, 1, stored_colour, std::string(80, ' '));
-        con.write_at(browse_layout::entry_row, 2, browse_layout::prompt_colour,
+        con.write_at(browse_layout::entry_row, 2, colour::prompt,
                      "PRINT THIS CARD (C) OR A BLANK CARD (B): ");
         con.flush_keys();
         for (;;) {

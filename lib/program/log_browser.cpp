@@ -10,11 +10,22 @@ namespace {
 
 [[noreturn]] void refuse_to_start(Console& console, MessageLine& message, LogProgramFiles& files,
                                   const std::string& text) {
-    int column = std::max(1, (80 - static_cast<int>(text.size())) / 2 + 1);
-    show_message(console, message, text, column);
+    show_message(console, message, text, centred_column(text));
     console.wait_key();
     leave_log_program(console, files);
 }
+
+// Blanks up to column 79 only: a character in column 80 of row 24 scrolls the screen, and
+// row 25 is blanked no further than its help reaches.
+constexpr int help_width = screen_columns - 1;
+constexpr int last_row_help_width = 40;
+
+// The record-number prompt and the printer question, on the entry line.
+constexpr int record_number_column = 23;
+constexpr int record_number_message_column = 14;
+constexpr int printer_answer_column = 26;
+constexpr int printer_message_column = 32;
+constexpr int printing_notice_column = 20;
 
 }  // namespace
 
@@ -23,7 +34,7 @@ namespace {
 CurrentVehicle start_log_program(Console& console, LogProgramFiles& files) {
     start_program(console);
     console.set_text_mode();
-    console.set_colour(2, 0);
+    console.set_colour(colour::normal, colour::black);
     console.show_cursor(false);
     CurrentVehicle vehicle;
     vehicle.drive = read_data_drive();
@@ -50,11 +61,36 @@ void open_vehicle_log(Console& console, MessageLine& message, LogProgramFiles& f
 void leave_log_program(Console& console, LogProgramFiles& files) {
     close_file(files.log);
     close_file(files.control);
-    console.set_colour(7, 0);
+    console.set_colour(colour::heading, colour::black);
     console.clear_screen();
     console.flush_keys();
     console.flush_keys();
     hand_over(console, "TMENU.EXE");
+}
+
+// ---- The screen's rows ----
+
+void draw_title_bar(Console& console, std::string_view name) {
+    draw_bar(console, browse_layout::title_row, 1, screen_columns, upper_half_block);
+    console.write_at(browse_layout::title_row, browse_layout::name_column, colour::caption,
+                     " " + std::string(name) + " ");
+}
+
+std::string title_bar_name(const std::string& stored) {
+    std::string name = shown_text(stored);
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+void draw_column_headings(Console& console, std::string_view headings, std::initializer_list<RuleSpan> rules) {
+    console.write_at(browse_layout::heading_row, 1, colour::heading, headings);
+    for (const RuleSpan& rule : rules)
+        console.write_at(browse_layout::underline_row, rule.first, colour::heading,
+                         std::string(static_cast<size_t>(rule.last - rule.first + 1), static_cast<char>(double_rule)));
+}
+
+void draw_lower_bar(Console& console) {
+    draw_bar(console, browse_layout::lower_bar_row, 1, screen_columns, lower_half_block);
 }
 
 // ---- The page ----
@@ -91,7 +127,8 @@ std::optional<long> paging_bottom(Key key, long records, long base, long first, 
 
 void clear_help_area(Console& console, const BrowseFrame& frame) {
     for (int row = browse_layout::first_help_row; row <= frame.last_help_row; ++row)
-        write_keeping_cursor(console, row, 1, console.screen.foreground, std::string(row == screen_rows ? 40 : 79, ' '));
+        write_keeping_cursor(console, row, 1, console.screen.foreground,
+                             std::string(row == screen_rows ? last_row_help_width : help_width, ' '));
 }
 
 void clear_page_rows(Console& console) {
@@ -102,7 +139,7 @@ void show_command_title(Console& console, const BrowseFrame& frame, int column, 
     // A title that starts left of the display title's column has no bar before it.
     if (column > frame.title_column)
         draw_bar(console, browse_layout::title_row, frame.title_column, column - 1, upper_half_block);
-    console.write_at(browse_layout::title_row, column, browse_layout::title_colour, text);
+    console.write_at(browse_layout::title_row, column, colour::title, text);
 }
 
 void draw_help_lines(Console& console, const std::vector<HelpLine>& helps) {
@@ -111,18 +148,19 @@ void draw_help_lines(Console& console, const std::vector<HelpLine>& helps) {
 
 void draw_help_lines(Console& console, const std::vector<HelpLine>& helps, const BrowseFrame& frame) {
     using namespace browse_layout;
-    for (const HelpLine& line : helps) write_keeping_cursor(console, line.row, line.column, help_colour, line.text);
-    int row = 21;
-    for (std::string_view text : frame.paging_help) write_keeping_cursor(console, row++, paging_help_column, help_colour, text);
-    console.set_colour(page_colour);
+    for (const HelpLine& line : helps) write_keeping_cursor(console, line.row, line.column, colour::help, line.text);
+    int row = first_help_row;
+    for (std::string_view text : frame.paging_help)
+        write_keeping_cursor(console, row++, paging_help_column, colour::help, text);
+    console.set_colour(colour::normal);
 }
 
 int ask_record_slot(Console& console, MessageLine& message, const std::function<int(long)>& slot_for) {
     using namespace browse_layout;
-    console.set_colour(prompt_colour);
+    console.set_colour(colour::prompt);
     console.flush_keys();
-    console.write_at(entry_row, 2, prompt_colour, "ENTER RECORD NUMBER: ");
-    const Field number = digits_field(entry_row, 23, 4, 14);
+    console.write_at(entry_row, prompt_column, colour::prompt, "ENTER RECORD NUMBER: ");
+    const Field number = digits_field(entry_row, record_number_column, 4, record_number_message_column);
     for (;;) {
         draw_mask(console, number);
         std::string typed;
@@ -133,7 +171,7 @@ int ask_record_slot(Console& console, MessageLine& message, const std::function<
             clear_message(console, message);
             return slot;
         }
-        show_message(console, message, "* INVALID RECORD NUMBER *", 14);
+        show_message(console, message, "* INVALID RECORD NUMBER *", record_number_message_column);
     }
 }
 
@@ -152,14 +190,14 @@ void print_form_question(Console& console, MessageLine& message, const BrowseFra
     show_command_title(console, frame, 63, "  PRINT FORM  ");
     console.flush_keys();
     clear_help_area(console, frame);
-    console.write_at(entry_row, 2, prompt_colour, "IS PRINTER READY (Y/N): ");
+    console.write_at(entry_row, prompt_column, colour::prompt, "IS PRINTER READY (Y/N): ");
     console.beep();
     console.beep();
-    const char answer = ask_yes_no(console, message, entry_row, 26, 32);
+    const char answer = ask_yes_no(console, message, entry_row, printer_answer_column, printer_message_column);
     if (answer == 'Y' || answer == 'y') {
         blank_row_keeping_cursor(console, entry_row);
         clear_message(console, message);
-        write_message(console, message, notice, 20);
+        write_message(console, message, notice, printing_notice_column);
         console.present();
         print(console.printer);
         console.printer.finish();

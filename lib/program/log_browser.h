@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 
 #include "files/control_files.h"
 #include "files/record_file.h"
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/field_entry.h"
 #include "screen/keys.h"
@@ -61,19 +63,40 @@ void open_vehicle_log(Console& console, MessageLine& message, LogProgramFiles& f
 
 namespace browse_layout {
 constexpr int title_row = 1;
+constexpr int name_column = 5;      // the vehicle's name in the title bar
 constexpr int heading_row = 3;      // the column headings
 constexpr int underline_row = 4;    // their double rules
 constexpr int first_slot_row = 5;   // slot k on row 4 + k
+constexpr int slot_row(int k) { return first_slot_row + k - 1; }
 constexpr int entry_row = 16;       // prompts, forms and questions
 constexpr int lower_bar_row = 19;
 constexpr int first_help_row = 21;
 constexpr int help_column = 2;      // the commands' help, rows 21-25
-constexpr int paging_help_column = 60;
-constexpr int title_colour = 12;
-constexpr int help_colour = 11;
-constexpr int page_colour = 2;      // rows, and the colour the browse screen rests in
-constexpr int prompt_colour = 6;
+constexpr int paging_help_column = 60;  // also the field keys' help while a change covers it
+constexpr int prompt_column = 2;    // a prompt or question on the entry line
+// The help line of a command's help area: 1 on row 21 to 5 on row 25.
+constexpr int help_row(int line) { return first_help_row + line - 1; }
+// The code lists shown while a code is typed: two to a row from row 21, at columns 41 and
+// 61, over the right half of the help area (blanked from column 40).
+constexpr int legend_area_column = 40;
+constexpr int legend_area_width = 40;
+constexpr int legend_row(int index) { return first_help_row + index / 2; }
+constexpr int legend_column(int index) { return index % 2 == 0 ? 41 : 61; }
 }  // namespace browse_layout
+
+// Row 1: the title bar, with the vehicle's name one blank either side at column 5.
+void draw_title_bar(Console& console, std::string_view name);
+// A stored vehicle name as the title bar shows it: safe to show, trailing blanks dropped.
+std::string title_bar_name(const std::string& stored);
+// The first and last column of a column's double rule on row 4.
+struct RuleSpan {
+    int first;
+    int last;
+};
+// Row 3: the column headings; row 4: a double rule under each column; both in colour 7.
+void draw_column_headings(Console& console, std::string_view headings, std::initializer_list<RuleSpan> rules);
+// Row 19: the lower bar.
+void draw_lower_bar(Console& console);
 
 constexpr int page_slots = 10;
 
@@ -140,7 +163,7 @@ struct LogPage {
 template <typename Slot, typename Read, typename Draw>
 void show_page(Console& console, LogPage<Slot>& page, long bottom, Read read, Draw draw) {
     page.load(bottom, read, draw);
-    console.set_colour(browse_layout::page_colour);
+    console.set_colour(colour::normal);
 }
 
 // What every book's state starts with: the console and its message line, the control file
@@ -238,6 +261,62 @@ void keep_last_record_shown(Console& console, const LogPage<Slot>& page, bool ju
     }
 }
 
+// What a book gives the step that adds records one after another (add_records).
+struct RecordAdding {
+    int title_column;             // the command's title on row 1
+    std::string_view title;       // "  ADD FUEL-LOG  "
+    std::string_view full_notice; // said when the book cannot number another record
+    int full_column;
+    std::function<long()> count;                    // the log's records
+    std::function<long(long records)> next_number;  // the number the next record takes
+    std::function<void(long bottom)> load;          // the page ending with record bottom
+    // With the log's count, before the page is brought to the last record: what the next
+    // form starts from, read at the point where it always was (a record written keeps the
+    // unused bytes of the record read last, so the reads keep their order).
+    std::function<void(long records)> prepare = nullptr;
+    // One record: its form drawn and typed, then the record written and true; false on Esc.
+    // page.records is the log's count while it runs.
+    std::function<bool(long number)> add_one;
+    // After a record is written, the help area blanked: the form's rows blanked for the
+    // next one (the entry line when not given).
+    std::function<void()> clear_form = nullptr;
+};
+
+// Adds records until Esc or a full book: the command's title, the help area blanked; then
+// for each record the page brought to the log's last record (keep_last_record_shown), the
+// full-book notice (book_is_full), the book's form (add_one). Paging goes on afterwards from
+// a page ending at the last record; the cursor is hidden.
+template <typename Slot>
+void add_records(Console& console, MessageLine& message, const BrowseFrame& frame, LogPage<Slot>& page,
+                 const RecordAdding& adding) {
+    show_command_title(console, frame, adding.title_column, adding.title);
+    console.set_colour(colour::normal);
+    clear_help_area(console, frame);
+    long& n = page.records;
+    bool written = false;  // a record was just written: the page shows it first
+    for (;;) {
+        n = adding.count();
+        if (adding.prepare) adding.prepare(n);
+        keep_last_record_shown(console, page, written, adding.load);
+        if (written) {
+            written = false;
+            continue;
+        }
+        const long number = adding.next_number(n);
+        // Said with the page already showing the last record.
+        if (book_is_full(console, message, number, adding.full_notice, adding.full_column)) break;
+        if (!adding.add_one(number)) break;
+        clear_help_area(console, frame);
+        if (adding.clear_form)
+            adding.clear_form();
+        else
+            blank_row_keeping_cursor(console, browse_layout::entry_row);
+        written = true;
+    }
+    page.base = n - page.size();
+    console.show_cursor(false);
+}
+
 // The help lines of a book's commands and of F10, which every book has: back to the main
 // menu, on the lowest help row.
 template <typename Book>
@@ -263,7 +342,7 @@ struct Browser {
 
     std::vector<HelpLine> helps() const { return help_lines(frame, commands); }
     void draw_title(Console& console) const {
-        console.write_at(browse_layout::title_row, frame.title_column, browse_layout::title_colour, frame.title);
+        console.write_at(browse_layout::title_row, frame.title_column, colour::title, frame.title);
     }
     // The whole browse screen: page rows and help cleared, title, help, the last page.
     void show(Console& console) const {

@@ -67,13 +67,14 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 
 constexpr unsigned char shade_char = medium_shade;
-constexpr int shade_colour = 6;
-constexpr int typed_colour = 15;
-constexpr int message_colour = 13;
+constexpr int shade_colour = colour::prompt;
+constexpr int typed_colour = colour::highlight;
+constexpr int message_colour = colour::message;
 constexpr int message_row = 18;
 
 // The message flag ("Y" while a message is on row 18).

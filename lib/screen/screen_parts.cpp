@@ -1,10 +1,12 @@
 #include "screen/screen_parts.h"
 
+#include <algorithm>
+
 #include "core/numbers.h"
 
 void draw_bar(Console& console, int row, int first, int last, unsigned char ch) {
     if (last < first) return;
-    console.write_at(row, first, 1, std::string(static_cast<size_t>(last - first + 1), static_cast<char>(ch)));
+    console.write_at(row, first, colour::bar, std::string(static_cast<size_t>(last - first + 1), static_cast<char>(ch)));
 }
 
 void write_keeping_cursor(Console& console, int row, int column, int colour, std::string_view text) {
@@ -25,10 +27,12 @@ void blank_rows(Console& console, int first, int last, int width) {
     }
 }
 
+int centred_column(std::string_view text) {
+    return std::max(1, (screen_columns - static_cast<int>(text.size())) / 2 + 1);
+}
+
 void write_number_at(Console& console, int row, int column, int colour, std::string_view picture, double value) {
     console.move_cursor(row, column);
     console.set_colour(colour);
     console.write_number(format_picture(picture, value));
 }
-
-

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/texts.h"
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 
@@ -13,8 +14,7 @@ constexpr unsigned char upper_half_block = 223;  // the bar of row 1
 constexpr unsigned char lower_half_block = 220;  // the bar of row 19
 constexpr unsigned char double_rule = 205;       // column underlines
 
-
-// Columns first..last of a row in character ch, colour 1.
+// Columns first..last of a row in character ch, in the bar colour.
 void draw_bar(Console& console, int row, int first, int last, unsigned char ch);
 // A text somewhere else on the screen while the cursor (and colour) stay where they are.
 void write_keeping_cursor(Console& console, int row, int column, int colour, std::string_view text);
@@ -22,6 +22,8 @@ void write_keeping_cursor(Console& console, int row, int column, int colour, std
 void blank_row_keeping_cursor(Console& console, int row);
 // Blanks rows first..last, width columns each (79 on rows 24 and 25, which would scroll).
 void blank_rows(Console& console, int first, int last, int width);
+// The column from which a text stands in the middle of the 80 (column 1 for a longer one).
+int centred_column(std::string_view text);
 // A number through its picture at a position, in a colour.
 void write_number_at(Console& console, int row, int column, int colour, std::string_view picture, double value);
 
