@@ -1242,4 +1242,230 @@ TEST_F(FieldTest, YesNoQuestionShowsAShadedCellWithTheCursorOnIt) {
     EXPECT_TRUE(cursor_visible());
 }
 
+// ---- Options of the vehicle manager's and the drive setup's fields ----
+
+// The vehicle name: eight of "0"-"9", "-", "A"-"Z", lower case taken as capitals.
+Field name_field() {
+    Field f = text_field(16, 22, 8, 9);
+    f.accepted = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    f.capitals = true;
+    f.enter = EnterKey::writes_unless_empty;
+    f.message = "* INVALID CHARACTER - VALID CHARACTERS ARE:  0-9, -, A-Z (CAPS) *";
+    return f;
+}
+
+// The beginning odometer: six digits, the point, one digit, no way to cancel.
+Field odometer_field(EnterKey enter) {
+    Field f = decimal_field(9, 30, 6, 1, 14);
+    f.completes_when_full = false;
+    f.enter = enter;
+    f.esc_refused = true;
+    f.full_backspace_keeps_cursor_hidden = true;
+    return f;
+}
+
+TEST_F(FieldTest, AMessageLineOnAnotherRowInItsOwnColour) {
+    line.row = 19;
+    line.colour = 7;
+    con.move_cursor(18, 22);
+    show_message(con, line, "* INVALID *", 9);
+    EXPECT_EQ(cells(19, 9, 19), "* INVALID *");
+    EXPECT_EQ(colours(19, 9, 19), "77777777777");
+    EXPECT_TRUE(message_row_blank());  // row 18 untouched
+    EXPECT_EQ(con.cursor_row(), 18);
+    EXPECT_EQ(cursor_column(), 22);
+    clear_message(con, line);
+    EXPECT_EQ(cells(19, 1, 80), std::string(80, ' '));
+    EXPECT_FALSE(line.shown);
+}
+
+TEST_F(FieldTest, AStandingMessageOutlivesTheNextKeyAndABlankedRowLeavesNoTail) {
+    line.blanks_row_first = true;
+    show_standing_message(con, line, "* VEHICLE ALREADY EXISTS - PLEASE ENTER A NEW NAME *", 9);
+    EXPECT_FALSE(line.shown);
+    clear_message(con, line);  // what the next key does
+    EXPECT_TRUE(message_shown("* VEHICLE ALREADY EXISTS", 9));
+    show_standing_message(con, line, "* REPORT IS RESERVED *", 9);
+    EXPECT_EQ(message_row_text(), std::string(8, ' ') + "* REPORT IS RESERVED *" + std::string(50, ' '));
+    EXPECT_EQ(con.beeps(), 2);
+}
+
+struct NameCase {
+    std::string name;
+    std::vector<std::string> keys;
+    std::optional<FieldResult> result;
+    std::string cells;  // columns 22-29
+    bool refused;       // the message stands and one beep sounded for it
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+struct NameFieldTable : FieldTest, ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameFieldTable, TakesItsOwnCharactersAsCapitals) {
+    const NameCase& c = GetParam();
+    Field f = name_field();
+    draw_mask(con, f);
+    keys(c.keys);
+    std::string buffer;
+    EXPECT_EQ(enter(f, buffer), c.result);
+    EXPECT_EQ(cells(16, 22, 29), c.cells);
+    EXPECT_EQ(message_shown(f.message, 9), c.refused);
+    EXPECT_EQ(con.beeps(), c.refused ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NameFieldTable,
+    ::testing::Values(
+        NameCase{"lower_case_as_capitals", {"v", "a", "n", "-", "2", "\r"}, FieldResult::written, "VAN-2###", false},
+        NameCase{"enter_in_the_empty_field_refused", {"\r"}, std::nullopt, "########", true},
+        NameCase{"point_refused", {"A", "."}, std::nullopt, "A#######", true},
+        NameCase{"blank_refused", {" "}, std::nullopt, "########", true},
+        NameCase{"function_key_refused", {keys::f1}, std::nullopt, "########", true},
+        NameCase{"brace_refused", {"{"}, std::nullopt, "########", true},
+        NameCase{"one_character_written", {"7", "\r"}, FieldResult::written, "7#######", false},
+        NameCase{"esc_cancels", {"A", "\x1b"}, FieldResult::cancelled, "A#######", false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+TEST_F(FieldTest, AnExitCharacterEndsTheFieldWhateverItHolds) {
+    Field f = name_field();
+    f.exit_char = '@';
+    type("AB@");
+    std::string buffer;
+    EXPECT_EQ(enter(f, buffer), FieldResult::exit_char);
+    EXPECT_EQ(buffer, "AB");
+    EXPECT_TRUE(cursor_visible());
+    EXPECT_EQ(con.beeps(), 0);
+    // Without the option "@" is a refused character.
+    Field plain = name_field();
+    type("@");
+    std::string other;
+    EXPECT_EQ(enter(plain, other), std::nullopt);
+    EXPECT_TRUE(message_shown(plain.message, 9));
+}
+
+TEST_F(FieldTest, RefusedEscAndBackspaceAreInvalidCharacters) {
+    Field f = text_field(18, 22, 1, 9);
+    f.accepted = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    f.esc_refused = true;
+    f.backspace_refused = true;
+    f.enter = EnterKey::refused;
+    f.message = "* INVALID *";
+    for (const std::string& key : {keys::esc, keys::backspace, keys::enter}) {
+        SCOPED_TRACE(::testing::PrintToString(key));
+        ScriptedTerminal keyboard({key});
+        Console console(keyboard);
+        MessageLine own;
+        std::string buffer;
+        EXPECT_THROW(enter_field(console, own, f, buffer, false), ScriptEnded);
+        EXPECT_EQ(screen_row_text(console.screen, 18).substr(8, 11), "* INVALID *");
+        EXPECT_EQ(console.beeps(), 1);
+        EXPECT_TRUE(console.screen.cursor_visible);
+    }
+}
+
+TEST_F(FieldTest, OwnMaskAndEchoColoursAndABeepOnCompletion) {
+    Field f = text_field(18, 22, 1, 9);
+    f.mask_colour = 7;
+    f.echo_colour = 7;
+    f.completes_when_full = true;
+    draw_mask(con, f);
+    EXPECT_EQ(cells(18, 22, 22), "#");
+    EXPECT_EQ(colours(18, 22, 22), "7");
+    type("C");
+    std::string buffer;
+    EXPECT_EQ(enter(f, buffer), FieldResult::completed);
+    EXPECT_EQ(cells(18, 22, 22), "C");
+    EXPECT_EQ(colours(18, 22, 22), "7");
+    EXPECT_EQ(con.beeps(), 1);
+    EXPECT_FALSE(cursor_visible());
+}
+
+TEST_F(FieldTest, AnOdometerWithoutCancelWaitsForEnterWhenFull) {
+    Field f = odometer_field(EnterKey::writes_when_full);
+    draw_mask(con, f);
+    type("12");
+    keys({keys::esc, "\r"});  // both refused: the odometer cannot be left before it is full
+    std::string buffer;
+    EXPECT_EQ(enter(f, buffer), std::nullopt);
+    EXPECT_TRUE(message_shown("* INVALID CHARACTER *", 14));
+    EXPECT_EQ(con.beeps(), 2);
+    EXPECT_EQ(buffer, "12");
+
+    type("34567");
+    keys({"\r"});
+    EXPECT_EQ(enter(f, buffer), FieldResult::written);
+    EXPECT_EQ(buffer, "123456.7");
+    EXPECT_EQ(cells(9, 30, 37), "123456.7");
+}
+
+TEST_F(FieldTest, BackspaceInAFullOdometerKeepsTheCursorHiddenUntilThePointGoes) {
+    Field f = odometer_field(EnterKey::writes_when_full);
+    draw_mask(con, f);
+    type("1234567");
+    keys({keys::backspace});
+    std::string buffer;
+    EXPECT_EQ(enter(f, buffer), std::nullopt);
+    EXPECT_EQ(buffer, "123456.");
+    EXPECT_EQ(cursor_column(), 37);
+    EXPECT_FALSE(cursor_visible());
+    keys({keys::backspace});
+    EXPECT_EQ(enter(f, buffer), std::nullopt);
+    EXPECT_EQ(buffer, "12345");
+    EXPECT_EQ(cells(9, 30, 37), "12345#.#");
+    EXPECT_EQ(cursor_column(), 35);
+    EXPECT_TRUE(cursor_visible());
+}
+
+TEST_F(FieldTest, AnOldValueOnScreenIsKeptByAnEarlyEnterOrWipedByTheFirstDigit) {
+    Field f = odometer_field(EnterKey::writes_when_full_else_keeps);
+    con.write_at(9, 30, 15, "000100.0");
+    type("12");
+    keys({"\r"});
+    std::string buffer;
+    EXPECT_EQ(enter(f, buffer), FieldResult::kept);
+    EXPECT_FALSE(cursor_visible());
+    // Without the wipe the digits overwrite the old value from the start and its rest stays.
+    EXPECT_EQ(cells(9, 30, 37), "120100.0");
+    f.wipes_shown_value = true;
+    type("5");
+    std::string wiped;
+    EXPECT_EQ(enter(f, wiped), std::nullopt);
+    EXPECT_EQ(cells(9, 30, 37), "5#####.#");
+    EXPECT_EQ(colours(9, 30, 37), "F66666F6");
+    EXPECT_EQ(cursor_column(), 31);
+}
+
+TEST_F(FieldTest, TypedAndRemovedHooksFollowTheLength) {
+    Field f = odometer_field(EnterKey::writes_when_full);
+    std::vector<std::string> seen;
+    f.on_typed = [&](int length) { seen.push_back("+" + std::to_string(length)); };
+    f.on_removed = [&](int length) { seen.push_back("-" + std::to_string(length)); };
+    type("123456");
+    keys({"x", keys::backspace, keys::backspace});
+    std::string buffer;
+    EXPECT_EQ(enter(f, buffer), std::nullopt);
+    EXPECT_EQ(seen, (std::vector<std::string>{"+1", "+2", "+3", "+4", "+5", "+7", "-5", "-4"}));
+}
+
+TEST_F(FieldTest, AYesNoQuestionWithTwoBeepsItsOwnMessageAndClearedAtTheNextKey) {
+    YesNoQuestion q;
+    q.row = 16;
+    q.column = 30;
+    q.message_column = 9;
+    q.message = "* INVALID CHARACTER *";
+    q.refusal_beeps = 2;
+    q.next_key_clears = true;
+    keys({"x"});
+    EXPECT_THROW(ask_yes_no(con, line, q), ScriptEnded);
+    EXPECT_EQ(con.beeps(), 2);
+    EXPECT_TRUE(message_shown("* INVALID CHARACTER *", 9));
+    EXPECT_EQ(cursor_column(), 30);
+    keys({"N"});
+    EXPECT_EQ(ask_yes_no(con, line, q), 'N');
+    EXPECT_TRUE(message_row_blank());
+    EXPECT_EQ(cells(16, 30, 30), "N");
+    EXPECT_EQ(con.beeps(), 2);
+}
+
 }  // namespace

@@ -131,10 +131,14 @@ std::string Console::read_key() {
 }
 
 char Console::wait_key() {
+    return wait_key_code()[0];  // an extended key gives character 0; its scan character is dropped
+}
+
+std::string Console::wait_key_code() {
     present();
     std::string key;
     while (key.empty()) key = terminal_.next_key(true);
-    return key[0];  // an extended key gives character 0; its scan character is dropped
+    return key;
 }
 
 void Console::flush_keys() { terminal_.discard_keys(); }

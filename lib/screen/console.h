@@ -126,6 +126,8 @@ public:
     // Keyboard
     std::string read_key();
     char wait_key();
+    // Waits like wait_key, but gives the whole key code (a function key's scan character too).
+    std::string wait_key_code();
     void flush_keys();
     void beep();
     // A counting-loop pause of the timed displays: loops 3000 is about 2 s, 4000 about 3 s.

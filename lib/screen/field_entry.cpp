@@ -2,17 +2,41 @@
 
 #include <utility>
 
-namespace {
+#include "screen/keys.h"
 
-constexpr char esc_key = 27;
-constexpr char enter_key = 13;
-constexpr char backspace_key = 8;
-constexpr char tab_key = 9;
+namespace {
 
 const char* const invalid_date = "* INVALID DATE *";
 const char* const invalid_character = "* INVALID CHARACTER *";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A key as a field sees it: what it is, and the character of an ordinary one. Every other
+// key has the character 0, so that a key a field does not use is refused like any
+// character it does not take.
+struct FieldKey {
+    Key key;
+    char ch;
+};
+
+FieldKey field_key(const std::string& code) {
+    const Key key = classify_key(code);
+    return {key, key == Key::character ? code[0] : '\0'};
+}
+
+FieldKey wait_field_key(Console& console) { return field_key(console.wait_key_code()); }
+
+FieldKey poll_field_key(Console& console) {
+    std::string code;
+    while (code.empty()) code = console.read_key();
+    return field_key(code);
+}
+
+// Esc and Backspace as the field takes them: their own keys, or refused characters.
+bool is_esc(const Field& field, const FieldKey& k) { return k.key == Key::esc && !field.esc_refused; }
+bool is_backspace(const Field& field, const FieldKey& k) {
+    return k.key == Key::backspace && !field.backspace_refused;
+}
 
 // A drawing hook may move the cursor, hide it or change the colour; the field it
 // interrupts carries on exactly where it was.
@@ -66,9 +90,9 @@ void put_cell(Console& console, int row, int column, unsigned char ch, int colou
 void draw_mask_cell(Console& console, const Field& field, int index) {
     char separator = separator_at(field, index);
     if (separator != 0)
-        put_cell(console, field.row, field_cell_column(field, index), separator, typed_colour);
+        put_cell(console, field.row, field_cell_column(field, index), separator, field.echo_colour);
     else
-        put_cell(console, field.row, field_cell_column(field, index), shade_char, shade_colour);
+        put_cell(console, field.row, field_cell_column(field, index), shade_char, field.mask_colour);
 }
 
 // The mask from a value index to the end of the field, the drawn-only cell included when
@@ -77,7 +101,7 @@ void draw_mask_from(Console& console, const Field& field, int first_index) {
     for (int i = first_index; i < value_width(field); ++i) draw_mask_cell(console, field, i);
     if (field.drawn_cell > 0 && field.drawn_cell > first_index)
         put_cell(console, field.row, field.column + field.drawn_cell - 1,
-                 static_cast<unsigned char>(field.drawn_char), typed_colour);
+                 static_cast<unsigned char>(field.drawn_char), field.echo_colour);
 }
 
 void place_cursor(Console& console, const Field& field, const std::string& buffer) {
@@ -90,7 +114,7 @@ void place_cursor(Console& console, const Field& field, const std::string& buffe
 void echo_last(Console& console, const Field& field, const std::string& buffer) {
     int index = static_cast<int>(buffer.size()) - 1;
     put_cell(console, field.row, field_cell_column(field, index),
-             static_cast<unsigned char>(buffer.back()), typed_colour);
+             static_cast<unsigned char>(buffer.back()), field.echo_colour);
 }
 
 // Takes the last character back and shades its cell; an automatic separator takes the
@@ -160,6 +184,11 @@ std::optional<char> accepted_char(const Field& field, int index, char key, bool 
         return key;
     }
     case FieldKind::text: {
+        if (field.capitals && key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+        if (!field.accepted.empty()) {
+            if (key != 0 && field.accepted.find(key) != std::string::npos) return key;
+            return std::nullopt;
+        }
         unsigned char u = static_cast<unsigned char>(key);
         if (u >= 0x20 && u <= 0x7A) return key;
         return std::nullopt;
@@ -189,27 +218,46 @@ void update_text_committed(const Field& field, const std::string& buffer, std::s
 
 // ---- Message line ----
 
-void write_message(Console& console, MessageLine& line, std::string_view text, int column,
-                   int colour) {
+namespace {
+
+void blank_message_row(Console& console, const MessageLine& line) {
+    console.move_cursor(line.row, 1);
+    console.write_text(std::string(screen_columns, ' '));
+}
+
+void draw_message(Console& console, const MessageLine& line, std::string_view text, int column,
+                  std::optional<int> colour) {
     SavedCursor saved(console);
-    console.move_cursor(message_row, column);
-    console.set_colour(colour);
+    if (line.blanks_row_first) blank_message_row(console, line);
+    console.move_cursor(line.row, column);
+    console.set_colour(colour.value_or(line.colour));
     console.write_text(text);
     console.new_line();
+}
+
+}  // namespace
+
+void write_message(Console& console, MessageLine& line, std::string_view text, int column,
+                   std::optional<int> colour) {
+    draw_message(console, line, text, column, colour);
     line.shown = true;
 }
 
 void show_message(Console& console, MessageLine& line, std::string_view text, int column,
-                  int colour) {
+                  std::optional<int> colour) {
     console.beep();
     write_message(console, line, text, column, colour);
+}
+
+void show_standing_message(Console& console, MessageLine& line, std::string_view text, int column) {
+    console.beep();
+    draw_message(console, line, text, column, std::nullopt);
 }
 
 void clear_message(Console& console, MessageLine& line) {
     if (!line.shown) return;
     SavedCursor saved(console);
-    console.move_cursor(message_row, 1);
-    console.write_text(std::string(screen_columns, ' '));
+    blank_message_row(console, line);
     line.shown = false;
 }
 
@@ -287,6 +335,30 @@ int date_check(std::string_view typed) {
 
 // ---- Entry mode ----
 
+namespace {
+
+bool enter_writes(const Field& field, const std::string& buffer) {
+    switch (field.enter) {
+    case EnterKey::refused: return false;
+    case EnterKey::writes: return true;
+    case EnterKey::writes_when_full:
+    case EnterKey::writes_when_full_else_keeps: return is_full(field, buffer);
+    case EnterKey::writes_unless_empty: return !buffer.empty();
+    }
+    return false;
+}
+
+// Backspace with something typed: the last character (and a separator before it) goes.
+void take_back(Console& console, const Field& field, std::string& buffer) {
+    const bool was_full = is_full(field, buffer);
+    remove_last(console, field, buffer);
+    place_cursor(console, field, buffer);
+    if (!(was_full && field.full_backspace_keeps_cursor_hidden)) console.show_cursor(true);
+    run_hook(console, field.on_removed, static_cast<int>(buffer.size()));
+}
+
+}  // namespace
+
 FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
                         std::string& buffer, bool first_in_form) {
     const int width = value_width(field);
@@ -295,15 +367,17 @@ FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
     notify_position(console, field, buffer);
 
     for (;;) {
-        console.set_colour(typed_colour);
-        char key = console.wait_key();
+        console.set_colour(field.echo_colour);
+        const FieldKey k = wait_field_key(console);
         clear_message(console, line);
 
-        if (key == esc_key) {
+        if (is_esc(field, k)) {
             console.show_cursor(false);
             return FieldResult::cancelled;
         }
-        if (key == backspace_key) {
+        if (field.exit_char != 0 && k.key == Key::character && k.ch == field.exit_char)
+            return FieldResult::exit_char;
+        if (is_backspace(field, k)) {
             if (buffer.empty()) {
                 if (first_in_form) {
                     console.beep();
@@ -311,17 +385,18 @@ FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
                 }
                 return FieldResult::back;
             }
-            remove_last(console, field, buffer);
-            place_cursor(console, field, buffer);
-            console.show_cursor(true);
+            take_back(console, field, buffer);
             notify_position(console, field, buffer);
             continue;
         }
         const bool full = is_full(field, buffer);
-        if (key == enter_key && (field.enter == EnterKey::writes ||
-                                 (field.enter == EnterKey::writes_when_full && full))) {
+        if (k.key == Key::enter && enter_writes(field, buffer)) {
             console.show_cursor(false);
             return FieldResult::written;
+        }
+        if (k.key == Key::enter && field.enter == EnterKey::writes_when_full_else_keeps) {
+            console.show_cursor(false);
+            return FieldResult::kept;
         }
         if (full) {
             // A full field that waits for Enter takes nothing more.
@@ -329,7 +404,7 @@ FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
             console.show_cursor(false);
             continue;
         }
-        if (key == tab_key && field.tab_completes) {
+        if (k.key == Key::tab && field.tab_completes) {
             if (field.tab_value.empty())
                 buffer.resize(static_cast<size_t>(width), ' ');
             else
@@ -338,31 +413,33 @@ FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
             return FieldResult::completed;
         }
         const int index = static_cast<int>(buffer.size());
-        std::optional<char> c = accepted_char(field, index, key, true);
+        std::optional<char> c = accepted_char(field, index, k.ch, true);
         if (!c) {
             refuse(console, line, field, index);
             continue;
         }
         buffer += *c;
+        if (field.wipes_shown_value && buffer.size() == 1) draw_mask_from(console, field, 1);
         echo_last(console, field, buffer);
 
         if (field.kind == FieldKind::date) {
-            int take_back = date_check(buffer);
-            if (take_back > 0) {
+            int taken = date_check(buffer);
+            if (taken > 0) {
                 show_message(console, line, field.message, field.message_column);
-                for (int i = 0; i < take_back; ++i) remove_last(console, field, buffer);
+                for (int i = 0; i < taken; ++i) remove_last(console, field, buffer);
                 place_cursor(console, field, buffer);
                 continue;
             }
         }
         if (char separator = separator_at(field, static_cast<int>(buffer.size())))
             buffer += separator;
+        run_hook(console, field.on_typed, static_cast<int>(buffer.size()));
         notify_position(console, field, buffer);
 
         if (is_full(field, buffer)) {
             console.show_cursor(false);
-            if (field.completes_when_full) return FieldResult::completed;
             if (field.beep_when_full) console.beep();
+            if (field.completes_when_full) return FieldResult::completed;
             continue;
         }
         place_cursor(console, field, buffer);
@@ -403,7 +480,10 @@ FieldResult run_entry_form(Console& console, MessageLine& line, const std::vecto
             run_hook(console, field.on_leave, result);
             --i;
             // A finished field never ends with a separator, so this takes one character.
-            if (!values[i].empty()) remove_last(console, fields[i], values[i]);
+            if (!values[i].empty()) {
+                remove_last(console, fields[i], values[i]);
+                run_hook(console, fields[i].on_removed, static_cast<int>(values[i].size()));
+            }
             run_hook(console, fields[i].on_enter);
             break;
         case FieldResult::written:
@@ -438,39 +518,33 @@ FieldResult change_field(Console& console, MessageLine& line, const Field& field
     restart();
 
     for (;;) {
-        console.set_colour(typed_colour);
-        std::string key;
-        while (key.empty()) key = console.read_key();
+        console.set_colour(field.echo_colour);
+        const FieldKey k = poll_field_key(console);
         clear_message(console, line);
-        const char ch = key[0];
-        // The extended-key memory: the scan character of this key, when it is one.
-        const char scan = (ch == 0 && key.size() >= 2) ? key[1] : 0;
 
-        if (ch == esc_key || ch == enter_key) {
+        if (is_esc(field, k) || k.key == Key::enter) {
             if (!field.keep_cursor_on_leave) console.show_cursor(false);
-            return ch == esc_key ? FieldResult::cancelled : FieldResult::finished;
+            return k.key == Key::enter ? FieldResult::finished : FieldResult::cancelled;
         }
         const bool full = is_full(field, buffer);
-        if (ch == backspace_key && backspace_works) {
+        if (is_backspace(field, k) && backspace_works) {
             // Completed codes are kept as they are; only Home, Enter or Esc leave them.
             if (buffer.empty() || (full && field.kind != FieldKind::text)) {
                 console.beep();
                 continue;
             }
-            remove_last(console, field, buffer);
+            take_back(console, field, buffer);
             update_text_committed(field, buffer, committed);
-            place_cursor(console, field, buffer);
-            console.show_cursor(true);
             notify_position(console, field, buffer);
             continue;
         }
-        if (scan == 'G') {
+        if (k.key == Key::home) {
             if (!first_in_form) return FieldResult::previous;
             console.beep();
             restart();
             continue;
         }
-        if (scan == 'O' && !(full && field.kind != FieldKind::text)) {
+        if (k.key == Key::end && !(full && field.kind != FieldKind::text)) {
             if (!last_in_form) return FieldResult::next;
             console.beep();
             restart();
@@ -484,7 +558,7 @@ FieldResult change_field(Console& console, MessageLine& line, const Field& field
         if (field.kind != FieldKind::text) committed.clear();
 
         const int index = static_cast<int>(buffer.size());
-        std::optional<char> c = accepted_char(field, index, ch, false);
+        std::optional<char> c = accepted_char(field, index, k.ch, false);
         if (!c) {
             // The text is unchanged, and so is its committed value: a description typed
             // on an earlier visit of the field stays in force.
@@ -504,13 +578,14 @@ FieldResult change_field(Console& console, MessageLine& line, const Field& field
         if (char separator = separator_at(field, static_cast<int>(buffer.size())))
             buffer += separator;
         update_text_committed(field, buffer, committed);
+        run_hook(console, field.on_typed, static_cast<int>(buffer.size()));
 
         if (static_cast<int>(buffer.size()) >= width) {
             if (field.kind != FieldKind::text) committed = buffer;
             console.show_cursor(false);
             notify_position(console, field, buffer);
-            if (field.completes_when_full) return FieldResult::completed;
             if (field.beep_when_full) console.beep();
+            if (field.completes_when_full) return FieldResult::completed;
             continue;
         }
         place_cursor(console, field, buffer);
@@ -570,17 +645,28 @@ std::vector<std::string> kept_or_committed(const std::vector<std::string>& old_v
 // ---- Yes/no question ----
 
 char ask_yes_no(Console& console, MessageLine& line, int row, int column, int message_column) {
+    YesNoQuestion question;
+    question.row = row;
+    question.column = column;
+    question.message_column = message_column;
+    return ask_yes_no(console, line, question);
+}
+
+char ask_yes_no(Console& console, MessageLine& line, const YesNoQuestion& q) {
     for (;;) {
-        put_cell(console, row, column, shade_char, shade_colour);
-        console.move_cursor(row, column);
+        put_cell(console, q.row, q.column, shade_char, shade_colour);
+        console.move_cursor(q.row, q.column);
         console.show_cursor(true);
         console.set_colour(typed_colour);
-        char key = console.wait_key();
-        if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
-            console.write_text(std::string_view(&key, 1));
+        const FieldKey k = wait_field_key(console);
+        if (q.next_key_clears) clear_message(console, line);
+        if (k.key == Key::character &&
+            (k.ch == 'Y' || k.ch == 'y' || k.ch == 'N' || k.ch == 'n')) {
+            console.write_text(std::string_view(&k.ch, 1));
             console.show_cursor(false);
-            return key;
+            return k.ch;
         }
-        show_message(console, line, "* Y OR N *", message_column);
+        for (int i = 1; i < q.refusal_beeps; ++i) console.beep();
+        show_message(console, line, q.message, q.message_column);
     }
 }

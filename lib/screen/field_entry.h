@@ -8,8 +8,8 @@
 //  - entry mode (a new record): run_entry_form visits the fields in order with enter_field;
 //    Backspace in an empty field walks back into the previous one, Esc abandons the form,
 //    and the form is written with Enter in the field that writes it (the comments of a
-//    fill-up, the codes of a maintenance record). Keys are read with wait_key, so a
-//    function or cursor key arrives as character 0 and is refused like any character.
+//    fill-up, the codes of a maintenance record). Keys are waited for (wait_key_code) and
+//    classified (screen/keys.h); a function or cursor key is refused like any character.
 //  - change mode (an existing record): the old values stay on screen; run_change_form (or
 //    change_field directly) polls read_key; Home and End move between fields, Enter ends
 //    the edit from any field, Esc abandons it, and a field's new value counts only once the
@@ -77,32 +77,47 @@ constexpr int typed_colour = colour::highlight;
 constexpr int message_colour = colour::message;
 constexpr int message_row = 18;
 
-// The message flag ("Y" while a message is on row 18).
+// The message line and its flag ("Y" while a message stands that the next key clears).
+// Row 18 in colour 13 unless the program's screen says otherwise.
 struct MessageLine {
     bool shown = false;
+    int row = message_row;
+    int colour = message_colour;  // the drive setup, which sets no colours, writes in 7
+    // Each message first blanks the whole row, so that a longer one before it leaves no tail
+    // (the vehicle name's messages differ in length and do not all vanish at the next key).
+    bool blanks_row_first = false;
 };
 
-// Beep, then the message at row 18 from the column (in colour 13 unless told otherwise);
-// the flag is set and the cursor and colour are left as they were.
+// Beep, then the message on the line's row from the column (in the line's colour unless
+// told otherwise); the flag is set and the cursor and colour are left as they were.
 void show_message(Console& console, MessageLine& line, std::string_view text, int column,
-                  int colour = message_colour);
+                  std::optional<int> colour = std::nullopt);
 // The same without the beep (notices such as "* PRINTING FUEL-LOG FORM - PLEASE WAIT *").
 void write_message(Console& console, MessageLine& line, std::string_view text, int column,
-                   int colour = message_colour);
-// When a message is shown: row 18 blanked, flag cleared, cursor and colour kept.
+                   std::optional<int> colour = std::nullopt);
+// Beep and a message that the next key leaves standing (the flag is not set): it stays
+// until another message replaces it or the caller clears the line ("* VEHICLE NOT FOUND -
+// PLEASE ENTER AGAIN *" while the name is typed again).
+void show_standing_message(Console& console, MessageLine& line, std::string_view text, int column);
+// When a message is shown: the row blanked, flag cleared, cursor and colour kept.
 void clear_message(Console& console, MessageLine& line);
 
 enum class FieldKind { date, decimal, flag, code, text, digits };
 
 // What a field (or a form) ended with. Entry mode gives completed, back, cancelled,
-// written; change mode gives completed, previous, next, finished, cancelled.
-enum class FieldResult { completed, back, cancelled, written, previous, next, finished };
+// written, and with the options below kept and exit_char; change mode gives completed,
+// previous, next, finished, cancelled.
+enum class FieldResult { completed, back, cancelled, written, previous, next, finished, kept, exit_char };
 
 // What Enter does in entry mode.
 enum class EnterKey {
     refused,          // a refused character like any other (beep and the field's message)
     writes,           // the form is written, whatever the field holds (the fuel comments)
-    writes_when_full  // written once every position is filled, refused before
+    writes_when_full,  // written once every position is filled, refused before
+    writes_unless_empty,  // written once something is typed, refused in the empty field
+    // Written when every position is filled; before that the result is kept: the field
+    // showed an old value, and it stays (the vehicle manager's changed odometer).
+    writes_when_full_else_keeps,
 };
 
 // A refused finished value: its message and the message's column on row 18.
@@ -161,12 +176,37 @@ struct Field {
     // Change mode: Home, End, Enter and Esc leave the cursor visible (the report options,
     // where only a completed field hides it).
     bool keep_cursor_on_leave = false;
+    // Text fields: the characters taken (empty: blank to "z"), and whether lower-case
+    // letters become capitals before the test (the vehicle name: "0"-"9", "-", "A"-"Z").
+    std::string accepted;
+    bool capitals = false;
+    // Esc and Backspace are refused characters instead of leaving or taking back (the
+    // beginning odometer cannot be cancelled; the drive letter takes only a capital).
+    bool esc_refused = false;
+    bool backspace_refused = false;
+    // Entry mode: a character that ends the field at once, whatever it holds, with result
+    // exit_char and the cursor as it is (the vehicle name's "@" for the global defaults).
+    char exit_char = 0;
+    // Entry mode over an old value on screen: the first character typed shades the rest of
+    // the field, as change mode does.
+    bool wipes_shown_value = false;
+    // Backspace in a full field leaves the cursor hidden (it shows again once a separator
+    // goes or another Backspace comes); otherwise every Backspace shows it.
+    bool full_backspace_keeps_cursor_hidden = false;
+    // The colour of the mask's shade, and of typed characters and separators.
+    int mask_colour = shade_colour;
+    int echo_colour = typed_colour;
 
     // ---- hooks (see the top of this file) ----
     std::function<void()> on_enter;
     std::function<void(FieldResult)> on_leave;
     std::function<void(int position)> on_position;
     std::function<std::optional<Refusal>(const std::string& value)> check;
+    // Any kind, both modes: a character was taken (length: the value's length after it and
+    // its separator), or a Backspace took characters back (also when a form's Backspace
+    // comes back into the field). Help lines that follow what is typed are drawn here.
+    std::function<void(int length)> on_typed;
+    std::function<void(int length)> on_removed;
 };
 
 // Makers with each kind's width, mask and message ("* INVALID DATE *", "* INVALID
@@ -241,3 +281,13 @@ std::vector<std::string> kept_or_committed(const std::vector<std::string>& old_v
 // is echoed and returned. Other keys beep and show "* Y OR N *" at message_column; that
 // message stays until the caller clears it.
 char ask_yes_no(Console& console, MessageLine& line, int row, int column, int message_column);
+
+// The same question with its options.
+struct YesNoQuestion {
+    int row = 1, column = 1;  // the answer cell
+    int message_column = 1;
+    std::string message = "* Y OR N *";
+    int refusal_beeps = 1;    // the vehicle manager's fuel-log question sounds two
+    bool next_key_clears = false;  // a refusal's message goes at the next key
+};
+char ask_yes_no(Console& console, MessageLine& line, const YesNoQuestion& question);
