@@ -196,7 +196,7 @@ NameOutcome run_name_prompt(TvehmgrState& s, Operation operation) {
     VehiclePrompt prompt(s.console, s.control, operation);
     prompt.global_key = s.mode == TvehmgrState::Mode::changing;
     NameOutcome outcome = run_name_prompt(prompt);
-    s.message = prompt.message;
+    s.message.shown = prompt.message.shown;
     s.field_width = 8;
     s.typed = prompt.typed;
     s.name_key = prompt.name_key;

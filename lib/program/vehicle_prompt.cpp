@@ -7,19 +7,28 @@
 
 namespace {
 
-constexpr char esc = 27;
-constexpr char enter = 13;
-constexpr char backspace = 8;
-
+// The prompt's screen: the name field on row 16 after its label, messages on row 18 from
+// column 9, help lines on rows 21 and 22 from column 2.
 constexpr int prompt_row = 16;
-constexpr int message_row = 18;
+constexpr int label_column = 2;
+constexpr int name_column = 22;
 constexpr int name_width = 8;
+constexpr int message_column = 9;
+constexpr int help_column = 2;
+constexpr int esc_help_row = 21;
+constexpr int enter_help_row = 22;
+constexpr int first_help_row = 21;
+constexpr int last_help_row = 24;
+
+// The vehicle list: slots 4-15 in the left column, 16-23 in the right one, from row 3.
+constexpr int list_row = 3;
+constexpr int left_list_column = 2;
+constexpr int right_list_column = 12;
+constexpr int last_left_slot = 15;
 
 constexpr int label_colour = 2;
 constexpr int prompt_colour = 6;
 constexpr int help_colour = 11;
-constexpr int message_colour = 13;
-constexpr int value_colour = 15;
 
 // REPORT.GAS and REPORT.MNT are the report files that every file report replaces, so a
 // vehicle of that name would lose its logs to the next report.
@@ -39,115 +48,67 @@ void clear_row_keeping_cursor(Console& console, int row) {
 void clear_help_lines(Console& console) {
     int saved_row = console.cursor_row(), saved_column = console.cursor_column();
     // 79 blanks: a character in column 80 of row 24 would scroll the screen.
-    for (int row = 21; row <= 24; ++row) write_blanks(console, row, screen_columns - 1);
+    for (int row = first_help_row; row <= last_help_row; ++row)
+        write_blanks(console, row, screen_columns - 1);
     console.move_cursor(saved_row, saved_column);
 }
 
 void help_line(Console& console, int row, std::string_view text) {
     int saved_row = console.cursor_row(), saved_column = console.cursor_column();
-    console.write_at(row, 2, help_colour, text);
+    console.write_at(row, help_column, help_colour, text);
     console.move_cursor(saved_row, saved_column);
 }
 
-void show_message(VehiclePrompt& p, std::string_view text, bool vanishes) {
-    int saved_row = p.console.cursor_row(), saved_column = p.console.cursor_column();
-    // A longer message before this one must not leave its tail on the line ("ME *").
-    write_blanks(p.console, message_row, screen_columns);
-    p.console.write_at(message_row, 9, message_colour, text);
-    p.console.beep();
-    if (vanishes) p.message.shown = true;
-    p.console.move_cursor(saved_row, saved_column);
-}
-
-void clear_message_if_pending(VehiclePrompt& p) {
-    if (!p.message.shown) return;
-    clear_row_keeping_cursor(p.console, message_row);
-    p.message.shown = false;
+// The answers to a typed name stay on the line while the name is typed again.
+void show_answer(VehiclePrompt& p, std::string_view text) {
+    show_standing_message(p.console, p.message, text, message_column);
 }
 
 void show_short_esc_line(Console& console, VehicleOperation operation) {
     clear_help_lines(console);
-    help_line(console, 21, texts_of(operation).short_esc);
+    help_line(console, esc_help_row, texts_of(operation).short_esc);
 }
 
 void show_typed_help_lines(Console& console, VehicleOperation operation) {
     // The "@" line is longer than the Enter line that replaces it.
     if (operation == VehicleOperation::change) clear_help_lines(console);
-    help_line(console, 21, texts_of(operation).long_esc);
-    help_line(console, 22, texts_of(operation).enter);
+    help_line(console, esc_help_row, texts_of(operation).long_esc);
+    help_line(console, enter_help_row, texts_of(operation).enter);
 }
 
-bool refused_name_character(char ch) {
-    return ch < '-' || ch > 'Z' || (ch > '9' && ch < 'A') || (ch > '-' && ch < '0');
-}
-
-// Takes the last character back and shades its cell again.
-void delete_name_character(VehiclePrompt& p) {
-    Console& c = p.console;
-    if (p.typed.size() == name_width) c.show_cursor(true);
-    if (p.typed.size() == 1) show_short_esc_line(c, p.operation);
-    p.typed.pop_back();
-    c.set_colour(prompt_colour);
-    c.move_cursor(0, c.cursor_column() - 1);
-    c.write_text(std::string(1, static_cast<char>(medium_shade)));
-    c.move_cursor(0, c.cursor_column() - 1);
-    c.set_colour(value_colour);
+// The eight-character name field: "0"-"9", "-" and "A"-"Z", lower case taken as capitals,
+// Enter once something is typed; "@" asks for the global defaults where they can be
+// changed. The help lines follow what is typed.
+Field name_field(VehiclePrompt& p) {
+    Field f = text_field(prompt_row, name_column, name_width, message_column);
+    f.accepted = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    f.capitals = true;
+    f.enter = EnterKey::writes_unless_empty;
+    f.message = "* INVALID CHARACTER - VALID CHARACTERS ARE:  0-9, -, A-Z (CAPS) *";
+    if (p.global_key) f.exit_char = '@';
+    f.on_typed = [&p](int) { show_typed_help_lines(p.console, p.operation); };
+    f.on_removed = [&p](int length) {
+        if (length == 0) show_short_esc_line(p.console, p.operation);
+    };
+    return f;
 }
 
 enum class FieldEnd { typed, cancelled, global_defaults };
 
-// The eight-character name field of row 16.
 FieldEnd run_name_field(VehiclePrompt& p) {
     Console& c = p.console;
     c.set_colour(prompt_colour);
-    c.move_cursor(prompt_row, 2);
+    c.move_cursor(prompt_row, label_column);
     c.flush_keys();
     c.write_line("ENTER VEHICLE NAME: ");
     p.message.shown = false;
     p.typed.clear();
-    c.move_cursor(prompt_row, 22);
-    c.show_cursor(true);
-    c.set_colour(prompt_colour);
-    c.write_text(std::string(name_width, static_cast<char>(medium_shade)));
-    c.move_cursor(prompt_row, 22);
-    c.show_cursor(true);
-    for (;;) {
-        c.set_colour(value_colour);
-        char ch = c.wait_key();
-        clear_message_if_pending(p);
-        if (ch == esc) {
-            c.show_cursor(false);
-            return FieldEnd::cancelled;
-        }
-        if (ch == '@' && p.global_key) return FieldEnd::global_defaults;
-        if (ch == enter && !p.typed.empty()) {
-            c.show_cursor(false);
-            return FieldEnd::typed;
-        }
-        if (ch == backspace) {
-            if (p.typed.empty())
-                c.beep();
-            else
-                delete_name_character(p);
-            continue;
-        }
-        if (p.typed.size() == name_width) {
-            c.beep();
-            c.show_cursor(false);
-            continue;
-        }
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        if (refused_name_character(ch)) {
-            show_message(p, "* INVALID CHARACTER - VALID CHARACTERS ARE:  0-9, -, A-Z (CAPS) *", true);
-            continue;
-        }
-        p.typed += ch;
-        c.write_text(std::string(1, ch));
-        show_typed_help_lines(c, p.operation);
-        if (p.typed.size() == name_width) {
-            c.beep();
-            c.show_cursor(false);
-        }
+    const Field field = name_field(p);
+    draw_mask(c, field);
+    switch (enter_field(c, p.message, field, p.typed, true)) {
+    case FieldResult::exit_char: return FieldEnd::global_defaults;
+    case FieldResult::written: return FieldEnd::typed;
+    default: return FieldEnd::cancelled;
     }
 }
 
@@ -171,13 +132,13 @@ const VehicleOperationTexts& texts_of(VehicleOperation operation) {
 
 void draw_vehicle_list(Console& console, RecordFile& control) {
     console.set_colour(label_colour);
-    int left_row = 3, right_row = 3;
+    int left_row = list_row, right_row = list_row;
     for (int slot : listed_slots(control)) {
         std::string name = read_control_record(control, slot).name;
-        if (slot <= 15)
-            console.move_cursor(left_row++, 2);
+        if (slot <= last_left_slot)
+            console.move_cursor(left_row++, left_list_column);
         else
-            console.move_cursor(right_row++, 12);
+            console.move_cursor(right_row++, right_list_column);
         // A name left by a damaged or edited file may hold control bytes.
         console.write_text(shown_text(name));
     }
@@ -185,7 +146,7 @@ void draw_vehicle_list(Console& console, RecordFile& control) {
 
 NameOutcome run_name_prompt(VehiclePrompt& p) {
     for (;;) {
-        clear_message_if_pending(p);
+        clear_message(p.console, p.message);
         FieldEnd end = run_name_field(p);
         clear_row_keeping_cursor(p.console, prompt_row);
         if (end == FieldEnd::global_defaults) return NameOutcome::global_defaults;
@@ -198,18 +159,18 @@ NameOutcome run_name_prompt(VehiclePrompt& p) {
         // The messages below stay while the name is typed again.
         if (p.operation == VehicleOperation::add) {
             if (p.name_key == reserved_vehicle_name) {
-                show_message(p, "* REPORT IS RESERVED - PLEASE ENTER A NEW NAME *", false);
+                show_answer(p, "* REPORT IS RESERVED - PLEASE ENTER A NEW NAME *");
             } else if (active_vehicle_named(p.control, p.name_key)) {
-                show_message(p, "* VEHICLE ALREADY EXISTS - PLEASE ENTER A NEW NAME *", false);
+                show_answer(p, "* VEHICLE ALREADY EXISTS - PLEASE ENTER A NEW NAME *");
             } else {
                 p.found_slot = lowest_free_slot(p.control);
                 if (p.found_slot != 0) return NameOutcome::found;
-                show_message(p, "* VEHICLE NOT FOUND - PLEASE ENTER AGAIN *", false);
+                show_answer(p, "* VEHICLE NOT FOUND - PLEASE ENTER AGAIN *");
             }
         } else {
             p.found_slot = find_vehicle(p.control, p.name_key);
             if (p.found_slot != 0) return NameOutcome::found;
-            show_message(p, "* VEHICLE NOT FOUND - PLEASE ENTER AGAIN *", false);
+            show_answer(p, "* VEHICLE NOT FOUND - PLEASE ENTER AGAIN *");
         }
         show_short_esc_line(p.console, p.operation);
     }

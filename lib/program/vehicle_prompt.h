@@ -20,7 +20,10 @@ enum class NameOutcome {
 
 struct VehiclePrompt {
     VehiclePrompt(Console& c, RecordFile& control_file, VehicleOperation op)
-        : console(c), control(control_file), operation(op) {}
+        : console(c), control(control_file), operation(op) {
+        // The answers to a name differ in length, and some outlive the next key.
+        message.blanks_row_first = true;
+    }
 
     Console& console;
     RecordFile& control;  // TML.CTL, open
