@@ -2,8 +2,8 @@
 // ends inside quotes, the line each row starts on, and what needs quoting.
 #include <gtest/gtest.h>
 
+#include "core/dates.h"
 #include "exchange/csv.h"
-#include "exchange/csv_dates.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar.h"
+#include "core/dates.h"
 #include "service/due_list.h"
 
 namespace {
@@ -246,6 +246,14 @@ TEST(Calendar, DatesThroughTheCenturyWindow) {
     EXPECT_EQ(add_months(date_of("08-31-99"), 6), (Date{2000, 2, 29}));
     EXPECT_EQ(add_months(date_of("03-31-24"), -1), (Date{2024, 2, 29}));
     EXPECT_EQ(date_text(Date{2000, 2, 29}), "02-29-00");
+    // The day after: over a month's end, a year's end, and from the 29th of February of a
+    // common year (which the date entry takes) to the 1st of March.
+    const std::pair<Date, Date> days_after[] = {
+        {{1999, 1, 30}, {1999, 1, 31}}, {{1999, 4, 30}, {1999, 5, 1}}, {{1999, 12, 31}, {2000, 1, 1}},
+        {{2000, 2, 28}, {2000, 2, 29}}, {{2000, 2, 29}, {2000, 3, 1}}, {{1999, 2, 28}, {1999, 3, 1}},
+        {{1999, 2, 29}, {1999, 3, 1}},
+    };
+    for (const auto& [day, next] : days_after) EXPECT_EQ(day_after(day), next) << date_text(day);
 }
 
 TEST(Calendar, TodayComesFromTheClockUnlessFixed) {

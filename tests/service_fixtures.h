@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar.h"
+#include "core/dates.h"
 #include "files/control_files.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar.h"
+#include "core/dates.h"
 #include "core/numbers.h"
 #include "files/control_files.h"
 #include "files/log_file.h"

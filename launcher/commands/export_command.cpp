@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/dates.h"
 #include "exchange/csv.h"
-#include "exchange/csv_dates.h"
 #include "exchange/log_csv.h"
 #include "exchange/travel_csv.h"
 #include "files/card_file.h"

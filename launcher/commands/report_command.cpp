@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "exchange/csv_dates.h"
+#include "core/dates.h"
 #include "core/errors.h"
 #include "files/log_file.h"
 #include "kinds.h"

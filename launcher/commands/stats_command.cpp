@@ -3,7 +3,6 @@
 
 #include "core/dates.h"
 #include "exchange/csv.h"
-#include "exchange/csv_dates.h"
 #include "exchange/log_csv.h"
 #include "files/cost_per_mile.h"
 #include "files/fuel_log_file.h"
@@ -21,23 +20,10 @@ struct VehicleStats {
 // that end on it (at the earliest 01-01-80, the first day two-digit years can name).
 std::string year_before(const std::string& date) {
     if (!valid_log_date(date)) return date;
-    int month = std::stoi(date.substr(0, 2)), day = std::stoi(date.substr(3, 2));
-    int year = window_year(std::stoi(date.substr(6, 2))) - 1;
-    auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && day == 29 && !leap(year)) day = 28;
-    int last = days[month - 1] + (month == 2 && leap(year) ? 1 : 0);
-    if (++day > last) {
-        day = 1;
-        if (++month > 12) {
-            month = 1;
-            ++year;
-        }
-    }
+    Date first = day_after(add_months(*parse_date_text(date), -12));
     // Two-digit years start in 1980: a year before that is the window's first day.
-    if (year < 1980) return "01-01-80";
-    auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
-    return two(month) + "-" + two(day) + "-" + two(year % 100);
+    if (first.year < 1980) return "01-01-80";
+    return date_text(first);
 }
 
 VehicleStats vehicle_stats(Session& session, const Vehicle& vehicle) {
@@ -96,8 +82,10 @@ std::string table(const std::vector<VehicleStats>& all) {
     std::vector<std::vector<std::string>> rows = {heads};
     for (const VehicleStats& s : all) {
         std::vector<std::string> row = row_of(s);
+        // assign, not = "-": g++ 12 takes the inlined copy of a literal here for an
+        // overlapping one and warns.
         for (std::string& cell : row)
-            if (cell.empty()) cell = "-";
+            if (cell.empty()) cell.assign(1, '-');
         rows.push_back(row);
     }
     std::vector<size_t> widths(heads.size(), 0);

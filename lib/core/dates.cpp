@@ -1,9 +1,67 @@
 #include "core/dates.h"
 
+#include <cctype>
 #include <cmath>
-#include <string>
+#include <cstdio>
+#include <ctime>
+#include <vector>
 
 #include "core/numbers.h"
+
+namespace {
+
+std::optional<Date> fixed_today;
+
+bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// A month and a day as the date field takes them: the 29th of February in any year.
+bool day_fits(int month, int day) {
+    if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+    if ((month == 4 || month == 6 || month == 9 || month == 11) && day > 30) return false;
+    return month != 2 || day <= 29;
+}
+
+bool two_digits(std::string_view text, size_t at, int& value) {
+    char a = text[at], b = text[at + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9') return false;
+    value = (a - '0') * 10 + (b - '0');
+    return true;
+}
+
+bool digits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// A date read from a CSV file, as the logs store it: only what two-digit years can name.
+std::optional<std::string> stored_date(int year, int month, int day) {
+    if (year < 1980 || year > 2079 || !day_fits(month, day)) return std::nullopt;
+    return date_text(Date{year, month, day});
+}
+
+}  // namespace
+
+int window_year(int two_digit_year) { return two_digit_year < 80 ? 2000 + two_digit_year : 1900 + two_digit_year; }
+
+// ---- MM-DD-YY as the records hold it ----
+
+bool valid_log_date(std::string_view date) { return date.size() == 8 && parse_date_text(date).has_value(); }
+
+std::optional<Date> parse_date_text(std::string_view text) {
+    if (text.size() < 8 || text[2] != '-' || text[5] != '-') return std::nullopt;
+    int month = 0, day = 0, year = 0;
+    if (!two_digits(text, 0, month) || !two_digits(text, 3, day) || !two_digits(text, 6, year)) return std::nullopt;
+    if (!day_fits(month, day)) return std::nullopt;
+    return Date{window_year(year), month, day};
+}
+
+std::string date_text(const Date& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month % 100, date.day % 100, date.year % 100);
+    return text;
+}
 
 std::int64_t date_key(std::string_view date) {
     // Nearly every stored date is six digits around its two separators: read them as they
@@ -30,4 +88,99 @@ std::int64_t date_key(std::string_view date) {
     std::int64_t year = yymmdd_value / 10000;
     std::int64_t century = year < 80 ? 20000000 : 19000000;
     return century + yymmdd_value;
+}
+
+// ---- The calendar ----
+
+int days_in_month(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leap_year(year) ? 29 : days[month - 1];
+}
+
+long day_number(const Date& date) {
+    // Days from the civil calendar (H. Hinnant's days_from_civil).
+    int day = date.day > days_in_month(date.year, date.month) ? days_in_month(date.year, date.month) : date.day;
+    long y = date.year - (date.month <= 2 ? 1 : 0);
+    long era = (y >= 0 ? y : y - 399) / 400;
+    long year_of_era = y - era * 400;
+    long month_index = date.month > 2 ? date.month - 3 : date.month + 9;
+    long day_of_year = (153 * month_index + 2) / 5 + day - 1;
+    long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+Date add_months(const Date& date, int months) {
+    long index = static_cast<long>(date.year) * 12 + (date.month - 1) + months;
+    Date later;
+    later.year = static_cast<int>(index >= 0 ? index / 12 : (index - 11) / 12);
+    later.month = static_cast<int>(index - static_cast<long>(later.year) * 12) + 1;
+    int last = days_in_month(later.year, later.month);
+    later.day = date.day > last ? last : date.day;
+    return later;
+}
+
+Date day_after(const Date& date) {
+    if (date.day < days_in_month(date.year, date.month)) return Date{date.year, date.month, date.day + 1};
+    if (date.month < 12) return Date{date.year, date.month + 1, 1};
+    return Date{date.year + 1, 1, 1};
+}
+
+bool date_before(const Date& a, const Date& b) { return day_number(a) < day_number(b); }
+
+Date today() {
+    if (fixed_today) return *fixed_today;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void set_today(std::optional<Date> date) { fixed_today = date; }
+
+// ---- Dates of CSV files ----
+
+std::optional<std::string> iso_date(std::string_view log_date) {
+    if (!valid_log_date(log_date)) return std::nullopt;
+    int year = window_year(std::stoi(std::string(log_date.substr(6, 2))));
+    return std::to_string(year) + "-" + std::string(log_date.substr(0, 2)) + "-" + std::string(log_date.substr(3, 2));
+}
+
+std::optional<std::string> log_date_from_text(std::string_view text, DateOrder order) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    // A time of day after the date (" 10:42", "T10:42:00Z") belongs to no log field.
+    size_t cut = text.find_first_of(" T");
+    if (cut != std::string_view::npos && cut >= 6) text = text.substr(0, cut);
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '/' || text[i] == '-' || text[i] == '.') {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (parts.size() != 3) return std::nullopt;
+    for (std::string_view part : parts)
+        if (!digits(part) || part.size() > 4) return std::nullopt;
+    auto number = [](std::string_view part) { return std::stoi(std::string(part)); };
+    auto year_of = [&](std::string_view part) -> int {
+        if (part.size() == 4) return number(part);
+        if (part.size() == 2) return window_year(number(part));
+        return -1;
+    };
+    // An ISO date is read as one whatever the order asked for.
+    if (parts[0].size() == 4 && text[4] == '-') return stored_date(number(parts[0]), number(parts[1]), number(parts[2]));
+    if (parts[0].size() > 2 && order != DateOrder::ymd) return std::nullopt;
+    switch (order) {
+    case DateOrder::mdy:
+        if (parts[0].size() > 2 || parts[1].size() > 2) return std::nullopt;
+        return stored_date(year_of(parts[2]), number(parts[0]), number(parts[1]));
+    case DateOrder::dmy:
+        if (parts[0].size() > 2 || parts[1].size() > 2) return std::nullopt;
+        return stored_date(year_of(parts[2]), number(parts[1]), number(parts[0]));
+    case DateOrder::ymd:
+        if (parts[1].size() > 2 || parts[2].size() > 2) return std::nullopt;
+        return stored_date(year_of(parts[0]), number(parts[1]), number(parts[2]));
+    }
+    return std::nullopt;
 }

@@ -1,12 +1,67 @@
-// Dates as the logs store them, MM-DD-YY with two-digit years, and the century window by
-// which every program compares them: years 80-99 are the 1900s, 00-79 the 2000s.
+// The suite's dates. The logs and cards store MM-DD-YY with two-digit years, read through
+// one century window: 80-99 are 1980-1999, 00-79 are 2000-2079. Here are the dates as
+// texts (the records' MM-DD-YY, the key by which the programs compare them), as calendar
+// dates (days between them, months added, month ends, today) and as CSV files write them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+
+struct Date {
+    int year = 2000;  // with its century
+    int month = 1;    // 1-12
+    int day = 1;      // 1-31
+    friend bool operator==(const Date&, const Date&) = default;
+};
+
+// The year with its century, from the two digits of a stored date.
+int window_year(int two_digit_year);
+
+// ---- MM-DD-YY as the records hold it ----
+
+// An 8-character MM-DD-YY as the date field takes it: month 01-12, day 01-31, at most 30
+// in April, June, September and November, at most 29 in February (any year).
+bool valid_log_date(std::string_view date);
+// A date text MM-DD-YY (the first 8 characters); nothing when it is no date (blanks, zero
+// bytes, a month outside 1-12, a day outside the month; the 29th of February is taken in
+// any year, as the date entry takes it, and counts as the 28th where the year has none).
+std::optional<Date> parse_date_text(std::string_view text);
+// MM-DD-YY.
+std::string date_text(const Date& date);
 
 // The key by which dates are compared: YYYYMMDD, so that a log running from 1999 into
 // 2000 keeps its order. A date of zero bytes or blanks gives 0 and so sorts before every
 // real date.
 std::int64_t date_key(std::string_view date);
 
+// ---- The calendar ----
+
+// The last day of a month: 28 to 31.
+int days_in_month(int year, int month);
+// Days from 1 January 1970; the 29th of February of a common year as the 28th.
+long day_number(const Date& date);
+inline long days_between(const Date& from, const Date& to) { return day_number(to) - day_number(from); }
+// Whole calendar months later (or earlier); a day beyond the new month's end is its last day.
+Date add_months(const Date& date, int months);
+// The next day; after a month's last day (or a day beyond it), the first of the next month.
+Date day_after(const Date& date);
+bool date_before(const Date& a, const Date& b);
+
+// Today, from the system clock (local time) unless a test has fixed it.
+Date today();
+// Fixes the date today() gives; nothing gives the clock back.
+void set_today(std::optional<Date> date);
+
+// ---- Dates of CSV files ----
+
+// "1986-01-05" for "01-05-86"; nothing when the text is not a valid log date.
+std::optional<std::string> iso_date(std::string_view log_date);
+
+enum class DateOrder { mdy, dmy, ymd };
+
+// A date of a CSV file as MM-DD-YY: YYYY-MM-DD always (a time after it is ignored), other
+// dates of numbers separated by "/", "-" or "." in the given order, with a four-digit
+// year or a two-digit one; the year must lie in 1980-2079. Nothing for anything else.
+std::optional<std::string> log_date_from_text(std::string_view text, DateOrder order);

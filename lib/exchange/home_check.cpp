@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <set>
 
+#include "core/dates.h"
 #include "core/numbers.h"
-#include "exchange/csv_dates.h"
 #include "exchange/log_csv.h"
 #include "exchange/text_code.h"
 #include "files/control_files.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/csv_dates.h"
+#include "core/dates.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/dates.h"
 #include "core/numbers.h"
-#include "exchange/csv_dates.h"
 #include "exchange/text_code.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/calendar.h"
+#include "core/dates.h"
 #include "files/record_file.h"
 
 // How a field's text is typed and stored. Numbers are typed with a fixed number of digits
@@ -140,7 +140,7 @@ std::vector<long> live_card_positions(RecordFile& file);
 
 // ---- Dates ----
 
-// The cards' dates are the suite's calendar dates (core/calendar.h): MM-DD-YY through the
+// The cards' dates are the suite's calendar dates (core/dates.h): MM-DD-YY through the
 // century window, months added and days counted as a calendar does.
 using CardDate = Date;
 // MM-DD-YY with a real month and a day the month has (the 29th of February in any year,

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/calendar.h"
+#include "core/dates.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/service_book_file.h"
