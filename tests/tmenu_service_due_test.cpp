@@ -1,6 +1,6 @@
 // The main menu's notice of services due: "SERVICE DUE: n" at the right of the status line
-// while the selected vehicle has services or reminders overdue or due soon, read afresh
-// each time the menu is drawn.
+// while the selected vehicle has services or reminders overdue or due soon, counted afresh
+// at every start of the menu (every program hands back to a new start of it).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -55,6 +55,22 @@ TEST_F(TmenuServiceDueTest, TheNoticeAppearsAndGoesWithTheData) {
     van.maint({{"01-10-24", "012600", "OIL CHANGE", "AG "}, {"05-25-24", "017500", "OIL CHANGE", "ag "}});
     write_bytes(van.home.file("VAN.REM"), book_placeholder());
     EXPECT_EQ(status_row(), status_with(""));
+}
+
+TEST_F(TmenuServiceDueTest, AReminderByTheOdometerCountsTheReadingOfAFillUpAddedSince) {
+    // Books that ask nothing of the logs: no schedule, a reminder by its date alone.
+    write_bytes(van.home.file("VAN.SRV"), book_placeholder());
+    EXPECT_EQ(status_row(), status_with(""));
+    van.reminders({{"RENEW PARKING PERMIT", "05-31-24", 0, 0}});
+    EXPECT_EQ(status_row(), status_with("SERVICE DUE: 1"));
+
+    // A timing belt due at 20,000, noted at 10,000: 2,400 miles left at 17,600 is not yet
+    // within its tenth; a fill-up at 19,100 leaves 900, and it is due soon.
+    write_bytes(van.home.file("VAN.REM"), book_placeholder());
+    van.reminders({{"TIMING BELT", "", 20000, 10000}});
+    EXPECT_EQ(status_row(), status_with(""));
+    van.fuel({{"01-05-24", "010200.0"}, {"05-20-24", "017600.0"}, {"05-28-24", "019100.0"}});
+    EXPECT_EQ(status_row(), status_with("SERVICE DUE: 1"));
 }
 
 TEST_F(TmenuServiceDueTest, NothingIsSaidWhenABookIsMissing) {

@@ -82,8 +82,8 @@ void open_files(MenuState& state) {
     state.drive = read_data_drive();
     open_control_file(state.control, state.drive);
     state.vehicle = current_vehicle_name(read_control_record(state.control, 1));
-    // Read afresh each time the menu is drawn, so that a service done or a reminder
-    // marked done a moment ago no longer counts.
+    // Counted once a start: every program hands back to a new start of the menu, so a
+    // service done or a reminder marked done a moment ago no longer counts.
     std::optional<int> due = service_due_count(state.drive, state.vehicle);
     if (due && *due > 0) state.status_note = "SERVICE DUE: " + std::to_string(*due);
 }

@@ -209,12 +209,28 @@ std::string due_state_text(const DueItem& item) {
     return text + " LEFT";
 }
 
-DueList read_due_list(char drive_letter, std::string_view vehicle_name) {
+namespace {
+
+// Whether a line of the books is worked out against the logs: a service with an interval
+// of miles or months (its last time and the miles since), a reminder due at an odometer.
+// The others fall due by their dates alone, or never.
+bool books_need_logs(const std::vector<ServiceLine>& lines, const std::vector<Reminder>& reminders) {
+    for (const ServiceLine& line : lines)
+        if (std::floor(usable(line.miles_value())) > 0 || std::floor(usable(line.months_value())) > 0) return true;
+    for (const Reminder& reminder : reminders)
+        if (!reminder.is_done() && usable(reminder.due_odometer_value()) > 0) return true;
+    return false;
+}
+
+// The list, with the logs read only when a line needs them or the caller wants the
+// vehicle's history as well.
+DueList collect_due_list(char drive_letter, std::string_view vehicle_name, bool with_history) {
     DueList list;
     list.today = today();
     std::vector<ServiceLine> lines = read_service_schedule(service_book_name(drive_letter, vehicle_name));
     std::vector<Reminder> reminders = read_reminders(reminder_book_name(drive_letter, vehicle_name));
-    list.history = read_vehicle_history(drive_letter, vehicle_name);
+    if (with_history || books_need_logs(lines, reminders))
+        list.history = read_vehicle_history(drive_letter, vehicle_name);
     for (const ServiceLine& line : lines) list.items.push_back(service_due(line, list.history, list.today));
     for (const Reminder& reminder : reminders)
         if (!reminder.is_done())
@@ -229,6 +245,12 @@ DueList read_due_list(char drive_letter, std::string_view vehicle_name) {
     return list;
 }
 
+}  // namespace
+
+DueList read_due_list(char drive_letter, std::string_view vehicle_name) {
+    return collect_due_list(drive_letter, vehicle_name, true);
+}
+
 std::optional<int> service_due_count(char drive_letter, std::string_view vehicle_name) {
     if (!valid_vehicle_name(vehicle_name)) return std::nullopt;
     RecordFile probe;
@@ -237,5 +259,7 @@ std::optional<int> service_due_count(char drive_letter, std::string_view vehicle
         if (!open_service_book(probe, name)) return std::nullopt;
         close_file(probe);
     }
-    return count_due(read_due_list(drive_letter, vehicle_name).items);
+    // A vehicle whose books ask nothing of its logs (the empty books of a new vehicle, say)
+    // is counted without reading its logs through.
+    return count_due(collect_due_list(drive_letter, vehicle_name, false).items);
 }
