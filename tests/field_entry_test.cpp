@@ -1260,7 +1260,7 @@ Field odometer_field(EnterKey enter) {
     f.completes_when_full = false;
     f.enter = enter;
     f.esc_refused = true;
-    f.full_backspace_keeps_cursor_hidden = true;
+    f.backspace_keeps_cursor = true;
     return f;
 }
 
@@ -1434,6 +1434,51 @@ TEST_F(FieldTest, AnOldValueOnScreenIsKeptByAnEarlyEnterOrWipedByTheFirstDigit) 
     EXPECT_EQ(cells(9, 30, 37), "5#####.#");
     EXPECT_EQ(colours(9, 30, 37), "F66666F6");
     EXPECT_EQ(cursor_column(), 31);
+}
+
+// A code text of the vehicle manager: change mode over an old text that typing overwrites
+// from the start, every typed length counting, the cursor gone once the text is full.
+Field code_text_field() {
+    Field f = text_field(9, 23, 5, 9);
+    f.keeps_shown_rest = true;
+    f.commits_any_length = true;
+    f.backspace_keeps_cursor = true;
+    return f;
+}
+
+TEST_F(FieldTest, ATextTypedOverAnOldOneCountsAtEveryLength) {
+    Field f = code_text_field();
+    con.write_at(9, 23, 15, "CASH!");
+    type("VI");
+    std::string committed;
+    EXPECT_EQ(change(f, committed), std::nullopt);
+    EXPECT_EQ(cells(9, 23, 27), "VISH!");
+    EXPECT_EQ(committed, "VI");
+    keys({keys::backspace, keys::backspace});
+    std::string emptied;
+    EXPECT_EQ(change(f, emptied), std::nullopt);
+    EXPECT_EQ(emptied, "");
+    // Without the options the first character shades the rest and one character is no change.
+    Field plain = text_field(9, 23, 5, 9);
+    con.write_at(9, 23, 15, "CASH!");
+    type("V");
+    std::string untouched;
+    EXPECT_EQ(change(plain, untouched), std::nullopt);
+    EXPECT_EQ(cells(9, 23, 27), "V####");
+    EXPECT_EQ(untouched, "");
+}
+
+TEST_F(FieldTest, AFullTextTakenBackKeepsItsCursorHidden) {
+    Field f = code_text_field();
+    type("ABCDE");
+    keys({keys::backspace, keys::backspace});
+    std::string committed;
+    EXPECT_EQ(change(f, committed), std::nullopt);
+    EXPECT_EQ(cells(9, 23, 27), "ABC##");
+    EXPECT_EQ(committed, "ABC");
+    EXPECT_EQ(cursor_column(), 26);
+    EXPECT_FALSE(cursor_visible());
+    EXPECT_EQ(con.beeps(), 1);  // the text became full
 }
 
 TEST_F(FieldTest, TypedAndRemovedHooksFollowTheLength) {

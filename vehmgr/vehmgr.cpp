@@ -1,6 +1,7 @@
 #include "vehmgr.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -16,21 +17,39 @@
 
 namespace {
 
-
-constexpr char esc = 27;
-constexpr char enter = 13;
-constexpr char backspace = 8;
-
-constexpr int message_row = 18;
+// ---- The vehicle manager's screen ----
+// Row 1 the bar (an operation's heading written over part of it), 3 an entry screen's
+// title, 3-16 the work area, 16 the prompt line, 18 the message line, 19 the lower bar,
+// 21-24 the command and help lines.
+constexpr int top_bar_row = 1;
+constexpr int lower_bar_row = 19;
+constexpr int work_first_row = 3;
+constexpr int work_last_row = 16;
+constexpr int title_row = 3;
+constexpr int title_column = 26;
 constexpr int prompt_row = 16;
+constexpr int prompt_column = 2;
+constexpr int message_column = 9;  // the refusals of the code texts and the fuel-log question
+constexpr int notice_column = 30;  // "NO ACTIVE VEHICLES FOUND", "20 VEHICLE MAXIMUM REACHED"
+constexpr int help_first_row = 21;
+constexpr int help_last_row = 24;
+constexpr int help_column = 2;
+constexpr int esc_help_row = 21;
+constexpr int enter_help_row = 22;
+constexpr int field_help_column = 59;
+// The columns of the bar that an operation's heading covers, given back by the title screen.
+constexpr int heading_first_column = 53;
+constexpr int heading_last_column = 76;
+// An entry screen's "VEHICLE NAME: " line.
+constexpr int vehicle_name_row = 6;
+constexpr int vehicle_name_column = 18;
 
-// Colours of the vehicle manager's screens.
-constexpr int label_colour = 2;
-constexpr int prompt_colour = 6;
-constexpr int help_colour = 11;
-constexpr int heading_colour = 12;
-constexpr int message_colour = 13;
-constexpr int value_colour = 15;
+constexpr int label_colour = colour::normal;
+constexpr int prompt_colour = colour::prompt;
+constexpr int help_colour = colour::help;
+constexpr int heading_colour = colour::title;
+constexpr int value_colour = colour::highlight;
+constexpr int start_colour = colour::normal;
 
 // A message that would be written and wiped before the screen is ever shown stays up
 // this long (about two seconds) before the title screen comes back.
@@ -42,70 +61,75 @@ constexpr const char* global_help = " @  = CHANGE GLOBAL DEFAULTS (COMPANY & COD
 
 // ---- Screen steps shared by the operations ----
 
-void save_cursor(TvehmgrState& s) {
-    s.saved_row = s.console.cursor_row();
-    s.saved_column = s.console.cursor_column();
-}
-
-void restore_cursor(TvehmgrState& s) { s.console.move_cursor(s.saved_row, s.saved_column); }
-
 void write_blanks(Console& console, int row, int count) {
     console.move_cursor(row, 1);
     console.write_text(std::string(count, ' '));
 }
 
 void clear_work_area(TvehmgrState& s) {
-    for (int row = 3; row <= 16; ++row) write_blanks(s.console, row, screen_columns);
+    for (int row = work_first_row; row <= work_last_row; ++row) write_blanks(s.console, row, screen_columns);
 }
 
+// Blanks whole rows; the cursor stays where it was.
 void clear_rows(TvehmgrState& s, std::initializer_list<int> rows) {
-    save_cursor(s);
-    for (int row : rows) write_blanks(s.console, row, screen_columns);
-    restore_cursor(s);
+    Console& c = s.console;
+    const int row = c.cursor_row(), column = c.cursor_column();
+    for (int r : rows) write_blanks(c, r, screen_columns);
+    c.move_cursor(row, column);
 }
 
+// The message line is blanked whatever stands on it: the notices that outlive the next key
+// as well as the messages that do not.
 void clear_message_line(TvehmgrState& s) {
-    clear_rows(s, {message_row});
+    clear_rows(s, {s.message.row});
     s.message.shown = false;
 }
 
 void clear_help_lines(TvehmgrState& s) {
-    save_cursor(s);
+    Console& c = s.console;
+    const int row = c.cursor_row(), column = c.cursor_column();
     // 79 blanks: a character in column 80 of row 24 would scroll the screen.
-    for (int row = 21; row <= 24; ++row) write_blanks(s.console, row, screen_columns - 1);
-    restore_cursor(s);
+    for (int r = help_first_row; r <= help_last_row; ++r) write_blanks(c, r, screen_columns - 1);
+    c.move_cursor(row, column);
 }
 
-void shade_field(TvehmgrState& s) {
-    s.console.set_colour(prompt_colour);
-    s.console.write_text(std::string(s.field_width, static_cast<char>(medium_shade)));
-}
-
+// A help line; the cursor stays, the help colour stays in force (the maximum notice is
+// written in it).
 void help_line(TvehmgrState& s, int row, std::string_view text) {
-    save_cursor(s);
-    s.console.write_at(row, 2, help_colour, text);
-    restore_cursor(s);
+    Console& c = s.console;
+    const int saved_row = c.cursor_row(), saved_column = c.cursor_column();
+    c.write_at(row, help_column, help_colour, text);
+    c.move_cursor(saved_row, saved_column);
 }
 
 void field_help(TvehmgrState& s) {
-    s.console.write_at(21, 59, help_colour, "Home = PREVIOUS FIELD");
-    s.console.write_at(22, 59, help_colour, "End  = NEXT     FIELD");
+    s.console.write_at(esc_help_row, field_help_column, help_colour, "Home = PREVIOUS FIELD");
+    s.console.write_at(enter_help_row, field_help_column, help_colour, "End  = NEXT     FIELD");
 }
 
-void show_message(TvehmgrState& s, int column, std::string_view text, bool vanishes) {
-    save_cursor(s);
-    s.console.write_at(message_row, column, message_colour, text);
-    s.console.beep();
-    if (vanishes) s.message.shown = true;
-    restore_cursor(s);
+// An operation's heading over the top bar.
+struct Heading {
+    int column;
+    const char* text;
+};
+constexpr Heading select_heading{59, "  SELECT VEHICLE  "};
+constexpr Heading add_heading{53, "  ADD NEW VEHICLE  "};
+constexpr Heading delete_heading{53, "  DELETE VEHICLE  "};
+constexpr Heading change_heading{58, "  CHANGE DEFAULTS  "};
+
+void write_heading(TvehmgrState& s, const Heading& heading) {
+    s.console.write_at(top_bar_row, heading.column, heading_colour, heading.text);
 }
 
-void clear_message_if_pending(TvehmgrState& s) {
-    if (s.message.shown) clear_message_line(s);
+// The title of an entry screen and the vehicle it is for.
+void write_entry_title(TvehmgrState& s, std::string_view title) {
+    s.console.write_at(title_row, title_column, label_colour, title);
 }
 
-void write_heading(TvehmgrState& s, int column, std::string_view heading) {
-    s.console.write_at(1, column, heading_colour, heading);
+void write_vehicle_name(TvehmgrState& s) {
+    s.console.write_at(vehicle_name_row, vehicle_name_column, label_colour, "VEHICLE NAME: ");
+    s.console.set_colour(value_colour);
+    s.console.write_text(s.name_key);
 }
 
 void finish_operation(TvehmgrState& s) {
@@ -116,43 +140,41 @@ void finish_operation(TvehmgrState& s) {
     clear_help_lines(s);
 }
 
-// Removes the character before the cursor from an entry field and shades its cell again.
-void unshade_last_cell(TvehmgrState& s) {
-    Console& c = s.console;
-    c.set_colour(prompt_colour);
-    c.move_cursor(0, c.cursor_column() - 1);
-    c.write_text(std::string(1, static_cast<char>(medium_shade)));
-    c.move_cursor(0, c.cursor_column() - 1);
-    c.set_colour(value_colour);
-}
-
-
 // ---- Title screen ----
 
+struct ScreenText {
+    int row, column, colour;
+    const char* text;
+};
+
+constexpr int edition_colour = 4;
+constexpr ScreenText title_texts[] = {
+    {5, 35, colour::caption, "Pelor Software"},
+    {7, 32, colour::help, "Tarnwick Motor Ledger"},
+    {9, 35, edition_colour, "  * TML 20 *  "},
+    {12, 37, colour::normal, "Version 1.2"},
+    {13, 24, colour::normal, "Fuel & maintenance for 20 vehicles"},
+    {14, 33, colour::normal, "F10 to main menu"},
+    {21, 2, help_colour, "F1 = SELECT VEHICLE FOR USE"},
+    {22, 2, help_colour, "F2 = ADD NEW VEHICLE"},
+    {23, 2, help_colour, "F3 = DELETE VEHICLE"},
+    {21, 55, help_colour, "F9  = CHANGE DEFAULTS"},
+    {22, 55, help_colour, "F10 = RETURN TO MAIN MENU"},
+};
+
 void draw_frame(TvehmgrState& s) {
-    draw_bar(s.console, 1, 1, screen_columns, upper_half_block);
-    draw_bar(s.console, 19, 1, screen_columns, lower_half_block);
-    s.console.set_colour(label_colour);
+    draw_bar(s.console, top_bar_row, 1, screen_columns, upper_half_block);
+    draw_bar(s.console, lower_bar_row, 1, screen_columns, lower_half_block);
+    s.console.set_colour(start_colour);
 }
 
 void draw_title_screen(TvehmgrState& s) {
     if (s.mode == TvehmgrState::Mode::finished) {
         s.mode = TvehmgrState::Mode::title;
         // The operation's heading goes; the border underneath comes back.
-        draw_bar(s.console, 1, 53, 76, upper_half_block);
+        draw_bar(s.console, top_bar_row, heading_first_column, heading_last_column, upper_half_block);
     }
-    Console& c = s.console;
-    c.write_at(5, 35, 3, "Pelor Software");
-    c.write_at(7, 32, 11, "Tarnwick Motor Ledger");
-    c.write_at(9, 35, 4, "  * TML 20 *  ");
-    c.write_at(12, 37, 2, "Version 1.2");
-    c.write_at(13, 24, 2, "Fuel & maintenance for 20 vehicles");
-    c.write_at(14, 33, 2, "F10 to main menu");
-    c.write_at(21, 2, help_colour, "F1 = SELECT VEHICLE FOR USE");
-    c.write_at(22, 2, help_colour, "F2 = ADD NEW VEHICLE");
-    c.write_at(23, 2, help_colour, "F3 = DELETE VEHICLE");
-    c.write_at(21, 55, help_colour, "F9  = CHANGE DEFAULTS");
-    c.write_at(22, 55, help_colour, "F10 = RETURN TO MAIN MENU");
+    for (const ScreenText& t : title_texts) s.console.write_at(t.row, t.column, t.colour, t.text);
 }
 
 // ---- Control file ----
@@ -197,8 +219,6 @@ NameOutcome run_name_prompt(TvehmgrState& s, Operation operation) {
     prompt.global_key = s.mode == TvehmgrState::Mode::changing;
     NameOutcome outcome = run_name_prompt(prompt);
     s.message.shown = prompt.message.shown;
-    s.field_width = 8;
-    s.typed = prompt.typed;
     s.name_key = prompt.name_key;
     s.found_slot = prompt.found_slot;
     if (outcome == NameOutcome::global_defaults) s.global_mode = true;
@@ -216,8 +236,7 @@ void show_notice_for_a_while(TvehmgrState& s) {
 
 // Three beeps and a message that the finish step would otherwise wipe unseen.
 void show_no_active_vehicles(TvehmgrState& s) {
-    for (int i = 0; i < 3; ++i) s.console.beep();
-    s.console.write_at(message_row, 30, message_colour, "NO ACTIVE VEHICLES FOUND");
+    show_standing_message(s.console, s.message, "NO ACTIVE VEHICLES FOUND", notice_column, 3);
 }
 
 // ---- Code texts entry ----
@@ -259,16 +278,27 @@ bool all_blanks(const std::string& text, int width) {
     return static_cast<int>(text.size()) == width && text.find_first_not_of(' ') == std::string::npos;
 }
 
+// A code text as a field: changing replaces the whole text, so the first character shades
+// the rest of the old one; a new vehicle's texts start from the global ones, which typing
+// overwrites from the start. What was typed is the text, at any length, once a key was
+// typed; a field left untouched keeps its text.
+Field code_text_field(const TvehmgrState& s, const TextField& t) {
+    Field f = text_field(t.row, t.value_column, t.width, message_column);
+    f.keeps_shown_rest = s.mode != TvehmgrState::Mode::changing;
+    f.commits_any_length = true;
+    f.backspace_keeps_cursor = true;
+    return f;
+}
+
 void draw_text_field(TvehmgrState& s, int field) {
-    const TextField& f = text_fields[field];
+    const TextField& t = text_fields[field];
     Console& c = s.console;
-    c.write_at(f.row, f.label_column, label_colour, f.label);
-    c.move_cursor(f.row, f.value_column);
+    c.write_at(t.row, t.label_column, label_colour, t.label);
     const std::string& text = working_text(s, field);
-    if (all_blanks(text, f.width)) {
-        s.field_width = f.width;
-        shade_field(s);
+    if (all_blanks(text, t.width)) {
+        draw_mask(c, code_text_field(s, t));
     } else {
+        c.move_cursor(t.row, t.value_column);
         c.set_colour(value_colour);
         c.write_text(shown_text(text));
     }
@@ -279,71 +309,20 @@ enum class PageEnd { next_page, cancelled };
 // One page of fields: Home and End go round the ring, Enter ends the page from any field,
 // Esc cancels the whole entry.
 PageEnd edit_page(TvehmgrState& s, const std::vector<int>& ring) {
-    Console& c = s.console;
-    const bool changing = s.mode == TvehmgrState::Mode::changing;
     size_t at = 0;
     for (;;) {
-        const TextField& f = text_fields[ring[at]];
-        std::string& text = working_text(s, ring[at]);
-        s.field_width = f.width;
-        s.typed.clear();
-        c.move_cursor(f.row, f.value_column);
-        c.show_cursor(true);
-        bool moved = false;
-        while (!moved) {
-            c.set_colour(value_colour);
-            std::string key;
-            while (key.empty()) key = c.read_key();
-            clear_message_if_pending(s);
-            const Key typed_key = classify_key(key);
-            const char ch = key[0];
-            if (typed_key == Key::esc) {
-                c.show_cursor(false);
-                finish_operation(s);
-                return PageEnd::cancelled;
-            }
-            if (typed_key == Key::enter) {
-                c.show_cursor(false);
-                return PageEnd::next_page;
-            }
-            if (typed_key == Key::backspace) {
-                if (s.typed.empty()) {
-                    c.beep();
-                } else {
-                    s.typed.pop_back();
-                    text = s.typed;
-                    unshade_last_cell(s);
-                }
-                continue;
-            }
-            if (typed_key == Key::home || typed_key == Key::end) {
-                at = typed_key == Key::home ? (at + ring.size() - 1) % ring.size() : (at + 1) % ring.size();
-                moved = true;
-                continue;
-            }
-            if (static_cast<int>(s.typed.size()) == f.width) {
-                c.beep();
-                continue;
-            }
-            if (typed_key != Key::character || ch < ' ' || ch > 'z') {
-                show_message(s, 9, "* INVALID CHARACTER *", true);
-                continue;
-            }
-            s.typed += ch;
-            text = s.typed;
-            c.write_text(std::string(1, ch));
-            if (changing && s.typed.size() == 1) {
-                // Changing replaces the whole text, so the rest of the old one goes at once.
-                c.move_cursor(f.row, f.value_column);
-                shade_field(s);
-                c.move_cursor(f.row, f.value_column);
-                c.set_colour(value_colour);
-                c.write_text(s.typed);
-            }
-            if (static_cast<int>(s.typed.size()) == f.width) {
-                c.beep();
-                c.show_cursor(false);
-            }
+        Field field = code_text_field(s, text_fields[ring[at]]);
+        bool typed_in = false;
+        field.on_typed = field.on_removed = [&typed_in](int) { typed_in = true; };
+        std::string typed;
+        const FieldResult result = change_field(s.console, s.message, field, typed, false, false);
+        if (typed_in) working_text(s, ring[at]) = typed;
+        switch (result) {
+        case FieldResult::cancelled: finish_operation(s); return PageEnd::cancelled;
+        case FieldResult::finished: return PageEnd::next_page;
+        case FieldResult::previous: at = (at + ring.size() - 1) % ring.size(); break;
+        case FieldResult::next: at = (at + 1) % ring.size(); break;
+        default: break;
         }
     }
 }
@@ -354,20 +333,29 @@ std::vector<int> field_range(int first, int last) {
     return ring;
 }
 
-// The three pages of code texts. Returns false when Esc cancelled it (the finish step ran).
+// The three pages of code texts (fields of text_fields), and the rows they leave.
+struct TextPage {
+    int first, last;
+};
+constexpr TextPage text_pages[] = {{1, 6}, {7, 14}, {15, 18}};
+constexpr int company_field = 0;  // first on page 1 while the global defaults are changed
+constexpr std::initializer_list<int> field_rows = {9, 11, 13, 15};
+constexpr std::initializer_list<int> company_rows = {6, 7, 8};
+
+// Returns false when Esc cancelled it (the finish step ran).
 bool run_code_texts_entry(TvehmgrState& s) {
     Console& c = s.console;
     const EntryMode mode = entry_mode(s);
     static const char* const titles[] = {"** CREATING CONTROL FILE **", "** CHANGING CONTROL FILE **",
                                          "** CHANGE GLOBAL DEFAULTS **"};
-    c.write_at(3, 26, label_colour, titles[static_cast<int>(mode)]);
+    write_entry_title(s, titles[static_cast<int>(mode)]);
     if (mode == EntryMode::changing_global) {
-        c.write_at(7, 9, label_colour, "COMPANY NAME:  ");
-        c.write_at(7, 24, value_colour, shown_text(s.company));
+        const TextField& company = text_fields[company_field];
+        c.write_at(company.row, company.label_column, label_colour, company.label);
+        // The company value is never shaded, even when blank.
+        c.write_at(company.row, company.value_column, value_colour, shown_text(s.company));
     } else {
-        c.write_at(6, 18, label_colour, "VEHICLE NAME: ");
-        c.set_colour(value_colour);
-        c.write_text(s.name_key);
+        write_vehicle_name(s);
     }
     if (mode == EntryMode::changing_vehicle) {
         s.working = texts_of_record(read_control_record(s.control, s.found_slot));
@@ -376,122 +364,75 @@ bool run_code_texts_entry(TvehmgrState& s) {
         s.working_company = s.company;
     }
 
-    for (int field = 1; field <= 6; ++field) draw_text_field(s, field);
-    field_help(s);
-    std::vector<int> page1 = field_range(1, 6);
-    if (mode == EntryMode::changing_global) page1.insert(page1.begin(), 0);
-    if (edit_page(s, page1) == PageEnd::cancelled) {
-        c.show_cursor(false);
-        return false;
+    for (size_t p = 0; p < std::size(text_pages); ++p) {
+        const TextPage& page = text_pages[p];
+        if (p > 0) clear_rows(s, field_rows);
+        if (p == 1 && mode == EntryMode::changing_global) clear_rows(s, company_rows);
+        for (int field = page.first; field <= page.last; ++field) draw_text_field(s, field);
+        field_help(s);
+        std::vector<int> ring = field_range(page.first, page.last);
+        if (p == 0 && mode == EntryMode::changing_global) ring.insert(ring.begin(), company_field);
+        if (edit_page(s, ring) == PageEnd::cancelled) return false;
     }
-    clear_rows(s, {9, 11, 13, 15});
-
-    if (mode == EntryMode::changing_global) clear_rows(s, {6, 7, 8});
-    for (int field = 7; field <= 14; ++field) draw_text_field(s, field);
-    field_help(s);
-    if (edit_page(s, field_range(7, 14)) == PageEnd::cancelled) {
-        c.show_cursor(false);
-        return false;
-    }
-    clear_rows(s, {9, 11, 13, 15});
-
-    for (int field = 15; field <= 18; ++field) draw_text_field(s, field);
-    field_help(s);
-    return edit_page(s, field_range(15, 18)) == PageEnd::next_page;
+    return true;
 }
 
 // ---- Beginning odometer entry ----
 
-void remove_odometer_characters(TvehmgrState& s, bool creating) {
-    Console& c = s.console;
-    const size_t length = s.odometer_text.size();
-    if (length == 8 && creating) clear_help_lines(s);
-    if (length == 7) {
-        // The point goes with the sixth digit: the point's own cell keeps showing ".".
-        s.odometer_text.resize(5);
-        c.move_cursor(9, 36);
-        c.show_cursor(true);
-    } else {
-        s.odometer_text.pop_back();
-    }
-    unshade_last_cell(s);
+// Row 9: the label from column 10, six digits, the point and one digit from column 30;
+// its refusals from column 14 of the message line.
+constexpr int odometer_row = 9;
+constexpr int odometer_label_column = 10;
+constexpr int odometer_column = 30;
+constexpr int odometer_digits = 6;
+constexpr int odometer_decimals = 1;
+constexpr int odometer_width = odometer_digits + 1 + odometer_decimals;
+constexpr int odometer_message_column = 14;
+
+// There is no way to cancel: Esc is a refused character. A complete value waits for Enter
+// and brings its Enter line; in a new vehicle's, taking a digit back takes the line away.
+// Changing: the stored value shows until the first digit, and an Enter before the value
+// is complete keeps it.
+Field odometer_field(TvehmgrState& s, bool creating, const char* enter_help) {
+    Field f = decimal_field(odometer_row, odometer_column, odometer_digits, odometer_decimals,
+                            odometer_message_column);
+    f.completes_when_full = false;
+    f.esc_refused = true;
+    f.backspace_keeps_cursor = true;
+    f.enter = creating ? EnterKey::writes_when_full : EnterKey::writes_when_full_else_keeps;
+    f.wipes_shown_value = !creating;
+    f.on_typed = [&s, enter_help](int length) {
+        if (length == odometer_width) help_line(s, enter_help_row, enter_help);
+    };
+    if (creating)
+        f.on_removed = [&s](int length) {
+            if (length == odometer_width - 1) clear_help_lines(s);
+        };
+    return f;
 }
 
-// Six digits, the point, one digit. In changing mode an Enter before the text is complete
-// keeps the stored odometer: the result is then false. With retry the entry starts again
-// after a refused value, saying so.
+// Six digits, the point, one digit, into odometer_text. In changing mode an Enter before
+// the text is complete keeps the stored odometer: the result is then false. With retry the
+// entry starts again after a refused value, saying so.
 bool run_odometer_entry(TvehmgrState& s, bool creating, const std::string& stored, bool retry) {
     Console& c = s.console;
     clear_work_area(s);
     clear_help_lines(s);
-    c.write_at(3, 26, label_colour, creating ? "** CREATING FUEL-LOG FILE **" : "** CHANGING FUEL-LOG FILE **");
-    c.write_at(6, 18, label_colour, "VEHICLE NAME: ");
-    c.set_colour(value_colour);
-    c.write_text(s.name_key);
-    c.write_at(9, 10, label_colour, "BEGINNING ODOMETER: ");
-    s.field_width = 8;
-    c.move_cursor(9, 30);
-    shade_field(s);
-    c.write_at(9, 36, value_colour, ".");
+    write_entry_title(s, creating ? "** CREATING FUEL-LOG FILE **" : "** CHANGING FUEL-LOG FILE **");
+    write_vehicle_name(s);
+    c.write_at(odometer_row, odometer_label_column, label_colour, "BEGINNING ODOMETER: ");
     const char* enter_help = creating ? "Enter = ADD NEW VEHICLE" : "Enter = CHANGE DEFAULTS";
+    const Field field = odometer_field(s, creating, enter_help);
+    draw_mask(c, field);
     if (!creating) {
         // A missing fuel log reads as zero bytes; they show as blanks.
-        c.write_at(9, 30, value_colour, shown_text(stored));
-        help_line(s, 22, enter_help);
+        c.write_at(odometer_row, odometer_column, value_colour, shown_text(stored));
+        help_line(s, enter_help_row, enter_help);
         s.message.shown = false;
     }
     s.odometer_text.clear();
-    c.move_cursor(9, 30);
-    c.show_cursor(true);
-    if (retry) show_message(s, 9, "* PLEASE ENTER ODOMETER AGAIN *", true);
-    for (;;) {
-        c.set_colour(value_colour);
-        char ch = c.wait_key();
-        clear_message_if_pending(s);
-        if (ch == enter && !creating && s.odometer_text.size() < 8) {
-            c.show_cursor(false);
-            return false;
-        }
-        if (ch == enter && s.odometer_text.size() == 8) {
-            c.show_cursor(false);
-            return true;
-        }
-        if (ch == backspace) {
-            if (s.odometer_text.empty())
-                c.beep();
-            else
-                remove_odometer_characters(s, creating);
-            continue;
-        }
-        if (s.odometer_text.size() == 8) {
-            c.beep();
-            c.show_cursor(false);
-            continue;
-        }
-        if (!(ch >= '0' && ch <= '9') && ch != ' ') {
-            show_message(s, 14, "* INVALID CHARACTER *", true);
-            continue;
-        }
-        if (ch == ' ') ch = '0';
-        s.odometer_text += ch;
-        c.write_text(std::string(1, ch));
-        if (!creating && s.odometer_text.size() == 1) {
-            c.move_cursor(9, 30);
-            shade_field(s);
-            c.write_at(9, 36, value_colour, ".");
-            c.write_at(9, 30, value_colour, s.odometer_text);
-            c.move_cursor(9, 31);
-        }
-        if (s.odometer_text.size() == 6) {
-            s.odometer_text += '.';
-            c.move_cursor(9, 37);
-            c.show_cursor(true);
-        }
-        if (s.odometer_text.size() == 8) {
-            c.show_cursor(false);
-            help_line(s, 22, enter_help);
-        }
-    }
+    if (retry) show_message(c, s.message, "* PLEASE ENTER ODOMETER AGAIN *", message_column);
+    return enter_field(c, s.message, field, s.odometer_text, true) == FieldResult::written;
 }
 
 // ---- The vehicle's files ----
@@ -542,7 +483,7 @@ void create_vehicle_files(TvehmgrState& s) {
 void run_select(TvehmgrState& s) {
     clear_work_area(s);
     clear_help_lines(s);
-    write_heading(s, 59, "  SELECT VEHICLE  ");
+    write_heading(s, select_heading);
     if (!any_active_vehicle(s.control)) {
         show_no_active_vehicles(s);
         show_notice_for_a_while(s);
@@ -550,7 +491,7 @@ void run_select(TvehmgrState& s) {
         return;
     }
     s.mode = TvehmgrState::Mode::selecting;
-    help_line(s, 21, texts_of(Operation::select).short_esc);
+    help_line(s, esc_help_row, texts_of(Operation::select).short_esc);
     draw_vehicle_list(s);
     if (run_name_prompt(s, Operation::select) == NameOutcome::found) {
         select_vehicle(s.control, s.found_slot);
@@ -562,10 +503,11 @@ void run_add(TvehmgrState& s) {
     read_company_and_global_texts(s);
     clear_work_area(s);
     clear_help_lines(s);
-    write_heading(s, 53, "  ADD NEW VEHICLE  ");
-    help_line(s, 21, texts_of(Operation::add).short_esc);
+    write_heading(s, add_heading);
+    help_line(s, esc_help_row, texts_of(Operation::add).short_esc);
     if (lowest_free_slot(s.control) == 0) {
-        s.console.write_at(message_row, 30, help_colour, "20 VEHICLE MAXIMUM REACHED");
+        // No beep, in the help colour: a limit, not a refusal.
+        show_standing_message(s.console, s.message, "20 VEHICLE MAXIMUM REACHED", notice_column, 0, help_colour);
         show_notice_for_a_while(s);
         finish_operation(s);
         return;
@@ -573,7 +515,7 @@ void run_add(TvehmgrState& s) {
     s.mode = TvehmgrState::Mode::creating;
     draw_vehicle_list(s);
     if (run_name_prompt(s, Operation::add) != NameOutcome::found) return;
-    clear_rows(s, {3, 4});
+    clear_rows(s, {title_row, title_row + 1});
     clear_message_line(s);
     clear_work_area(s);
     if (!run_code_texts_entry(s)) return;
@@ -592,14 +534,14 @@ void run_add(TvehmgrState& s) {
 void run_delete(TvehmgrState& s) {
     clear_work_area(s);
     clear_help_lines(s);
-    write_heading(s, 53, "  DELETE VEHICLE  ");
+    write_heading(s, delete_heading);
     if (!any_active_vehicle(s.control)) {
         show_no_active_vehicles(s);
         show_notice_for_a_while(s);
         finish_operation(s);
         return;
     }
-    help_line(s, 21, texts_of(Operation::remove).short_esc);
+    help_line(s, esc_help_row, texts_of(Operation::remove).short_esc);
     draw_vehicle_list(s);
     if (run_name_prompt(s, Operation::remove) == NameOutcome::found) {
         delete_vehicle(s.control, s.found_slot);
@@ -609,9 +551,9 @@ void run_delete(TvehmgrState& s) {
 
 void change_global_defaults(TvehmgrState& s) {
     clear_help_lines(s);
-    help_line(s, 21, texts_of(Operation::change).long_esc);
-    help_line(s, 22, texts_of(Operation::change).enter);
-    clear_rows(s, {3, 4});
+    help_line(s, esc_help_row, texts_of(Operation::change).long_esc);
+    help_line(s, enter_help_row, texts_of(Operation::change).enter);
+    clear_rows(s, {title_row, title_row + 1});
     clear_message_line(s);
     clear_work_area(s);
     if (!run_code_texts_entry(s)) return;
@@ -629,28 +571,21 @@ void change_global_defaults(TvehmgrState& s) {
     finish_operation(s);
 }
 
-// Asks "CHANGE FUEL-LOG FILE (Y/N): " until one of Y, y, N, n is typed.
+// Asks "CHANGE FUEL-LOG FILE (Y/N): " until one of Y, y, N, n is typed; any other key
+// sounds two beeps and "* INVALID CHARACTER *", which the next key clears.
+constexpr int fuel_log_answer_column = 30;
+
 char ask_change_fuel_log(TvehmgrState& s) {
-    Console& c = s.console;
-    c.write_at(prompt_row, 2, prompt_colour, "CHANGE FUEL-LOG FILE (Y/N): ");
+    s.console.write_at(prompt_row, prompt_column, prompt_colour, "CHANGE FUEL-LOG FILE (Y/N): ");
     s.message.shown = false;
-    s.field_width = 1;
-    c.move_cursor(prompt_row, 30);
-    c.show_cursor(true);
-    shade_field(s);
-    c.move_cursor(prompt_row, 30);
-    for (;;) {
-        c.set_colour(value_colour);
-        char ch = c.wait_key();
-        clear_message_if_pending(s);
-        if (ch == 'Y' || ch == 'y' || ch == 'N' || ch == 'n') {
-            c.write_text(std::string(1, ch));
-            c.show_cursor(false);
-            return ch;
-        }
-        c.beep();
-        show_message(s, 9, "* INVALID CHARACTER *", true);
-    }
+    YesNoQuestion question;
+    question.row = prompt_row;
+    question.column = fuel_log_answer_column;
+    question.message_column = message_column;
+    question.message = "* INVALID CHARACTER *";
+    question.refusal_beeps = 2;
+    question.next_key_clears = true;
+    return ask_yes_no(s.console, s.message, question);
 }
 
 // The beginning odometer of the vehicle's fuel log, rewritten only when a new value is
@@ -679,13 +614,13 @@ void change_beginning_odometer(TvehmgrState& s) {
 }
 
 void change_vehicle_defaults(TvehmgrState& s) {
-    clear_rows(s, {3, 4});
+    clear_rows(s, {title_row, title_row + 1});
     clear_message_line(s);
     clear_work_area(s);
     if (!run_code_texts_entry(s)) return;
     // The texts are stored whatever the answer to the fuel-log question.
     write_slot(s, s.found_slot, ' ', s.name_key, s.working);
-    clear_rows(s, {3});
+    clear_rows(s, {title_row});
     clear_work_area(s);
     clear_help_lines(s);
     if (char answer = ask_change_fuel_log(s); answer == 'Y' || answer == 'y') {
@@ -700,11 +635,11 @@ void run_change_defaults(TvehmgrState& s) {
     s.global_mode = false;
     clear_work_area(s);
     clear_help_lines(s);
-    write_heading(s, 58, "  CHANGE DEFAULTS  ");
+    write_heading(s, change_heading);
     // The message stays: the global defaults can be changed without any vehicle.
     if (!any_active_vehicle(s.control)) show_no_active_vehicles(s);
-    help_line(s, 21, texts_of(Operation::change).short_esc);
-    help_line(s, 22, global_help);
+    help_line(s, esc_help_row, texts_of(Operation::change).short_esc);
+    help_line(s, enter_help_row, global_help);
     draw_vehicle_list(s);
     switch (run_name_prompt(s, Operation::change)) {
     case NameOutcome::cancelled: return;
@@ -716,7 +651,7 @@ void run_change_defaults(TvehmgrState& s) {
 [[noreturn]] void leave_for_main_menu(TvehmgrState& s) {
     close_file(s.control);
     s.console.clear_screen();
-    s.console.set_colour(7, 0);
+    s.console.set_colour(colour::heading, colour::black);  // the colours a program leaves in
     s.console.flush_keys();
     s.console.show_cursor(false);
     hand_over(s.console, "TMENU.EXE");
@@ -725,7 +660,7 @@ void run_change_defaults(TvehmgrState& s) {
 void start_vehicle_manager(TvehmgrState& s) {
     Console& c = s.console;
     c.set_text_mode();
-    c.set_colour(2, 0);
+    c.set_colour(start_colour, colour::black);
     c.show_cursor(false);
     draw_frame(s);
     s.drive = read_data_drive();

@@ -44,13 +44,10 @@ struct TvehmgrState {
     // Working values of the entry screens.
     std::string working_company;
     CodeTexts working;
-    std::string odometer_text;
-    int field_width = 0;
-    std::string typed;
+    std::string odometer_text;  // six digits, the point, one digit once complete
 
     int found_slot = 0;       // the slot the name prompt settled on
     std::string name_key;     // the typed name blank-padded to 8
-    int saved_row = 1, saved_column = 1;
 };
 
 void run_tvehmgr(Console& console);

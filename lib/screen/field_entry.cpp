@@ -211,7 +211,7 @@ Field make_field(int row, int column, int width, FieldKind kind, int message_col
 
 void update_text_committed(const Field& field, const std::string& buffer, std::string& committed) {
     if (field.kind != FieldKind::text) return;
-    committed = buffer.size() >= 2 ? buffer : std::string();
+    committed = buffer.size() >= 2 || field.commits_any_length ? buffer : std::string();
 }
 
 }  // namespace
@@ -249,9 +249,10 @@ void show_message(Console& console, MessageLine& line, std::string_view text, in
     write_message(console, line, text, column, colour);
 }
 
-void show_standing_message(Console& console, MessageLine& line, std::string_view text, int column) {
-    console.beep();
-    draw_message(console, line, text, column, std::nullopt);
+void show_standing_message(Console& console, MessageLine& line, std::string_view text, int column,
+                           int beeps, std::optional<int> colour) {
+    for (int i = 0; i < beeps; ++i) console.beep();
+    draw_message(console, line, text, column, colour);
 }
 
 void clear_message(Console& console, MessageLine& line) {
@@ -350,10 +351,11 @@ bool enter_writes(const Field& field, const std::string& buffer) {
 
 // Backspace with something typed: the last character (and a separator before it) goes.
 void take_back(Console& console, const Field& field, std::string& buffer) {
-    const bool was_full = is_full(field, buffer);
+    const size_t before = buffer.size();
     remove_last(console, field, buffer);
     place_cursor(console, field, buffer);
-    if (!(was_full && field.full_backspace_keeps_cursor_hidden)) console.show_cursor(true);
+    const bool separator_went = before - buffer.size() > 1;
+    if (!field.backspace_keeps_cursor || separator_went) console.show_cursor(true);
     run_hook(console, field.on_removed, static_cast<int>(buffer.size()));
 }
 
@@ -567,7 +569,7 @@ FieldResult change_field(Console& console, MessageLine& line, const Field& field
         }
         buffer += *c;
         // The first character typed wipes the old value off the rest of the field.
-        if (buffer.size() == 1) draw_mask_from(console, field, 1);
+        if (buffer.size() == 1 && !field.keeps_shown_rest) draw_mask_from(console, field, 1);
         echo_last(console, field, buffer);
 
         if (field.kind == FieldKind::date && date_check(buffer) > 0) {

@@ -98,7 +98,10 @@ void write_message(Console& console, MessageLine& line, std::string_view text, i
 // Beep and a message that the next key leaves standing (the flag is not set): it stays
 // until another message replaces it or the caller clears the line ("* VEHICLE NOT FOUND -
 // PLEASE ENTER AGAIN *" while the name is typed again).
-void show_standing_message(Console& console, MessageLine& line, std::string_view text, int column);
+// beeps and colour: the vehicle manager's "NO ACTIVE VEHICLES FOUND" sounds three, and its
+// "20 VEHICLE MAXIMUM REACHED" none, in the help colour.
+void show_standing_message(Console& console, MessageLine& line, std::string_view text, int column,
+                           int beeps = 1, std::optional<int> colour = std::nullopt);
 // When a message is shown: the row blanked, flag cleared, cursor and colour kept.
 void clear_message(Console& console, MessageLine& line);
 
@@ -190,9 +193,18 @@ struct Field {
     // Entry mode over an old value on screen: the first character typed shades the rest of
     // the field, as change mode does.
     bool wipes_shown_value = false;
-    // Backspace in a full field leaves the cursor hidden (it shows again once a separator
-    // goes or another Backspace comes); otherwise every Backspace shows it.
-    bool full_backspace_keeps_cursor_hidden = false;
+    // Change mode: the first character does not shade the rest of the field; what is typed
+    // overwrites the old value from the start and the rest of it stays on screen (the
+    // vehicle manager's new vehicle, whose texts start from the global ones).
+    bool keeps_shown_rest = false;
+    // Change mode, text: the committed value is the text as typed at every length, once a
+    // key was typed (an empty one means the text was typed away); the caller tells an
+    // untouched field by on_typed and on_removed.
+    bool commits_any_length = false;
+    // Backspace leaves the cursor shown or hidden as it was, unless a separator goes with
+    // the character: a field filled to its width stays without a cursor while it is taken
+    // back (the vehicle manager's fields). Otherwise every Backspace shows it.
+    bool backspace_keeps_cursor = false;
     // The colour of the mask's shade, and of typed characters and separators.
     int mask_colour = shade_colour;
     int echo_colour = typed_colour;
