@@ -8,68 +8,46 @@
 #include "files/record_file.h"
 #include "files/suite_lock.h"
 #include "program/file_listing.h"
-#include "screen/cp437.h"
+#include "screen/field_entry.h"
 
 namespace {
 
+// The setup's screen, all in colour 7 on 0 (it sets no colours): the listing on row 1, the
+// prompt on row 18 with its one-cell field at column 22, the refusal on row 19.
 constexpr int prompt_row = 18;
+constexpr int prompt_column = 2;
 constexpr int field_column = 22;
 constexpr int message_row = 19;
+constexpr int message_column = 9;
+constexpr int setup_colour = 7;
 
-void save_cursor(SetupState& state, Console& console) {
-    state.saved_row = console.cursor_row();
-    state.saved_column = console.cursor_column();
+// The drive letter: one capital, which completes the field with a beep. Every other key,
+// Enter, Esc and Backspace among them, is refused: there is no way to cancel.
+Field drive_field() {
+    Field f = text_field(prompt_row, field_column, 1, message_column);
+    f.accepted = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    f.message = "* INVALID CHARACTER - VALID CHARACTERS ARE:  A - Z (CAPS) *";
+    f.enter = EnterKey::refused;
+    f.esc_refused = true;
+    f.backspace_refused = true;
+    f.completes_when_full = true;
+    f.beep_when_full = true;
+    f.mask_colour = setup_colour;
+    f.echo_colour = setup_colour;
+    return f;
 }
 
-void restore_cursor(const SetupState& state, Console& console) {
-    console.move_cursor(state.saved_row, state.saved_column);
-}
-
-void draw_prompt(SetupState& state, Console& console) {
-    console.move_cursor(prompt_row, 2);
+// Whether such a drive exists is not asked.
+void read_drive_letter(SetupState& state, Console& console) {
+    console.move_cursor(prompt_row, prompt_column);
     console.flush_keys();
     console.write_line("   ENTER THE DRIVE: ");
-    state.message_shown = false;
-    state.field_length = 1;
+    state.message.row = message_row;
+    state.message.colour = setup_colour;
     state.letter.clear();
-    console.move_cursor(prompt_row, field_column);
-    console.show_cursor(true);
-    console.write_line(std::string(1, static_cast<char>(medium_shade)));
-    console.move_cursor(prompt_row, field_column);
-    console.show_cursor(true);
-}
-
-void clear_message(SetupState& state, Console& console) {
-    save_cursor(state, console);
-    console.move_cursor(message_row, 1);
-    console.write_line(std::string(screen_columns, ' '));
-    state.message_shown = false;
-    restore_cursor(state, console);
-}
-
-void show_invalid_character(SetupState& state, Console& console) {
-    save_cursor(state, console);
-    console.move_cursor(message_row, 9);
-    console.write_line("* INVALID CHARACTER - VALID CHARACTERS ARE:  A - Z (CAPS) *");
-    console.beep();
-    state.message_shown = true;
-    restore_cursor(state, console);
-}
-
-// The only way out is a capital letter; whether such a drive exists is not asked.
-void read_drive_letter(SetupState& state, Console& console) {
-    while (static_cast<int>(state.letter.size()) < state.field_length) {
-        char key = console.wait_key();
-        if (state.message_shown) clear_message(state, console);
-        if (key < 'A' || key > 'Z') {
-            show_invalid_character(state, console);
-            continue;
-        }
-        state.letter = std::string(1, key);
-        console.write_line(state.letter);
-    }
-    console.beep();
-    console.show_cursor(false);
+    const Field field = drive_field();
+    draw_mask(console, field);
+    enter_field(console, state.message, field, state.letter, true);
 }
 
 // TDRIVE.CTL names the drive every other program works on: it is rewritten only under the
@@ -94,7 +72,6 @@ void run_setup(Console& console) {
     // prompt, so that no drive file is ever made here.
     list_files(console, "TDRIVE.CTL");
     lock_the_current_drive();
-    draw_prompt(state, console);
     read_drive_letter(state, console);
     write_drive_file(state.letter[0]);
     console.clear_screen();

@@ -6,13 +6,11 @@
 #include <string>
 
 #include "screen/console.h"
+#include "screen/field_entry.h"
 
 struct SetupState {
-    std::string letter;          // the typed drive letter, at most one character
-    int field_length = 1;
-    bool message_shown = false;  // the invalid-character message is on row 19
-    int saved_row = 0;           // the cursor while a message line is written
-    int saved_column = 0;
+    std::string letter;   // the typed drive letter, at most one character
+    MessageLine message;  // the invalid-character message, on row 19
 };
 
 void run_setup(Console& console);
