@@ -19,15 +19,8 @@ using namespace browse_layout;
 
 // The page's columns: a row, the fill-up form and a fill-up shown for change line up.
 namespace fuel_layout {
-constexpr int record_column = 1;
-constexpr int date_column = 6;
-constexpr int odometer_column = 16;
-constexpr int gallons_column = 27;
-constexpr int fill_column = 36;
-constexpr int mpg_column = 40;
-constexpr int cost_column = 48;
-constexpr int paid_column = 58;
-constexpr int comments_column = 63;
+constexpr int record_column = 1, date_column = 6, odometer_column = 16, gallons_column = 27, fill_column = 36,
+              mpg_column = 40, cost_column = 48, paid_column = 58, comments_column = 63;
 // The blank after a full eight-character name in the title bar: the bar closes in on a
 // shorter name up to here.
 constexpr int name_box_end = name_column + 9;
@@ -296,12 +289,9 @@ bool add_fill_up(FuelState& s, const FillUpStart& start, long number) {
 void add_fill_ups(FuelState& s) {
     FillUpStart start;
     add_records(s.con, s.message, frame, s.page,
-                {.title_column = 61,
-                 .title = "  ADD FUEL-LOG  ",
-                 .full_notice = "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *",
-                 .full_column = 14,
+                {.title = {61, "  ADD FUEL-LOG  "},
+                 .full_notice = {14, "* FUEL LOG IS FULL - NO MORE FILL-UPS CAN BE ADDED *"},
                  .count = [&] { return fuel_record_count(s.files.log); },
-                 .next_number = [](long records) { return records + 1; },
                  .load = [&](long bottom) { load_page(s, bottom); },
                  .prepare = [&](long records) { start = read_fill_up_start(s.files.log, records); },
                  .add_one = [&](long number) { return add_fill_up(s, start, number); }});

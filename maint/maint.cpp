@@ -16,7 +16,17 @@
 
 namespace {
 
-using browse_layout::entry_row;
+using namespace browse_layout;
+
+// The page's columns: a row, the maintenance form and a record shown for change line up.
+namespace maint_layout {
+constexpr int record_column = 1, date_column = 7, odometer_column = 17, description_column = 25, cost_column = 50,
+              tax_column = 60, total_column = 67, codes_column = 78;
+constexpr int deleted_mark_column = 4;  // the "*" of a deleted record, under REC
+constexpr int loan_legend_column = 57;  // the loan codes' legend, one to a row
+constexpr int paid_codes = 6, maint_codes = 8;
+}  // namespace maint_layout
+using namespace maint_layout;
 
 // One row of the page, and what a change or hide date starts from: where the record lies
 // in the log (0 for an empty row) and the record as read.
@@ -41,18 +51,11 @@ void clear_entry_line(Console& con) { blank_row_keeping_cursor(con, entry_row); 
 
 void draw_static_screen(MaintState& s) {
     Console& con = s.con;
-    draw_bar(con, 1, 1, 80, upper_half_block);
-    std::string name = shown_text(s.current.record.name);
-    name.erase(name.find_last_not_of(' ') + 1);
-    con.write_at(1, 5, 3, " " + name + " ");
-    con.write_at(3, 1, 7,
-                 " REC    DATE   ODOMETER     DESCRIPTION              COST    TAX     TOTAL  CODE");
-    static const int underlines[][2] = {{2, 4},   {7, 14},  {16, 23}, {25, 48},
-                                        {53, 58}, {61, 65}, {69, 75}, {77, 80}};
-    for (const auto& u : underlines)
-        con.write_at(4, u[0], 7, std::string(static_cast<size_t>(u[1] - u[0] + 1), static_cast<char>(double_rule)));
-    draw_bar(con, 19, 1, 80, lower_half_block);
-    con.set_colour(2);
+    draw_title_bar(con, title_bar_name(s.current.record.name));
+    draw_column_headings(con, " REC    DATE   ODOMETER     DESCRIPTION              COST    TAX     TOTAL  CODE",
+                         {{2, 4}, {7, 14}, {16, 23}, {25, 48}, {53, 58}, {61, 65}, {69, 75}, {77, 80}});
+    draw_lower_bar(con);
+    con.set_colour(colour::normal);
 }
 
 // A number of the page, or as many blanks as its picture when it is 0.
@@ -67,40 +70,42 @@ std::string shown_date(const PageSlot& slot) {
     return slot.rec.hidden == 'Y' ? std::string(8, ' ') : shown_text(slot.rec.date);
 }
 
+// A record's cells on a page row: its number in number_colour, the rest in colour; cost,
+// tax and total of 0 as blanks unless zeros_shown (the odometer's 0 is always blank).
+void draw_record_cells(Console& con, int row, const PageSlot& slot, int number_colour, int colour, bool zeros_shown) {
+    auto amount = [&](int column, const char* picture, double value) {
+        if (zeros_shown)
+            write_number_at(con, row, column, colour, picture, value);
+        else
+            write_amount_at(con, row, column, colour, picture, value);
+    };
+    write_number_at(con, row, record_column, number_colour, "####", slot.rec.number);
+    con.write_at(row, date_column, colour, shown_date(slot));
+    write_amount_at(con, row, odometer_column, colour, "######", slot.rec.odometer_value());
+    con.write_at(row, description_column, colour, shown_text(slot.rec.description));
+    amount(cost_column, "#####,.##", slot.rec.cost_value());
+    amount(tax_column, "###.##", slot.rec.tax_value());
+    amount(total_column, "#####,.##", slot.rec.total_value());
+    con.write_at(row, codes_column, colour, shown_text(slot.rec.codes));
+}
+
 // One row of the page, rewritten in full: a deleted record is a blank row with a "*".
 void draw_slot(MaintState& s, int k) {
     Console& con = s.con;
     const PageSlot& slot = s.page.slots[k];
-    const int row = k + 4;
-    con.write_at(row, 1, 2, std::string(80, ' '));
+    const int row = slot_row(k);
+    con.write_at(row, 1, colour::normal, std::string(screen_columns, ' '));
     if (slot.rec.deleted()) {
-        con.write_at(row, 4, 2, "*");
+        con.write_at(row, deleted_mark_column, colour::normal, "*");
         return;
     }
-    write_number_at(con, row, 1, 7, "####", slot.rec.number);
-    con.write_at(row, 7, 2, shown_date(slot));
-    write_amount_at(con, row, 17, 2, "######", slot.rec.odometer_value());
-    con.write_at(row, 25, 2, shown_text(slot.rec.description));
-    write_amount_at(con, row, 50, 2, "#####,.##", slot.rec.cost_value());
-    write_amount_at(con, row, 60, 2, "###.##", slot.rec.tax_value());
-    write_amount_at(con, row, 67, 2, "#####,.##", slot.rec.total_value());
-    con.write_at(row, 78, 2, shown_text(slot.rec.codes));
+    draw_record_cells(con, row, slot, colour::heading, colour::normal, false);
 }
 
 // The chosen record's row while a delete asks for confirmation (and again after it), its
 // amounts shown also when they are 0.
 void draw_chosen_row(MaintState& s, int k, int colour) {
-    Console& con = s.con;
-    const PageSlot& slot = s.page.slots[k];
-    const int row = k + 4;
-    write_number_at(con, row, 1, colour, "####", slot.rec.number);
-    con.write_at(row, 7, colour, shown_date(slot));
-    write_amount_at(con, row, 17, colour, "######", slot.rec.odometer_value());
-    con.write_at(row, 25, colour, shown_text(slot.rec.description));
-    write_number_at(con, row, 50, colour, "#####,.##", slot.rec.cost_value());
-    write_number_at(con, row, 60, colour, "###.##", slot.rec.tax_value());
-    write_number_at(con, row, 67, colour, "#####,.##", slot.rec.total_value());
-    con.write_at(row, 78, colour, shown_text(slot.rec.codes));
+    draw_record_cells(s.con, slot_row(k), s.page.slots[k], colour, colour, true);
 }
 
 // Reads the page ending with record bottom into the slots from the top and shows it. Rows
@@ -115,33 +120,32 @@ bool log_holds_only_placeholder(MaintState& s) {
     return maint_record_count(s.files.log) == 1 && read_maint_record(s.files.log, 1).placeholder();
 }
 
-// ---- Code legends (rows 21-24) ----
+// ---- Code legends (the code lists' places, rows 21-24) ----
 
 void clear_legends(Console& con) {
-    for (int row = 21; row <= 24; ++row) write_keeping_cursor(con, row, 40, con.screen.foreground, std::string(40, ' '));
+    for (int row = first_help_row; row <= legend_row(maint_codes - 1); ++row)
+        write_keeping_cursor(con, row, legend_area_column, con.screen.foreground, std::string(legend_area_width, ' '));
 }
 
 void draw_code_legend(Console& con, const std::string* texts, int count, char first_letter) {
-    static const int rows[8] = {21, 21, 22, 22, 23, 23, 24, 24};
-    static const int columns[8] = {41, 61, 41, 61, 41, 61, 41, 61};
     for (int i = 0; i < count; ++i) {
         if (all_blank(texts[i])) continue;
         std::string label = std::string(1, static_cast<char>(first_letter + i)) + " = " + shown_text(texts[i]);
-        write_keeping_cursor(con, rows[i], columns[i], 15, label);
+        write_keeping_cursor(con, legend_row(i), legend_column(i), colour::highlight, label);
     }
 }
 
 void draw_loan_legend(Console& con) {
-    write_keeping_cursor(con, 21, 57, 15, "+ = NOT LOAN");
-    write_keeping_cursor(con, 22, 57, 15, "* = LOAN - CPM INCLUDE");
-    write_keeping_cursor(con, 23, 57, 15, "# = LOAN - CPM EXCLUDE");
+    write_keeping_cursor(con, help_row(1), loan_legend_column, colour::highlight, "+ = NOT LOAN");
+    write_keeping_cursor(con, help_row(2), loan_legend_column, colour::highlight, "* = LOAN - CPM INCLUDE");
+    write_keeping_cursor(con, help_row(3), loan_legend_column, colour::highlight, "# = LOAN - CPM EXCLUDE");
 }
 
 // The legend of the code position the cursor is on: paid, maintenance or loan.
 void draw_legend_for(MaintState& s, int position) {
     clear_legends(s.con);
-    if (position == 0) draw_code_legend(s.con, s.current.record.paid, 6, 'A');
-    if (position == 1) draw_code_legend(s.con, s.current.record.maint, 8, 'G');
+    if (position == 0) draw_code_legend(s.con, s.current.record.paid, paid_codes, 'A');
+    if (position == 1) draw_code_legend(s.con, s.current.record.maint, maint_codes, 'G');
     if (position == 2) draw_loan_legend(s.con);
 }
 
@@ -151,24 +155,24 @@ enum FormField { f_date, f_odometer, f_description, f_cost, f_tax, f_codes };
 
 // Date, odometer, description, cost (with its drawn ","), tax and the three codes.
 std::vector<Field> maintenance_form(const std::string& default_date) {
-    Field date = date_field(entry_row, 7, default_date, 2);
-    Field odometer = digits_field(entry_row, 17, 6, 14);
+    Field date = date_field(entry_row, date_column, default_date, 2);
+    Field odometer = digits_field(entry_row, odometer_column, 6, 14);
     odometer.tab_completes = true;
     odometer.tab_value = "000000";
-    Field description = text_field(entry_row, 25, 24, 25);
+    Field description = text_field(entry_row, description_column, 24, 25);
     description.completes_when_full = true;
     description.beep_when_full = false;
     description.enter = EnterKey::refused;
     description.tab_completes = true;
-    Field cost = decimal_field(entry_row, 50, 5, 2, 47);
+    Field cost = decimal_field(entry_row, cost_column, 5, 2, 47);
     cost.drawn_cell = 3;
     cost.drawn_char = ',';
     cost.tab_completes = true;
     cost.tab_value = "00000.00";
-    Field tax = decimal_field(entry_row, 60, 3, 2, 58);
+    Field tax = decimal_field(entry_row, tax_column, 3, 2, 58);
     tax.tab_completes = true;
     tax.tab_value = "000.00";
-    Field codes = code_field(entry_row, 78, 71);
+    Field codes = code_field(entry_row, codes_column, 71);
     codes.positions = {{"ABCDEFabcdef ", "* A - F *", 71, ""},
                        {"GHIJKLMNghijklmn ", "* G - N *", 71, ""},
                        {"+*# ", " +  *  # ", 71, "+"}};
@@ -192,67 +196,56 @@ MaintRecord record_from_values(const std::vector<std::string>& v) {
 
 // ---- Add (F1) ----
 
-void draw_add_title(Console& con) { show_command_title(con, frame, 58, "  ADD MAINTENANCE  "); }
+void draw_add_help(Console& con) {
+    write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc = CANCEL ADD  ");
+}
 
-void draw_add_help(Console& con) { write_keeping_cursor(con, 21, 2, 11, "Esc = CANCEL ADD  "); }
-
-void add_records(MaintState& s) {
+// One record typed and written as record number: false on Esc.
+bool add_record(MaintState& s, long number) {
     Console& con = s.con;
-    draw_add_title(con);
-    con.set_colour(2);
-    clear_help_area(con, frame);
-    long& n = s.page.records;
-    bool written = false;  // a record was just written: the page shows it first
-    for (;;) {
-        n = maint_record_count(s.files.log);
-        const std::string default_date = read_maint_record(s.files.log, n).date;
-        keep_last_record_shown(con, s.page, written, [&](long bottom) { load_page(s, bottom); });
-        if (written) {
-            written = false;
-            continue;
-        }
-        const long number = new_maint_record_number(s.files.log);
-        if (book_is_full(con, s.message, number, "* MAINTENANCE LOG IS FULL - NO MORE RECORDS CAN BE ADDED *", 12))
-            break;
-
-        std::vector<Field> form = maintenance_form(default_date);
-        bool write_help_shown = false;
-        form[f_codes].on_position = [&](int position) {
-            if (position == 3) {
-                clear_legends(con);
-                write_keeping_cursor(con, 21, 2, 11, "Esc   = CANCEL ADD");
-                write_keeping_cursor(con, 22, 2, 11, "Enter = WRITE ADD");
-                write_help_shown = true;
-                return;
-            }
-            // Reopened by a Backspace: Enter no longer writes, so its help goes.
-            if (write_help_shown) {
-                clear_help_area(con, frame);
-                draw_add_help(con);
-                write_help_shown = false;
-            }
-            draw_legend_for(s, position);
-        };
-        form[f_codes].on_leave = [&](FieldResult result) {
+    std::vector<Field> form = maintenance_form(read_maint_record(s.files.log, s.page.records).date);
+    bool write_help_shown = false;
+    form[f_codes].on_position = [&](int position) {
+        if (position == 3) {
             clear_legends(con);
-            if (result == FieldResult::back) {
-                clear_help_area(con, frame);
-                draw_add_help(con);
-            }
-        };
-        for (const Field& f : form) draw_mask(con, f);
-        con.flush_keys();
-        draw_add_help(con);
+            write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc   = CANCEL ADD");
+            write_keeping_cursor(con, help_row(2), help_column, colour::help, "Enter = WRITE ADD");
+            write_help_shown = true;
+            return;
+        }
+        // Reopened by a Backspace: Enter no longer writes, so its help goes.
+        if (write_help_shown) {
+            clear_help_area(con, frame);
+            draw_add_help(con);
+            write_help_shown = false;
+        }
+        draw_legend_for(s, position);
+    };
+    form[f_codes].on_leave = [&](FieldResult result) {
+        clear_legends(con);
+        if (result == FieldResult::back) {
+            clear_help_area(con, frame);
+            draw_add_help(con);
+        }
+    };
+    for (const Field& f : form) draw_mask(con, f);
+    con.flush_keys();
+    draw_add_help(con);
 
-        std::vector<std::string> values;
-        if (run_entry_form(con, s.message, form, values) != FieldResult::written) break;
-        write_maint_record(s.files.log, number, record_from_values(values));
-        clear_help_area(con, frame);
-        clear_entry_line(con);
-        written = true;
-    }
-    s.page.base = n - page_slots;
-    con.show_cursor(false);
+    std::vector<std::string> values;
+    if (run_entry_form(con, s.message, form, values) != FieldResult::written) return false;
+    write_maint_record(s.files.log, number, record_from_values(values));
+    return true;
+}
+
+void add_maintenance(MaintState& s) {
+    add_records(s.con, s.message, frame, s.page,
+                {.title = {58, "  ADD MAINTENANCE  "},
+                 .full_notice = {12, "* MAINTENANCE LOG IS FULL - NO MORE RECORDS CAN BE ADDED *"},
+                 .count = [&] { return maint_record_count(s.files.log); },
+                 .next_number = [&](long) { return new_maint_record_number(s.files.log); },
+                 .load = [&](long bottom) { load_page(s, bottom); },
+                 .add_one = [&](long number) { return add_record(s, number); }});
 }
 
 // ---- The record-number prompt ----
@@ -275,19 +268,20 @@ int ask_record_number(MaintState& s, bool refuse_deleted) {
 void draw_change_title(Console& con) { show_command_title(con, frame, 55, "  CHANGE MAINTENANCE  "); }
 
 void draw_home_end_help(Console& con) {
-    write_keeping_cursor(con, 21, 60, 11, "Home = LEFT  1 FIELD");
-    write_keeping_cursor(con, 22, 60, 11, "End  = RIGHT 1 FIELD");
+    write_keeping_cursor(con, help_row(1), paging_help_column, colour::help, "Home = LEFT  1 FIELD");
+    write_keeping_cursor(con, help_row(2), paging_help_column, colour::help, "End  = RIGHT 1 FIELD");
 }
 
 void show_record_on_entry_line(Console& con, const PageSlot& slot) {
     con.move_cursor(entry_row, 1);
-    write_number_at(con, entry_row, 1, 15, "####", slot.rec.number);
-    con.write_at(entry_row, 7, 15, shown_text(slot.rec.date));
-    write_amount_at(con, entry_row, 17, 15, "######", slot.rec.odometer_value());
-    con.write_at(entry_row, 25, 15, shown_text(slot.rec.description));
-    write_number_at(con, entry_row, 50, 15, "#####,.##", slot.rec.cost_value());
-    write_number_at(con, entry_row, 60, 15, "###.##", slot.rec.tax_value());
-    con.write_at(entry_row, 78, 15, shown_text(slot.rec.codes));
+    const int shown = colour::highlight;
+    write_number_at(con, entry_row, record_column, shown, "####", slot.rec.number);
+    con.write_at(entry_row, date_column, shown, shown_text(slot.rec.date));
+    write_amount_at(con, entry_row, odometer_column, shown, "######", slot.rec.odometer_value());
+    con.write_at(entry_row, description_column, shown, shown_text(slot.rec.description));
+    write_number_at(con, entry_row, cost_column, shown, "#####,.##", slot.rec.cost_value());
+    write_number_at(con, entry_row, tax_column, shown, "###.##", slot.rec.tax_value());
+    con.write_at(entry_row, codes_column, shown, shown_text(slot.rec.codes));
 }
 
 // Runs the change editor on the record of slot k; false on Esc.
@@ -295,8 +289,8 @@ bool edit_record(MaintState& s, const PageSlot& slot, std::vector<std::string>& 
     Console& con = s.con;
     show_record_on_entry_line(con, slot);
     draw_home_end_help(con);
-    write_keeping_cursor(con, 21, 2, 11, "Esc   = CANCEL CHANGE");
-    write_keeping_cursor(con, 22, 2, 11, "Enter = WRITE CHANGE");
+    write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc   = CANCEL CHANGE");
+    write_keeping_cursor(con, help_row(2), help_column, colour::help, "Enter = WRITE CHANGE");
 
     std::vector<Field> form = maintenance_form("00-00-00");
     form[f_codes].on_position = [&](int position) {
@@ -319,9 +313,9 @@ Next change_records(MaintState& s) {
     if (log_holds_only_placeholder(s)) return Next::stay;
     for (;;) {
         draw_change_title(con);
-        con.set_colour(11);
+        con.set_colour(colour::help);
         clear_help_area(con, frame);
-        write_keeping_cursor(con, 21, 2, 11, "Esc = CANCEL CHANGE");
+        write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc = CANCEL CHANGE");
         std::vector<std::string> committed(6);
 
         // Hide date takes only live records: a deleted one written back would be live again.
@@ -362,27 +356,21 @@ Next delete_record(MaintState& s) {
     Console& con = s.con;
     if (log_holds_only_placeholder(s)) return Next::stay;
     show_command_title(con, frame, 55, "  DELETE MAINTENANCE  ");
-    con.set_colour(11);
+    con.set_colour(colour::help);
     clear_help_area(con, frame);
-    write_keeping_cursor(con, 21, 2, 11, "Esc = CANCEL DELETE");
+    write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc = CANCEL DELETE");
     const int k = ask_record_number(s, true);
     if (k == 0) {
         con.show_cursor(false);
         return Next::redraw;
     }
-    draw_chosen_row(s, k, 15);
-    con.set_colour(6);
-    write_message(con, s.message, "** ARE YOU SURE? **", 30, 6);
-    con.beep();
-    con.beep();
-    write_keeping_cursor(con, 21, 2, 11, "Esc   = CANCEL DELETE");
-    write_keeping_cursor(con, 22, 2, 11, "Enter = WRITE DELETE");
-    Key key = Key::none;
-    while (key != Key::esc && key != Key::enter) key = classify_key(con.read_key());
-    clear_message(con, s.message);
-    if (key == Key::esc) {
-        con.set_colour(2);
-        draw_chosen_row(s, k, 2);
+    draw_chosen_row(s, k, colour::highlight);
+    con.set_colour(colour::prompt);
+    write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc   = CANCEL DELETE");
+    write_keeping_cursor(con, help_row(2), help_column, colour::help, "Enter = WRITE DELETE");
+    if (!ask_are_you_sure(con, s.message)) {
+        con.set_colour(colour::normal);
+        draw_chosen_row(s, k, colour::normal);
         return Next::redraw;
     }
     mark_maint_deleted(s.files.log, s.page.slots[k].position);
@@ -417,7 +405,7 @@ Next hide_date(MaintState& s) {
 }
 
 const std::vector<Command<MaintState>> commands = {
-    {Key::f1, {21, 2, "F1  = ADD"}, [](MaintState& s) { add_records(s); return Next::redraw; }},
+    {Key::f1, {21, 2, "F1  = ADD"}, [](MaintState& s) { add_maintenance(s); return Next::redraw; }},
     {Key::f2, {22, 2, "F2  = CHANGE"}, change_records},
     {Key::f3, {23, 2, "F3  = DELETE"}, delete_record},
     {Key::f9, {24, 2, "F9  = PRINT FORM"}, [](MaintState& s) { print_form(s); return Next::redraw; }},

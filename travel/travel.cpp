@@ -17,9 +17,7 @@
 
 namespace {
 
-using browse_layout::entry_row;
-// A trip's form is two rows: the purpose and the tolls go on the row below the entry line.
-constexpr int second_entry_row = entry_row + 1;
+using namespace browse_layout;
 constexpr double highest_odometer = 999999.9;
 
 // One row of the page: where the trip lies in the log (0 for an empty row) and the record.
@@ -35,11 +33,20 @@ struct TravelState : LogBook<TripSlot> {
 // The browse screen's frame: the display title, and help lines down to row 25.
 const BrowseFrame frame{55, "  DISPLAY TRAVEL-LOG  ", 25};
 
-// Columns of the page and of the form.
+// The page's columns: a row, the trip form and a trip shown for change line up.
+namespace travel_layout {
+// A trip's form is two rows: the purpose and the tolls go on the row below the entry line.
+constexpr int second_entry_row = entry_row + 1;
+constexpr int record_column = 1;
+constexpr int deleted_mark_column = 4;  // the "*" of a deleted trip, under REC
 constexpr int date_column = 6, start_column = 15, end_column = 24, miles_column = 33, code_column = 42,
               destination_column = 46, purpose_column = 62, tolls_column = 74;
+constexpr int purpose_label_column = 36;  // "PURPOSE:" before the purpose, on the form's second row
 // The page shows the first characters of the two texts; the form and the report all 24.
 constexpr size_t destination_shown = 15, purpose_shown = 11;
+constexpr int travel_codes = 4;
+}  // namespace travel_layout
+using namespace travel_layout;
 
 std::string first_characters(const std::string& text, size_t count) {
     return shown_text(text.substr(0, count));
@@ -49,17 +56,11 @@ std::string first_characters(const std::string& text, size_t count) {
 
 void draw_static_screen(TravelState& s) {
     Console& con = s.con;
-    draw_bar(con, 1, 1, 80, upper_half_block);
-    std::string name = shown_text(s.current.record.name);
-    name.erase(name.find_last_not_of(' ') + 1);
-    con.write_at(1, 5, 3, " " + name + " ");
-    con.write_at(3, 1, 7, " REC   DATE     START      END     MILES  CODE DESTINATION     PURPOSE     TOLLS");
-    static const int underlines[][2] = {{1, 4},   {6, 13},  {15, 22}, {24, 31}, {33, 39},
-                                        {41, 44}, {46, 60}, {62, 72}, {74, 79}};
-    for (const auto& u : underlines)
-        con.write_at(4, u[0], 7, std::string(static_cast<size_t>(u[1] - u[0] + 1), static_cast<char>(double_rule)));
-    draw_bar(con, 19, 1, 80, lower_half_block);
-    con.set_colour(2);
+    draw_title_bar(con, title_bar_name(s.current.record.name));
+    draw_column_headings(con, " REC   DATE     START      END     MILES  CODE DESTINATION     PURPOSE     TOLLS",
+                         {{1, 4}, {6, 13}, {15, 22}, {24, 31}, {33, 39}, {41, 44}, {46, 60}, {62, 72}, {74, 79}});
+    draw_lower_bar(con);
+    con.set_colour(colour::normal);
 }
 
 void write_positive_at(Console& con, int row, int column, int colour, const char* picture, double value) {
@@ -74,22 +75,23 @@ void write_positive_at(Console& con, int row, int column, int colour, const char
 void draw_slot(TravelState& s, int k) {
     Console& con = s.con;
     const TravelRecord& trip = s.page.slots[k].trip;
-    const int row = k + 4;
-    con.write_at(row, 1, 2, std::string(80, ' '));
+    const int row = slot_row(k);
+    const int text = colour::normal;
+    con.write_at(row, 1, text, std::string(screen_columns, ' '));
     if (trip.deleted()) {
-        con.write_at(row, 4, 2, "*");
+        con.write_at(row, deleted_mark_column, text, "*");
         return;
     }
-    write_number_at(con, row, 1, 7, "####", s.page.slots[k].position);
+    write_number_at(con, row, record_column, colour::heading, "####", s.page.slots[k].position);
     if (trip.placeholder()) return;
-    con.write_at(row, date_column, 2, shown_text(trip.date));
-    write_number_at(con, row, start_column, 2, "######.#", trip.start_value());
-    write_number_at(con, row, end_column, 2, "######.#", trip.end_value());
-    write_number_at(con, row, miles_column, 2, "#####.#", trip.miles());
-    con.write_at(row, code_column, 2, shown_text(std::string(1, trip.code)));
-    con.write_at(row, destination_column, 2, first_characters(trip.destination, destination_shown));
-    con.write_at(row, purpose_column, 2, first_characters(trip.purpose, purpose_shown));
-    write_positive_at(con, row, tolls_column, 2, "###.##", trip.tolls_value());
+    con.write_at(row, date_column, text, shown_text(trip.date));
+    write_number_at(con, row, start_column, text, "######.#", trip.start_value());
+    write_number_at(con, row, end_column, text, "######.#", trip.end_value());
+    write_number_at(con, row, miles_column, text, "#####.#", trip.miles());
+    con.write_at(row, code_column, text, shown_text(std::string(1, trip.code)));
+    con.write_at(row, destination_column, text, first_characters(trip.destination, destination_shown));
+    con.write_at(row, purpose_column, text, first_characters(trip.purpose, purpose_shown));
+    write_positive_at(con, row, tolls_column, text, "###.##", trip.tolls_value());
 }
 
 void load_page(TravelState& s, long bottom) {
@@ -105,17 +107,17 @@ void clear_form_rows(Console& con) {
 // ---- The travel-code list (rows 21-22), shown while the code is typed ----
 
 void show_code_list(TravelState& s) {
-    static const int rows[4] = {21, 21, 22, 22};
-    static const int columns[4] = {41, 61, 41, 61};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < travel_codes; ++i) {
         std::string text = shown_text(s.current.record.travel[i]);
         if (text.find_first_not_of(' ') == std::string::npos) continue;
-        write_keeping_cursor(s.con, rows[i], columns[i], 15, std::string(1, static_cast<char>('A' + i)) + " = " + text);
+        write_keeping_cursor(s.con, legend_row(i), legend_column(i), colour::highlight,
+                             std::string(1, static_cast<char>('A' + i)) + " = " + text);
     }
 }
 
 void remove_code_list(TravelState& s) {
-    for (int row = 21; row <= 22; ++row) write_keeping_cursor(s.con, row, 40, s.con.screen.foreground, std::string(40, ' '));
+    for (int row = first_help_row; row <= legend_row(travel_codes - 1); ++row)
+        write_keeping_cursor(s.con, row, legend_area_column, s.con.screen.foreground, std::string(legend_area_width, ' '));
 }
 
 // ---- The trip form (rows 16 and 17) ----
@@ -148,7 +150,7 @@ std::vector<Field> trip_form(const std::string& default_date) {
 }
 
 void draw_form(Console& con, const std::vector<Field>& form) {
-    con.write_at(second_entry_row, 36, 6, "PURPOSE:");
+    con.write_at(second_entry_row, purpose_label_column, colour::prompt, "PURPOSE:");
     for (int i = static_cast<int>(form.size()) - 1; i >= 0; --i) draw_mask(con, form[i]);
 }
 
@@ -187,62 +189,61 @@ std::string last_trip_date(RecordFile& log) {
 }
 
 void draw_add_help(Console& con) {
-    write_keeping_cursor(con, 21, 2, 11, "Esc = CANCEL ADD    ");
-    write_keeping_cursor(con, 22, 2, 11, "Tab = END OF FIELD  ");
+    write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc = CANCEL ADD    ");
+    write_keeping_cursor(con, help_row(2), help_column, colour::help, "Tab = END OF FIELD  ");
+}
+
+// One trip typed and written as record number: false on Esc.
+bool add_trip(TravelState& s, long number) {
+    Console& con = s.con;
+    const double previous_end = trip_bounds(s.files.log, number).previous_end;
+    std::vector<Field> form = trip_form(last_trip_date(s.files.log));
+    // The start is the last trip's end unless another is typed: Tab takes it.
+    form[f_start].tab_completes = true;
+    form[f_start].tab_value = typed_odometer(previous_end);
+    double start = 0;
+    form[f_start].check = [&](const std::string& v) -> std::optional<Refusal> {
+        if (text_to_number(v) < previous_end) return Refusal{start_refusal, 13};
+        start = text_to_number(v);
+        return std::nullopt;
+    };
+    form[f_end].check = [&](const std::string& v) -> std::optional<Refusal> {
+        if (!(text_to_number(v) > start)) return Refusal{end_refusal, 20};
+        return std::nullopt;
+    };
+    // The way to take the last end, on the help line below the adding's own two.
+    form[f_start].on_enter = [&] {
+        write_keeping_cursor(con, help_row(3), help_column, colour::help, "Tab = START AT " + typed_odometer(previous_end));
+    };
+    form[f_start].on_leave = [&](FieldResult) {
+        write_keeping_cursor(con, help_row(3), help_column, colour::help, std::string(30, ' '));
+    };
+    form[f_code].on_enter = [&] { show_code_list(s); };
+    form[f_code].on_leave = [&](FieldResult) { remove_code_list(s); };
+    draw_form(con, form);
+    con.flush_keys();
+    draw_add_help(con);
+
+    std::vector<std::string> values;
+    if (run_entry_form(con, s.message, form, values) != FieldResult::written) return false;
+    write_travel_record(s.files.log, number, trip_from_values(values));
+    return true;
 }
 
 void add_trips(TravelState& s) {
-    Console& con = s.con;
-    show_command_title(con, frame, 59, "  ADD TRAVEL-LOG  ");
-    con.set_colour(2);
-    clear_help_area(con, frame);
-    long& n = s.page.records;
-    bool written = false;  // a trip was just written: the page shows it first
-    for (;;) {
-        n = travel_record_count(s.files.log);
-        keep_last_record_shown(con, s.page, written, [&](long bottom) { load_page(s, bottom); });
-        if (written) {
-            written = false;
-            continue;
-        }
-        const long number = new_travel_record_number(s.files.log);
-        if (book_is_full(con, s.message, number, "* TRAVEL LOG IS FULL - NO MORE TRIPS CAN BE ADDED *", 15)) break;
-        const double previous_end = trip_bounds(s.files.log, number).previous_end;
-        std::vector<Field> form = trip_form(last_trip_date(s.files.log));
-        // The start is the last trip's end unless another is typed: Tab takes it.
-        form[f_start].tab_completes = true;
-        form[f_start].tab_value = typed_odometer(previous_end);
-        double start = 0;
-        form[f_start].check = [&](const std::string& v) -> std::optional<Refusal> {
-            if (text_to_number(v) < previous_end) return Refusal{start_refusal, 13};
-            start = text_to_number(v);
-            return std::nullopt;
-        };
-        form[f_end].check = [&](const std::string& v) -> std::optional<Refusal> {
-            if (!(text_to_number(v) > start)) return Refusal{end_refusal, 20};
-            return std::nullopt;
-        };
-        form[f_start].on_enter = [&] {
-            write_keeping_cursor(con, 23, 2, 11, "Tab = START AT " + typed_odometer(previous_end));
-        };
-        form[f_start].on_leave = [&](FieldResult) { write_keeping_cursor(con, 23, 2, 11, std::string(30, ' ')); };
-        form[f_code].on_enter = [&] { show_code_list(s); };
-        form[f_code].on_leave = [&](FieldResult) { remove_code_list(s); };
-        draw_form(con, form);
-        con.flush_keys();
-        draw_add_help(con);
-
-        std::vector<std::string> values;
-        if (run_entry_form(con, s.message, form, values) != FieldResult::written) break;
-        write_travel_record(s.files.log, number, trip_from_values(values));
-        clear_help_area(con, frame);
-        draw_add_help(con);
-        clear_form_rows(con);
-        written = true;
-    }
-    clear_form_rows(con);
-    s.page.base = n - page_slots;
-    con.show_cursor(false);
+    add_records(s.con, s.message, frame, s.page,
+                {.title = {59, "  ADD TRAVEL-LOG  "},
+                 .full_notice = {15, "* TRAVEL LOG IS FULL - NO MORE TRIPS CAN BE ADDED *"},
+                 .count = [&] { return travel_record_count(s.files.log); },
+                 .next_number = [&](long) { return new_travel_record_number(s.files.log); },
+                 .load = [&](long bottom) { load_page(s, bottom); },
+                 .add_one = [&](long number) { return add_trip(s, number); },
+                 // The adding's help stays up between trips.
+                 .clear_form = [&] {
+                     draw_add_help(s.con);
+                     clear_form_rows(s.con);
+                 }});
+    clear_form_rows(s.con);
 }
 
 // ---- Choosing a trip on the page ----
@@ -266,20 +267,27 @@ bool log_holds_no_trip(TravelState& s) {
 
 void show_trip_on_form_rows(Console& con, const TripSlot& slot) {
     const TravelRecord& trip = slot.trip;
-    write_number_at(con, entry_row, 1, 15, "####", slot.position);
-    con.write_at(entry_row, date_column, 15, shown_text(trip.date));
-    write_number_at(con, entry_row, start_column, 15, "######.#", trip.start_value());
-    write_number_at(con, entry_row, end_column, 15, "######.#", trip.end_value());
-    con.write_at(entry_row, code_column, 15, shown_text(std::string(1, trip.code)));
-    con.write_at(entry_row, destination_column, 15, shown_text(trip.destination));
-    con.write_at(second_entry_row, 36, 6, "PURPOSE:");
-    con.write_at(second_entry_row, destination_column, 15, shown_text(trip.purpose));
-    write_number_at(con, second_entry_row, tolls_column, 15, "###.##", trip.tolls_value());
+    const int shown = colour::highlight;
+    write_number_at(con, entry_row, record_column, shown, "####", slot.position);
+    con.write_at(entry_row, date_column, shown, shown_text(trip.date));
+    write_number_at(con, entry_row, start_column, shown, "######.#", trip.start_value());
+    write_number_at(con, entry_row, end_column, shown, "######.#", trip.end_value());
+    con.write_at(entry_row, code_column, shown, shown_text(std::string(1, trip.code)));
+    con.write_at(entry_row, destination_column, shown, shown_text(trip.destination));
+    con.write_at(second_entry_row, purpose_label_column, colour::prompt, "PURPOSE:");
+    con.write_at(second_entry_row, destination_column, shown, shown_text(trip.purpose));
+    write_number_at(con, second_entry_row, tolls_column, shown, "###.##", trip.tolls_value());
+}
+
+void draw_change_write_help(Console& con) {
+    write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc   = CANCEL CHANGE");
+    write_keeping_cursor(con, help_row(2), help_column, colour::help, "Enter = WRITE CHANGE");
 }
 
 void draw_change_help(Console& con) {
-    write_keeping_cursor(con, 23, 60, 11, "Home = LEFT  1 FIELD");
-    write_keeping_cursor(con, 24, 60, 11, "End  = RIGHT 1 FIELD");
+    // Below the code list, which may come up over rows 21-22 while the code is changed.
+    write_keeping_cursor(con, help_row(3), paging_help_column, colour::help, "Home = LEFT  1 FIELD");
+    write_keeping_cursor(con, help_row(4), paging_help_column, colour::help, "End  = RIGHT 1 FIELD");
 }
 
 Next change_trips(TravelState& s) {
@@ -288,14 +296,13 @@ Next change_trips(TravelState& s) {
     for (;;) {
         show_command_title(con, frame, 56, "  CHANGE TRAVEL-LOG  ");
         clear_help_area(con, frame);
-        write_keeping_cursor(con, 21, 2, 11, "Esc = CANCEL CHANGE");
+        write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc = CANCEL CHANGE");
         const int k = ask_trip(s);
         if (k == 0) break;
         const TripSlot slot = s.page.slots[k];
         show_trip_on_form_rows(con, slot);
         draw_change_help(con);
-        write_keeping_cursor(con, 21, 2, 11, "Esc   = CANCEL CHANGE");
-        write_keeping_cursor(con, 22, 2, 11, "Enter = WRITE CHANGE");
+        draw_change_write_help(con);
 
         // The trips on either side keep their odometers: a change stays between them.
         const TripBounds bounds = trip_bounds(s.files.log, slot.position);
@@ -310,8 +317,7 @@ Next change_trips(TravelState& s) {
         form[f_code].on_enter = [&] { show_code_list(s); };
         form[f_code].on_leave = [&](FieldResult) {
             remove_code_list(s);
-            write_keeping_cursor(con, 21, 2, 11, "Esc   = CANCEL CHANGE");
-            write_keeping_cursor(con, 22, 2, 11, "Enter = WRITE CHANGE");
+            draw_change_write_help(con);
         };
         auto check = [&](const std::vector<std::string>& committed) -> std::optional<FormRefusal> {
             const std::vector<std::string> values = kept_or_committed(old_values, committed);
@@ -342,24 +348,19 @@ Next delete_trip(TravelState& s) {
     if (log_holds_no_trip(s)) return Next::stay;
     show_command_title(con, frame, 56, "  DELETE TRAVEL-LOG  ");
     clear_help_area(con, frame);
-    write_keeping_cursor(con, 21, 2, 11, "Esc = CANCEL DELETE");
+    write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc = CANCEL DELETE");
     const int k = ask_trip(s);
     if (k == 0) {
         con.show_cursor(false);
         return Next::redraw;
     }
     show_trip_on_form_rows(con, s.page.slots[k]);
-    write_message(con, s.message, "** ARE YOU SURE? **", 30, 6);
-    con.beep();
-    con.beep();
-    write_keeping_cursor(con, 21, 2, 11, "Esc   = CANCEL DELETE");
-    write_keeping_cursor(con, 22, 2, 11, "Enter = WRITE DELETE");
-    Key key = Key::none;
-    while (key != Key::esc && key != Key::enter) key = classify_key(con.read_key());
-    clear_message(con, s.message);
+    write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc   = CANCEL DELETE");
+    write_keeping_cursor(con, help_row(2), help_column, colour::help, "Enter = WRITE DELETE");
+    const bool sure = ask_are_you_sure(con, s.message);
     clear_form_rows(con);
     con.show_cursor(false);
-    if (key == Key::esc) return Next::redraw;
+    if (!sure) return Next::redraw;
     mark_travel_deleted(s.files.log, s.page.slots[k].position);
     load_page(s, s.page.bottom());
     return Next::redraw;
@@ -374,28 +375,29 @@ Next show_totals(TravelState& s) {
     // Rows 21-25; nothing reaches column 80, and row 25 has no line end, so nothing scrolls.
     auto line = [&](int row, const std::string& head, const TripCount& count) {
         con.move_cursor(row, 1);
-        con.set_colour(12);
+        con.set_colour(colour::title);
         con.write_text(head);
-        con.set_colour(6);
+        con.set_colour(colour::prompt);
         con.write_text("  TRIPS =");
-        con.set_colour(11);
+        con.set_colour(colour::help);
         con.write_number(format_picture("#####", static_cast<double>(count.trips)));
-        con.set_colour(6);
+        con.set_colour(colour::prompt);
         con.write_text("  MILES =");
-        con.set_colour(11);
+        con.set_colour(colour::help);
         con.write_number(format_picture("#######.#", count.miles));
         std::optional<double> share = totals.share(count);
         con.write_text("  " + (share ? format_picture("###.#", *share) + "%" : std::string(6, ' ')));
-        con.set_colour(6);
+        con.set_colour(colour::prompt);
         con.write_text("  TOLLS =");
-        con.set_colour(11);
+        con.set_colour(colour::help);
         con.write_number(format_picture("$$###,.##", count.tolls));
     };
-    for (int i = 0; i < 4; ++i)
-        line(21 + i, "  " + std::string(1, static_cast<char>('A' + i)) + " = " +
-                         first_characters(s.current.record.travel[i] + std::string(10, ' '), 10),
+    // A line a code, its text's first ten characters as its head; then all trips.
+    for (int i = 0; i < travel_codes; ++i)
+        line(help_row(1 + i), "  " + std::string(1, static_cast<char>('A' + i)) + " = " +
+                                  first_characters(s.current.record.travel[i] + std::string(10, ' '), 10),
              totals.codes[i]);
-    line(25, "  ALL TRIPS     ", totals.all);
+    line(help_row(5), "  ALL TRIPS     ", totals.all);
     con.pause_loops(4000);
     clear_help_area(con, frame);
     return Next::redraw;

@@ -26,6 +26,7 @@ constexpr int record_number_message_column = 14;
 constexpr int printer_answer_column = 26;
 constexpr int printer_message_column = 32;
 constexpr int printing_notice_column = 20;
+constexpr int are_you_sure_column = 30;
 
 }  // namespace
 
@@ -173,6 +174,16 @@ int ask_record_slot(Console& console, MessageLine& message, const std::function<
         }
         show_message(console, message, "* INVALID RECORD NUMBER *", record_number_message_column);
     }
+}
+
+bool ask_are_you_sure(Console& console, MessageLine& message) {
+    write_message(console, message, "** ARE YOU SURE? **", are_you_sure_column, colour::prompt);
+    console.beep();
+    console.beep();
+    Key key = Key::none;
+    while (key != Key::esc && key != Key::enter) key = classify_key(console.read_key());
+    clear_message(console, message);
+    return key == Key::enter;
 }
 
 bool book_is_full(Console& console, MessageLine& message, long next_number, std::string_view notice,

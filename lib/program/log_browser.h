@@ -242,6 +242,11 @@ int ask_record_slot(Console& console, MessageLine& message, const std::function<
 void print_form_question(Console& console, MessageLine& message, const BrowseFrame& frame,
                          std::string_view notice, const std::function<void(TextOutput&)>& print);
 
+// The question before a delete: "** ARE YOU SURE? **" on the message line in the prompt
+// colour with two beeps, then keys read until Esc or Enter; the message cleared. True on
+// Enter. The book draws its help lines ("Enter = WRITE DELETE") before asking.
+bool ask_are_you_sure(Console& console, MessageLine& message);
+
 // Record numbers are 2-byte integers: a book of 32767 records cannot number another. With
 // next_number beyond that, the notice is said on the message line before any typing, a key
 // is waited for and the message cleared; true then, and the adding ends.
@@ -263,13 +268,18 @@ void keep_last_record_shown(Console& console, const LogPage<Slot>& page, bool ju
 
 // What a book gives the step that adds records one after another (add_records).
 struct RecordAdding {
-    int title_column;             // the command's title on row 1
-    std::string_view title;       // "  ADD FUEL-LOG  "
-    std::string_view full_notice; // said when the book cannot number another record
-    int full_column;
-    std::function<long()> count;                    // the log's records
-    std::function<long(long records)> next_number;  // the number the next record takes
-    std::function<void(long bottom)> load;          // the page ending with record bottom
+    // A text and the column where it starts on its row.
+    struct Placed {
+        int column;
+        std::string_view text;
+    };
+    Placed title;        // the command's title on row 1: {61, "  ADD FUEL-LOG  "}
+    Placed full_notice;  // on the message line when the book cannot number another record
+    std::function<long()> count;  // the log's records
+    // The number the next record takes, when it is not the one after the last (a book whose
+    // placeholder the first record replaces).
+    std::function<long(long records)> next_number = nullptr;
+    std::function<void(long bottom)> load;  // the page ending with record bottom
     // With the log's count, before the page is brought to the last record: what the next
     // form starts from, read at the point where it always was (a record written keeps the
     // unused bytes of the record read last, so the reads keep their order).
@@ -289,7 +299,7 @@ struct RecordAdding {
 template <typename Slot>
 void add_records(Console& console, MessageLine& message, const BrowseFrame& frame, LogPage<Slot>& page,
                  const RecordAdding& adding) {
-    show_command_title(console, frame, adding.title_column, adding.title);
+    show_command_title(console, frame, adding.title.column, adding.title.text);
     console.set_colour(colour::normal);
     clear_help_area(console, frame);
     long& n = page.records;
@@ -302,9 +312,9 @@ void add_records(Console& console, MessageLine& message, const BrowseFrame& fram
             written = false;
             continue;
         }
-        const long number = adding.next_number(n);
+        const long number = adding.next_number ? adding.next_number(n) : n + 1;
         // Said with the page already showing the last record.
-        if (book_is_full(console, message, number, adding.full_notice, adding.full_column)) break;
+        if (book_is_full(console, message, number, adding.full_notice.text, adding.full_notice.column)) break;
         if (!adding.add_one(number)) break;
         clear_help_area(console, frame);
         if (adding.clear_form)
