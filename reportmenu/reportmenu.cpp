@@ -3,13 +3,38 @@
 #include "files/control_files.h"
 #include "program/program.h"
 #include "program/vehicle_prompt.h"
+#include "screen/colours.h"
 #include "screen/keys.h"
 #include "screen/screen_parts.h"
 
 namespace {
 
-constexpr int key_colour = 15;
-constexpr int item_colour = 2;
+// Where the report menu stands: the frame of the main menu with its own heading, the items
+// in two columns, the status line, the loading message, and the vehicle select's screen.
+namespace menu_layout {
+constexpr int top_bar_row = 1;
+constexpr int maker_row = 1, maker_column = 31;  // the maker's name on the top bar
+constexpr int suite_row = 2, suite_column = 29;
+constexpr int heading_row = 4, heading_column = 30;
+constexpr int lower_bar_row = 22;
+constexpr int left_key = 12, left_text = 17;    // the logs' and the books' reports
+constexpr int right_key = 50, right_text = 56;  // cost per mile, the select and the ways out
+constexpr int status_row = 24;
+constexpr int vehicle_label_column = 19, vehicle_column = 38;
+constexpr int drive_label_column = 51, drive_column = 59;
+constexpr int loading_row = 12, loading_column = 10;
+}  // namespace menu_layout
+
+// The select's own screen: the vehicle manager's bars and list between them.
+namespace select_layout {
+constexpr int top_bar_row = 1;
+constexpr int lower_bar_row = 19;
+constexpr int title_row = 1, title_column = 59;
+constexpr int notice_row = 18, notice_column = 30;
+constexpr int help_row = 21, help_column = 2;
+}  // namespace select_layout
+
+using menu_layout::left_key, menu_layout::left_text, menu_layout::right_key, menu_layout::right_text;
 
 // What a chosen item does without leaving the menu (the select of a vehicle).
 using InPlaceAction = void (*)(Console&, TlmenuState&);
@@ -22,7 +47,7 @@ enum class Choice { report, main_menu, exit, in_place };
 // the book is setting built and, for an in-place item, naming its action.
 struct MenuItem {
     int row;
-    int key_column;     // the key label, 12 on the left and 50 on the right
+    int key_column;     // the key label, left_key or right_key
     const char* label;  // "F1", "SF3"
     Key key;
     int text_column;
@@ -35,46 +60,48 @@ struct MenuItem {
 };
 
 constexpr MenuItem menu_items[] = {
-    {6, 12, "F1", Key::f1, 17, "FUEL-LOG", Choice::report, true, "F1",
+    {6, left_key, "F1", Key::f1, left_text, "FUEL-LOG", Choice::report, true, "F1",
      "LOADING FUEL-LOG REPORT PROGRAM - PLEASE WAIT"},
-    {6, 50, "SF1", Key::shift_f1, 56, "COST PER MILE", Choice::report, true, "S1",
+    {6, right_key, "SF1", Key::shift_f1, right_text, "COST PER MILE", Choice::report, true, "S1",
      "LOADING COST PER MILE REPORT PROGRAM - PLEASE WAIT"},
-    {8, 12, "F2", Key::f2, 17, "TRAVEL-LOG", Choice::report, true, "F2",
+    {8, left_key, "F2", Key::f2, left_text, "TRAVEL-LOG", Choice::report, true, "F2",
      "LOADING TRAVEL-LOG REPORT PROGRAM - PLEASE WAIT"},
-    {8, 50, "SF2", Key::shift_f2, 56, "SELECT VEHICLE", Choice::in_place, true, "", "", select_vehicle_here},
-    {10, 12, "F3", Key::f3, 17, "MAINT/ACCESS/MISC-LOG", Choice::report, true, "F3",
+    {8, right_key, "SF2", Key::shift_f2, right_text, "SELECT VEHICLE", Choice::in_place, true, "", "",
+     select_vehicle_here},
+    {10, left_key, "F3", Key::f3, left_text, "MAINT/ACCESS/MISC-LOG", Choice::report, true, "F3",
      "LOADING MAINT/ACCESS/MISC REPORT PROGRAM - PLEASE WAIT"},
-    {10, 50, "SF3", Key::shift_f3, 56, "RETURN TO MAIN MENU", Choice::main_menu, true, "  ",
+    {10, right_key, "SF3", Key::shift_f3, right_text, "RETURN TO MAIN MENU", Choice::main_menu, true, "  ",
      "LOADING MAIN MENU PROGRAM - PLEASE WAIT"},
-    {12, 12, "F4", Key::f4, 17, "IDENTIFICATION/REGISTRATION", Choice::report, true, "F4",
+    {12, left_key, "F4", Key::f4, left_text, "IDENTIFICATION/REGISTRATION", Choice::report, true, "F4",
      "LOADING IDENTIFICATION/REGISTRATION REPORT PROGRAM - PLEASE WAIT"},
-    {12, 50, "SF4", Key::shift_f4, 56, "EXIT TO DOS", Choice::exit, true, "  ", ""},
-    {14, 12, "F5", Key::f5, 17, "INSURANCE", Choice::report, true, "F5",
+    {12, right_key, "SF4", Key::shift_f4, right_text, "EXIT TO DOS", Choice::exit, true, "  ", ""},
+    {14, left_key, "F5", Key::f5, left_text, "INSURANCE", Choice::report, true, "F5",
      "LOADING INSURANCE REPORT PROGRAM - PLEASE WAIT"},
-    {16, 12, "F6", Key::f6, 17, "TIRES", Choice::report, true, "F6",
+    {16, left_key, "F6", Key::f6, left_text, "TIRES", Choice::report, true, "F6",
      "LOADING TIRES REPORT PROGRAM - PLEASE WAIT"},
-    {18, 12, "F7", Key::f7, 17, "LOAN/LEASE", Choice::report, true, "F7",
+    {18, left_key, "F7", Key::f7, left_text, "LOAN/LEASE", Choice::report, true, "F7",
      "LOADING LOAN/LEASE REPORT PROGRAM - PLEASE WAIT"},
-    {20, 12, "F8", Key::f8, 17, "MAINTENANCE/REMINDER", Choice::report, true, "F8",
+    {20, left_key, "F8", Key::f8, left_text, "MAINTENANCE/REMINDER", Choice::report, true, "F8",
      "LOADING MAINTENANCE/REMINDER REPORT PROGRAM - PLEASE WAIT"},
 };
 
 void draw_menu(Console& console) {
-    draw_bar(console, 1, 1, screen_columns, upper_half_block);
-    console.set_colour(3);
-    console.move_cursor(1, 31);
+    using namespace menu_layout;
+    draw_bar(console, top_bar_row, 1, screen_columns, upper_half_block);
+    console.set_colour(colour::caption);
+    console.move_cursor(maker_row, maker_column);
     console.write_line(" Pelor Software ");
-    draw_bar(console, 22, 1, screen_columns, lower_half_block);
-    console.write_at(2, 29, 3, "Tarnwick Motor Ledger");
+    draw_bar(console, lower_bar_row, 1, screen_columns, lower_half_block);
+    console.write_at(suite_row, suite_column, colour::caption, "Tarnwick Motor Ledger");
     console.new_line();
-    console.write_at(4, 30, 7, "**  REPORT MENU  **");
+    console.write_at(heading_row, heading_column, colour::heading, "**  REPORT MENU  **");
     console.new_line();
     for (const MenuItem& item : menu_items) {
         if (item.built) {
-            console.write_at(item.row, item.key_column, key_colour, item.label);
+            console.write_at(item.row, item.key_column, colour::highlight, item.label);
             console.new_line();
         }
-        console.write_at(item.row, item.text_column, item_colour, item.text);
+        console.write_at(item.row, item.text_column, colour::normal, item.text);
         console.new_line();
     }
 }
@@ -88,11 +115,12 @@ void open_files(TlmenuState& state) {
 
 void draw_status_line(Console& console, const TlmenuState& state) {
     // Row 24: nothing here may end with a line end or reach column 80, or the screen scrolls.
-    console.write_at(24, 19, 3, "SELECTED VEHICLE:");
+    using namespace menu_layout;
+    console.write_at(status_row, vehicle_label_column, colour::caption, "SELECTED VEHICLE:");
     // Control bytes of a damaged field would clear or scroll the screen: they show as blanks.
-    console.write_at(24, 38, 15, shown_text(state.vehicle));
-    console.write_at(24, 51, 3, "DRIVE:");
-    console.write_at(24, 59, 15, std::string(1, state.drive));
+    console.write_at(status_row, vehicle_column, colour::highlight, shown_text(state.vehicle));
+    console.write_at(status_row, drive_label_column, colour::caption, "DRIVE:");
+    console.write_at(status_row, drive_column, colour::highlight, std::string(1, state.drive));
 }
 
 // Record 1 goes back exactly as it was read but for the request: the vehicle manager's
@@ -104,12 +132,12 @@ void write_request(TlmenuState& state, std::string_view request) {
 
 [[noreturn]] void report_hand_over(Console& console, TlmenuState& state, std::string_view request,
                                    std::string_view message, std::string_view program) {
-    console.set_colour(7, 0);
+    console.set_colour(colour::heading, colour::black);
     // Keys typed ahead of the menu key are dropped here; keys typed while the loading
     // message shows are left for the next program.
     console.flush_keys();
     console.clear_screen();
-    console.write_at(12, 10, 6, message);
+    console.write_at(menu_layout::loading_row, menu_layout::loading_column, colour::prompt, message);
     console.new_line();
     console.show_cursor(false);
     write_request(state, request);
@@ -117,7 +145,7 @@ void write_request(TlmenuState& state, std::string_view request) {
 }
 
 [[noreturn]] void exit_to_shell(Console& console, TlmenuState& state) {
-    console.set_colour(7, 0);
+    console.set_colour(colour::heading, colour::black);
     console.flush_keys();
     console.clear_screen();
     write_request(state, "  ");
@@ -125,7 +153,7 @@ void write_request(TlmenuState& state, std::string_view request) {
 }
 
 void draw_whole_menu(Console& console, const TlmenuState& state) {
-    console.set_colour(7, 0);
+    console.set_colour(colour::heading, colour::black);
     console.clear_screen();
     draw_menu(console);
     draw_status_line(console, state);
@@ -135,19 +163,20 @@ void draw_whole_menu(Console& console, const TlmenuState& state) {
 // prompt, record 1 written the same way, then the menu again with the vehicle chosen (or
 // the old one after Esc) on its status line.
 void select_vehicle_here(Console& console, TlmenuState& state) {
-    console.set_colour(7, 0);
+    using namespace select_layout;
+    console.set_colour(colour::heading, colour::black);
     console.clear_screen();
-    draw_bar(console, 1, 1, screen_columns, upper_half_block);
-    draw_bar(console, 19, 1, screen_columns, lower_half_block);
-    console.write_at(1, 59, 12, "  SELECT VEHICLE  ");
+    draw_bar(console, top_bar_row, 1, screen_columns, upper_half_block);
+    draw_bar(console, lower_bar_row, 1, screen_columns, lower_half_block);
+    console.write_at(title_row, title_column, colour::title, "  SELECT VEHICLE  ");
     if (!any_active_vehicle(state.control)) {
         for (int i = 0; i < 3; ++i) console.beep();
-        console.write_at(18, 30, 13, "NO ACTIVE VEHICLES FOUND");
+        console.write_at(notice_row, notice_column, colour::message, "NO ACTIVE VEHICLES FOUND");
         console.pause_loops(3000);
         // Keys typed at the notice were not meant for the menu.
         console.flush_keys();
     } else {
-        console.write_at(21, 2, 11, texts_of(VehicleOperation::select).short_esc);
+        console.write_at(help_row, help_column, colour::help, texts_of(VehicleOperation::select).short_esc);
         draw_vehicle_list(console, state.control);
         VehiclePrompt prompt(console, state.control, VehicleOperation::select);
         if (run_name_prompt(prompt) == NameOutcome::found) select_vehicle(state.control, prompt.found_slot);

@@ -6,13 +6,29 @@
 #include "files/control_files.h"
 #include "program/program.h"
 #include "service/due_list.h"
+#include "screen/colours.h"
 #include "screen/keys.h"
 #include "screen/screen_parts.h"
 
 namespace {
 
-constexpr unsigned char upper_half_block = 223;
-constexpr unsigned char lower_half_block = 220;
+// Where the main menu stands: the frame of bars and names, the items in two columns, the
+// line asking for a key, and the loading message of a hand-over.
+namespace menu_layout {
+constexpr int top_bar_row = 1;
+constexpr int maker_row = 1, maker_column = 31;  // the maker's name on the top bar
+constexpr int suite_row = 2, suite_column = 29;
+constexpr int heading_row = 4, heading_column = 31;
+constexpr int lower_bar_row = 22;
+constexpr int left_key = 12, left_text = 17;     // the original four books
+constexpr int right_key = 45, right_text = 50;   // the newer books
+constexpr int exit_row = 16;                     // under the left column
+constexpr int choice_row = 20, choice_column = 22;
+constexpr int loading_row = 12, loading_column = 10;
+constexpr int status_row = 24;
+constexpr int vehicle_label_column = 3, vehicle_column = 22;
+constexpr int drive_label_column = 44, drive_column = 52;
+}  // namespace menu_layout
 
 // One row per item. The suite's books stand in two columns, as on the report menu: the
 // original four on the left, the newer books on the right. An item whose program is not
@@ -30,7 +46,7 @@ struct MenuItem {
     const char* loading_message;
 };
 
-constexpr int left_key = 12, left_text = 17, right_key = 45, right_text = 50;
+using menu_layout::left_key, menu_layout::left_text, menu_layout::right_key, menu_layout::right_text;
 
 constexpr MenuItem menu_items[] = {
     {6, left_key, "F1", Key::f1, left_text, "VEHICLE MANAGER", true, "TVEHMGR.EXE",
@@ -38,7 +54,8 @@ constexpr MenuItem menu_items[] = {
     {8, left_key, "F2", Key::f2, left_text, "FUEL-LOG", true, "TFUEL.EXE", "LOADING FUEL-LOG PROGRAM - PLEASE WAIT"},
     {10, left_key, "F3", Key::f3, left_text, "MAINT/ACCESS/MISC-LOG", true, "TMAINT.EXE",
      "LOADING MAINT/ACCESS/MISC-LOG PROGRAM - PLEASE WAIT"},
-    {12, left_key, "F4", Key::f4, left_text, "REPORTS", true, "TLMENU.EXE", "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
+    {12, left_key, "F4", Key::f4, left_text, "REPORTS", true, "TLMENU.EXE",
+     "LOADING REPORT MENU PROGRAM - PLEASE WAIT"},
     {6, right_key, "F5", Key::f5, right_text, "TRAVEL-LOG", true, "TTRAVEL.EXE",
      "LOADING TRAVEL-LOG PROGRAM - PLEASE WAIT"},
     {8, right_key, "F6", Key::f6, right_text, "SERVICE/REMINDERS", true, "TREMIND.EXE",
@@ -55,26 +72,27 @@ constexpr Key exit_key = Key::f10;
 
 void draw_item(Console& console, int row, int key_column, const char* key, int text_column, const char* text) {
     if (key) {
-        console.write_at(row, key_column, 15, key);
+        console.write_at(row, key_column, colour::highlight, key);
         console.new_line();
     }
-    console.write_at(row, text_column, 2, text);
+    console.write_at(row, text_column, colour::normal, text);
     console.new_line();
 }
 
 void draw_menu(Console& console) {
-    draw_bar(console, 1, 1, screen_columns, upper_half_block);
-    console.write_at(1, 31, 3, " Pelor Software ");
+    using namespace menu_layout;
+    draw_bar(console, top_bar_row, 1, screen_columns, upper_half_block);
+    console.write_at(maker_row, maker_column, colour::caption, " Pelor Software ");
     console.new_line();
-    draw_bar(console, 22, 1, screen_columns, lower_half_block);
-    console.write_at(2, 29, 3, "Tarnwick Motor Ledger");
+    draw_bar(console, lower_bar_row, 1, screen_columns, lower_half_block);
+    console.write_at(suite_row, suite_column, colour::caption, "Tarnwick Motor Ledger");
     console.new_line();
-    console.write_at(4, 31, 7, "**  MAIN MENU  **");
+    console.write_at(heading_row, heading_column, colour::heading, "**  MAIN MENU  **");
     console.new_line();
     for (const MenuItem& item : menu_items)
         draw_item(console, item.row, item.key_column, item.built ? item.label : nullptr, item.text_column, item.text);
-    draw_item(console, 16, left_key, "F10", left_text, "EXIT TO SHELL");
-    console.write_at(20, 22, 11, "PRESS THE FUNCTION KEY OF YOUR CHOICE");
+    draw_item(console, exit_row, left_key, "F10", left_text, "EXIT TO SHELL");
+    console.write_at(choice_row, choice_column, colour::help, "PRESS THE FUNCTION KEY OF YOUR CHOICE");
     console.new_line();
 }
 
@@ -89,18 +107,18 @@ void open_files(MenuState& state) {
 }
 
 [[noreturn]] void start_choice(Console& console, const MenuItem& choice) {
-    console.set_colour(7, 0);
+    console.set_colour(colour::heading, colour::black);
     console.flush_keys();
     console.clear_screen();
-    console.set_colour(6);
-    console.move_cursor(12, 10);
+    console.set_colour(colour::prompt);
+    console.move_cursor(menu_layout::loading_row, menu_layout::loading_column);
     console.write_line(choice.loading_message);
     console.show_cursor(false);
     hand_over(console, choice.program);
 }
 
 [[noreturn]] void exit_to_shell(Console& console) {
-    console.set_colour(7, 0);
+    console.set_colour(colour::heading, colour::black);
     console.flush_keys();
     console.clear_screen();
     end_program(console);
@@ -111,12 +129,14 @@ void open_files(MenuState& state) {
 // Row 24 is written without line ends: a line end there would scroll the menu. Its right
 // end, from column status_note_column, is left for a note about the vehicle.
 void draw_menu_status_line(const MenuState& state, Console& console) {
-    console.write_at(24, 3, 3, "SELECTED VEHICLE:");
-    console.write_at(24, 22, 15, state.vehicle.empty() ? "NO VEHICLE SELECTED" : state.vehicle);
-    console.write_at(24, 44, 3, "DRIVE:");
-    console.write_at(24, 52, 15, std::string(1, state.drive));
+    using namespace menu_layout;
+    console.write_at(status_row, vehicle_label_column, colour::caption, "SELECTED VEHICLE:");
+    console.write_at(status_row, vehicle_column, colour::highlight,
+                     state.vehicle.empty() ? "NO VEHICLE SELECTED" : state.vehicle);
+    console.write_at(status_row, drive_label_column, colour::caption, "DRIVE:");
+    console.write_at(status_row, drive_column, colour::highlight, std::string(1, state.drive));
     if (!state.status_note.empty())
-        console.write_at(24, status_note_column, status_note_colour,
+        console.write_at(status_row, status_note_column, status_note_colour,
                          state.status_note.substr(0, screen_columns - status_note_column));
 }
 
