@@ -36,7 +36,18 @@ unset TML_TTY_STATE TML_LOCK_FD TMUX
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
+# e2e_at_exit COMMAND...: a step of the test's own to run when it ends, however it ends,
+# before the server and the temporary directory go. Registered rather than put in a trap
+# of its own, so that nothing a test adds can keep the cleanup from running.
+E2E_EXIT_STEPS=()
+e2e_at_exit() { E2E_EXIT_STEPS+=("$(printf '%q ' "$@")"); }
+
 e2e_cleanup() {
+    # Everything is tried whatever fails on the way: a failing step would otherwise end the
+    # trap under set -e, leave the server running and turn a passed test into a failed one.
+    set +e
+    local step
+    for step in "${E2E_EXIT_STEPS[@]}"; do eval "$step"; done
     # A killed server leaves its socket file behind: it is asked where that is while it
     # still runs, and the file goes with it.
     local socket

@@ -195,7 +195,15 @@ check_log "$home" 'before the stop' "stop and fg"
 
 # ---- the terminal hangs up under the program ----
 HUNG_UP=()
-trap 'kill -KILL "${HUNG_UP[@]}" 2>/dev/null; e2e_cleanup' EXIT
+# Once its terminal is gone nothing else would stop a program that failed to end. Only a
+# fuel log still running is killed: the number of one that ended may be another's by now.
+kill_hung_up() {
+    local pid
+    for pid in "${HUNG_UP[@]}"; do
+        if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$BIN/tfuel" ]; then kill -KILL "$pid"; fi
+    done
+}
+e2e_at_exit kill_hung_up
 # hang_up LABEL COMMAND-PREFIX: a session of its own running tml, closed under the fuel log.
 hang_up() {
     local label=$1 prefix=$2 home=$E2E_TMP/home-$1
@@ -204,7 +212,6 @@ hang_up() {
     write_fill_up_and_begin_another "before $label"
     pid=$(e2e_pane_program_pid)
     e2e_expect_eq "$(readlink "/proc/$pid/exe")" "$BIN/tfuel" "$label: the fuel log runs"
-    # Once its terminal is gone nothing else would stop a program that failed to end.
     HUNG_UP+=("$pid")
     e2e_tmux kill-session -t "$label"
     e2e_wait_until "$label: the fuel log ends" gone "$pid"
