@@ -5,9 +5,7 @@
 void run_tident(Console& console) {
     static const CardBookLayout book{identification_layout,
                                    "IDENTIFICATION",
-                                   {47, "  IDENTIFICATION/REGISTRATION  ", 24,
-                                    {"PgUp = PREVIOUS CARD", "PgDn = NEXT CARD", "Home = FIRST CARD",
-                                     "End  = LAST CARD"}},
+                                   card_frame(47, "  IDENTIFICATION/REGISTRATION  "),
                                    "** IDENTIFICATION/REGISTRATION **",
                                    "* PRINTING IDENTIFICATION CARD - PLEASE WAIT *",
                                    "",

@@ -5,9 +5,7 @@
 void run_tinsure(Console& console) {
     static const CardBookLayout book{insurance_layout,
                                    "INSURANCE",
-                                   {59, "  DISPLAY INSURANCE  ", 24,
-                                    {"PgUp = PREVIOUS CARD", "PgDn = NEXT CARD", "Home = FIRST CARD",
-                                     "End  = LAST CARD"}},
+                                   card_frame(59, "  DISPLAY INSURANCE  "),
                                    "** INSURANCE **",
                                    "* PRINTING INSURANCE CARD - PLEASE WAIT *",
                                    "",

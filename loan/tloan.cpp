@@ -3,11 +3,14 @@
 #include "core/numbers.h"
 #include "files/card_figures.h"
 #include "program/card_kit.h"
+#include "screen/colours.h"
 
 namespace {
 
+// The worked-out payment beside the typed one on the card's front, and the warning below it.
 constexpr int payment_row = 10;
 constexpr int note_column = 30;
+constexpr int warning_colour = 12;  // light red
 
 std::string dollars(long long cents) {
     std::string text = format_picture("$$#####,.##", static_cast<double>(cents) / 100.0);
@@ -22,10 +25,10 @@ void show_worked_out_payment(Console& console, const Card& card) {
     const LoanTerms terms = loan_terms(card);
     if (terms.term <= 0) return;
     const long long worked_out = monthly_payment_cents(terms);
-    console.write_at(payment_row, note_column, 3, "WORKED OUT FROM AMOUNT, APR AND TERM: " + dollars(worked_out));
+    console.write_at(payment_row, note_column, colour::caption, "WORKED OUT FROM AMOUNT, APR AND TERM: " + dollars(worked_out));
     const double typed = card.number_at(loan::monthly_payment);
     if (typed != 0 && payment_differs(to_cents(typed), worked_out))
-        console.write_at(payment_row + 1, note_column, 12, "THE MONTHLY PAYMENT DIFFERS BY MORE THAN A CENT");
+        console.write_at(payment_row + 1, note_column, warning_colour, "THE MONTHLY PAYMENT DIFFERS BY MORE THAN A CENT");
 }
 
 }  // namespace
@@ -50,9 +53,7 @@ std::string complete_loan_card(std::vector<std::string>& values) {
 void run_tloan(Console& console) {
     static const CardBookLayout book{loan_layout,
                                    "LOAN/LEASE",
-                                   {58, "  DISPLAY LOAN/LEASE  ", 24,
-                                    {"PgUp = PREVIOUS CARD", "PgDn = NEXT CARD", "Home = FIRST CARD",
-                                     "End  = LAST CARD"}},
+                                   card_frame(58, "  DISPLAY LOAN/LEASE  "),
                                    "** LOAN/LEASE **",
                                    "* PRINTING LOAN/LEASE CARD - PLEASE WAIT *",
                                    "LlEe",

@@ -11,12 +11,22 @@
 
 namespace {
 
+using namespace browse_layout;
+
 // The form: the page's columns on row 15, model, size and DOT code on row 16, the note on
 // row 17.
+namespace tire_screen {
 constexpr int form_row = 15;
 constexpr int detail_row = 16;
 constexpr int note_row = 17;
 constexpr int message_column = 30;
+constexpr int record_column = 1;
+constexpr int deleted_mark_column = 4;  // the "*" of a deleted record, under REC
+// The page shows the size last, its first characters to column 79.
+constexpr int size_column = 68;
+constexpr size_t size_shown = 12;
+}  // namespace tire_screen
+using namespace tire_screen;
 
 struct TireSlot {
     long position = 0;
@@ -65,33 +75,29 @@ std::string value_of(const Card& card, int field) { return shown_value(field_lay
 
 void draw_headings(TireState& s) {
     Console& con = s.con;
-    draw_bar(con, 1, 1, 80, upper_half_block);
-    std::string name = shown_text(s.current.record.name);
-    name.erase(name.find_last_not_of(' ') + 1);
-    con.write_at(1, 5, 3, " " + name + " ");
-    con.write_at(3, 1, 7, " REC   DATE   ODOMETR POS ACTION  BRAND            TR PSI    COST C SIZE");
-    static const int underlines[][2] = {{2, 4},   {6, 13},  {15, 20}, {22, 24}, {26, 32}, {34, 49},
-                                        {51, 52}, {54, 56}, {58, 64}, {66, 66}, {68, 79}};
-    for (const auto& u : underlines)
-        con.write_at(4, u[0], 7, std::string(static_cast<size_t>(u[1] - u[0] + 1), static_cast<char>(double_rule)));
-    draw_bar(con, browse_layout::lower_bar_row, 1, 80, lower_half_block);
-    con.set_colour(2);
+    draw_title_bar(con, title_bar_name(s.current.record.name));
+    draw_column_headings(con, " REC   DATE   ODOMETR POS ACTION  BRAND            TR PSI    COST C SIZE",
+                         {{2, 4}, {6, 13}, {15, 20}, {22, 24}, {26, 32}, {34, 49}, {51, 52}, {54, 56}, {58, 64},
+                          {66, 66}, {68, 79}});
+    draw_lower_bar(con);
+    con.set_colour(colour::normal);
 }
 
 void draw_slot(TireState& s, int k) {
     Console& con = s.con;
     const TireSlot& slot = s.page.slots[static_cast<size_t>(k)];
-    const int row = 4 + k;
-    con.write_at(row, 1, 2, std::string(80, ' '));
+    const int row = slot_row(k);
+    con.write_at(row, 1, colour::normal, std::string(screen_columns, ' '));
     if (slot.card.deleted()) {
-        con.write_at(row, 4, 2, "*");
+        con.write_at(row, deleted_mark_column, colour::normal, "*");
         return;
     }
     if (slot.card.placeholder()) return;
-    write_number_at(con, row, 1, 7, "####", slot.card.number);
+    write_number_at(con, row, record_column, colour::heading, "####", slot.card.number);
+    // The form's first row stands in the page's columns.
     for (const TirePlace& p : places)
-        if (p.row == form_row) con.write_at(row, p.column, 2, value_of(slot.card, p.field));
-    con.write_at(row, 68, 2, value_of(slot.card, tire::size).substr(0, 12));
+        if (p.row == form_row) con.write_at(row, p.column, colour::normal, value_of(slot.card, p.field));
+    con.write_at(row, size_column, colour::normal, value_of(slot.card, tire::size).substr(0, size_shown));
 }
 
 void load_page(TireState& s, long bottom) {
@@ -149,13 +155,15 @@ std::vector<Field> tire_form() {
 
 void draw_form_labels(Console& con) {
     for (const TirePlace& p : places)
-        if (*p.label) con.write_at(p.row, p.column - static_cast<int>(std::string_view(p.label).size()) - 1, 7, p.label);
+        if (*p.label)
+            con.write_at(p.row, p.column - static_cast<int>(std::string_view(p.label).size()) - 1, colour::heading,
+                         p.label);
 }
 
 void show_help(Console& con, std::initializer_list<const char*> lines) {
     clear_help_area(con, frame);
-    int row = 21;
-    for (const char* line : lines) write_keeping_cursor(con, row++, 2, colour::help, line);
+    int row = first_help_row;
+    for (const char* line : lines) write_keeping_cursor(con, row++, help_column, colour::help, line);
 }
 
 std::vector<std::string> values_from_form(const std::vector<std::string>& typed, std::vector<std::string> values) {
@@ -215,7 +223,7 @@ Next change_tire(TireState& s) {
     std::vector<std::string> old_values;
     for (const TirePlace& p : places) {
         old_values.push_back(slot.card.values[static_cast<size_t>(p.field)]);
-        con.write_at(p.row, p.column, 15, value_of(slot.card, p.field));
+        con.write_at(p.row, p.column, colour::highlight, value_of(slot.card, p.field));
     }
     std::vector<Field> form = tire_form();
     std::vector<std::string> committed(form.size());
@@ -244,14 +252,8 @@ Next delete_tire(TireState& s) {
     const int k = ask_record_slot(con, s.message, [&](long n) { return slot_of_record(s, n, true); });
     if (k == 0) return Next::redraw;
     const long position = s.page.slots[static_cast<size_t>(k)].position;
-    write_message(con, s.message, "** ARE YOU SURE? **", 30, 6);
-    con.beep();
-    con.beep();
     show_help(con, {"Esc   = CANCEL DELETE", "Enter = WRITE DELETE"});
-    Key key = Key::none;
-    while (key != Key::esc && key != Key::enter) key = classify_key(con.read_key());
-    clear_message(con, s.message);
-    if (key == Key::enter) mark_card_deleted(s.files.log, position);
+    if (ask_are_you_sure(con, s.message)) mark_card_deleted(s.files.log, position);
     load_page(s, s.page.bottom());
     return Next::redraw;
 }

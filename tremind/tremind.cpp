@@ -27,8 +27,11 @@ using namespace browse_layout;
 // logs, so the page holds items, two rows each, and the user picks one with the cursor
 // keys instead of typing a record number.
 constexpr int items_per_page = 5;
-constexpr int as_of_row = 2;
+constexpr int as_of_row = 2;     // "AS OF ..." from the as-of column, above the headings
+constexpr int as_of_column = 2;
 constexpr int selected_background = 1;
+constexpr int overdue_colour = 12;   // light red
+constexpr int due_soon_colour = 14;  // yellow
 constexpr char marker = '\x10';  // the code page's right-pointing triangle
 
 const BrowseFrame frame{59, "  SERVICE DUE LIST  ", 24};
@@ -56,8 +59,8 @@ const DueItem* selected_item(const RemindState& s) {
 
 int state_colour(DueState state) {
     switch (state) {
-    case DueState::overdue: return 12;
-    case DueState::due_soon: return 14;
+    case DueState::overdue: return overdue_colour;
+    case DueState::due_soon: return due_soon_colour;
     default: return colour::normal;
     }
 }
@@ -66,19 +69,18 @@ int state_colour(DueState state) {
 
 void draw_static_screen(RemindState& s) {
     Console& con = s.con;
-    draw_bar(con, title_row, 1, 80, upper_half_block);
-    con.write_at(title_row, 5, 3, " " + vehicle_name(s) + " ");
-    con.write_at(heading_row, 1, 7, due_heading_line());
+    draw_title_bar(con, vehicle_name(s));
+    con.write_at(heading_row, 1, colour::heading, due_heading_line());
     std::string rule = due_heading_rule();
     std::replace(rule.begin(), rule.end(), '=', static_cast<char>(double_rule));
-    con.write_at(underline_row, 1, 7, rule);
-    draw_bar(con, lower_bar_row, 1, 80, lower_half_block);
+    con.write_at(underline_row, 1, colour::heading, rule);
+    draw_lower_bar(con);
     con.set_colour(colour::normal);
 }
 
 void draw_as_of_line(RemindState& s) {
     blank_row_keeping_cursor(s.con, as_of_row);
-    s.con.write_at(as_of_row, 2, 3, due_as_of_line(s.list));
+    s.con.write_at(as_of_row, as_of_column, colour::caption, due_as_of_line(s.list));
 }
 
 const std::vector<HelpLine> paging_help = {
@@ -96,27 +98,27 @@ void draw_item(RemindState& s, int index) {
     const bool chosen = index == s.selected;
     const int background = chosen ? selected_background : 0;
     DueLines lines = due_item_lines(item);
-    lines.first.resize(80, ' ');
-    lines.second.resize(80, ' ');
+    lines.first.resize(screen_columns, ' ');
+    lines.second.resize(screen_columns, ' ');
     if (chosen) lines.first[0] = marker;
-    con.set_colour(chosen ? 15 : colour::normal, background);
+    con.set_colour(chosen ? colour::highlight : colour::normal, background);
     con.move_cursor(row, 1);
     con.write_text(lines.first);
     con.set_colour(state_colour(item.state), background);
     con.move_cursor(row + 1, 1);
     con.write_text(lines.second);
-    con.set_colour(colour::normal, 0);
+    con.set_colour(colour::normal, colour::black);
 }
 
 void draw_page(RemindState& s) {
-    blank_rows(s.con, first_slot_row, first_slot_row + 2 * items_per_page - 1, 80);
+    blank_rows(s.con, first_slot_row, first_slot_row + 2 * items_per_page - 1, screen_columns);
     if (s.list.items.empty()) {
         s.con.write_at(first_slot_row, due_text_column, colour::normal, "NO SERVICES SCHEDULED AND NO OPEN REMINDERS");
         return;
     }
     const int last = std::min(static_cast<int>(s.list.items.size()), s.top + items_per_page);
     for (int index = s.top; index < last; ++index) draw_item(s, index);
-    s.con.set_colour(colour::normal, 0);
+    s.con.set_colour(colour::normal, colour::black);
 }
 
 // The list worked out again from the books and the logs; the choice stays at its place in
@@ -240,15 +242,17 @@ void draw_values(Console& con, const std::vector<Field>& form, const std::vector
     for (size_t i = 0; i < form.size(); ++i) con.write_at(entry_row, form[i].column, colour::normal, values[i]);
 }
 
-// A command's title ends where the display title ends, so that none of it is left over.
+// A command's title ends where the display title ends (column 78), so that none of it is
+// left over.
 void show_title(RemindState& s, std::string_view title) {
-    show_command_title(s.con, frame, 79 - static_cast<int>(title.size()), title);
+    const int display_end = frame.title_column + static_cast<int>(frame.title.size());  // just past it
+    show_command_title(s.con, frame, display_end - static_cast<int>(title.size()), title);
 }
 
 void begin_command(RemindState& s, std::string_view title, std::string_view esc_help) {
     show_title(s, title);
     clear_help_area(s.con, frame);
-    write_keeping_cursor(s.con, 21, 2, colour::help, esc_help);
+    write_keeping_cursor(s.con, help_row(1), help_column, colour::help, esc_help);
     s.con.flush_keys();
 }
 
@@ -328,8 +332,8 @@ Next change_item(Book& s) {
     const DueKind kind = item->kind;
     const long position = item->position;
     begin_command(s, "  CHANGE  ", "Esc = CANCEL CHANGE");
-    write_keeping_cursor(s.con, 22, 2, colour::help, "Enter = WRITE CHANGE");
-    write_keeping_cursor(s.con, 23, 2, colour::help, "Home/End = PREVIOUS/NEXT FIELD");
+    write_keeping_cursor(s.con, help_row(2), help_column, colour::help, "Enter = WRITE CHANGE");
+    write_keeping_cursor(s.con, help_row(3), help_column, colour::help, "Home/End = PREVIOUS/NEXT FIELD");
     std::vector<Field> form;
     std::vector<std::string> old_values;
     ChangeCheck check;
@@ -378,14 +382,8 @@ Next delete_item(Book& s) {
     const DueKind kind = item->kind;
     const long position = item->position;
     begin_command(s, "  DELETE  ", "Esc   = CANCEL DELETE");
-    write_keeping_cursor(s.con, 22, 2, colour::help, "Enter = WRITE DELETE");
-    write_message(s.con, s.message, "** ARE YOU SURE? **", 30, colour::prompt);
-    s.con.beep();
-    s.con.beep();
-    Key key = Key::none;
-    while (key != Key::esc && key != Key::enter) key = classify_key(s.con.read_key());
-    clear_message(s.con, s.message);
-    if (key == Key::esc) return Next::redraw;
+    write_keeping_cursor(s.con, help_row(2), help_column, colour::help, "Enter = WRITE DELETE");
+    if (!ask_are_you_sure(s.con, s.message)) return Next::redraw;
     mark_book_record_deleted(kind == DueKind::service ? s.files.log : s.reminders, position);
     reload_list(s);
     return Next::reload;
@@ -412,10 +410,10 @@ Next print_list(Book& s) {
     show_title(s, "  PRINT LIST  ");
     s.con.flush_keys();
     clear_help_area(s.con, frame);
-    s.con.write_at(entry_row, 2, colour::prompt, "IS PRINTER READY (Y/N): ");
+    s.con.write_at(entry_row, prompt_column, colour::prompt, "IS PRINTER READY (Y/N): ");
     s.con.beep();
     s.con.beep();
-    const char answer = ask_yes_no(s.con, s.message, entry_row, 26, 32);
+    const char answer = ask_yes_no(s.con, s.message, entry_row, printer_answer_column, printer_message_column);
     blank_row_keeping_cursor(s.con, entry_row);
     clear_message(s.con, s.message);
     if (answer == 'Y' || answer == 'y') {
@@ -444,20 +442,17 @@ void draw_browse_help(RemindState& s) {
     for (const HelpLine& line : help_lines(frame, commands))
         write_keeping_cursor(s.con, line.row, line.column, colour::help, line.text);
     for (const HelpLine& line : paging_help) write_keeping_cursor(s.con, line.row, line.column, colour::help, line.text);
-    s.con.set_colour(colour::normal, 0);
+    s.con.set_colour(colour::normal, colour::black);
 }
 
 void draw_browse_title(RemindState& s) {
-    draw_bar(s.con, title_row, frame.title_column, 80, upper_half_block);
+    draw_bar(s.con, title_row, frame.title_column, screen_columns, upper_half_block);
     s.con.write_at(title_row, frame.title_column, colour::title, frame.title);
-    s.con.set_colour(colour::normal, 0);
+    s.con.set_colour(colour::normal, colour::black);
 }
 
 [[noreturn]] void refuse_to_start(RemindState& s, const std::string& text) {
-    int column = std::max(1, (80 - static_cast<int>(text.size())) / 2 + 1);
-    show_message(s.con, s.message, text, column);
-    s.con.wait_key();
-    leave_log_program(s.con, s.files);
+    refuse_to_start(s.con, s.message, s.files, text);
 }
 
 void start_up(RemindState& s) {

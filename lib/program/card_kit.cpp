@@ -10,13 +10,22 @@
 
 namespace {
 
-constexpr int status_row = 2;   // "CARD 3", the side shown
+using namespace browse_layout;
+
+// The rows every card book draws its card on, and their colours.
+namespace card_layout {
+constexpr int status_row = 2;   // "CARD 3" from the status column, the side shown at the right
+constexpr int status_column = 2;
+constexpr int side_column = 74;  // "FRONT" or "NOTES"
 constexpr int first_card_row = 3;
 constexpr int last_card_row = 17;
-constexpr int label_colour = 7;
-constexpr int stored_colour = 2;
-constexpr int status_colour = 3;
-constexpr int field_message_column = 30;
+constexpr int label_colour = colour::heading;
+constexpr int stored_colour = colour::normal;
+constexpr int status_colour = colour::caption;
+constexpr int field_message_column = 30;  // a field's refusals, below the card
+constexpr int card_last_help_row = 24;
+}  // namespace card_layout
+using namespace card_layout;
 
 struct CardProgram : LogBook<CardSlot> {
     CardProgram(Console& c, const CardBookLayout& b) : LogBook(c), book(b) { page = LogPage<CardSlot>(1); }
@@ -32,7 +41,8 @@ const CardSlot& shown(const CardProgram& s) { return s.page.slots[1]; }
 bool card_shown(const CardProgram& s) { return shown(s).position > 0 && !shown(s).card.placeholder(); }
 
 void blank_card_rows(Console& con) {
-    for (int row = status_row; row <= last_card_row; ++row) con.write_at(row, 1, stored_colour, std::string(80, ' '));
+    for (int row = status_row; row <= last_card_row; ++row)
+        con.write_at(row, 1, stored_colour, std::string(screen_columns, ' '));
 }
 
 void draw_labels(CardProgram& s) {
@@ -41,10 +51,10 @@ void draw_labels(CardProgram& s) {
 }
 
 void draw_status(CardProgram& s, std::string_view what) {
-    s.con.write_at(status_row, 1, stored_colour, std::string(80, ' '));
-    s.con.write_at(status_row, 2, status_colour, what);
+    s.con.write_at(status_row, 1, stored_colour, std::string(screen_columns, ' '));
+    s.con.write_at(status_row, status_column, status_colour, what);
     const std::string side = s.side == CardSide::front ? "FRONT" : "NOTES";
-    s.con.write_at(status_row, 74, status_colour, side);
+    s.con.write_at(status_row, side_column, status_colour, side);
 }
 
 void draw_card(CardProgram& s) {
@@ -104,11 +114,8 @@ const std::array<std::string_view, 4> card_paging_help = {"PgUp = PREVIOUS CARD"
 void show_card_screen(CardProgram& s, long position) {
     Console& con = s.con;
     const BrowseFrame& frame = s.book.frame;
-    draw_bar(con, 1, 1, 80, upper_half_block);
-    std::string name = shown_text(s.current.record.name);
-    name.erase(name.find_last_not_of(' ') + 1);
-    con.write_at(1, 5, 3, " " + name + " ");
-    con.write_at(1, frame.title_column, colour::title, frame.title);
+    draw_title_bar(con, title_bar_name(s.current.record.name));
+    con.write_at(title_row, frame.title_column, colour::title, frame.title);
     clear_help_area(con, frame);
     draw_help_lines(con, help_lines(frame, card_commands()), frame);
     s.page.records = card_record_count(s.files.log);
@@ -117,8 +124,8 @@ void show_card_screen(CardProgram& s, long position) {
 
 void show_help(Console& con, const BrowseFrame& frame, const std::vector<std::string_view>& lines) {
     clear_help_area(con, frame);
-    int row = browse_layout::first_help_row;
-    for (std::string_view line : lines) write_keeping_cursor(con, row++, 2, colour::help, line);
+    int row = first_help_row;
+    for (std::string_view line : lines) write_keeping_cursor(con, row++, help_column, colour::help, line);
 }
 
 std::vector<std::string> stored_values(const Card& card) { return card.values; }
@@ -142,15 +149,16 @@ void write_and_show(CardProgram& s, long n, std::vector<std::string> values) {
     card.values = std::move(values);
     write_card(s.files.log, layout_of(s), n, card);
     show_card_screen(s, n);
-    if (!notice.empty()) show_message(s.con, s.message, notice, std::max(1, (80 - static_cast<int>(notice.size())) / 2 + 1));
+    if (!notice.empty()) show_message(s.con, s.message, notice, centred_column(notice));
 }
 
 // ---- commands ----
 
-// A command's title at the right end of row 1, over the display title.
+// A command's title at the right end of row 1 (ending at column 79), over the display title.
 void show_title(CardProgram& s, std::string_view title) {
-    const int column = std::max(s.book.frame.title_column, 80 - static_cast<int>(title.size()));
-    s.con.write_at(1, s.book.frame.title_column, 1, std::string(static_cast<size_t>(80 - s.book.frame.title_column), static_cast<char>(upper_half_block)));
+    const int title_column = s.book.frame.title_column;
+    const int column = std::max(title_column, screen_columns - static_cast<int>(title.size()));
+    draw_bar(s.con, title_row, title_column, screen_columns - 1, upper_half_block);
     show_command_title(s.con, s.book.frame, column, title);
 }
 
@@ -212,13 +220,7 @@ Next delete_card(CardProgram& s) {
     const long n = shown(s).position;
     show_title(s, "  DELETE CARD  ");
     show_help(con, frame, {"Esc   = CANCEL DELETE", "Enter = WRITE DELETE"});
-    write_message(con, s.message, "** ARE YOU SURE? **", 30, 6);
-    con.beep();
-    con.beep();
-    Key key = Key::none;
-    while (key != Key::esc && key != Key::enter) key = classify_key(con.read_key());
-    clear_message(con, s.message);
-    if (key == Key::enter) mark_card_deleted(s.files.log, n);
+    if (ask_are_you_sure(con, s.message)) mark_card_deleted(s.files.log, n);
     show_card_screen(s, n);
     return Next::stay;
 }
@@ -237,10 +239,9 @@ Next print_card(CardProgram& s) {
     if (!blank) {
         show_title(s, "  PRINT CARD  ");
         clear_help_area(con, frame);
-        write_keeping_cursor(con, 21, 2, colour::help, "Esc = CANCEL PRINT");
-        con.write_at(browse_layout::entry_row, 1, stored_colour, std::string(80, ' '));
-        con.write_at(browse_layout::entry_row, 2, colour::prompt,
-                     "PRINT THIS CARD (C) OR A BLANK CARD (B): ");
+        write_keeping_cursor(con, help_row(1), help_column, colour::help, "Esc = CANCEL PRINT");
+        con.write_at(entry_row, 1, stored_colour, std::string(screen_columns, ' '));
+        con.write_at(entry_row, prompt_column, colour::prompt, "PRINT THIS CARD (C) OR A BLANK CARD (B): ");
         con.flush_keys();
         for (;;) {
             const std::string code = con.read_key();
@@ -300,6 +301,10 @@ Field field_of(const CardBookLayout& book, const FacePlace& place, const CardFie
 
 }  // namespace
 
+BrowseFrame card_frame(int title_column, std::string_view title) {
+    return BrowseFrame{title_column, title, card_last_help_row, card_paging_help};
+}
+
 std::vector<Field> card_side_form(const CardBookLayout& book, CardSide side) {
     std::vector<Field> form;
     const CardLayout& layout = book.layout();
@@ -324,7 +329,7 @@ void run_card_program(Console& console, const CardBookLayout& book) {
     s.current = start_log_program(s.con, s.files);
     open_vehicle_log(s.con, s.message, s.files, s.current, std::string(book.layout().extension), book.label,
                      book.layout().record_length);
-    draw_bar(console, browse_layout::lower_bar_row, 1, 80, lower_half_block);
+    draw_lower_bar(console);
     show_card_screen(s, card_record_count(s.files.log));
     Browser<CardProgram, CardSlot> browser{s, s.page, book.frame, card_commands(),
                                            [&] { return card_record_count(s.files.log); },

@@ -39,6 +39,10 @@ struct CardBookLayout {
     void (*annotate)(Console& console, const Card& card) = nullptr;
 };
 
+// A card book's browse frame: its display title on row 1 from title_column, help lines down
+// to row 24, and the paging keys' help that speaks of cards.
+BrowseFrame card_frame(int title_column, std::string_view title);
+
 // The fields of a side of a card as a form: each place with a field becomes the field
 // of its shape at the value's position (texts Enter writes; Tab skips any field).
 std::vector<Field> card_side_form(const CardBookLayout& book, CardSide side);

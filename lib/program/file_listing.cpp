@@ -16,6 +16,11 @@
 
 namespace {
 
+// A directory entry's name: the stem and the extension padded to their widths; listed as
+// "STEM    .EXT", twelve columns, a blank between names on a row.
+constexpr size_t stem_width = 8, extension_width = 3;
+constexpr int listed_width = static_cast<int>(stem_width + 1 + extension_width);
+
 // A name in the 11-character form of a directory entry: the name part padded to 8, the
 // extension padded to 3. "*" stands for "?" up to the end of its part.
 std::string entry_form(const DosName& name) {
@@ -29,7 +34,7 @@ std::string entry_form(const DosName& name) {
         out.resize(width, star ? '?' : ' ');
         return out;
     };
-    return part(name.stem, 8) + part(name.extension, 3);
+    return part(name.stem, stem_width) + part(name.extension, extension_width);
 }
 
 bool entry_matches(const std::string& pattern, const std::string& entry) {
@@ -64,9 +69,11 @@ void list_files(Console& console, std::string_view name) {
 
     bool first = true;
     for (const std::string& entry : entries) {
-        std::string shown = entry.substr(0, 8) + (entry.substr(8) == "   " ? " " : ".") + entry.substr(8);
+        const std::string stem = entry.substr(0, stem_width), extension = entry.substr(stem_width);
+        std::string shown = stem + (extension == "   " ? " " : ".") + extension;
         if (!first) {
-            if (console.cursor_column() - 1 + 1 + 12 > screen_columns)
+            // The columns written so far, the blank and the name would pass the row's end.
+            if (console.cursor_column() - 1 + 1 + listed_width > screen_columns)
                 console.new_line();
             else
                 shown = " " + shown;

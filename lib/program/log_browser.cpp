@@ -8,13 +8,6 @@
 
 namespace {
 
-[[noreturn]] void refuse_to_start(Console& console, MessageLine& message, LogProgramFiles& files,
-                                  const std::string& text) {
-    show_message(console, message, text, centred_column(text));
-    console.wait_key();
-    leave_log_program(console, files);
-}
-
 // Blanks up to column 79 only: a character in column 80 of row 24 scrolls the screen, and
 // row 25 is blanked no further than its help reaches.
 constexpr int help_width = screen_columns - 1;
@@ -23,14 +16,18 @@ constexpr int last_row_help_width = 40;
 // The record-number prompt and the printer question, on the entry line.
 constexpr int record_number_column = 23;
 constexpr int record_number_message_column = 14;
-constexpr int printer_answer_column = 26;
-constexpr int printer_message_column = 32;
 constexpr int printing_notice_column = 20;
 constexpr int are_you_sure_column = 30;
 
 }  // namespace
 
 // ---- Start and leave ----
+
+void refuse_to_start(Console& console, MessageLine& message, LogProgramFiles& files, const std::string& text) {
+    show_message(console, message, text, centred_column(text));
+    console.wait_key();
+    leave_log_program(console, files);
+}
 
 CurrentVehicle start_log_program(Console& console, LogProgramFiles& files) {
     start_program(console);

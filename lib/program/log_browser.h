@@ -56,6 +56,11 @@ void open_vehicle_log(Console& console, MessageLine& message, LogProgramFiles& f
                       const CurrentVehicle& vehicle, const std::string& extension,
                       const std::string& label, int record_length = 128);
 
+// A program that cannot start: the text centred on the message line, a key waited for, and
+// back to the main menu.
+[[noreturn]] void refuse_to_start(Console& console, MessageLine& message, LogProgramFiles& files,
+                                  const std::string& text);
+
 // The closing steps of a log program and the hand-over to the main menu.
 [[noreturn]] void leave_log_program(Console& console, LogProgramFiles& files);
 
@@ -74,6 +79,9 @@ constexpr int first_help_row = 21;
 constexpr int help_column = 2;      // the commands' help, rows 21-25
 constexpr int paging_help_column = 60;  // also the field keys' help while a change covers it
 constexpr int prompt_column = 2;    // a prompt or question on the entry line
+// "IS PRINTER READY (Y/N): ": the answer's cell, and where its refusal starts on row 18.
+constexpr int printer_answer_column = 26;
+constexpr int printer_message_column = 32;
 // The help line of a command's help area: 1 on row 21 to 5 on row 25.
 constexpr int help_row(int line) { return first_help_row + line - 1; }
 // The code lists shown while a code is typed: two to a row from row 21, at columns 41 and

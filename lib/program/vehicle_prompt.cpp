@@ -26,9 +26,9 @@ constexpr int left_list_column = 2;
 constexpr int right_list_column = 12;
 constexpr int last_left_slot = 15;
 
-constexpr int label_colour = 2;
-constexpr int prompt_colour = 6;
-constexpr int help_colour = 11;
+constexpr int label_colour = colour::normal;
+constexpr int prompt_colour = colour::prompt;
+constexpr int help_colour = colour::help;
 
 // REPORT.GAS and REPORT.MNT are the report files that every file report replaces, so a
 // vehicle of that name would lose its logs to the next report.
