@@ -16,7 +16,8 @@ using browse_layout::help_row;
 
 constexpr int label_row = 2;                 // "MPG" above the scale
 constexpr int top_row = 3, bottom_row = 17;  // two steps a row: 30 steps
-constexpr int date_row = 18;
+constexpr int date_row = 18;  // the first and last fills' dates, "MM-DD-YY"
+constexpr int date_width = 8;
 constexpr int average_label_column = help_column + 3;  // after the average's three-cell rule
 constexpr int fill_count_column = 34;
 constexpr int bar_colour = colour::normal, clipped_colour = 12, scale_colour = colour::highlight, average_colour = 14;
@@ -73,7 +74,9 @@ void draw_mpg_graph(Console& console, const MpgChart& chart) {
     const MpgPoint& first = chart.points.front();
     const MpgPoint& last = chart.points.back();
     console.write_at(date_row, first_column, scale_colour, shown_text(first.date));
-    console.write_at(date_row, std::max(first_column + 10, first_column + bars - 8), scale_colour, shown_text(last.date));
+    // The last date ends under the last bar, but leaves the first date and two blanks free.
+    const int last_date_column = std::max(first_column + date_width + 2, first_column + bars - date_width);
+    console.write_at(date_row, last_date_column, scale_colour, shown_text(last.date));
 
     console.write_at(help_row(1), help_column, average_colour, std::string(3, static_cast<char>(average_rule)));
     console.write_at(help_row(1), average_label_column, colour::help, "  AVG-MPG = " + format_picture("###.#", chart.average));
