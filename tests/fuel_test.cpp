@@ -362,6 +362,18 @@ TEST(FuelAdd, RecordElevenSwitchesThePageBeforeTheNextEntry) {
     EXPECT_EQ(home.gas().size(), 11u * 128);
 }
 
+// A written fill-up keeps the unused bytes (66-127) of the record read last. Adding from
+// an earlier page reads the last fill-up and its MPG base first and then brings the page to
+// the end, reading it from the bottom up: the new record takes the page's top record's bytes.
+TEST(FuelAdd, FromAnEarlierPageTheNewFillUpKeepsTheUnusedBytesOfThePagesTopRecord) {
+    FuelHome home(fills(12));
+    for (long k = 1; k <= 13; ++k) home.poke(k, 66, std::string(62, static_cast<char>('a' + k - 1)));
+    FuelRun run(seq({keys::home}) + add_keys("010486", "0050000", "0100", "Y", "01000", " ", ""));
+    EXPECT_EQ(run.shown(), range(5, 14));
+    ASSERT_EQ(home.gas().size(), 14u * 128);
+    EXPECT_EQ(home.record(14).substr(66), std::string(62, 'd'));  // record 4, the top of the page 4-13
+}
+
 TEST(FuelAdd, EscWritesNothingButKeepsEarlierRecords) {
     FuelHome home({});
     FuelRun run(add_keys("010486", "0011000", "0100", "Y", "01000", " ", "") +
