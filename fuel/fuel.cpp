@@ -73,24 +73,24 @@ void draw_slot(FuelState& s, int r) {
     Console& con = s.con;
     const PageSlot& slot = s.page.slots[r];
     const int row = slot_row(r);
-    const int text = colour::normal;
+    const int row_colour = colour::normal;
     write_number_at(con, row, record_column, colour::heading, "####", static_cast<double>(slot.position));
-    con.write_at(row, date_column, text, slot.record.date);
-    write_number_at(con, row, odometer_column, text, "######.#", slot.record.odometer_value());
+    con.write_at(row, date_column, row_colour, slot.record.date);
+    write_number_at(con, row, odometer_column, row_colour, "######.#", slot.record.odometer_value());
     if (slot.position == 1) {
         // The beginning record has only its date and odometer (the rest blank to column 79).
-        con.write_at(row, gallons_column, text, std::string(screen_columns - gallons_column, ' '));
+        con.write_at(row, gallons_column, row_colour, std::string(screen_columns - gallons_column, ' '));
         return;
     }
-    write_number_at(con, row, gallons_column, text, "###.#", slot.record.gallons_value());
-    con.write_at(row, fill_column, text, std::string(1, slot.record.fill));
+    write_number_at(con, row, gallons_column, row_colour, "###.#", slot.record.gallons_value());
+    con.write_at(row, fill_column, row_colour, std::string(1, slot.record.fill));
     if (slot.record.mpg_value() == 0)
-        con.write_at(row, mpg_column, text, "     ");
+        con.write_at(row, mpg_column, row_colour, "     ");
     else
-        write_number_at(con, row, mpg_column, text, "###.#", slot.record.mpg_value());
-    write_number_at(con, row, cost_column, text, "###.##", slot.record.cost_value());
-    con.write_at(row, paid_column, text, std::string(1, slot.record.paid));
-    con.write_at(row, comments_column, text, slot.record.comments);
+        write_number_at(con, row, mpg_column, row_colour, "###.#", slot.record.mpg_value());
+    write_number_at(con, row, cost_column, row_colour, "###.##", slot.record.cost_value());
+    con.write_at(row, paid_column, row_colour, std::string(1, slot.record.paid));
+    con.write_at(row, comments_column, row_colour, slot.record.comments);
 }
 
 // The page ending with record bottom, read and shown.
@@ -346,15 +346,15 @@ void draw_change_help(Console& con) {
 }
 
 void show_record_values(Console& con, const PageSlot& slot) {
-    const int shown = colour::highlight;
-    write_number_at(con, entry_row, record_column, shown, "####", static_cast<double>(slot.position));
-    con.write_at(entry_row, date_column, shown, slot.record.date);
-    write_number_at(con, entry_row, odometer_column, shown, "######.#", slot.record.odometer_value());
-    write_number_at(con, entry_row, gallons_column, shown, "###.#", slot.record.gallons_value());
-    con.write_at(entry_row, fill_column, shown, std::string(1, slot.record.fill));
-    write_number_at(con, entry_row, cost_column, shown, "###.##", slot.record.cost_value());
-    con.write_at(entry_row, paid_column, shown, std::string(1, slot.record.paid));
-    con.write_at(entry_row, comments_column, shown, slot.record.comments);
+    const int shown_colour = colour::highlight;
+    write_number_at(con, entry_row, record_column, shown_colour, "####", static_cast<double>(slot.position));
+    con.write_at(entry_row, date_column, shown_colour, slot.record.date);
+    write_number_at(con, entry_row, odometer_column, shown_colour, "######.#", slot.record.odometer_value());
+    write_number_at(con, entry_row, gallons_column, shown_colour, "###.#", slot.record.gallons_value());
+    con.write_at(entry_row, fill_column, shown_colour, std::string(1, slot.record.fill));
+    write_number_at(con, entry_row, cost_column, shown_colour, "###.##", slot.record.cost_value());
+    con.write_at(entry_row, paid_column, shown_colour, std::string(1, slot.record.paid));
+    con.write_at(entry_row, comments_column, shown_colour, slot.record.comments);
 }
 
 void change_fill_ups(FuelState& s) {

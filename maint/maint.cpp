@@ -274,14 +274,14 @@ void draw_home_end_help(Console& con) {
 
 void show_record_on_entry_line(Console& con, const PageSlot& slot) {
     con.move_cursor(entry_row, 1);
-    const int shown = colour::highlight;
-    write_number_at(con, entry_row, record_column, shown, "####", slot.rec.number);
-    con.write_at(entry_row, date_column, shown, shown_text(slot.rec.date));
-    write_amount_at(con, entry_row, odometer_column, shown, "######", slot.rec.odometer_value());
-    con.write_at(entry_row, description_column, shown, shown_text(slot.rec.description));
-    write_number_at(con, entry_row, cost_column, shown, "#####,.##", slot.rec.cost_value());
-    write_number_at(con, entry_row, tax_column, shown, "###.##", slot.rec.tax_value());
-    con.write_at(entry_row, codes_column, shown, shown_text(slot.rec.codes));
+    const int shown_colour = colour::highlight;
+    write_number_at(con, entry_row, record_column, shown_colour, "####", slot.rec.number);
+    con.write_at(entry_row, date_column, shown_colour, shown_text(slot.rec.date));
+    write_amount_at(con, entry_row, odometer_column, shown_colour, "######", slot.rec.odometer_value());
+    con.write_at(entry_row, description_column, shown_colour, shown_text(slot.rec.description));
+    write_number_at(con, entry_row, cost_column, shown_colour, "#####,.##", slot.rec.cost_value());
+    write_number_at(con, entry_row, tax_column, shown_colour, "###.##", slot.rec.tax_value());
+    con.write_at(entry_row, codes_column, shown_colour, shown_text(slot.rec.codes));
 }
 
 // Runs the change editor on the record of slot k; false on Esc.

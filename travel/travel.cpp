@@ -45,6 +45,7 @@ constexpr int purpose_label_column = 36;  // "PURPOSE:" before the purpose, on t
 // The page shows the first characters of the two texts; the form and the report all 24.
 constexpr size_t destination_shown = 15, purpose_shown = 11;
 constexpr int travel_codes = 4;
+constexpr int start_help_width = 30;  // "Tab = START AT 001234.5" and blanks to cover it
 }  // namespace travel_layout
 using namespace travel_layout;
 
@@ -76,22 +77,22 @@ void draw_slot(TravelState& s, int k) {
     Console& con = s.con;
     const TravelRecord& trip = s.page.slots[k].trip;
     const int row = slot_row(k);
-    const int text = colour::normal;
-    con.write_at(row, 1, text, std::string(screen_columns, ' '));
+    const int row_colour = colour::normal;
+    con.write_at(row, 1, row_colour, std::string(screen_columns, ' '));
     if (trip.deleted()) {
-        con.write_at(row, deleted_mark_column, text, "*");
+        con.write_at(row, deleted_mark_column, row_colour, "*");
         return;
     }
     write_number_at(con, row, record_column, colour::heading, "####", s.page.slots[k].position);
     if (trip.placeholder()) return;
-    con.write_at(row, date_column, text, shown_text(trip.date));
-    write_number_at(con, row, start_column, text, "######.#", trip.start_value());
-    write_number_at(con, row, end_column, text, "######.#", trip.end_value());
-    write_number_at(con, row, miles_column, text, "#####.#", trip.miles());
-    con.write_at(row, code_column, text, shown_text(std::string(1, trip.code)));
-    con.write_at(row, destination_column, text, first_characters(trip.destination, destination_shown));
-    con.write_at(row, purpose_column, text, first_characters(trip.purpose, purpose_shown));
-    write_positive_at(con, row, tolls_column, text, "###.##", trip.tolls_value());
+    con.write_at(row, date_column, row_colour, shown_text(trip.date));
+    write_number_at(con, row, start_column, row_colour, "######.#", trip.start_value());
+    write_number_at(con, row, end_column, row_colour, "######.#", trip.end_value());
+    write_number_at(con, row, miles_column, row_colour, "#####.#", trip.miles());
+    con.write_at(row, code_column, row_colour, shown_text(std::string(1, trip.code)));
+    con.write_at(row, destination_column, row_colour, first_characters(trip.destination, destination_shown));
+    con.write_at(row, purpose_column, row_colour, first_characters(trip.purpose, purpose_shown));
+    write_positive_at(con, row, tolls_column, row_colour, "###.##", trip.tolls_value());
 }
 
 void load_page(TravelState& s, long bottom) {
@@ -216,7 +217,7 @@ bool add_trip(TravelState& s, long number) {
         write_keeping_cursor(con, help_row(3), help_column, colour::help, "Tab = START AT " + typed_odometer(previous_end));
     };
     form[f_start].on_leave = [&](FieldResult) {
-        write_keeping_cursor(con, help_row(3), help_column, colour::help, std::string(30, ' '));
+        write_keeping_cursor(con, help_row(3), help_column, colour::help, std::string(start_help_width, ' '));
     };
     form[f_code].on_enter = [&] { show_code_list(s); };
     form[f_code].on_leave = [&](FieldResult) { remove_code_list(s); };
@@ -267,16 +268,16 @@ bool log_holds_no_trip(TravelState& s) {
 
 void show_trip_on_form_rows(Console& con, const TripSlot& slot) {
     const TravelRecord& trip = slot.trip;
-    const int shown = colour::highlight;
-    write_number_at(con, entry_row, record_column, shown, "####", slot.position);
-    con.write_at(entry_row, date_column, shown, shown_text(trip.date));
-    write_number_at(con, entry_row, start_column, shown, "######.#", trip.start_value());
-    write_number_at(con, entry_row, end_column, shown, "######.#", trip.end_value());
-    con.write_at(entry_row, code_column, shown, shown_text(std::string(1, trip.code)));
-    con.write_at(entry_row, destination_column, shown, shown_text(trip.destination));
+    const int shown_colour = colour::highlight;
+    write_number_at(con, entry_row, record_column, shown_colour, "####", slot.position);
+    con.write_at(entry_row, date_column, shown_colour, shown_text(trip.date));
+    write_number_at(con, entry_row, start_column, shown_colour, "######.#", trip.start_value());
+    write_number_at(con, entry_row, end_column, shown_colour, "######.#", trip.end_value());
+    con.write_at(entry_row, code_column, shown_colour, shown_text(std::string(1, trip.code)));
+    con.write_at(entry_row, destination_column, shown_colour, shown_text(trip.destination));
     con.write_at(second_entry_row, purpose_label_column, colour::prompt, "PURPOSE:");
-    con.write_at(second_entry_row, destination_column, shown, shown_text(trip.purpose));
-    write_number_at(con, second_entry_row, tolls_column, shown, "###.##", trip.tolls_value());
+    con.write_at(second_entry_row, destination_column, shown_colour, shown_text(trip.purpose));
+    write_number_at(con, second_entry_row, tolls_column, shown_colour, "###.##", trip.tolls_value());
 }
 
 void draw_change_write_help(Console& con) {
