@@ -359,6 +359,39 @@ void take_back(Console& console, const Field& field, std::string& buffer) {
     run_hook(console, field.on_removed, static_cast<int>(buffer.size()));
 }
 
+// An ordinary key at the end of the buffer: refused with the field's message (false), or
+// taken and echoed, the first character wiping the value shown when wipe says so.
+bool take_character(Console& console, MessageLine& line, const Field& field, std::string& buffer,
+                    char ch, bool entry_mode, bool wipe) {
+    const int index = static_cast<int>(buffer.size());
+    std::optional<char> c = accepted_char(field, index, ch, entry_mode);
+    if (!c) {
+        refuse(console, line, field, index);
+        return false;
+    }
+    buffer += *c;
+    if (wipe && buffer.size() == 1) draw_mask_from(console, field, 1);
+    echo_last(console, field, buffer);
+    return true;
+}
+
+// A date typed so far that can never become a date: its message; how many characters
+// must go (0 when it may stand).
+int refused_date(Console& console, MessageLine& line, const Field& field, const std::string& buffer) {
+    if (field.kind != FieldKind::date) return 0;
+    const int taken = date_check(buffer);
+    if (taken > 0) show_message(console, line, field.message, field.message_column);
+    return taken;
+}
+
+// A field that has reached its width: the cursor goes, with a beep where the field sounds
+// one. True when the field completes by itself.
+bool reached_width(Console& console, const Field& field) {
+    console.show_cursor(false);
+    if (field.beep_when_full) console.beep();
+    return field.completes_when_full;
+}
+
 }  // namespace
 
 FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
@@ -414,24 +447,12 @@ FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
             console.show_cursor(false);
             return FieldResult::completed;
         }
-        const int index = static_cast<int>(buffer.size());
-        std::optional<char> c = accepted_char(field, index, k.ch, true);
-        if (!c) {
-            refuse(console, line, field, index);
+        if (!take_character(console, line, field, buffer, k.ch, true, field.wipes_shown_value))
             continue;
-        }
-        buffer += *c;
-        if (field.wipes_shown_value && buffer.size() == 1) draw_mask_from(console, field, 1);
-        echo_last(console, field, buffer);
-
-        if (field.kind == FieldKind::date) {
-            int taken = date_check(buffer);
-            if (taken > 0) {
-                show_message(console, line, field.message, field.message_column);
-                for (int i = 0; i < taken; ++i) remove_last(console, field, buffer);
-                place_cursor(console, field, buffer);
-                continue;
-            }
+        if (int taken = refused_date(console, line, field, buffer)) {
+            for (int i = 0; i < taken; ++i) remove_last(console, field, buffer);
+            place_cursor(console, field, buffer);
+            continue;
         }
         if (char separator = separator_at(field, static_cast<int>(buffer.size())))
             buffer += separator;
@@ -439,9 +460,7 @@ FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
         notify_position(console, field, buffer);
 
         if (is_full(field, buffer)) {
-            console.show_cursor(false);
-            if (field.beep_when_full) console.beep();
-            if (field.completes_when_full) return FieldResult::completed;
+            if (reached_width(console, field)) return FieldResult::completed;
             continue;
         }
         place_cursor(console, field, buffer);
@@ -559,21 +578,12 @@ FieldResult change_field(Console& console, MessageLine& line, const Field& field
         }
         if (field.kind != FieldKind::text) committed.clear();
 
-        const int index = static_cast<int>(buffer.size());
-        std::optional<char> c = accepted_char(field, index, k.ch, false);
-        if (!c) {
-            // The text is unchanged, and so is its committed value: a description typed
-            // on an earlier visit of the field stays in force.
-            refuse(console, line, field, index);
+        // The first character typed wipes the old value off the rest of the field. A
+        // refused one leaves the text unchanged, and so its committed value: a description
+        // typed on an earlier visit of the field stays in force.
+        if (!take_character(console, line, field, buffer, k.ch, false, !field.keeps_shown_rest))
             continue;
-        }
-        buffer += *c;
-        // The first character typed wipes the old value off the rest of the field.
-        if (buffer.size() == 1 && !field.keeps_shown_rest) draw_mask_from(console, field, 1);
-        echo_last(console, field, buffer);
-
-        if (field.kind == FieldKind::date && date_check(buffer) > 0) {
-            show_message(console, line, field.message, field.message_column);
+        if (refused_date(console, line, field, buffer) > 0) {
             restart();
             continue;
         }
@@ -586,8 +596,7 @@ FieldResult change_field(Console& console, MessageLine& line, const Field& field
             if (field.kind != FieldKind::text) committed = buffer;
             console.show_cursor(false);
             notify_position(console, field, buffer);
-            if (field.beep_when_full) console.beep();
-            if (field.completes_when_full) return FieldResult::completed;
+            if (reached_width(console, field)) return FieldResult::completed;
             continue;
         }
         place_cursor(console, field, buffer);
