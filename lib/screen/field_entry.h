@@ -53,7 +53,9 @@
 //    the field: when the field starts or restarts (p = 0), after a code is typed, and after
 //    a Backspace removed one. p equals the width when every position is filled. This is
 //    where the maintenance log swaps its paid, maintenance and loan legends;
-//  - check(value): entry mode, the finished value of a completed field (see above).
+//  - check(value): entry mode, the finished value of a completed field (see above);
+//  - on_typed(length), on_removed(length): any kind, both modes; a character was taken, or
+//    a Backspace took characters back (the vehicle name's help lines follow them).
 // In entry mode a field's on_enter runs before its first on_position.
 //
 // The message flag: MessageLine is owned by the program's state struct and passed to every
