@@ -854,6 +854,22 @@ TEST_F(VehicleManager, AFullCodeTextBeepsAndTakesNoMore) {
     EXPECT_FALSE(s.console.screen.cursor_visible);
 }
 
+TEST_F(VehicleManager, AFullCodeTextTakenBackStaysWithoutACursorUntilTheNextField) {
+    s.press({keys::f2, "van", keys::enter, "ABCDEFGHIJKLMNO", keys::backspace, keys::backspace});
+    s.run();
+    EXPECT_EQ(s.cells(9, 23, 37), "ABCDEFGHIJKLM" + std::string(2, shade));
+    EXPECT_EQ(s.colour(9, 36), 6);
+    EXPECT_EQ(s.console.cursor_column(), 36);
+    EXPECT_FALSE(s.console.screen.cursor_visible);
+
+    Session t;
+    t.press({keys::f2, "van", keys::enter, "ABCDEFGHIJKLMNO", keys::backspace, keys::end});
+    t.run();
+    EXPECT_EQ(t.console.cursor_row(), 9);
+    EXPECT_EQ(t.console.cursor_column(), 55);
+    EXPECT_TRUE(t.console.screen.cursor_visible);
+}
+
 TEST_F(VehicleManager, ChangingAVehicleShadesTheWholeFieldAtTheFirstCharacter) {
     Texts texts;
     texts.paid[0] = "MASTERCARD";
