@@ -178,7 +178,8 @@ void select_vehicle_here(Console& console, TlmenuState& state) {
     } else {
         console.write_at(help_row, help_column, colour::help, texts_of(VehicleOperation::select).short_esc);
         draw_vehicle_list(console, state.control);
-        VehiclePrompt prompt(console, state.control, VehicleOperation::select);
+        MessageLine message;
+        VehiclePrompt prompt(console, state.control, VehicleOperation::select, message);
         if (run_name_prompt(prompt) == NameOutcome::found) select_vehicle(state.control, prompt.found_slot);
     }
     // The buffer holds record 1 again, as the hand-over's request writes it back.

@@ -215,10 +215,9 @@ void write_slot(TvehmgrState& s, int n, char status, std::string_view name, cons
 void draw_vehicle_list(TvehmgrState& s) { draw_vehicle_list(s.console, s.control); }
 
 NameOutcome run_name_prompt(TvehmgrState& s, Operation operation) {
-    VehiclePrompt prompt(s.console, s.control, operation);
+    VehiclePrompt prompt(s.console, s.control, operation, s.message);
     prompt.global_key = s.mode == TvehmgrState::Mode::changing;
     NameOutcome outcome = run_name_prompt(prompt);
-    s.message.shown = prompt.message.shown;
     s.name_key = prompt.name_key;
     s.found_slot = prompt.found_slot;
     if (outcome == NameOutcome::global_defaults) s.global_mode = true;

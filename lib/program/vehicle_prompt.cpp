@@ -145,6 +145,14 @@ void draw_vehicle_list(Console& console, RecordFile& control) {
 }
 
 NameOutcome run_name_prompt(VehiclePrompt& p) {
+    struct BlankedRow {
+        MessageLine& line;
+        bool before;
+        explicit BlankedRow(MessageLine& l) : line(l), before(l.blanks_row_first) {
+            line.blanks_row_first = true;
+        }
+        ~BlankedRow() { line.blanks_row_first = before; }
+    } blanked(p.message);
     for (;;) {
         clear_message(p.console, p.message);
         FieldEnd end = run_name_field(p);

@@ -19,19 +19,17 @@ enum class NameOutcome {
 };
 
 struct VehiclePrompt {
-    VehiclePrompt(Console& c, RecordFile& control_file, VehicleOperation op)
-        : console(c), control(control_file), operation(op) {
-        // The answers to a name differ in length, and some outlive the next key.
-        message.blanks_row_first = true;
-    }
+    VehiclePrompt(Console& c, RecordFile& control_file, VehicleOperation op, MessageLine& line)
+        : console(c), control(control_file), operation(op), message(line) {}
 
     Console& console;
     RecordFile& control;  // TML.CTL, open
     VehicleOperation operation;
     // "@" asks for the global defaults instead of a vehicle (change defaults only).
     bool global_key = false;
-    // A message stands that the next key clears.
-    MessageLine message;
+    // The program's message line. While the prompt runs, each message blanks the whole row
+    // first: the answers to a name differ in length, and some outlive the next key.
+    MessageLine& message;
     std::string typed;     // the name typed so far
     std::string name_key;  // the typed name blank-padded to 8
     int found_slot = 0;
