@@ -27,7 +27,7 @@ e2e_wait_for '**  MAIN MENU  **'
 e2e_key F8
 e2e_wait_for 'NO CARDS YET - F1 = ADD A CARD'
 e2e_key F1
-e2e_wait_for 'ADD CARD'
+e2e_wait_for 'Esc   = CANCEL ADD'
 # Year, make, then Tab past model, body, colour and VIN to the plate; Tab past the state,
 # title and registration numbers to the expiry date; Tab past the purchase date, price and
 # odometer; Enter in the seller writes the card.
@@ -59,7 +59,7 @@ e2e_wait_for '**  MAIN MENU  **'
 e2e_key F9
 e2e_wait_for 'NO CARDS YET - F1 = ADD A CARD'
 e2e_key F1
-e2e_wait_for 'ADD CARD'
+e2e_wait_for 'Esc   = CANCEL ADD'
 e2e_type 'ACME MUTUAL'
 e2e_key Enter
 e2e_wait_for 'CARD 1'

@@ -17,6 +17,7 @@
 # Environment: TML_BIN_DIR (the built programs) and TML_SOURCE_DIR, set by CTest.
 # E2E_KEY_DELAY (seconds between keys, default 0.1) and E2E_TIMEOUT (seconds any wait
 # lasts before it fails, default 10) may be set to slow a test down on a loaded machine.
+# E2E_CHECK_WAITS names a file that collects the screen waits proving nothing (see below).
 
 set -euo pipefail
 
@@ -102,18 +103,20 @@ e2e_use() { E2E_SESSION=$1; }
 # send-keys per key with a pause after each; literal text; raw bytes in hex.
 e2e_key() {
     local key
+    e2e_keys_sent "$@"
     for key in "$@"; do
         e2e_tmux send-keys -t "$E2E_SESSION" "$key"
         sleep "$E2E_KEY_DELAY"
     done
 }
-e2e_type() { e2e_tmux send-keys -t "$E2E_SESSION" -l "$1"; sleep "$E2E_KEY_DELAY"; }
-e2e_hex() { e2e_tmux send-keys -t "$E2E_SESSION" -H "$@"; sleep "$E2E_KEY_DELAY"; }
+e2e_type() { e2e_keys_sent "$1"; e2e_tmux send-keys -t "$E2E_SESSION" -l "$1"; sleep "$E2E_KEY_DELAY"; }
+e2e_hex() { e2e_keys_sent "$@"; e2e_tmux send-keys -t "$E2E_SESSION" -H "$@"; sleep "$E2E_KEY_DELAY"; }
 # A command line for a shell in the pane: the text, then Enter.
 e2e_line() { e2e_type "$1"; e2e_key Enter; }
 
 # The screen as 25 lines of exactly 80 characters (tmux drops trailing blanks).
 e2e_screen() {
+    if [ -n "${E2E_CHECKED_SCREEN:-}" ]; then printf '%s\n' "$E2E_CHECKED_SCREEN"; return; fi
     local LC_ALL=C.UTF-8 line n=0
     while IFS= read -r line && [ $n -lt 25 ]; do
         printf '%s%*s\n' "$line" $((80 - ${#line} > 0 ? 80 - ${#line} : 0)) ""
@@ -170,6 +173,7 @@ e2e_show_screen() {
 e2e_wait_until() {
     local what=$1
     shift
+    E2E_KEYS_UNSEEN=
     local deadline=$((SECONDS + E2E_TIMEOUT))
     until "$@"; do
         if [ "$SECONDS" -ge "$deadline" ]; then
@@ -184,8 +188,15 @@ e2e_screen_has() {
     screen=$(e2e_screen)
     grep -qF -- "$1" <<<"$screen"
 }
-e2e_wait_for() { e2e_wait_until "the screen shows \"$1\"" e2e_screen_has "$1"; }
-e2e_wait_gone() { e2e_wait_until "the screen no longer shows \"$1\"" eval '! e2e_screen_has "$1"'; }
+e2e_screen_lacks() { ! e2e_screen_has "$1"; }
+e2e_wait_for() {
+    e2e_check_wait "the screen shows \"$1\"" e2e_screen_has "$1"
+    e2e_wait_until "the screen shows \"$1\"" e2e_screen_has "$1"
+}
+e2e_wait_gone() {
+    e2e_check_wait "the screen no longer shows \"$1\"" e2e_screen_lacks "$1"
+    e2e_wait_until "the screen no longer shows \"$1\"" e2e_screen_lacks "$1"
+}
 e2e_wait_dead() { e2e_wait_until "the program in $E2E_SESSION ends" e2e_pane_dead; }
 e2e_wait_command() { e2e_wait_until "the pane runs $1" e2e_pane_command_is "$1"; }
 # Bells: after e2e_count_bells every bell a pane of the test's server rings is counted;
@@ -197,6 +208,33 @@ e2e_wait_bells() { e2e_wait_until "$1 bell(s) have rung" e2e_bells_at_least "$1"
 e2e_file_lines_at_least() { [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; }
 # e2e_wait_lines FILE N: until FILE has at least N lines.
 e2e_wait_lines() { e2e_wait_until "$1 has $2 lines" e2e_file_lines_at_least "$1" "$2"; }
+
+# ---- waits that prove nothing ----
+# A wait for the screen after keys shows that the program has taken them only when the
+# screen did not already look so before them; otherwise it ends at once and the next key
+# or check runs ahead of the program, which a loaded machine then shows as a flaky failure.
+# With E2E_CHECK_WAITS naming a file, the first of a run of keys keeps the screen it was
+# sent to, and every e2e_wait_for, e2e_wait_gone and e2e_wait_row already met on that
+# screen is written to the file with the test's line.
+E2E_KEYS_UNSEEN=
+e2e_keys_sent() {
+    [ -n "${E2E_CHECK_WAITS:-}" ] || return 0
+    if [ -z "$E2E_KEYS_UNSEEN" ]; then
+        E2E_SCREEN_BEFORE_KEYS=$(e2e_screen)
+        E2E_SESSION_OF_KEYS=$E2E_SESSION
+    fi
+    E2E_KEYS_UNSEEN+=" $*"
+}
+# e2e_check_wait DESCRIPTION COMMAND...: notes the wait if COMMAND held before the keys.
+e2e_check_wait() {
+    [ -n "${E2E_CHECK_WAITS:-}" ] && [ -n "$E2E_KEYS_UNSEEN" ] || return 0
+    [ "$E2E_SESSION_OF_KEYS" = "$E2E_SESSION" ] || return 0
+    local what=$1
+    shift
+    if E2E_CHECKED_SCREEN=$E2E_SCREEN_BEFORE_KEYS "$@"; then
+        echo "${BASH_SOURCE[2]##*/}:${BASH_LINENO[1]}: $what already before the keys$E2E_KEYS_UNSEEN" >>"$E2E_CHECK_WAITS"
+    fi
+}
 
 # Checks record a failure and go on; e2e_fatal stops at once; e2e_finish ends the test.
 e2e_fail() {
@@ -254,7 +292,10 @@ e2e_put_hex() {
 # e2e_row_is N TEXT: row N, without its trailing blanks, is TEXT; e2e_wait_row waits until
 # it is, e2e_expect_row N TEXT WHAT checks it once.
 e2e_row_is() { [ "$(e2e_row_trimmed "$1")" = "$2" ]; }
-e2e_wait_row() { e2e_wait_until "row $1 reads \"$2\"" e2e_row_is "$1" "$2"; }
+e2e_wait_row() {
+    e2e_check_wait "row $1 reads \"$2\"" e2e_row_is "$1" "$2"
+    e2e_wait_until "row $1 reads \"$2\"" e2e_row_is "$1" "$2"
+}
 e2e_expect_row() { e2e_expect_eq "$(e2e_row_trimmed "$1")" "$2" "$3 (row $1)"; }
 
 # ---- a home with one vehicle ----

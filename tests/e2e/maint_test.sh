@@ -57,7 +57,6 @@ e2e_type "002000001000c +"
 e2e_key Enter
 wait_row 6 "   2  04-15-86   46000  TYRES"
 e2e_key Escape
-sleep 0.2
 e2e_wait_for "DISPLAY MAINTENANCE"
 e2e_expect_eq "$(e2e_row 5)" \
     "   1  03-15-86   45000  BRAKES                      125.00   7.50    132.50  Bh*" "record 1 on the page"
@@ -78,7 +77,6 @@ e2e_type "REAR TYRES"
 e2e_key Enter
 wait_row 6 "   2  04-15-86   46000  REAR TYRES"
 e2e_key Escape
-sleep 0.2
 e2e_wait_for "DISPLAY MAINTENANCE"
 expect_bytes 134 "04-15-86 46000 $(pad 'REAR TYRES' 24)$(pad ' 200' 9)$(pad ' 10' 7)$(pad ' 210' 9)c  " \
     "record 2 changed: the numbers not typed in their converted shape"
@@ -96,7 +94,6 @@ e2e_type "46500"
 e2e_key Enter
 wait_row 6 "   2  04-15-86   46500  REAR TYRES"
 e2e_key Escape
-sleep 0.2
 e2e_wait_for "DISPLAY MAINTENANCE"
 expect_bytes 134 "04-15-86046500 $(pad 'REAR TYRES' 24)" "record 2's odometer retyped after a Backspace"
 
@@ -107,7 +104,6 @@ e2e_wait_for "ENTER RECORD NUMBER:"
 e2e_type "0001"
 wait_row 5 "   1             45000  BRAKES"
 e2e_key Escape
-sleep 0.2
 e2e_wait_for "DISPLAY MAINTENANCE"
 expect_bytes 0 " Y" "record 1's date hidden"
 
@@ -129,11 +125,10 @@ e2e_wait_for "ENTER RECORD NUMBER:"
 e2e_type "0002"
 e2e_wait_for "* INVALID RECORD NUMBER *"
 e2e_key Escape
-sleep 0.2
 e2e_wait_for "DISPLAY MAINTENANCE"
 
 # ---- Back to the main menu ----
 e2e_key F10
-e2e_wait_for "MAIN MENU"
+e2e_wait_for "**  MAIN MENU  **"
 e2e_expect_eq "$(wc -c <"$home/VAN.MNT")" 256 "the log keeps its two records"
 e2e_finish

@@ -188,7 +188,9 @@ e2e_wait_for 'F2  = CHANGE'
 e2e_key F10
 e2e_wait_for '**  MAIN MENU  **'
 e2e_key F10
+# The shell reads the next line only once the suite has left the terminal to it.
 e2e_wait_gone 'MAIN MENU'
+e2e_wait_command bash
 e2e_line "echo EXIT-STOP=\$?"
 e2e_wait_for 'EXIT-STOP=0'
 check_log "$home" 'before the stop' "stop and fg"

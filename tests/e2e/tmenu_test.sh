@@ -75,7 +75,7 @@ if [ -x "$BIN/tvehmgr" ]; then
     e2e_wait_for '**  MAIN MENU  **'
     e2e_key F1
     e2e_wait_command tvehmgr
-    sleep 0.5
+    e2e_wait_for 'F1 = SELECT VEHICLE FOR USE'
     e2e_key F10
     e2e_wait_for '**  MAIN MENU  **'
     e2e_key F10

@@ -54,7 +54,6 @@ e2e_key Tab
 e2e_key Tab
 wait_row 6 '   2 01-06-25  10042.5  10060.0    17.5  a   NORTH DEPOT'
 e2e_key Escape
-sleep 0.2
 e2e_wait_for 'F1  = ADD'
 e2e_expect_row 6 '   2 01-06-25  10042.5  10060.0    17.5  a   NORTH DEPOT     COMMUTE' "trip 2 on the page"
 e2e_key F10
