@@ -384,6 +384,20 @@ int refused_date(Console& console, MessageLine& line, const Field& field, const 
     return taken;
 }
 
+// After a character is taken: the separator that follows it, and the typed hook.
+void add_separator(Console& console, const Field& field, std::string& buffer) {
+    if (char separator = separator_at(field, static_cast<int>(buffer.size()))) buffer += separator;
+    run_hook(console, field.on_typed, static_cast<int>(buffer.size()));
+}
+
+// Change mode: digits take Backspace as numbers do (the maintenance odometer is a digits
+// field); a flag or code field only with its option.
+bool takes_backspace_in_change(const Field& field) {
+    return field.kind == FieldKind::date || field.kind == FieldKind::decimal ||
+           field.kind == FieldKind::digits || field.kind == FieldKind::text ||
+           field.backspace_in_change;
+}
+
 // A field that has reached its width: the cursor goes, with a beep where the field sounds
 // one. True when the field completes by itself.
 bool reached_width(Console& console, const Field& field) {
@@ -454,9 +468,7 @@ FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
             place_cursor(console, field, buffer);
             continue;
         }
-        if (char separator = separator_at(field, static_cast<int>(buffer.size())))
-            buffer += separator;
-        run_hook(console, field.on_typed, static_cast<int>(buffer.size()));
+        add_separator(console, field, buffer);
         notify_position(console, field, buffer);
 
         if (is_full(field, buffer)) {
@@ -523,11 +535,7 @@ FieldResult run_entry_form(Console& console, MessageLine& line, const std::vecto
 FieldResult change_field(Console& console, MessageLine& line, const Field& field,
                          std::string& committed, bool first_in_form, bool last_in_form) {
     const int width = value_width(field);
-    // Digits take Backspace as numbers do: the maintenance odometer is a digits field.
-    const bool backspace_works = field.kind == FieldKind::date ||
-                                 field.kind == FieldKind::decimal ||
-                                 field.kind == FieldKind::digits ||
-                                 field.kind == FieldKind::text || field.backspace_in_change;
+    const bool backspace_works = takes_backspace_in_change(field);
     std::string buffer;
 
     auto restart = [&] {
@@ -559,14 +567,12 @@ FieldResult change_field(Console& console, MessageLine& line, const Field& field
             notify_position(console, field, buffer);
             continue;
         }
-        if (k.key == Key::home) {
-            if (!first_in_form) return FieldResult::previous;
-            console.beep();
-            restart();
-            continue;
-        }
-        if (k.key == Key::end && !(full && field.kind != FieldKind::text)) {
-            if (!last_in_form) return FieldResult::next;
+        // Home goes back, End on (not from a full code); at the form's ends the field
+        // starts again.
+        if (k.key == Key::home || (k.key == Key::end && !(full && field.kind != FieldKind::text))) {
+            const bool home = k.key == Key::home;
+            if (!(home ? first_in_form : last_in_form))
+                return home ? FieldResult::previous : FieldResult::next;
             console.beep();
             restart();
             continue;
@@ -587,10 +593,8 @@ FieldResult change_field(Console& console, MessageLine& line, const Field& field
             restart();
             continue;
         }
-        if (char separator = separator_at(field, static_cast<int>(buffer.size())))
-            buffer += separator;
+        add_separator(console, field, buffer);
         update_text_committed(field, buffer, committed);
-        run_hook(console, field.on_typed, static_cast<int>(buffer.size()));
 
         if (static_cast<int>(buffer.size()) >= width) {
             if (field.kind != FieldKind::text) committed = buffer;
