@@ -7,8 +7,18 @@ namespace {
 
 constexpr int last_body_line = 55;         // the listing stops when the counter reaches it
 constexpr int totals_fit_after_line = 44;  // beyond this the totals go to a page of their own
-constexpr int first_screen_row = 5;
 constexpr int last_screen_row = 20;
+
+// Where the fuel report's parts stand: the title on the page and on the totals, the paid
+// codes' legend under a page (B and E, C and F in columns of their own), and the listed
+// items, which stand at the same columns on the page and on the screen.
+namespace fuel_layout {
+constexpr int title_column = 34;
+constexpr int legend_second_column = 38, legend_third_column = 59;
+constexpr int date_column = 2, odometer_column = 13, gallons_column = 24, fill_column = 33, mpg_column = 37,
+              cost_column = 45, paid_column = 56, comments_column = 60;
+constexpr int rule_width = 76;  // the screen's "=" rule under the listing
+}  // namespace fuel_layout
 
 const std::string heading_line =
     "   DATE     ODOMETER   # GAL  FULL   MPG   COST ($)  PAID      COMMENTS        ";
@@ -66,19 +76,20 @@ void print_record_line(TextOutput& out, const FuelLineItems& items) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, 34, "** FUEL-LOG **", texts, heading_line, heading_rule);
+    print_page_header(out, fuel_layout::title_column, "** FUEL-LOG **", texts, heading_line, heading_rule);
 }
 
 void write_paid_legend(TextOutput& out, const ReportTexts& texts) {
+    using namespace fuel_layout;
     out.write_text("   PAID CODES:  A = " + texts.paid[0]);
-    out.tab_to(38);
+    out.tab_to(legend_second_column);
     out.write_text("B = " + texts.paid[1]);
-    out.tab_to(59);
+    out.tab_to(legend_third_column);
     out.write_line("C = " + texts.paid[2]);
     out.write_text("                D = " + texts.paid[3]);
-    out.tab_to(38);
+    out.tab_to(legend_second_column);
     out.write_text("E = " + texts.paid[4]);
-    out.tab_to(59);
+    out.tab_to(legend_third_column);
     out.write_line("F = " + texts.paid[5]);
 }
 
@@ -95,9 +106,9 @@ std::string code_line_lead(int i, const ReportOptions& options) {
 void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
                   const FuelTotals& totals, double miles, const FuelAverage& average) {
     out.write_text("- TOTALS -");
-    out.tab_to(34);
+    out.tab_to(fuel_layout::title_column);
     out.write_text("** FUEL-LOG **");
-    out.tab_to(72);
+    out.tab_to(report_page::vehicle_column);
     out.write_line(texts.vehicle);
     out.write_line(" ");
     out.write_line(" ");
@@ -123,46 +134,47 @@ void print_totals(TextOutput& out, const ReportOptions& options, const ReportTex
 
 void show_header(Console& console, const ReportTexts& texts) {
     console.clear_screen();
-    console.set_colour(11);
+    console.set_colour(report_colour::title);
     console.write_text("** FUEL-LOG **");
-    console.tab_to(72);
+    console.tab_to(report_page::vehicle_column);
     console.write_line(texts.vehicle);
     console.new_line();
-    console.set_colour(15);
+    console.set_colour(report_colour::heading);
     console.write_line(heading_line);
     console.write_line(heading_rule);
 }
 
 void show_record_line(Console& console, int row, const FuelLineItems& items) {
-    console.set_colour(2);
-    console.move_cursor(row, 2);
+    using namespace fuel_layout;
+    console.set_colour(report_colour::listed);
+    console.move_cursor(row, date_column);
     console.write_text(items.date);
-    console.move_cursor(row, 13);
+    console.move_cursor(row, odometer_column);
     console.write_number(items.odometer);
-    console.move_cursor(row, 24);
+    console.move_cursor(row, gallons_column);
     console.write_number(items.gallons);
-    console.move_cursor(row, 33);
+    console.move_cursor(row, fill_column);
     console.write_text(items.fill);
-    console.move_cursor(row, 37);
+    console.move_cursor(row, mpg_column);
     console.write_number(items.mpg);
-    console.move_cursor(row, 45);
+    console.move_cursor(row, cost_column);
     console.write_number(items.cost);
-    console.move_cursor(row, 56);
+    console.move_cursor(row, paid_column);
     console.write_text(items.paid);
-    console.move_cursor(row, 60);
+    console.move_cursor(row, comments_column);
     console.write_text(items.comments);
 }
 
 void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
                  const FuelTotals& totals, double miles, const FuelAverage& average) {
-    console.set_colour(11);
+    console.set_colour(report_colour::title);
     console.write_text("- TOTALS -");
-    console.tab_to(34);
+    console.tab_to(fuel_layout::title_column);
     console.write_text("** FUEL-LOG **");
-    console.tab_to(72);
+    console.tab_to(report_page::vehicle_column);
     console.write_line(texts.vehicle);
     console.new_line();
-    console.set_colour(12);
+    console.set_colour(report_colour::total_lead);
     console.write_text("** GRAND TOTAL: ");
     show_figures(console, {{"Miles =", "#########,.#", miles},
                            {"  Gallons =", "########,.#", totals.gallons},
@@ -174,24 +186,24 @@ void show_totals(Console& console, const ReportOptions& options, const ReportTex
         // The dates and "TO" stand out in white; the blanks after them and the code text
         // are in the code text's colour.
         size_t date_part = (i == 1) ? 5 : (i == 0 || i == 2) ? 8 : 0;
-        console.set_colour(15);
+        console.set_colour(report_colour::heading);
         console.write_text(lead.substr(0, date_part));
-        console.set_colour(12);
+        console.set_colour(report_colour::total_lead);
         console.write_text(lead.substr(date_part) + texts.paid[i]);
         show_figures(console, {{"      Gallons =", "########,.#", totals.code_gallons[i]},
                                {"  Cost =", "$$########,.##", totals.code_cost[i]}});
     }
     console.new_line();
     console.new_line();
-    console.set_colour(12);
+    console.set_colour(report_colour::total_lead);
     console.write_text("   FOR AVG-MPG:");
     show_figures(console, {{" Miles =", "#########,.#", average.miles},
                            {"  Gallons =", "########,.#", average.gallons},
                            {"  Cost =", "$$########,.##", average.cost}});
     console.new_line();
-    console.set_colour(12);
+    console.set_colour(report_colour::total_lead);
     console.write_text("       AVG-MPG: ");
-    console.set_colour(11);
+    console.set_colour(report_colour::figure);
     console.write_number(format_picture("###.#", average.mpg));
 }
 
@@ -342,7 +354,7 @@ void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& op
     ScanReads reads(log);
     FuelScan scan = start_fuel_scan(log);
     FuelTotals totals;
-    show_report_pages(console, {first_screen_row, last_screen_row, 76},
+    show_report_pages(console, {report_page::first_screen_row, last_screen_row, fuel_layout::rule_width},
                       {[&] { show_header(console, texts); },
                        [&](int row) {
                            std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals);
@@ -351,7 +363,7 @@ void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& op
                        },
                        [&] { return !fuel_records_may_follow(scan); },
                        [&](int row) {
-                           console.set_colour(6);
+                           console.set_colour(report_colour::footer);
                            console.move_cursor(row, 1);
                            console.write_line(dash_line);
                            write_paid_legend(console, texts);

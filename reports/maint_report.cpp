@@ -8,8 +8,20 @@ namespace {
 
 constexpr int last_body_line = page_length - 11;         // 55: a page holds 50 body lines
 constexpr int totals_fit_after_line = page_length - 32;  // 34
-constexpr int first_screen_row = 5;
 constexpr int footer_screen_row = 18;
+
+// Where the maintenance report's parts stand: the titles on the page and on the totals, the
+// code legend under a page (the printer's one column further right), and the listed items,
+// which stand at the same columns on the page and on the screen.
+namespace maint_layout {
+constexpr int title_column = 19;
+constexpr int totals_title_column = 27;
+constexpr int paid_legend_second_column = 35, paid_legend_third_column = 56;  // B and E, C and F
+constexpr int maint_legend_columns[] = {27, 45, 63};                         // H to J, L to N
+constexpr int date_column = 2, odometer_column = 13, description_column = 22, cost_column = 47, tax_column = 58,
+              total_column = 65, codes_column = 77;
+constexpr int rule_width = 78;  // the screen's "=" rule under the listing
+}  // namespace maint_layout
 
 const std::string title = "** MAINTENANCE/ACCESSORIES/MISCELLANEOUS-LOG **";
 const std::string heading_line =
@@ -66,7 +78,7 @@ MaintLineItems line_items(const MaintRecord& record, const ReportOptions& option
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, 19, title, texts, heading_line, heading_rule);
+    print_page_header(out, maint_layout::title_column, title, texts, heading_line, heading_rule);
 }
 
 // The code legend under every page. The printer's lines start one column further right
@@ -79,23 +91,23 @@ void write_code_legend(TextOutput& out, const ReportTexts& texts, bool printer_c
     const std::string paid_lead2 = printer_columns ? "         D = " : "        D = ";
     const std::string maint_lead = printer_columns ? " MAINT:  G = " : " MAINT: G = ";
     const std::string maint_lead2 = printer_columns ? "         K = " : "        K = ";
+    using maint_layout::paid_legend_second_column, maint_layout::paid_legend_third_column;
     out.write_text(paid_lead + texts.paid[0]);
-    out.tab_to(35 + shift);
+    out.tab_to(paid_legend_second_column + shift);
     out.write_text("B = " + texts.paid[1]);
-    out.tab_to(56 + shift);
+    out.tab_to(paid_legend_third_column + shift);
     out.write_line("C = " + texts.paid[2]);
     out.write_text(paid_lead2 + texts.paid[3]);
-    out.tab_to(35 + shift);
+    out.tab_to(paid_legend_second_column + shift);
     out.write_text("E = " + texts.paid[4]);
-    out.tab_to(56 + shift);
+    out.tab_to(paid_legend_third_column + shift);
     out.write_line("F = " + texts.paid[5]);
     for (int line = 0; line < 2; ++line) {
         int base = line * 4;
         out.write_text((line == 0 ? maint_lead : maint_lead2) + texts.maint[base]);
         static constexpr char labels[] = "GHIJKLMN";
-        static constexpr int columns[] = {27, 45, 63};
         for (int i = 1; i < 4; ++i) {
-            out.tab_to(columns[i - 1] + shift);
+            out.tab_to(maint_layout::maint_legend_columns[i - 1] + shift);
             out.write_text(std::string(1, labels[base + i]) + " = " + texts.maint[base + i]);
         }
         if (!printer_columns) out.new_line();
@@ -124,9 +136,9 @@ std::string dates_line(const ReportOptions& options) {
 void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
                   const MaintTotals& totals) {
     out.write_text("- TOTALS -");
-    out.tab_to(27);
+    out.tab_to(maint_layout::totals_title_column);
     out.write_text("** MAINT/ACCESS/MISC-LOG **");
-    out.tab_to(72);
+    out.tab_to(report_page::vehicle_column);
     out.write_line(texts.vehicle);
     out.write_line(" ");
     out.write_line(" ");
@@ -154,27 +166,29 @@ void print_totals(TextOutput& out, const ReportOptions& options, const ReportTex
 
 void show_header(Console& console, const ReportTexts& texts) {
     console.clear_screen();
-    console.set_colour(11);
+    console.set_colour(report_colour::title);
     console.write_text(title);
-    console.tab_to(72);
+    console.tab_to(report_page::vehicle_column);
     console.write_line(texts.vehicle);
     console.write_line(" ");
-    console.set_colour(15);
+    console.set_colour(report_colour::heading);
     console.write_line(heading_line);
     console.write_line(heading_rule);
 }
 
 void show_record_line(Console& console, int row, const MaintLineItems& items) {
-    console.set_colour(2);
+    using namespace maint_layout;
+    console.set_colour(report_colour::listed);
     struct Item {
         int column;
         const std::string& text;
         bool number;
     };
     const Item row_items[] = {
-        {2, items.date, false},        {13, items.odometer, true}, {22, items.description, false},
-        {47, items.cost, true},        {58, items.tax, true},      {65, items.total, true},
-        {77, items.codes, false},
+        {date_column, items.date, false}, {odometer_column, items.odometer, true},
+        {description_column, items.description, false}, {cost_column, items.cost, true},
+        {tax_column, items.tax, true}, {total_column, items.total, true},
+        {codes_column, items.codes, false},
     };
     for (const Item& item : row_items) {
         console.move_cursor(row, item.column);
@@ -186,7 +200,7 @@ void show_record_line(Console& console, int row, const MaintLineItems& items) {
 }
 
 void show_footer(Console& console, const ReportTexts& texts) {
-    console.set_colour(6);
+    console.set_colour(report_colour::footer);
     console.move_cursor(footer_screen_row, 1);
     std::string dashes;
     for (int i = 0; i < 39; ++i) dashes += " -";
@@ -206,34 +220,34 @@ void show_amounts(Console& console, const MaintAmounts& amounts, bool line_end, 
 
 void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
                  const MaintTotals& totals) {
-    console.set_colour(11);
+    console.set_colour(report_colour::title);
     console.write_text("- TOTALS -");
-    console.tab_to(27);
+    console.tab_to(maint_layout::totals_title_column);
     console.write_text("** MAINT/ACCESS/MISC-LOG **");
-    console.tab_to(72);
+    console.tab_to(report_page::vehicle_column);
     console.write_line(texts.vehicle);
     console.write_line(" ");
-    console.set_colour(15);
+    console.set_colour(report_colour::heading);
     console.write_line(dates_line(options));
     console.write_line(" ");
-    console.set_colour(12);
+    console.set_colour(report_colour::total_lead);
     console.write_text("** GRAND TOTAL: ");
     show_amounts(console, totals.grand, true, "Cost =");
     console.write_line(" ");
     console.write_line(" ");
     for (int i = 0; i < 6; ++i) {
-        console.set_colour(12);
+        console.set_colour(report_colour::total_lead);
         console.write_text(texts.paid[i]);
         show_amounts(console, totals.paid[i], true);
     }
     console.write_line(" ");
     for (int i = 0; i < 8; ++i) {
-        console.set_colour(12);
+        console.set_colour(report_colour::total_lead);
         console.write_text("  " + texts.maint[i]);
         show_amounts(console, totals.maint[i], true);
     }
     console.write_line(" ");
-    console.set_colour(12);
+    console.set_colour(report_colour::total_lead);
     console.write_text("         LOANS:");
     // Row 24: a line end here would scroll the totals off the top.
     show_amounts(console, totals.loans, false);
@@ -335,7 +349,7 @@ void show_maint_report(Console& console, RecordFile& log, const ReportOptions& o
     MaintScan scan = start_maint_scan(log);
     MaintTotals totals;
     const bool filter = maint_filter_in_force(options);
-    show_report_pages(console, {first_screen_row, footer_screen_row - 1, 78},
+    show_report_pages(console, {report_page::first_screen_row, footer_screen_row - 1, maint_layout::rule_width},
                       {[&] { show_header(console, texts); },
                        [&](int row) {
                            std::optional<MaintRecord> record = next_selected_maint_record(scan, options, totals);

@@ -54,11 +54,10 @@ std::string positive_picture(std::string_view picture, double value, std::string
 }
 
 void print_report_pages(TextOutput& out, const PrintedShape& shape, const ReportBody& body) {
-    constexpr int header_lines = 5;
     int counter = 0;
     for (;;) {
         body.header();
-        counter = header_lines;
+        counter = report_page::header_lines;
         while (counter < shape.last_body_line && !body.done()) counter += body.step();
         body.footer();
         counter += shape.footer_lines;
@@ -70,7 +69,7 @@ void print_report_pages(TextOutput& out, const PrintedShape& shape, const Report
         body.totals();
         counter = shape.totals_lines;
     } else {
-        out.write_line(std::string(79, '='));
+        out.write_line(std::string(report_page::rule_width, '='));
         out.write_line(" ");
         body.totals();
         counter += 2 + shape.totals_lines;
@@ -88,7 +87,7 @@ void show_report_pages(Console& console, const ScreenShape& shape, const ScreenB
         body.footer(row);
         console.pause_loops(3000);
     }
-    console.set_colour(15);
+    console.set_colour(report_colour::heading);
     console.move_cursor(row, 1);
     console.write_text(" " + std::string(static_cast<size_t>(shape.rule_width), '='));
     console.pause_loops(3000);
@@ -108,9 +107,9 @@ void write_figures(TextOutput& out, std::initializer_list<Figure> figures) {
 
 void show_figures(Console& console, std::initializer_list<Figure> figures, bool line_end) {
     for (const Figure& figure : figures) {
-        console.set_colour(6);
+        console.set_colour(report_colour::figure_label);
         console.write_text(figure.label);
-        console.set_colour(11);
+        console.set_colour(report_colour::figure);
         console.write_number(format_picture(figure.picture, figure.value));
     }
     if (line_end) console.new_line();
@@ -121,7 +120,7 @@ void print_page_header(TextOutput& out, int title_column, std::string_view title
     out.tab_to(title_column);
     out.write_line(title);
     out.write_text(texts.company);
-    out.tab_to(72);
+    out.tab_to(report_page::vehicle_column);
     out.write_line(texts.vehicle);
     out.write_line(" ");
     out.write_line(heading_line);

@@ -28,10 +28,32 @@
 #include "files/record_file.h"
 #include "files/report_file.h"
 #include "files/travel_log_file.h"
+#include "screen/colours.h"
 
 // ---- Options shared by both reports ----
 
 constexpr int page_length = 66;
+
+// What every report's page has in the same place: on paper the header's lines and the
+// vehicle's name at the right of the header and the totals; on the screen the listing
+// under the four rows of the heading.
+namespace report_page {
+constexpr int header_lines = 5;      // title, company and vehicle, a blank, headings, their rule
+constexpr int vehicle_column = 72;
+constexpr int rule_width = 79;       // the "=" rule that opens the totals on the last page
+constexpr int first_screen_row = 5;  // the listing's first row on the screen
+}  // namespace report_page
+
+// The screen reports' colours, by the part of the report they show.
+namespace report_colour {
+constexpr int title = colour::help;         // the report's title and the vehicle (light cyan)
+constexpr int heading = colour::highlight;  // the column headings, their rule and a period's dates
+constexpr int listed = colour::normal;      // the listed records
+constexpr int footer = colour::prompt;      // the dashes and code legend under a full page
+constexpr int total_lead = colour::title;   // what a totals line is of: GRAND TOTAL, a code's text
+constexpr int figure_label = colour::prompt;  // "Gallons =" and the like before each figure
+constexpr int figure = colour::help;        // the figures of the totals
+}  // namespace report_colour
 
 enum LoanSlot { loan_all = 0, loans_only = 1, not_loans = 2 };
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int last_body_line = 55;  // a trip's two lines end at or before this line
 constexpr int totals_lines = 12;
-constexpr int first_screen_row = 5;
 constexpr int last_screen_row = 20;
 
 const std::string heading_line = "   DATE      START      END     MILES  CODE DESTINATION / PURPOSE      TOLLS";
@@ -18,7 +17,19 @@ const std::string dash_line =
     " - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -  ";
 const std::string totals_heading = "   CODE             TRIPS         MILES   SHARE          TOLLS";
 const std::string totals_rule = "   ====             =====         =====   =====          =====";
-constexpr int purpose_column = 45;
+
+// Where the travel report's parts stand: the title on the page and on the totals, the
+// travel codes' legend under a page (B and D in a column of their own), and a trip's items,
+// which stand at the same columns on the page and on the screen; the purpose under the
+// destination.
+namespace travel_layout {
+constexpr int title_column = 33;
+constexpr int legend_second_column = 38;
+constexpr int date_column = 2, start_column = 12, end_column = 22, miles_column = 32, code_column = 42,
+              destination_column = 45, tolls_column = 71;
+constexpr int purpose_column = destination_column;
+constexpr int rule_width = 76;  // the screen's "=" rule under the listing
+}  // namespace travel_layout
 
 struct TripLine {
     std::string date, start, end, miles, code, destination, tolls, purpose;
@@ -47,19 +58,19 @@ void print_trip(TextOutput& out, const TripLine& line) {
     out.write_text("   " + line.code + "  " + line.destination + "  ");
     out.write_number(line.tolls);
     out.new_line();
-    out.write_line(std::string(purpose_column - 1, ' ') + line.purpose);
+    out.write_line(std::string(travel_layout::purpose_column - 1, ' ') + line.purpose);
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, 33, "** TRAVEL-LOG **", texts, heading_line, heading_rule);
+    print_page_header(out, travel_layout::title_column, "** TRAVEL-LOG **", texts, heading_line, heading_rule);
 }
 
 void write_code_legend(TextOutput& out, const ReportTexts& texts) {
     out.write_text("   TRAVEL CODES:  A = " + texts.travel[0]);
-    out.tab_to(38);
+    out.tab_to(travel_layout::legend_second_column);
     out.write_line("B = " + texts.travel[1]);
     out.write_text("                  C = " + texts.travel[2]);
-    out.tab_to(38);
+    out.tab_to(travel_layout::legend_second_column);
     out.write_line("D = " + texts.travel[3]);
 }
 
@@ -101,9 +112,9 @@ void print_totals_line(TextOutput& out, const TotalsLine& line) {
 void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
                   const TravelTotals& totals) {
     out.write_text("- TOTALS -");
-    out.tab_to(33);
+    out.tab_to(travel_layout::title_column);
     out.write_text("** TRAVEL-LOG **");
-    out.tab_to(72);
+    out.tab_to(report_page::vehicle_column);
     out.write_line(texts.vehicle);
     out.write_line(" ");
     out.write_line(" " + fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8));
@@ -120,25 +131,28 @@ void print_totals(TextOutput& out, const ReportOptions& options, const ReportTex
 
 void show_header(Console& console, const ReportTexts& texts) {
     console.clear_screen();
-    console.set_colour(11);
+    console.set_colour(report_colour::title);
     console.write_text("** TRAVEL-LOG **");
-    console.tab_to(72);
+    console.tab_to(report_page::vehicle_column);
     console.write_line(texts.vehicle);
     console.new_line();
-    console.set_colour(15);
+    console.set_colour(report_colour::heading);
     console.write_line(heading_line);
     console.write_line(heading_rule);
 }
 
 void show_trip(Console& console, int row, const TripLine& line) {
-    console.set_colour(2);
+    using namespace travel_layout;
+    console.set_colour(report_colour::listed);
     const struct {
         int column;
         const std::string& text;
         bool number;
     } items[] = {
-        {2, line.date, false}, {12, line.start, true}, {22, line.end, true}, {32, line.miles, true},
-        {42, line.code, false}, {45, line.destination, false}, {71, line.tolls, true},
+        {date_column, line.date, false},        {start_column, line.start, true},
+        {end_column, line.end, true},           {miles_column, line.miles, true},
+        {code_column, line.code, false},        {destination_column, line.destination, false},
+        {tolls_column, line.tolls, true},
     };
     for (const auto& item : items) {
         console.move_cursor(row, item.column);
@@ -147,14 +161,14 @@ void show_trip(Console& console, int row, const TripLine& line) {
         else
             console.write_text(item.text);
     }
-    console.move_cursor(row + 1, purpose_column);
+    console.move_cursor(row + 1, travel_layout::purpose_column);
     console.write_text(line.purpose);
 }
 
 void show_totals_line(Console& console, const TotalsLine& line) {
-    console.set_colour(12);
+    console.set_colour(report_colour::total_lead);
     console.write_text(line.lead + "   ");
-    console.set_colour(11);
+    console.set_colour(report_colour::figure);
     console.write_number(line.trips);
     console.write_text("  ");
     console.write_number(line.miles);
@@ -165,14 +179,14 @@ void show_totals_line(Console& console, const TotalsLine& line) {
 
 void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
                  const TravelTotals& totals) {
-    console.set_colour(11);
+    console.set_colour(report_colour::title);
     console.write_text("- TOTALS -");
-    console.tab_to(33);
+    console.tab_to(travel_layout::title_column);
     console.write_text("** TRAVEL-LOG **");
-    console.tab_to(72);
+    console.tab_to(report_page::vehicle_column);
     console.write_line(texts.vehicle);
     console.new_line();
-    console.set_colour(15);
+    console.set_colour(report_colour::heading);
     console.write_line(" " + fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8));
     console.new_line();
     console.write_line(totals_heading);
@@ -274,7 +288,7 @@ TravelTotals print_travel_report(TextOutput& out, RecordFile& log, const ReportO
     int counter = 0;
     for (;;) {
         print_header(out, texts);
-        counter = 5;
+        counter = report_page::header_lines;
         while (counter + 2 <= last_body_line && trips.more()) {
             print_trip(out, trip_line(*trips.next()));
             counter += 2;
@@ -290,7 +304,7 @@ TravelTotals print_travel_report(TextOutput& out, RecordFile& log, const ReportO
         fill_page(out, counter);
         counter = 0;
     } else {
-        out.write_line(std::string(79, '='));
+        out.write_line(std::string(report_page::rule_width, '='));
         out.write_line(" ");
         counter += 2;
     }
@@ -303,24 +317,24 @@ void show_travel_report(Console& console, RecordFile& log, const ReportOptions& 
     ScanReads reads(log);
     TravelTotals totals;
     TripAhead trips(log, options, totals);
-    int row = first_screen_row;
+    int row = report_page::first_screen_row;
     for (;;) {
         show_header(console, texts);
-        row = first_screen_row;
+        row = report_page::first_screen_row;
         while (row + 1 <= last_screen_row && trips.more()) {
             show_trip(console, row, trip_line(*trips.next()));
             row += 2;
         }
         if (!trips.more()) break;
-        console.set_colour(6);
+        console.set_colour(report_colour::footer);
         console.move_cursor(row, 1);
         console.write_line(dash_line);
         write_code_legend(console, texts);
         console.pause_loops(3000);
     }
-    console.set_colour(15);
+    console.set_colour(report_colour::heading);
     console.move_cursor(row, 1);
-    console.write_text(" " + std::string(76, '='));
+    console.write_text(" " + std::string(travel_layout::rule_width, '='));
     console.pause_loops(3000);
     console.clear_screen();
     show_totals(console, options, texts, totals);
