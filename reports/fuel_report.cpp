@@ -1,5 +1,7 @@
 // The fuel-log report: fill-ups between two dates, optionally only some paid codes, with
 // the totals per paid code and the average miles per gallon of the period's full fills.
+#include <utility>
+
 #include "core/numbers.h"
 #include "reports.h"
 
@@ -40,39 +42,49 @@ FuelLineItems line_items(const FuelRecord& record, const FuelScan& scan) {
     FuelLineItems items;
     items.date = scan.listed == 1 ? std::string(8, ' ') : fixed_width(record.date, 8);
     items.odometer = format_picture_of_text("######.#", record.odometer);
-    items.gallons = positive_picture("###.#", scan.gallons, record.gallons);
+    items.gallons = positive_picture("###.#", scan.gallons.value, record.gallons);
     items.fill = shown_text(std::string(1, record.fill));
     items.mpg = positive_picture("###.#", record.mpg_value(), record.mpg);
-    items.cost = positive_picture("###.##", scan.cost, record.cost);
+    items.cost = positive_picture("###.##", scan.cost.value, record.cost);
     items.paid = shown_text(std::string(1, record.paid));
     items.comments = fixed_width(record.comments, 18);
     return items;
 }
 
-// One line of 77 characters, written whole: no part of it can meet the fit check or the
-// printer's own line end after 80 characters, so this is what writing it piece by piece
-// would give, at a fraction of the calls (a report over the longest log is 32,767 lines).
-void print_record_line(TextOutput& out, const FuelLineItems& items) {
-    std::string line;
-    line.reserve(80);
-    line += ' ';
-    line += items.date;
-    line += "   ";
-    line += items.odometer;
-    line += "   ";
-    line += items.gallons;
-    line += "    ";
-    line += items.fill;
-    line += "   ";
-    line += items.mpg;
-    line += "   ";
-    line += items.cost;
-    line += "     ";
-    line += items.paid;
-    line += "   ";
-    line += items.comments;
-    out.write_text(line);
-    out.new_line();
+const NumericPicture odometer_picture("######.#");
+const NumericPicture gallons_picture("###.#");
+const NumericPicture mpg_picture("###.#");
+const NumericPicture cost_picture("###.##");
+
+// The 77 characters of the line of the record the scan listed last, built on the record's
+// bytes in the log's buffer: the same items as line_items gives, without a string per item
+// (a report over the longest log is 32,767 lines). No part of the line can meet the fit
+// check or the printer's own line end after 80 characters, so it is written whole.
+void build_record_line(ReportLine& line, const FuelScan& scan) {
+    const std::string_view bytes(scan.log->buffer);
+    auto field = [&](FieldSlice slice) {
+        return bytes.substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
+    };
+    line.clear();
+    line.blanks(1);
+    if (scan.listed == 1)
+        line.blanks(8);
+    else
+        line.fixed(field(fuel_field::date), 8);
+    line.blanks(3);
+    line.picture(odometer_picture, scan.odometer);
+    line.blanks(3);
+    line.positive_picture(gallons_picture, scan.gallons);
+    line.blanks(4);
+    line.fixed(field(fuel_field::fill), 1);
+    line.blanks(3);
+    line.positive_picture(mpg_picture, read_field_number(field(fuel_field::mpg)));
+    line.blanks(3);
+    line.positive_picture(cost_picture, scan.cost);
+    line.blanks(5);
+    line.fixed(field(fuel_field::paid), 1);
+    line.blanks(3);
+    line.fixed(field(fuel_field::comments), 18);
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
@@ -209,6 +221,65 @@ void show_totals(Console& console, const ReportOptions& options, const ReportTex
 
 }  // namespace
 
+namespace {
+
+std::string_view fuel_field_bytes(const RecordFile& log, FieldSlice slice) {
+    return std::string_view(log.buffer).substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
+}
+
+bool full_fill(char fill) { return fill == 'Y' || fill == 'y'; }
+
+// L, found from the end of the log; 0 when the period has no average.
+long average_walk_end(RecordFile& log, const ReportOptions& options) {
+    // Miles travelled are known only when every fill-up of the period is listed.
+    if (options.partial_paid) return 0;
+    ScanReads scan(log);
+    auto key_of = [&](long k) {
+        read_record(log, k);
+        return date_key(fuel_field_bytes(log, fuel_field::date));
+    };
+    auto full_at = [&](long k) {
+        read_record(log, k);
+        return full_fill(log.buffer[static_cast<size_t>(fuel_field::fill.offset)]);
+    };
+    // The beginning record bounds every walk.
+    long last = fuel_record_count(log);
+    while (last > 1 && key_of(last) > options.to_key) --last;
+    while (last > 1 && !full_at(last)) --last;
+    if (last <= 1 || key_of(last) < options.from_key) return 0;
+    return last;
+}
+
+// Record k, whose bytes are the log's buffer, taken into the walk when it is the next one
+// before L. A record dated before FROM starts the search for F again, and the sums with
+// it; after F the record's gallons and cost are added (amounts() gives them).
+template <typename Amounts>
+void take_into_walk(FuelAverageWalk& walk, long k, std::int64_t key, const RecordFile& log,
+                    const ReportOptions& options, Amounts amounts) {
+    if (k != walk.walked + 1 || k >= walk.last) return;
+    walk.walked = k;
+    if (key < options.from_key) {
+        walk.seeking = true;
+        walk.gallons = walk.cost = 0;
+    } else if (walk.seeking) {
+        if (full_fill(log.buffer[static_cast<size_t>(fuel_field::fill.offset)])) {
+            walk.first = k;
+            walk.seeking = false;
+        }
+    } else {
+        auto [gallons, cost] = amounts();
+        walk.gallons += gallons;
+        walk.cost += cost;
+    }
+}
+
+std::pair<double, double> amounts_in_buffer(const RecordFile& log) {
+    return {text_to_number(fuel_field_bytes(log, fuel_field::gallons)),
+            text_to_number(fuel_field_bytes(log, fuel_field::cost))};
+}
+
+}  // namespace
+
 Verdict fuel_verdict(long k, std::int64_t key, char paid_code, const ReportOptions& options) {
     if (key < options.from_key) return Verdict::skipped;
     if (key > options.to_key) return Verdict::scan_over;
@@ -232,30 +303,42 @@ FuelScan start_fuel_scan(RecordFile& log) {
     return scan;
 }
 
-std::optional<FuelRecord> next_listed_fuel_record(FuelScan& scan, const ReportOptions& options,
-                                                  FuelTotals& totals) {
+bool advance_fuel_scan(FuelScan& scan, const ReportOptions& options, FuelTotals& totals) {
+    RecordFile& log = *scan.log;
     while (!scan.over && scan.next <= scan.count) {
         long k = scan.next;
-        FuelRecord record = read_fuel_record(*scan.log, k);
-        std::int64_t key = k == 1 ? scan.record1_key : date_key(record.date);
-        Verdict verdict = fuel_verdict(k, key, record.paid, options);
+        read_record(log, k);
+        const std::string_view bytes(log.buffer);
+        auto field = [&](FieldSlice slice) {
+            return bytes.substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
+        };
+        const char paid = bytes[static_cast<size_t>(fuel_field::paid.offset)];
+        std::int64_t key = k == 1 ? scan.record1_key : date_key(field(fuel_field::date));
+        Verdict verdict = fuel_verdict(k, key, paid, options);
         if (verdict == Verdict::scan_over) {
             // The log is kept in date order: a later record inside the range again is
             // taken to be a typing slip and not looked at.
             scan.over = true;
-            return std::nullopt;
+            return false;
         }
         scan.next = k + 1;
-        if (verdict == Verdict::skipped) continue;
+        if (verdict == Verdict::skipped) {
+            if (scan.walks_average)
+                take_into_walk(scan.average, k, key, log, options, [&] { return amounts_in_buffer(log); });
+            continue;
+        }
 
         scan.listed = k;
-        double gallons = scan.gallons = record.gallons_value();
-        double cost = scan.cost = record.cost_value();
-        double odometer = scan.odometer = record.odometer_value();
+        scan.gallons = read_field_number(field(fuel_field::gallons));
+        scan.cost = read_field_number(field(fuel_field::cost));
+        scan.odometer = read_field_number(field(fuel_field::odometer));
+        const double gallons = scan.gallons.value, cost = scan.cost.value, odometer = scan.odometer.value;
+        if (scan.walks_average)
+            take_into_walk(scan.average, k, key, log, options, [&] { return std::pair{gallons, cost}; });
         totals.gallons += gallons;
         totals.cost += cost;
-        int code = k == 1 ? -1 : paid_index(fold_paid(record.paid));
-        if (code >= 0 && options.paid[code] == fold_paid(record.paid)) {
+        int code = k == 1 ? -1 : paid_index(fold_paid(paid));
+        if (code >= 0 && options.paid[code] == fold_paid(paid)) {
             totals.code_gallons[code] += gallons;
             totals.code_cost[code] += cost;
         }
@@ -268,74 +351,70 @@ std::optional<FuelRecord> next_listed_fuel_record(FuelScan& scan, const ReportOp
             }
         }
         totals.any_listed = true;
-        return record;
+        return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<FuelRecord> next_listed_fuel_record(FuelScan& scan, const ReportOptions& options,
+                                                  FuelTotals& totals) {
+    if (!advance_fuel_scan(scan, options, totals)) return std::nullopt;
+    return read_fuel_record(*scan.log, scan.listed);
 }
 
 bool fuel_records_may_follow(const FuelScan& scan) { return !scan.over && scan.next <= scan.count; }
 
-FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const FuelTotals& totals) {
+void begin_fuel_average(FuelScan& scan, const ReportOptions& options) {
+    scan.average = FuelAverageWalk{};
+    scan.average.last = average_walk_end(*scan.log, options);
+    scan.walks_average = true;
+}
+
+FuelAverage finish_fuel_average(FuelScan& scan, const ReportOptions& options, const FuelTotals& totals) {
     const FuelAverage none;
-    // Miles travelled are known only when every fill-up of the period is listed.
-    if (options.partial_paid) return none;
-    ScanReads scan(log);
-    long count = fuel_record_count(log);
-    // The walks look at dates and fill flags alone, on the record's bytes.
-    auto key_of = [&](long k) {
+    FuelAverageWalk& walk = scan.average;
+    if (!scan.walks_average || walk.last <= 1) return none;
+    RecordFile& log = *scan.log;
+    ScanReads reads(log);
+    for (long k = walk.walked + 1; k < walk.last; ++k) {
         read_record(log, k);
-        return date_key(std::string_view(log.buffer).substr(fuel_field::date.offset, fuel_field::date.width));
-    };
-    auto full_at = [&](long k) {
-        read_record(log, k);
-        char fill = log.buffer[fuel_field::fill.offset];
-        return fill == 'Y' || fill == 'y';
-    };
-
-    // L, the last full fill of the period; the beginning record bounds every walk.
-    long last = count;
-    while (last > 1 && key_of(last) > options.to_key) --last;
-    while (last > 1 && !full_at(last)) --last;
-    if (last <= 1) return none;
-    if (key_of(last) < options.from_key) return none;
-
-    // F, the first full fill of the period: below the first record dated before FROM, the
-    // tank's level is not known, so the walk goes back up to a full fill, never past L.
-    long first = 1;
-    for (long j = last - 1; j > 1; --j) {
-        if (key_of(j) < options.from_key) {
-            first = j + 1;
-            while (first < last && !full_at(first)) ++first;
-            break;
-        }
+        take_into_walk(walk, k, date_key(fuel_field_bytes(log, fuel_field::date)), log, options,
+                       [&] { return amounts_in_buffer(log); });
     }
-    if (first >= last) return none;
-
+    // No full fill after the last record dated before FROM, short of L.
+    if (walk.seeking) return none;
+    FuelFigures at_last = read_fuel_figures(log, walk.last);
     FuelAverage average;
-    for (long k = first + 1; k <= last; ++k) {
-        FuelFigures record = read_fuel_figures(log, k);
-        average.gallons += record.gallons;
-        average.cost += record.cost;
-    }
-    average.miles = read_fuel_figures(log, last).odometer - read_fuel_figures(log, first).odometer;
+    average.gallons = walk.gallons + at_last.gallons;
+    average.cost = walk.cost + at_last.cost;
+    average.miles = at_last.odometer - read_fuel_figures(log, walk.first).odometer;
     // Gallons summing to 0 come only from damaged records; such a period has no average.
     average.mpg = average.gallons != 0 ? average.miles / average.gallons : 0;
     if (totals.miles == 0) return none;
     return average;
 }
 
+FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const FuelTotals& totals) {
+    FuelScan walk_alone = start_fuel_scan(log);
+    begin_fuel_average(walk_alone, options);
+    return finish_fuel_average(walk_alone, options, totals);
+}
+
 void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,
                        const ReportTexts& texts) {
     ScanReads reads(log);
     FuelScan scan = start_fuel_scan(log);
+    begin_fuel_average(scan, options);
     FuelTotals totals;
+    ReportLine line;
     print_report_pages(
         out, {last_body_line, 4, totals_fit_after_line, 17},
         {[&] { print_header(out, texts); },
          [&] {
-             std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals);
-             if (record) print_record_line(out, line_items(*record, scan));
-             return record ? 1 : 0;
+             if (!advance_fuel_scan(scan, options, totals)) return 0;
+             build_record_line(line, scan);
+             out.write_line(line.text());
+             return 1;
          },
          [&] { return !fuel_records_may_follow(scan); },
          [&] {
@@ -345,7 +424,7 @@ void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& op
          },
          [&] {
              print_totals(out, options, texts, totals, options.partial_paid ? 0 : totals.miles,
-                          fuel_average(log, options, totals));
+                          finish_fuel_average(scan, options, totals));
          }});
 }
 
@@ -353,6 +432,7 @@ void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& op
                       const ReportTexts& texts) {
     ScanReads reads(log);
     FuelScan scan = start_fuel_scan(log);
+    begin_fuel_average(scan, options);
     FuelTotals totals;
     show_report_pages(console, {report_page::first_screen_row, last_screen_row, fuel_layout::rule_width},
                       {[&] { show_header(console, texts); },
@@ -370,6 +450,6 @@ void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& op
                        },
                        [&] {
                            show_totals(console, options, texts, totals, options.partial_paid ? 0 : totals.miles,
-                                       fuel_average(log, options, totals));
+                                       finish_fuel_average(scan, options, totals));
                        }});
 }

@@ -36,9 +36,10 @@ char fold(char code, char first, char last) {
     return (code >= lower_first && code <= lower_last) ? static_cast<char>(code - 32) : code;
 }
 
-char paid_code_of(const MaintRecord& record) { return fold(record.codes[0], 'A', 'F'); }
-char maint_code_of(const MaintRecord& record) { return fold(record.codes[1], 'G', 'N'); }
-char loan_code_of(const MaintRecord& record) { return record.codes[2]; }
+// The three code characters: paid, maintenance and loan.
+char paid_code_of(std::string_view codes) { return fold(codes[0], 'A', 'F'); }
+char maint_code_of(std::string_view codes) { return fold(codes[1], 'G', 'N'); }
+char loan_code_of(std::string_view codes) { return codes[2]; }
 
 // Whether a code is one of the letters still selected (a blank code never is).
 template <size_t Size>
@@ -57,8 +58,8 @@ void add(MaintAmounts& amounts, double cost, double tax, double total) {
 
 // The date is hidden only while no code filter is in force: a code filter is a search,
 // and the user must see when the found payments were made.
-bool date_hidden(const MaintRecord& record, const ReportOptions& options) {
-    return record.hidden == 'Y' && !options.partial_paid && !options.partial_maint;
+bool date_hidden(char hidden, const ReportOptions& options) {
+    return hidden == 'Y' && !options.partial_paid && !options.partial_maint;
 }
 
 struct MaintLineItems {
@@ -67,7 +68,7 @@ struct MaintLineItems {
 
 MaintLineItems line_items(const MaintRecord& record, const ReportOptions& options) {
     MaintLineItems items;
-    items.date = date_hidden(record, options) ? std::string(8, ' ') : fixed_width(record.date, 8);
+    items.date = date_hidden(record.hidden, options) ? std::string(8, ' ') : fixed_width(record.date, 8);
     items.odometer = positive_picture("######", record.odometer_value(), record.odometer);
     items.description = fixed_width(record.description, 24);
     items.cost = positive_picture("#####,.##", record.cost_value(), record.cost);
@@ -75,6 +76,56 @@ MaintLineItems line_items(const MaintRecord& record, const ReportOptions& option
     items.total = positive_picture("#####,.##", record.total_value(), record.total);
     items.codes = fixed_width(record.codes, 3);
     return items;
+}
+
+const NumericPicture odometer_picture("######");
+const NumericPicture cost_picture("#####,.##");
+const NumericPicture tax_picture("###.##");
+
+// What a listing line shows of a record: its texts as stored and its amounts as read.
+struct MaintLineFields {
+    char hidden;
+    std::string_view date, description, codes;
+    FieldNumber odometer, cost, tax, total;
+};
+
+// The 79 columns of a selected record's line, built in place (a report over the longest
+// log is 32,767 lines): the same items as line_items gives.
+void build_record_line(ReportLine& line, const MaintLineFields& fields, const ReportOptions& options) {
+    line.clear();
+    line.blanks(1);
+    if (date_hidden(fields.hidden, options))
+        line.blanks(8);
+    else
+        line.fixed(fields.date, 8);
+    line.blanks(3);
+    line.positive_picture(odometer_picture, fields.odometer);
+    line.blanks(3);
+    line.fixed(fields.description, 24);
+    line.blanks(1);
+    line.positive_picture(cost_picture, fields.cost);
+    line.blanks(2);
+    line.positive_picture(tax_picture, fields.tax);
+    line.blanks(1);
+    line.positive_picture(cost_picture, fields.total);
+    line.blanks(3);
+    line.fixed(fields.codes, 3);
+}
+
+// The fields of the record a scan selected last, from its bytes in the log's buffer.
+MaintLineFields scanned_fields(const MaintScan& scan) {
+    const std::string_view bytes(scan.log->buffer);
+    auto field = [&](FieldSlice slice) {
+        return bytes.substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
+    };
+    return {bytes[static_cast<size_t>(maint_field::hidden.offset)],
+            field(maint_field::date),
+            field(maint_field::description),
+            field(maint_field::codes),
+            read_field_number(field(maint_field::odometer)),
+            scan.cost,
+            scan.tax,
+            scan.total};
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
@@ -260,17 +311,27 @@ bool maint_filter_in_force(const ReportOptions& options) {
            options.loan[not_loans] == 'Y';
 }
 
-Verdict maint_verdict(const MaintRecord& record, const ReportOptions& options) {
-    std::int64_t key = date_key(record.date);
+namespace {
+
+Verdict maint_verdict_of(std::string_view date, char status, std::string_view codes, const ReportOptions& options) {
+    std::int64_t key = date_key(date);
     if (key < options.from_key) return Verdict::skipped;
     if (key > options.to_key) return Verdict::scan_over;
-    if (record.deleted()) return Verdict::deleted;
-    if (options.partial_maint && !selected(maint_code_of(record), options.maint)) return Verdict::skipped;
-    if (options.partial_paid && !selected(paid_code_of(record), options.paid)) return Verdict::skipped;
-    char loan = loan_code_of(record);
+    if (status == 'D') return Verdict::deleted;
+    if (options.partial_maint && !selected(maint_code_of(codes), options.maint)) return Verdict::skipped;
+    if (options.partial_paid && !selected(paid_code_of(codes), options.paid)) return Verdict::skipped;
+    char loan = loan_code_of(codes);
     if (options.loan[loans_only] == 'Y' && loan == ' ') return Verdict::skipped;
     if (options.loan[not_loans] == 'Y' && loan != ' ') return Verdict::skipped;
     return Verdict::listed;
+}
+
+}  // namespace
+
+Verdict maint_verdict(const MaintRecord& record, const ReportOptions& options) {
+    std::string codes = record.codes;
+    codes.resize(3, '\0');
+    return maint_verdict_of(record.date, record.status, codes, options);
 }
 
 MaintScan start_maint_scan(RecordFile& log) {
@@ -280,48 +341,60 @@ MaintScan start_maint_scan(RecordFile& log) {
     return scan;
 }
 
-std::optional<MaintRecord> next_selected_maint_record(MaintScan& scan, const ReportOptions& options,
-                                                      MaintTotals& totals) {
+bool advance_maint_scan(MaintScan& scan, const ReportOptions& options, MaintTotals& totals) {
+    RecordFile& log = *scan.log;
     while (scan.next <= scan.count) {
-        MaintRecord record = read_maint_record(*scan.log, scan.next);
-        Verdict verdict = maint_verdict(record, options);
+        read_record(log, scan.next);
+        const std::string_view bytes(log.buffer);
+        auto field = [&](FieldSlice slice) {
+            return bytes.substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
+        };
+        const std::string_view codes = field(maint_field::codes);
+        Verdict verdict = maint_verdict_of(field(maint_field::date), bytes[static_cast<size_t>(maint_field::status.offset)],
+                                           codes, options);
         if (verdict == Verdict::scan_over) {
             // The log is kept in date order: the first later record ends the report.
             scan.next = scan.count + 1;
-            return std::nullopt;
+            return false;
         }
         ++scan.next;
         // A deleted record ends this step without a record, so that without a filter it
         // keeps its place in the listing as an empty line.
-        if (verdict == Verdict::deleted) return std::nullopt;
+        if (verdict == Verdict::deleted) return false;
         if (verdict == Verdict::skipped) continue;
 
-        double cost = record.cost_value(), tax = record.tax_value(), total = record.total_value();
+        scan.cost = read_field_number(field(maint_field::cost));
+        scan.tax = read_field_number(field(maint_field::tax));
+        scan.total = read_field_number(field(maint_field::total));
+        const double cost = scan.cost.value, tax = scan.tax.value, total = scan.total.value;
         add(totals.grand, cost, tax, total);
-        char paid = paid_code_of(record);
+        char paid = paid_code_of(codes);
         if (paid >= 'A' && paid <= 'F') add(totals.paid[paid - 'A'], cost, tax, total);
-        char maint = maint_code_of(record);
+        char maint = maint_code_of(codes);
         if (maint >= 'G' && maint <= 'N') add(totals.maint[maint - 'G'], cost, tax, total);
-        if (loan_code_of(record) != ' ') add(totals.loans, cost, tax, total);
-        return record;
+        if (loan_code_of(codes) != ' ') add(totals.loans, cost, tax, total);
+        return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<MaintRecord> next_selected_maint_record(MaintScan& scan, const ReportOptions& options,
+                                                      MaintTotals& totals) {
+    if (!advance_maint_scan(scan, options, totals)) return std::nullopt;
+    return read_maint_record(*scan.log, scan.next - 1);
 }
 
 bool maint_scan_done(const MaintScan& scan) { return scan.next > scan.count; }
 
 std::string maint_record_line(const MaintRecord& record, const ReportOptions& options) {
-    MaintLineItems items = line_items(record, options);
-    std::string line;
-    line.reserve(80);
-    for (std::string_view part : {std::string_view(" "), std::string_view(items.date), std::string_view("   "),
-                                  std::string_view(items.odometer), std::string_view("   "),
-                                  std::string_view(items.description), std::string_view(" "),
-                                  std::string_view(items.cost), std::string_view("  "), std::string_view(items.tax),
-                                  std::string_view(" "), std::string_view(items.total), std::string_view("   "),
-                                  std::string_view(items.codes)})
-        line += part;
-    return line;
+    std::string codes = record.codes;
+    codes.resize(3, '\0');
+    ReportLine line;
+    build_record_line(line,
+                      {record.hidden, record.date, record.description, codes, read_field_number(record.odometer),
+                       read_field_number(record.cost), read_field_number(record.tax), read_field_number(record.total)},
+                      options);
+    return std::string(line.text());
 }
 
 void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
@@ -330,13 +403,18 @@ void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
     MaintScan scan = start_maint_scan(log);
     MaintTotals totals;
     const bool filter = maint_filter_in_force(options);
+    ReportLine line;
     print_report_pages(out, {last_body_line, 7, totals_fit_after_line, 25},
                        {[&] { print_header(out, texts); },
                         [&] {
-                            std::optional<MaintRecord> record = next_selected_maint_record(scan, options, totals);
-                            // Without a filter a deleted record keeps its place as an empty line.
-                            if (!record && filter) return 0;
-                            out.write_line(record ? maint_record_line(*record, options) : " ");
+                            if (!advance_maint_scan(scan, options, totals)) {
+                                // Without a filter a deleted record keeps its place as an empty line.
+                                if (filter) return 0;
+                                out.write_line(" ");
+                                return 1;
+                            }
+                            build_record_line(line, scanned_fields(scan), options);
+                            out.write_line(line.text());
                             return 1;
                         },
                         [&] { return maint_scan_done(scan); }, [&] { print_footer(out, where, texts); },

@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "core/numbers.h"
 #include "reports.h"
 
@@ -42,6 +43,8 @@ std::string fixed_width(std::string_view text, size_t width) {
     shown.resize(width, ' ');
     return shown;
 }
+
+void ReportLine::line_too_long() { throw TmlError("Illegal function call"); }
 
 std::string positive_picture(std::string_view picture, double value) {
     if (value > 0) return format_picture(picture, value);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/numbers.h"
 #include "core/texts.h"
 #include "screen/console.h"
 #include "files/card_file.h"
@@ -92,6 +93,43 @@ void fill_page(TextOutput& out, int line_counter);
 
 // A stored text cut or padded to a width, control bytes as blanks.
 std::string fixed_width(std::string_view text, size_t width);
+
+// A listing line built item by item in place: a report over the longest log is 32,767
+// lines, and a string per item was most of its time. Items are the texts above.
+class ReportLine {
+public:
+    void clear() { end_ = bytes_; }
+    void blanks(int count) {
+        make_room(count);
+        for (char* const stop = end_ + count; end_ < stop;) *end_++ = ' ';
+    }
+    void fixed(std::string_view text, size_t width) {  // as fixed_width
+        make_room(static_cast<long>(width));
+        char* const stop = end_ + width;
+        for (size_t i = 0; i < text.size() && end_ < stop; ++i)
+            *end_++ = static_cast<unsigned char>(text[i]) < 32 ? ' ' : text[i];
+        while (end_ < stop) *end_++ = ' ';
+    }
+    void picture(const NumericPicture& picture, const FieldNumber& number) {
+        make_room(picture.room());
+        end_ = put_picture(end_, picture, number);
+    }
+    void positive_picture(const NumericPicture& picture, const FieldNumber& number) {
+        make_room(picture.room());
+        end_ = put_positive_picture(end_, picture, number);
+    }
+    std::string_view text() const { return {bytes_, static_cast<size_t>(end_ - bytes_)}; }
+
+private:
+    // A line too long is a programming fault.
+    void make_room(long count) const {
+        if (count < 0 || count > bytes_ + sizeof bytes_ - end_) line_too_long();
+    }
+    [[noreturn]] static void line_too_long();
+    char bytes_[512];
+    char* end_ = bytes_;
+};
+
 // A value through its picture when above 0, else as many blanks as the picture is wide.
 std::string positive_picture(std::string_view picture, double value);
 // The same for a field whose value was read from its text: pictured on the text's own
@@ -180,6 +218,18 @@ struct FuelAverage {
 // Record k of the log with its date key (record 1 is dated by record 2).
 Verdict fuel_verdict(long k, std::int64_t key, char paid_code, const ReportOptions& options);
 
+// The average-MPG walk: L is the last full fill of the period, F the first full fill
+// after the last record before L dated before FROM (the beginning record when there is
+// none); the average is over the records after F up to L. The walk takes the records in
+// ascending order up to L, so the listing's scan can take them in as it reads them.
+struct FuelAverageWalk {
+    long last = 0;         // L; 1 or less: no average
+    long first = 1;        // F as far as the walk has come
+    bool seeking = false;  // a record dated before FROM was met and no full fill after it yet
+    long walked = 1;       // records up to this one are taken in
+    double gallons = 0, cost = 0;  // of the records after F taken in so far
+};
+
 // The walk through the log for the listing: records in ascending order, ending at the
 // first record dated after TO.
 struct FuelScan {
@@ -190,16 +240,28 @@ struct FuelScan {
     long listed = 0;      // the record listed last
     std::int64_t record1_key = 0;
     // The figures of the record listed last, read once for its sums and its line.
-    double odometer = 0, gallons = 0, cost = 0;
+    FieldNumber odometer, gallons, cost;
+    // Taken along when begun (begin_fuel_average): the listing reads the records anyway.
+    FuelAverageWalk average;
+    bool walks_average = false;
 };
 FuelScan start_fuel_scan(RecordFile& log);
+// Moves to the next listed record and adds its sums to the totals; false when the scan is
+// done. The record's bytes are then the log's buffer.
+bool advance_fuel_scan(FuelScan& scan, const ReportOptions& options, FuelTotals& totals);
 // The next listed record, its sums added to the totals; nothing when the scan is done.
 std::optional<FuelRecord> next_listed_fuel_record(FuelScan& scan, const ReportOptions& options,
                                                   FuelTotals& totals);
 // Record N not yet examined and the scan not over.
 bool fuel_records_may_follow(const FuelScan& scan);
 
+// The average of the period's full fills: none while only some paid codes are selected,
+// or when the listing found no miles.
 FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const FuelTotals& totals);
+// The same, with the walk taken along by the scan: begun before the scan's first record,
+// finished once the listing is done (reading the records up to L the scan did not reach).
+void begin_fuel_average(FuelScan& scan, const ReportOptions& options);
+FuelAverage finish_fuel_average(FuelScan& scan, const ReportOptions& options, const FuelTotals& totals);
 
 // The printed listing and totals: the same lines go to the printer and to REPORT.GAS.
 void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,
@@ -230,8 +292,13 @@ struct MaintScan {
     RecordFile* log = nullptr;
     long count = 0;  // N
     long next = 1;   // R
+    // The amounts of the record selected last, read once for its sums and its line.
+    FieldNumber cost, tax, total;
 };
 MaintScan start_maint_scan(RecordFile& log);
+// Moves to the next selected record and adds its amounts to the totals: false when the
+// step ends without one (see below). The record's bytes are then the log's buffer.
+bool advance_maint_scan(MaintScan& scan, const ReportOptions& options, MaintTotals& totals);
 // The next selected record with its amounts added to the totals, or nothing (a record out
 // of the selection that ends the step: deleted, past the end, or after TO).
 std::optional<MaintRecord> next_selected_maint_record(MaintScan& scan, const ReportOptions& options,

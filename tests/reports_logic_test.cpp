@@ -293,6 +293,52 @@ struct CapturedOutput : TextOutput {
     void tab_to(int) override {}
 };
 
+// The report takes the average-MPG walk along with its listing, reading each record once;
+// it must print what the walk on its own finds. The logs out of date order make the
+// listing stop before L (a record dated after TO in the middle), or start the search for
+// F again late (a record dated before FROM after records of the period).
+TEST(FuelReport, PrintsTheAverageOfTheWalkOnItsOwn) {
+    std::vector<Fill> late_slip = small_fuel_log();
+    late_slip.insert(late_slip.begin() + 2, Fill{"09-01-99", "001500.0", "004.0", 'Y', " 25", "005.00", 'A', "SLIP"});
+    std::vector<Fill> early_slip = small_fuel_log();
+    early_slip.insert(early_slip.begin() + 3, Fill{"01-01-98", "001700.0", "004.0", 'N', "", "005.00", 'A', "SLIP"});
+    struct Case {
+        const char* what;
+        std::vector<Fill> log;
+        std::string from, to;
+        bool average;
+    } cases[] = {
+        {"whole log", small_fuel_log(), "01-05-99", "01-04-00", true},
+        {"from inside the period", small_fuel_log(), "01-15-99", "01-04-00", true},
+        {"to before the last record", small_fuel_log(), "01-05-99", "12-31-99", true},
+        {"F equals L", small_fuel_log(), "01-15-99", "02-15-99", false},
+        {"a record after TO inside the log", late_slip, "01-05-99", "06-30-99", true},
+        {"a record before FROM inside the log", early_slip, "01-05-99", "01-04-00", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        write_fuel_log(home.file("LOG.GAS"), c.log);
+        RecordFile log;
+        ASSERT_TRUE(open_fuel_log(log, "C:LOG.GAS"));
+        const ReportOptions options = options_from(c.from, c.to);
+        FuelScan scan = start_fuel_scan(log);
+        FuelTotals totals;
+        while (next_listed_fuel_record(scan, options, totals)) {
+        }
+        const FuelAverage alone = fuel_average(log, options, totals);
+        EXPECT_EQ(alone.mpg != 0, c.average);
+        CapturedOutput out;
+        print_fuel_report(out, log, options, ReportTexts{});
+        const std::string expected = "   FOR AVG-MPG: Miles =" + format_picture("#########,.#", alone.miles) +
+                                     "  Gallons =" + format_picture("########,.#", alone.gallons) +
+                                     "  Cost =" + format_picture("$$########,.##", alone.cost) +
+                                     "| |       AVG-MPG: " + format_picture("###.#", alone.mpg) + "|";
+        EXPECT_NE(out.text.find(expected), std::string::npos) << out.text.substr(out.text.find("FOR AVG"), 200);
+        close_file(log);
+    }
+}
+
 TEST(FillPage, WritesOneBlankLinesUpToLine66) {
     struct Case {
         int counter;

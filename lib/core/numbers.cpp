@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
@@ -227,59 +228,85 @@ constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 // The text of nearly every stored field: blanks, a sign, up to 15 significant digits with
 // at most one point, then the end or a character that cannot continue a number. Read in
 // one pass with the rules of the general reading below (blanks anywhere ignored, leading
-// zeros dropped, a second point ends the number); up to 15 digits are an exact double and
-// so is a power of ten up to 10^22, so one division gives the correctly rounded value.
-// False for anything else (exponents, "&" forms, long digit strings): the general way.
-bool read_plain_decimal(std::string_view text, double& value) {
-    std::size_t i = 0;
-    const std::size_t size = text.size();
-    auto skip_ignored = [&] {
-        while (i < size && ignored(text[i])) ++i;
-    };
-    skip_ignored();
-    if (i < size && text[i] == '&') return false;
+// zeros dropped, a second point ends the number). Such a text is the shortest decimal of
+// its value, so its picture can be made on its own digits.
+struct PlainDecimal {
     bool negative = false;
-    if (i < size && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
+    char digits[32];  // significant digits, no trailing zeros (room for a carry)
+    long count = 0;   // none for 0
+    long point = 0;   // the value is 0.d1d2... x 10^point
+    // Every digit from the first significant one on, trailing zeros too, as an integer:
+    // the value is whole x 10^(point - places).
+    std::uint64_t whole = 0;
+    long places = 0;
+};
+
+// False for anything else (exponents, "&" forms, more than 15 significant digits).
+bool scan_plain_decimal(std::string_view text, PlainDecimal& plain) {
+    const char* c = text.data();
+    const char* const end = c + text.size();
+    while (c < end && ignored(*c)) ++c;
+    if (c < end && *c == '&') return false;
+    plain.negative = false;
+    if (c < end && (*c == '+' || *c == '-')) {
+        plain.negative = *c == '-';
+        ++c;
     }
     std::uint64_t whole = 0;
-    int significant = 0;
-    long scale = 0;
+    long places = 0;             // digits from the first significant one
+    long integer_places = 0;     // of those, before the point
+    long zeros_after_point = 0;  // before the first significant digit
     bool seen_point = false;
-    for (;;) {
-        skip_ignored();
-        if (i == size) break;
-        char c = text[i];
-        if (c == '.' && !seen_point) {
-            seen_point = true;
-        } else if (is_digit(c)) {
-            if (seen_point) --scale;
-            if (whole != 0 || c != '0') {
-                if (++significant > 15) return false;
-                whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    for (; c < end; ++c) {
+        const unsigned digit = static_cast<unsigned char>(*c) - static_cast<unsigned>('0');
+        if (digit < 10) {
+            if (places == 0 && digit == 0) {
+                zeros_after_point += seen_point;
+                continue;
             }
-        } else {
-            if (c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
+            if (places == 15) return false;
+            plain.digits[places++] = *c;
+            whole = whole * 10 + digit;
+            integer_places += !seen_point;
+        } else if (*c == '.' && !seen_point) {
+            seen_point = true;
+        } else if (!ignored(*c)) {
+            if (*c == 'E' || *c == 'e' || *c == 'D' || *c == 'd') return false;
             break;
         }
-        ++i;
     }
-    if (whole == 0) {
+    long count = places;
+    while (count > 0 && plain.digits[count - 1] == '0') --count;
+    plain.count = count;
+    plain.point = count == 0 ? 0 : integer_places > 0 ? integer_places : -zeros_after_point;
+    plain.whole = whole;
+    plain.places = places;
+    return true;
+}
+
+// The value of a plain decimal: up to 15 digits are an exact double and so is a power of
+// ten up to 10^22, so one multiplication or division gives the correctly rounded value.
+// False when the power is beyond that (the general way then reads the text).
+bool plain_value(const PlainDecimal& plain, double& value) {
+    if (plain.count == 0) {
         value = 0;
         return true;
     }
-    if (scale < -22) return false;
-    double magnitude = static_cast<double>(whole) / powers_of_ten[-scale];
-    value = negative ? -magnitude : magnitude;
+    long power = plain.point - plain.places;
+    if (power < -22) return false;
+    // Digits and places are at most 15 in all, so a positive power stays exact.
+    const double whole = static_cast<double>(plain.whole);
+    const double magnitude = power < 0 ? whole / powers_of_ten[-power] : whole * powers_of_ten[power];
+    value = plain.negative ? -magnitude : magnitude;
     return true;
 }
 
 }  // namespace
 
 double text_to_number(std::string_view text) {
-    double plain;
-    if (read_plain_decimal(text, plain)) return plain;
+    PlainDecimal plain;
+    double value;
+    if (scan_plain_decimal(text, plain) && plain_value(plain, value)) return value;
     FieldReader in{text};
     if (in.peek() == '&') {
         in.take();
@@ -331,7 +358,7 @@ double text_to_number(std::string_view text) {
         if (exponent_negative) exponent = -exponent;
     }
     if (digits.empty()) return 0;
-    // As in read_plain_decimal, for texts with an exponent: up to 15 digits times or
+    // As in plain_value, for texts with an exponent: up to 15 digits times or
     // divided by a power of ten up to 10^22 is the correctly rounded value, without
     // building a text for the conversion below.
     long power = scale + exponent;
@@ -375,37 +402,26 @@ double to_single(double value) {
     return static_cast<double>(static_cast<float>(value));
 }
 
-namespace {
-
-struct Picture {
-    int positions = 0;  // left of the point, "$$" included
-    int decimals = 0;
-    bool grouping = false;
-    bool dollar = false;
-    bool point = false;
-};
-
-Picture parse_picture(std::string_view text) {
-    Picture p;
+NumericPicture::NumericPicture(std::string_view text) : width(static_cast<int>(text.size())) {
     std::size_t i = 0;
     if (text.substr(0, 2) == "$$") {
-        p.dollar = true;
-        p.positions = 2;
+        dollar = true;
+        positions = 2;
         i = 2;
     }
     for (; i < text.size() && (text[i] == '#' || text[i] == ','); ++i) {
-        ++p.positions;
-        if (text[i] == ',') p.grouping = true;
+        ++positions;
+        if (text[i] == ',') grouping = true;
     }
     if (i < text.size() && text[i] == '.') {
-        p.point = true;
-        for (++i; i < text.size() && text[i] == '#'; ++i) ++p.decimals;
+        point = true;
+        for (++i; i < text.size() && text[i] == '#'; ++i) ++decimals;
     }
     // Pictures are constants of the programs; anything else is a programming fault.
-    if (i != text.size() || (p.positions == 0 && p.decimals == 0))
-        throw TmlError("Illegal function call");
-    return p;
+    if (i != text.size() || (positions == 0 && decimals == 0)) throw TmlError("Illegal function call");
 }
+
+namespace {
 
 std::string with_commas(const std::string& digits) {
     std::string out;
@@ -425,10 +441,10 @@ namespace {
 // rounding and layout as the general way below, without its strings. A report over a long
 // log shows four or five numbers per line, so this is where its time goes. False when the
 // picture is too wide for the value (the general way then gives the scientific overflow
-// form).
-bool picture_of_digits(const Picture& p, bool value_negative, char (&digits)[32], long count, long point,
-                       std::string& out) {
-    if (p.positions > 40 || p.decimals > 20) return false;
+// form); then nothing is written. Otherwise the end of what was written.
+char* picture_of_digits(const NumericPicture& p, bool value_negative, char (&digits)[32], long count, long point,
+                        char* out) {
+    if (p.positions > 40 || p.decimals > 20) return nullptr;
     long keep = point + p.decimals;
     if (keep < count) {
         if (keep < 0) {
@@ -458,7 +474,7 @@ bool picture_of_digits(const Picture& p, bool value_negative, char (&digits)[32]
     long needed = integer_count + (negative ? 1 : 0) + (p.dollar ? 1 : 0);
     if (p.grouping && integer_count > 0) needed += (integer_count - 1) / 3;
     long excess = needed - p.positions;
-    if (excess > 4) return false;
+    if (excess > 4) return nullptr;
 
     // The integer digits with their commas; "0" in front of the point when there are none
     // and the picture has room for it.
@@ -468,36 +484,33 @@ bool picture_of_digits(const Picture& p, bool value_negative, char (&digits)[32]
         if (p.grouping && k > 0 && (integer_count - k) % 3 == 0) integers[integer_length++] = ',';
         integers[integer_length++] = k < count ? digits[k] : '0';
     }
-    char shown[128];
-    long length = 0;
     if (excess > 0) {
-        shown[length++] = '%';
+        *out++ = '%';
     } else {
         long spare = -excess;
         if (integer_length == 0 && spare >= 1) {
             --spare;
             integers[integer_length++] = '0';
         }
-        for (long k = 0; k < spare; ++k) shown[length++] = ' ';
+        for (long k = 0; k < spare; ++k) *out++ = ' ';
     }
-    if (negative) shown[length++] = '-';
-    if (p.dollar) shown[length++] = '$';
-    for (long k = 0; k < integer_length; ++k) shown[length++] = integers[k];
+    if (negative) *out++ = '-';
+    if (p.dollar) *out++ = '$';
+    for (long k = 0; k < integer_length; ++k) *out++ = integers[k];
     if (p.point) {
-        shown[length++] = '.';
+        *out++ = '.';
         for (long k = 0; k < p.decimals; ++k) {
             long index = point + k;
-            shown[length++] = index >= 0 && index < count ? digits[index] : '0';
+            *out++ = index >= 0 && index < count ? digits[index] : '0';
         }
     }
-    out.assign(shown, static_cast<size_t>(length));
-    return true;
+    return out;
 }
 
 // The picture of a value below 10^15 on the digits of its shortest decimal.
-bool picture_in_place(const Picture& p, double value, std::string& out) {
+char* picture_in_place(const NumericPicture& p, double value, char* out) {
     double magnitude = std::fabs(value);
-    if (!(magnitude < 1e15)) return false;
+    if (!(magnitude < 1e15)) return nullptr;
     char digits[32];
     long count = 0, point = 0;
     if (magnitude != 0) {
@@ -518,72 +531,13 @@ bool picture_in_place(const Picture& p, double value, std::string& out) {
     return picture_of_digits(p, value < 0, digits, count, point, out);
 }
 
-// The significant digits of a plain decimal text as read_plain_decimal reads it (blanks,
-// tabs and line feeds ignored, a sign, digits with at most one point, then the end or a
-// character that cannot continue a number). False for anything else, or more than 15
-// significant digits.
-bool plain_decimal_digits(std::string_view text, bool& negative, char (&digits)[32], long& count, long& point) {
-    std::size_t i = 0;
-    const std::size_t size = text.size();
-    auto skip_ignored = [&] {
-        while (i < size && ignored(text[i])) ++i;
-    };
-    skip_ignored();
-    if (i < size && text[i] == '&') return false;
-    negative = false;
-    if (i < size && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    count = 0;
-    long integer_places = 0;  // digits before the point, leading zeros dropped
-    bool seen_point = false;
-    long zeros_after_point = 0;  // before the first significant digit
-    for (;;) {
-        skip_ignored();
-        if (i == size) break;
-        char c = text[i];
-        if (c == '.' && !seen_point) {
-            seen_point = true;
-        } else if (is_digit(c)) {
-            if (count == 0 && c == '0') {
-                if (seen_point) ++zeros_after_point;
-            } else {
-                if (count == 15) return false;
-                digits[count++] = c;
-                if (!seen_point) ++integer_places;
-            }
-        } else {
-            if (c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
-            break;
-        }
-        ++i;
-    }
-    point = integer_places > 0 ? integer_places : -zeros_after_point;
-    while (count > 0 && digits[count - 1] == '0') --count;
-    if (count == 0) point = 0;
-    return true;
-}
-
 }  // namespace
 
-std::string format_picture_of_text(std::string_view picture, std::string_view text) {
-    Picture p = parse_picture(picture);
-    bool negative = false;
-    char digits[32];
-    long count = 0, point = 0;
-    std::string out;
-    if (plain_decimal_digits(text, negative, digits, count, point) &&
-        picture_of_digits(p, negative, digits, count, point, out))
-        return out;
-    return format_picture(picture, text_to_number(text));
-}
+namespace {
 
-std::string format_picture(std::string_view picture, double value) {
-    Picture p = parse_picture(picture);
-    value = displayable(value);
-    std::string in_place;
-    if (picture_in_place(p, value, in_place)) return in_place;
+// The general way, for what the in-place way cannot do (values from 10^15 up, the
+// scientific overflow form), appended to out.
+void append_general_picture(std::string& out, const NumericPicture& p, double value) {
     Decimal d = shortest_decimal(std::fabs(value));
     round_at(d, static_cast<long>(d.point) + p.decimals);
     // A value that rounds to zero shows no "-".
@@ -596,25 +550,86 @@ std::string format_picture(std::string_view picture, double value) {
     if (excess > 4) {
         Decimal full = shortest_decimal(std::fabs(value));
         round_at(full, 16);
-        return std::string("%") + (value < 0 ? "-" : "") + scientific_text(full);
+        out += '%';
+        if (value < 0) out += '-';
+        out += scientific_text(full);
+        return;
     }
 
     std::string integers = integer_digits(d);
     if (p.grouping) integers = with_commas(integers);
-    std::string out;
     if (excess > 0) {
-        out = "%";
+        out += '%';
     } else {
         long spare = -excess;
         if (integers.empty() && spare >= 1) {
             --spare;
             integers = "0";
         }
-        out.assign(spare, ' ');
+        out.append(static_cast<size_t>(spare), ' ');
     }
     if (negative) out += '-';
     if (p.dollar) out += '$';
     out += integers;
-    if (p.point) out += "." + fraction_digits(d, p.decimals);
+    if (p.point) {
+        out += '.';
+        out += fraction_digits(d, p.decimals);
+    }
+}
+
+}  // namespace
+
+char* put_picture(char* out, const NumericPicture& picture, double value) {
+    value = displayable(value);
+    if (char* end = picture_in_place(picture, value, out)) return end;
+    std::string general;
+    append_general_picture(general, picture, value);
+    return std::copy(general.begin(), general.end(), out);
+}
+
+FieldNumber read_field_number(std::string_view text) {
+    FieldNumber number;
+    PlainDecimal plain;
+    if (!scan_plain_decimal(text, plain)) {
+        number.value = text_to_number(text);
+        return number;
+    }
+    if (!plain_value(plain, number.value)) number.value = text_to_number(text);
+    // Far below 1 the picture shows only zeros, which the general way gives as well.
+    if (plain.point < -1000) return number;
+    number.plain = true;
+    number.negative = plain.negative;
+    number.count = static_cast<signed char>(plain.count);
+    number.point = static_cast<short>(plain.point);
+    std::copy_n(plain.digits, plain.count, number.digits);
+    return number;
+}
+
+char* put_picture(char* out, const NumericPicture& picture, const FieldNumber& number) {
+    if (number.plain) {
+        char digits[32];
+        std::copy_n(number.digits, number.count, digits);
+        if (char* end = picture_of_digits(picture, number.negative, digits, number.count, number.point, out))
+            return end;
+    }
+    return put_picture(out, picture, number.value);
+}
+
+char* put_positive_picture(char* out, const NumericPicture& picture, const FieldNumber& number) {
+    if (number.value > 0) return put_picture(out, picture, number);
+    return std::fill_n(out, picture.width, ' ');
+}
+
+std::string format_picture_of_text(std::string_view picture, std::string_view text) {
+    const NumericPicture parsed(picture);
+    std::string out(static_cast<size_t>(parsed.room()), ' ');
+    out.resize(static_cast<size_t>(put_picture(out.data(), parsed, read_field_number(text)) - out.data()));
+    return out;
+}
+
+std::string format_picture(std::string_view picture, double value) {
+    const NumericPicture parsed(picture);
+    std::string out(static_cast<size_t>(parsed.room()), ' ');
+    out.resize(static_cast<size_t>(put_picture(out.data(), parsed, value) - out.data()));
     return out;
 }

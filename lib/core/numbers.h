@@ -24,12 +24,49 @@ int round_to_int(double value);
 // The value as a single (nearest, ties to even) and back, where a value is kept in a single.
 double to_single(double value);
 
-// A numeric picture of "#", ",", "." and "$$" ("###.##", "#####,.#", "$$####,.##").
-// Rounds on the decimal the value stands for (its shortest round-trip text), half away
-// from zero; a value too wide for the picture comes out behind "%".
+// A numeric picture of "#", ",", "." and "$$" ("###.##", "#####,.#", "$$####,.##"), read
+// once: a report pictures the numbers of every line with the same few. Anything else is
+// "Illegal function call" (pictures are constants of the programs).
+struct NumericPicture {
+    explicit NumericPicture(std::string_view text);
+    int width = 0;      // characters of the picture, and of what it shows in range
+    int positions = 0;  // left of the point, "$$" included
+    int decimals = 0;
+    bool grouping = false;
+    bool dollar = false;
+    bool point = false;
+    // The most characters it can give: its width, or some more for a value too wide for
+    // it (up to four digits beyond the picture, or the scientific form behind "%").
+    int room() const { return width + 24; }
+};
+
+// A value through a numeric picture: rounds on the decimal the value stands for (its
+// shortest round-trip text), half away from zero; a value too wide for the picture comes
+// out behind "%".
 std::string format_picture(std::string_view picture, double value);
 // format_picture(picture, text_to_number(text)), read and pictured on the text's own digits
 // where the text is a plain decimal of up to 15 significant digits (the typed shape of
 // every log field): such a text is the shortest decimal of its value, so no conversion to
 // and from binary is needed. A report over a long log pictures some 130,000 fields.
 std::string format_picture_of_text(std::string_view picture, std::string_view text);
+
+// A number field read once for both its value and its picture: a report adds up the
+// amounts of a line and shows them. Where the text is a plain decimal its digits are kept,
+// and the picture is made on them as format_picture_of_text does.
+struct FieldNumber {
+    double value = 0;  // text_to_number(text)
+    bool plain = false;
+    bool negative = false;
+    signed char count = 0;
+    short point = 0;
+    char digits[16] = {};
+};
+FieldNumber read_field_number(std::string_view text);
+
+// Pictures written into a line being built, which must have room() characters left; the
+// end of what was written. The first is format_picture, the second format_picture_of_text
+// of the number's text; the last shows the picture's width in blanks unless the value is
+// above 0 (the reports leave a field without an amount blank).
+char* put_picture(char* out, const NumericPicture& picture, double value);
+char* put_picture(char* out, const NumericPicture& picture, const FieldNumber& number);
+char* put_positive_picture(char* out, const NumericPicture& picture, const FieldNumber& number);

@@ -133,7 +133,9 @@ void read_through_block(RecordFile& file, long n) {
         block.count = count;
         block.bytes = std::move(bytes);
     }
-    file.buffer.assign(block.bytes, static_cast<size_t>((n - block.first) * length), static_cast<size_t>(length));
+    // The buffer is always one record long: the record is copied over it in place.
+    file.buffer.resize(static_cast<size_t>(length));
+    std::copy_n(block.bytes.data() + (n - block.first) * length, length, file.buffer.data());
 }
 
 }  // namespace
