@@ -22,10 +22,6 @@
 
 namespace fault_homes {
 
-using report_fixtures::fixed;
-using report_fixtures::number_bytes;
-using report_fixtures::put;
-
 struct Fill {
     int number;  // what the record-number field says
     std::string date, odometer, gallons;

@@ -16,10 +16,6 @@ namespace {
 
 constexpr int L = 128;
 
-std::string record_of(const std::string& bytes, long n) { return bytes.substr((n - 1) * L, L); }
-
-std::string number_bytes(int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), ' ', ' '}; }
-
 // The beginning record as the vehicle manager writes it into a new file.
 std::string beginning_bytes(const std::string& odometer8) {
     std::string r(L, '\0');

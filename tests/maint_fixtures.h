@@ -30,12 +30,6 @@ struct Entry {
     int number = 0;  // 0: the record's position
 };
 
-inline std::string field(const std::string& text, size_t width) {
-    std::string out = text.substr(0, width);
-    out.resize(width, ' ');
-    return out;
-}
-
 // The 128 bytes of a record as the program writes them.
 inline std::string record_bytes(const Entry& e, long position) {
     std::string rec(128, '\0');
@@ -48,8 +42,8 @@ inline std::string record_bytes(const Entry& e, long position) {
     head += "  ";
     std::string total = e.total;
     if (total.empty()) total = number_to_text(text_to_number(e.cost) + text_to_number(e.tax));
-    std::string body = head + field(e.date, 8) + field(e.odometer, 7) + field(e.description, 24) +
-                       field(e.cost, 9) + field(e.tax, 7) + field(total, 9) + field(e.codes, 3);
+    std::string body = head + fixed(e.date, 8) + fixed(e.odometer, 7) + fixed(e.description, 24) +
+                       fixed(e.cost, 9) + fixed(e.tax, 7) + fixed(total, 9) + fixed(e.codes, 3);
     rec.replace(0, body.size(), body);
     return rec;
 }

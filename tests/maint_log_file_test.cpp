@@ -14,10 +14,6 @@ namespace {
 
 constexpr int L = 128;
 
-std::string record_of(const std::string& bytes, long n) { return bytes.substr((n - 1) * L, L); }
-
-std::string number_bytes(int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), ' ', ' '}; }
-
 std::string placeholder_bytes() {
     std::string r(L, '\0');
     r[0] = '1';

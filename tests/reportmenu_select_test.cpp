@@ -13,8 +13,6 @@
 
 namespace {
 
-using report_fixtures::fixed;
-
 ControlRecord vehicle(const std::string& name, const std::string& oil_text) {
     ControlRecord record;
     record.status = ' ';

@@ -21,25 +21,6 @@
 
 namespace report_fixtures {
 
-inline std::string fixed(const std::string& text, size_t width) {
-    std::string out = text.substr(0, width);
-    out.resize(width, ' ');
-    return out;
-}
-
-inline void put(std::string& record, size_t offset, const std::string& text, size_t width) {
-    record.replace(offset, width, fixed(text, width));
-}
-
-// A record-number field: the 2-byte integer (any value, also one that disagrees with the
-// record's place) and blanks.
-inline std::string number_bytes(int n) {
-    std::string bytes(4, ' ');
-    bytes[0] = static_cast<char>(n & 0xFF);
-    bytes[1] = static_cast<char>((n >> 8) & 0xFF);
-    return bytes;
-}
-
 // Record 1 of TML.CTL names the vehicle and its code texts; record 2 the company.
 inline void write_vehicle(const std::string& name = "VAN-2", const std::string& request = "  ") {
     RecordFile control;

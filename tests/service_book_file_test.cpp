@@ -13,8 +13,6 @@ namespace {
 
 constexpr int L = 128;
 
-std::string number_bytes(int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), ' ', ' '}; }
-
 // Record 1 as the vehicle manager writes it for a new vehicle.
 std::string placeholder_bytes() {
     std::string r(L, '\0');

@@ -44,8 +44,6 @@ struct Due {
     bool done = false;
 };
 
-inline std::string record_of(const std::string& bytes, long n) { return bytes.substr((n - 1) * 128, 128); }
-
 // The record 1 the vehicle manager writes into VAN.SRV and VAN.REM.
 inline std::string book_placeholder() {
     std::string r(128, '\0');

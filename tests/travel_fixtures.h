@@ -12,10 +12,6 @@
 
 namespace travel_fixtures {
 
-using report_fixtures::fixed;
-using report_fixtures::number_bytes;
-using report_fixtures::put;
-
 struct Trip {
     char status;  // " ", "D"
     std::string date, start, end;

@@ -37,6 +37,32 @@ inline Keys operator+(Keys a, const Keys& b) {
     return a;
 }
 
+// ---- Bytes of fixed-width records ----
+
+// A text cut or blank-padded to a field's width.
+inline std::string fixed(const std::string& text, size_t width) {
+    std::string out = text.substr(0, width);
+    out.resize(width, ' ');
+    return out;
+}
+
+// A text into a record's field at its offset, cut or blank-padded to the field's width.
+inline void put(std::string& record, size_t offset, const std::string& text, size_t width) {
+    record.replace(offset, width, fixed(text, width));
+}
+
+// A record-number field: the 2-byte integer (any value, also one that disagrees with the
+// record's place) and two blanks.
+inline std::string number_bytes(int n) {
+    std::string bytes(4, ' ');
+    bytes[0] = static_cast<char>(n & 0xFF);
+    bytes[1] = static_cast<char>((n >> 8) & 0xFF);
+    return bytes;
+}
+
+// Record n (from 1) of a file of 128-byte records.
+inline std::string record_of(const std::string& bytes, long n) { return bytes.substr((n - 1) * 128, 128); }
+
 // A temporary directory made the current directory for the test's lifetime: the suite's
 // home with TDRIVE.CTL (drive C), TML.CFG (C = ., printer = PRINTER.TXT) and, unless told
 // otherwise, TML.CTL in its first state.
