@@ -70,6 +70,7 @@ e2e_wait_for 'IS PRINTER READY (Y/N):'
 e2e_type Y
 e2e_wait_lines "$home/PRINTER.TXT" 66
 sleep 0.3
+e2e_settle
 [ "$(wc -l <"$home/PRINTER.TXT")" -eq 66 ] || e2e_fail "the printed card is not one page of 66 lines"
 tr -d '\r' <"$home/PRINTER.TXT" | grep -qx ' COMPANY ACME MUTUAL                     AGENT' \
     || e2e_fail "the printed card does not show the company"

@@ -16,7 +16,9 @@
 #
 # Environment: TML_BIN_DIR (the built programs) and TML_SOURCE_DIR, set by CTest.
 # E2E_KEY_DELAY (seconds between keys, default 0.1) and E2E_TIMEOUT (seconds any wait
-# lasts before it fails, default 10) may be set to slow a test down on a loaded machine.
+# lasts before it fails, default 60) may be set. The timeout is long because a busy machine
+# can hold a program back for seconds; a wait still fails at once when the program in the
+# pane has ended and the screen no longer changes.
 # E2E_CHECK_WAITS names a file that collects the screen waits proving nothing (see below).
 
 set -euo pipefail
@@ -27,7 +29,7 @@ E2E_NAME=${E2E_NAME:-$(basename "${BASH_SOURCE[1]:-$0}" .sh)}
 E2E_SOCKET="tml-$$-$E2E_NAME"
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tml-e2e-$E2E_NAME.XXXXXX")
 E2E_KEY_DELAY=${E2E_KEY_DELAY:-0.1}
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_TIMEOUT=${E2E_TIMEOUT:-60}
 E2E_SESSION=main
 E2E_FAILURES=0
 export HOME="$E2E_TMP/home"
@@ -153,9 +155,13 @@ e2e_exit_status() { cat "$E2E_TMP/.status-$E2E_SESSION" 2>/dev/null; }
 # The last process of the pane's chain: the program a shell in the pane runs, or the
 # pane's own command while it has no child.
 e2e_pane_program_pid() {
-    local pid child
+    local pid children
     pid=$(e2e_pane '#{pane_pid}')
-    while child=$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -1) && [ -n "$child" ]; do pid=$child; done
+    # The kernel's list of a process's children (ps would read every process of the machine).
+    # (It ends without a line end, so read fails on a list it has read.)
+    while children=; read -r children _ <"/proc/$pid/task/$pid/children" 2>/dev/null; [ -n "$children" ]; do
+        pid=$children
+    done
     echo "$pid"
 }
 # The name of the program in the terminal's foreground (a shell's job, or the shell).
@@ -168,19 +174,60 @@ e2e_show_screen() {
     echo "---" >&2
 }
 
-# e2e_wait_until DESCRIPTION COMMAND...: retries COMMAND until it succeeds; after
-# E2E_TIMEOUT seconds the test fails (and stops) with the screen shown.
+# e2e_wait_until DESCRIPTION COMMAND...: retries COMMAND until it succeeds, then lets the
+# program in the pane finish what it is drawing (e2e_settle). The test fails (and stops)
+# with the screen shown after E2E_TIMEOUT seconds, or at once when the pane's command has
+# ended without COMMAND succeeding: nothing in it will change any more.
 e2e_wait_until() {
     local what=$1
     shift
     E2E_KEYS_UNSEEN=
     local deadline=$((SECONDS + E2E_TIMEOUT))
     until "$@"; do
+        if e2e_pane_dead && [ "$(e2e_pane '#{pane_dead}' 2>/dev/null)" = 1 ]; then
+            # The last output may still be on its way to the pane.
+            sleep 0.2
+            "$@" && break
+            e2e_fatal "the program in $E2E_SESSION ended with status $(e2e_exit_status) before $what"
+        fi
         if [ "$SECONDS" -ge "$deadline" ]; then
             e2e_fatal "timed out waiting until $what"
         fi
         sleep 0.05
     done
+    e2e_settle
+}
+
+# ---- a program at rest ----
+# A program writes a picture with one write, but tmux may take it in pieces and answer a
+# capture in between: a wait met by the first rows of a picture does not show that the last
+# ones are there. A program that has gone back to waiting (for a key, a pause, a child, or
+# in the shell's prompt) has written all of it; one more request to the server after that
+# reads it whole. e2e_pane_at_rest tells from the system call the pane's program sleeps in
+# (/proc/PID/syscall, x86-64 and AArch64 numbers); elsewhere, or for a process that is gone,
+# it says yes.
+case $(uname -m) in
+    x86_64) E2E_REST_CALLS=" 0 7 23 34 35 61 130 230 232 247 270 271 281 " ;;
+    aarch64) E2E_REST_CALLS=" 22 63 72 73 95 101 115 133 260 " ;;
+    *) E2E_REST_CALLS= ;;
+esac
+e2e_pane_at_rest() {
+    [ -n "$E2E_REST_CALLS" ] || return 0
+    local pid stat call
+    pid=$(e2e_pane_program_pid 2>/dev/null) && [ -n "$pid" ] || return 0
+    read -r stat <"/proc/$pid/stat" 2>/dev/null || return 0
+    # Stopped or ended: it draws nothing more. (The state follows the name in parentheses.)
+    stat=${stat##*) }
+    case ${stat%% *} in T | t | Z | X) return 0 ;; esac
+    read -r call _ <"/proc/$pid/syscall" 2>/dev/null || return 0
+    [[ "$E2E_REST_CALLS" == *" $call "* ]]
+}
+# e2e_settle: until the pane's program is at rest (a few seconds at most: a program busy
+# for longer is left to the next wait), then a round trip to the server.
+e2e_settle() {
+    local deadline=$((SECONDS + 5))
+    until e2e_pane_at_rest || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.02; done
+    e2e_tmux display -p '' >/dev/null 2>&1 || true
 }
 # (The screen is read whole first: grep -q ending early would fail the pipe.)
 e2e_screen_has() {

@@ -119,11 +119,14 @@ e2e_wait_row 8 "$LAST_ROW"
 page=$(e2e_screen)
 for k in C-c 'C-\' C-z C-s C-q C-c; do
     e2e_key "$k"
+    # Time for the key to do harm, then until the fuel log has taken it.
     sleep 0.3
+    e2e_settle
     [ -e "/proc/$pid" ] || e2e_fatal "$k ended the fuel log"
-    # Sleeping in its poll or running between two polls, but not stopped.
+    # Sleeping in its poll, running between two polls or paging in on a busy machine, but
+    # not stopped.
     case $(process_state "$pid") in
-        S | R) ;;
+        S | R | D) ;;
         *) e2e_fail "$k: the fuel log is in state $(process_state "$pid")" ;;
     esac
     e2e_expect_eq "$(e2e_screen)" "$page" "$k changes nothing on the fuel-log page"

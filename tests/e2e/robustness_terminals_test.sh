@@ -249,6 +249,7 @@ done
 # A key typed now is not acted on while the message stands...
 e2e_key F2
 sleep 1
+e2e_settle
 e2e_expect_screen_has "$SIZE_MESSAGE"
 e2e_expect_eq "$(readlink "/proc/$(e2e_pane_program_pid)/exe")" "$BIN/tmenu" "F2 on a small terminal left the main menu running"
 # ...but kept: once the terminal is large enough the menu takes it and starts the fuel log.

@@ -67,6 +67,7 @@ e2e_resize 70 20
 e2e_wait_for "Please make the terminal at least 80 x 25"
 e2e_type q
 sleep 0.5
+e2e_settle
 if grep -q "KEY 71" "$E2E_TMP/keys-utf8"; then e2e_fail "small: a key was handed out while the terminal was too small"; fi
 e2e_resize 80 25
 e2e_wait_lines "$E2E_TMP/keys-utf8" 2
