@@ -1,8 +1,9 @@
 // Field entry: every value a user types goes into a field, a fixed run of cells on one row,
 // drawn as a shaded mask and filled one key at a time (no line input). Keys are checked as
-// they arrive; refusals beep and show a message on the message line (row 18) which stays
-// exactly until the next key. The log programs and the report generator build their forms
-// from the field descriptions below.
+// they arrive; refusals beep and show a message on the message line (row 18 unless the
+// program's MessageLine says otherwise) which stays exactly until the next key. The log
+// programs and the report generator build their forms from the field descriptions below;
+// the vehicle manager and the drive setup run single fields with the options of Field.
 //
 // Two modes:
 //  - entry mode (a new record): run_entry_form visits the fields in order with enter_field;
