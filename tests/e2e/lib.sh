@@ -61,6 +61,9 @@ e2e_cleanup() {
     rm -rf "$E2E_TMP" 2>/dev/null || { sleep 0.5; rm -rf "$E2E_TMP" || true; }
 }
 trap e2e_cleanup EXIT
+# A server answering under this name was left by an earlier test of the same process number
+# that was killed before its cleanup (a test timeout): its sessions would stand in the way.
+e2e_tmux kill-server >/dev/null 2>&1 || true
 
 # e2e_start SESSION COMMAND [TERM]: starts COMMAND (a shell command line) in a new 80 x 25
 # session and makes it the current session of the other helpers. TERM is what tmux sets
@@ -159,7 +162,7 @@ e2e_pane_program_pid() {
     pid=$(e2e_pane '#{pane_pid}')
     # The kernel's list of a process's children (ps would read every process of the machine).
     # (It ends without a line end, so read fails on a list it has read.)
-    while children=; read -r children _ <"/proc/$pid/task/$pid/children" 2>/dev/null; [ -n "$children" ]; do
+    while children=; read -r children _ 2>/dev/null <"/proc/$pid/task/$pid/children"; [ -n "$children" ]; do
         pid=$children
     done
     echo "$pid"
@@ -215,11 +218,11 @@ e2e_pane_at_rest() {
     [ -n "$E2E_REST_CALLS" ] || return 0
     local pid stat call
     pid=$(e2e_pane_program_pid 2>/dev/null) && [ -n "$pid" ] || return 0
-    read -r stat <"/proc/$pid/stat" 2>/dev/null || return 0
+    read -r stat 2>/dev/null <"/proc/$pid/stat" || return 0
     # Stopped or ended: it draws nothing more. (The state follows the name in parentheses.)
     stat=${stat##*) }
     case ${stat%% *} in T | t | Z | X) return 0 ;; esac
-    read -r call _ <"/proc/$pid/syscall" 2>/dev/null || return 0
+    read -r call _ 2>/dev/null <"/proc/$pid/syscall" || return 0
     [[ "$E2E_REST_CALLS" == *" $call "* ]]
 }
 # e2e_settle: until the pane's program is at rest (a few seconds at most: a program busy
