@@ -2,6 +2,8 @@
 // report options screen, the destination and printer questions, and the finish that
 // returns to the menu. The reports are the rows of report_kinds.cpp; their bodies are in
 // files of their own.
+#include <span>
+
 #include "reports.h"
 #include "screen/screen_parts.h"
 
@@ -9,9 +11,52 @@
 
 namespace {
 
+// The frame every screen of the report generator stands in: the title bar with the vehicle,
+// the work area between the bars, the help rows under them, the question line and the
+// columns of the messages that refuse what was typed.
+namespace frame_layout {
+constexpr int title_row = 1;
+constexpr int name_column = 5;  // " NAME " on the title bar
+constexpr int name_width = 8;
+constexpr int lower_bar_row = 19;
+constexpr int first_work_row = 3, last_work_row = 18;
+// Rows 21-24 keep column 80 untouched: a character there would scroll the screen.
+constexpr int first_help_row = 21, last_help_row = 24, help_width = 79;
+constexpr int question_row = 16, question_column = 2;
+constexpr int destination_answer_column = 49;  // after "... OR FILE (F): "
+constexpr int printer_answer_column = 26;      // after "IS PRINTER READY (Y/N): "
 constexpr int date_message_column = 32;
 constexpr int slot_message_column = 29;
 constexpr int answer_message_column = 32;
+}  // namespace frame_layout
+
+// REPORT MENU #1: its title on the bar, its heading, the logs' reports in a column and the
+// way back beside the last of them.
+namespace menu_layout {
+constexpr int title_column = 60;
+constexpr int heading_row = 5, heading_column = 29;
+constexpr int key_column = 12, text_column = 17;
+constexpr int return_row = 13, return_key_column = 50, return_text_column = 55;
+}  // namespace menu_layout
+
+// The options screen: FROM and TO on one row, under them the code selections in columns
+// (a slot to type in, its text to the right), and the loan choices at the far right with
+// their labels.
+namespace options_layout {
+constexpr int dates_row = 4;
+constexpr int from_label_column = 1, from_column = 7;
+constexpr int to_label_column = 16, to_column = 20;
+constexpr int first_code_row = 7;  // the first code of every column
+constexpr int paid_label_column = 1, paid_column = 14, paid_text_column = 18;
+constexpr int travel_label_column = 1, travel_column = 16, travel_text_column = 20;
+constexpr int maint_label_column = 36, maint_column = 50, maint_text_column = 54;
+constexpr int loan_column = 71, loan_label_column = 73;
+constexpr int loan_rows[3] = {7, 9, 12};       // all, loans only, not loans
+constexpr int loan_label_second_column = 75;   // "ONLY" and "LOANS" on the row under their choice
+constexpr int help_column = 2, field_help_column = 59;
+}  // namespace options_layout
+
+using frame_layout::answer_message_column, frame_layout::date_message_column, frame_layout::slot_message_column;
 
 void put_char_at(Console& console, int row, int column, unsigned char ch) {
     console.move_cursor(row, column);
@@ -19,15 +64,20 @@ void put_char_at(Console& console, int row, int column, unsigned char ch) {
 }
 
 void clear_rows(Console& console, int first, int last, int width) {
-    console.set_colour(0);
+    console.set_colour(colour::black);
     for (int row = first; row <= last; ++row) {
         console.move_cursor(row, 1);
         console.write_text(std::string(width, ' '));
     }
 }
 
-// Rows 21-24 keep column 80 untouched: a character there would scroll the screen.
-void clear_help_rows(Console& console) { clear_rows(console, 21, 24, 79); }
+void clear_help_rows(Console& console) {
+    clear_rows(console, frame_layout::first_help_row, frame_layout::last_help_row, frame_layout::help_width);
+}
+
+void clear_work_area(Console& console) {
+    clear_rows(console, frame_layout::first_work_row, frame_layout::last_work_row, screen_columns);
+}
 
 void write_line_at(Console& console, int row, int column, int colour, std::string_view text) {
     console.write_at(row, column, colour, text);
@@ -44,17 +94,20 @@ void close_open_files(TlgtmState& state) {
 
 void draw_frame(Console& console, const TlgtmState& state) {
     // Shown as the log programs show it: a control byte of a damaged field is a blank.
+    using namespace frame_layout;
     const std::string name = shown_text(state.vehicle.name);
-    draw_bar(console, 1, 1, screen_columns, upper_half_block);
-    console.set_colour(3);
-    console.move_cursor(1, 5);
+    draw_bar(console, title_row, 1, screen_columns, upper_half_block);
+    console.set_colour(colour::caption);
+    console.move_cursor(title_row, name_column);
     console.write_line(" " + name + " ");
-    draw_bar(console, 19, 1, screen_columns, lower_half_block);
+    draw_bar(console, lower_bar_row, 1, screen_columns, lower_half_block);
     // The bar resumes right after the name: exactly one blank follows it.
+    const int name_start = name_column + 1;
     size_t first_blank = name.find(' ', 1);
-    if (first_blank != std::string::npos && first_blank < 8)
-        draw_bar(console, 1, static_cast<int>(first_blank) + 7, 14, upper_half_block);
-    console.set_colour(2);
+    if (first_blank != std::string::npos && first_blank < name_width)
+        draw_bar(console, title_row, name_start + static_cast<int>(first_blank) + 1, name_start + name_width,
+                 upper_half_block);
+    console.set_colour(colour::normal);
 }
 
 // A key label is shown only for a report of the table that answers that key here.
@@ -64,27 +117,34 @@ bool menu_key_answers(Key key) {
     return false;
 }
 
-void draw_report_menu(Console& console) {
-    write_line_at(console, 1, 60, 12, "  PRINT REPORTS  ");
-    write_line_at(console, 5, 29, 7, "**  REPORT MENU #1  **");
-    if (menu_key_answers(Key::f1)) write_line_at(console, 9, 12, 15, "F1");
-    write_line_at(console, 9, 17, 2, "FUEL-LOG");
-    if (menu_key_answers(Key::f2)) write_line_at(console, 11, 12, 15, "F2");
-    write_line_at(console, 11, 17, 2, "TRAVEL-LOG");
-    if (menu_key_answers(Key::f3)) write_line_at(console, 13, 12, 15, "F3");
-    write_line_at(console, 13, 17, 2, "MAINT/ACCESS/MISC-LOG");
-    write_line_at(console, 13, 50, 15, "F10");
-    write_line_at(console, 13, 55, 2, "RETURN TO REPORT MENU");
-}
+// The logs' reports, one a row.
+struct MenuItem {
+    int row;
+    Key key;
+    const char* label;
+    const char* text;
+};
+constexpr MenuItem menu_items[] = {
+    {9, Key::f1, "F1", "FUEL-LOG"},
+    {11, Key::f2, "F2", "TRAVEL-LOG"},
+    {13, Key::f3, "F3", "MAINT/ACCESS/MISC-LOG"},
+};
 
-int centred_column(std::string_view text) {
-    int column = (screen_columns - static_cast<int>(text.size())) / 2 + 1;
-    return column < 1 ? 1 : column;
+void draw_report_menu(Console& console) {
+    using namespace menu_layout;
+    write_line_at(console, frame_layout::title_row, title_column, colour::title, "  PRINT REPORTS  ");
+    write_line_at(console, heading_row, heading_column, colour::heading, "**  REPORT MENU #1  **");
+    for (const MenuItem& item : menu_items) {
+        if (menu_key_answers(item.key)) write_line_at(console, item.row, key_column, colour::highlight, item.label);
+        write_line_at(console, item.row, text_column, colour::normal, item.text);
+    }
+    write_line_at(console, return_row, return_key_column, colour::highlight, "F10");
+    write_line_at(console, return_row, return_text_column, colour::normal, "RETURN TO REPORT MENU");
 }
 
 void start_up(Console& console, TlgtmState& state) {
     console.set_text_mode();
-    console.set_colour(2, 0);
+    console.set_colour(colour::normal, colour::black);
     console.show_cursor(false);
     state.drive = read_data_drive();
     open_control_file(state.control, state.drive);
@@ -114,7 +174,7 @@ void finish(Console& console, TlgtmState& state) {
     if (state.log.is_open()) close_file(state.log);
     if (state.report_file.is_open()) close_report_file(state.report_file);
     state.mode = TlgtmState::Mode::start;
-    clear_rows(console, 3, 18, screen_columns);
+    clear_work_area(console);
     clear_help_rows(console);
     state.message.shown = false;
 }
@@ -127,12 +187,6 @@ struct OptionSlot {
     Field field;
 };
 
-constexpr int paid_first_row = 7, paid_column = 14;
-constexpr int maint_first_row = 7, maint_column = 50;
-constexpr int loan_column = 71;
-constexpr int loan_rows[3] = {7, 9, 12};
-constexpr int travel_first_row = 7, travel_column = 16, travel_text_column = 20;
-
 Field selection_field(int row, int column, std::string accepted) {
     Field field = code_field(row, column, slot_message_column);
     field.positions = {CodePosition{std::move(accepted), "* INVALID CHARACTER *", slot_message_column, ""}};
@@ -141,22 +195,23 @@ Field selection_field(int row, int column, std::string accepted) {
 }
 
 std::vector<OptionSlot> option_slots(const ReportKind& report) {
+    using namespace options_layout;
     std::vector<OptionSlot> slots;
-    Field from = date_field(4, 7, "", date_message_column);
+    Field from = date_field(dates_row, from_column, "", date_message_column);
     from.keep_cursor_on_leave = true;
-    Field to = date_field(4, 20, "", date_message_column);
+    Field to = date_field(dates_row, to_column, "", date_message_column);
     to.keep_cursor_on_leave = true;
     slots.push_back({OptionSlot::from, 0, from});
     slots.push_back({OptionSlot::to, 0, to});
     if (report.groups.paid)
         for (int i = 0; i < 6; ++i)
-            slots.push_back({OptionSlot::paid, i, selection_field(paid_first_row + i, paid_column, " ABCDEF")});
+            slots.push_back({OptionSlot::paid, i, selection_field(first_code_row + i, paid_column, " ABCDEF")});
     if (report.groups.travel)
         for (int i = 0; i < 4; ++i)
-            slots.push_back({OptionSlot::travel, i, selection_field(travel_first_row + i, travel_column, " ABCD")});
+            slots.push_back({OptionSlot::travel, i, selection_field(first_code_row + i, travel_column, " ABCD")});
     if (report.groups.maint_and_loans) {
         for (int i = 0; i < 8; ++i)
-            slots.push_back({OptionSlot::maint, i, selection_field(maint_first_row + i, maint_column, " GHIJKLMN")});
+            slots.push_back({OptionSlot::maint, i, selection_field(first_code_row + i, maint_column, " GHIJKLMN")});
         for (int i = 0; i < 3; ++i)
             slots.push_back({OptionSlot::loan, i, selection_field(loan_rows[i], loan_column, " Y")});
     }
@@ -188,59 +243,67 @@ void store_completed(ReportOptions& options, const OptionSlot& slot, const std::
 }
 
 void draw_option_values(Console& console, ReportOptions& options, const ReportKind& report) {
-    write_line_at(console, 4, 7, 2, shown_text(options.from));
-    write_line_at(console, 4, 20, 2, shown_text(options.to));
+    using namespace options_layout;
+    const int value_colour = colour::normal;
+    write_line_at(console, dates_row, from_column, value_colour, shown_text(options.from));
+    write_line_at(console, dates_row, to_column, value_colour, shown_text(options.to));
     if (report.groups.paid)
         for (int i = 0; i < 6; ++i)
-            write_line_at(console, paid_first_row + i, paid_column, 2, std::string(1, options.paid[i]));
+            write_line_at(console, first_code_row + i, paid_column, value_colour, std::string(1, options.paid[i]));
     if (report.groups.travel)
         for (int i = 0; i < 4; ++i)
-            write_line_at(console, travel_first_row + i, travel_column, 2, std::string(1, options.travel[i]));
+            write_line_at(console, first_code_row + i, travel_column, value_colour, std::string(1, options.travel[i]));
     if (!report.groups.maint_and_loans) return;
     for (int i = 0; i < 8; ++i)
-        write_line_at(console, maint_first_row + i, maint_column, 2, std::string(1, options.maint[i]));
+        write_line_at(console, first_code_row + i, maint_column, value_colour, std::string(1, options.maint[i]));
     if (options.loan[0] == ' ' && options.loan[1] == ' ' && options.loan[2] == ' ')
         options.loan[loan_all] = 'Y';
-    for (int i = 0; i < 3; ++i) write_line_at(console, loan_rows[i], loan_column, 2, std::string(1, options.loan[i]));
+    for (int i = 0; i < 3; ++i)
+        write_line_at(console, loan_rows[i], loan_column, value_colour, std::string(1, options.loan[i]));
+}
+
+// A column of code slots' labels from the first code row: the column's name and "=" on the
+// first, "=" under it on the others, and each code's stored text to the right.
+void draw_code_labels(Console& console, int label_column, std::string_view first_label, int text_column,
+                      std::span<const std::string> texts) {
+    const std::string other_label = std::string(first_label.size() - 2, ' ') + "= ";
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int row = options_layout::first_code_row + static_cast<int>(i);
+        write_line_at(console, row, label_column, colour::highlight, i == 0 ? first_label : other_label);
+        write_line_at(console, row, text_column, colour::highlight, shown_text(texts[i]));
+    }
 }
 
 void draw_options_screen(Console& console, TlgtmState& state, const ReportKind& report) {
-    clear_rows(console, 3, 18, screen_columns);
+    using namespace options_layout;
+    const int row_1 = frame_layout::first_help_row, row_2 = frame_layout::first_help_row + 1;
+    const int label_colour = colour::highlight;
+    clear_work_area(console);
     clear_help_rows(console);
-    write_line_at(console, 21, 59, 11, "Home = PREVIOUS FIELD");
-    write_line_at(console, 22, 59, 11, "End  = NEXT FIELD");
-    write_line_at(console, 22, 2, 11, "Enter = CONTINUE REPORT");
-    write_line_at(console, 21, 2, 11, "Esc   = RETURN TO REPORT MENU #1");
+    write_line_at(console, row_1, field_help_column, colour::help, "Home = PREVIOUS FIELD");
+    write_line_at(console, row_2, field_help_column, colour::help, "End  = NEXT FIELD");
+    write_line_at(console, row_2, help_column, colour::help, "Enter = CONTINUE REPORT");
+    write_line_at(console, row_1, help_column, colour::help, "Esc   = RETURN TO REPORT MENU #1");
     if (report.bar_cell_before_title) {
-        console.set_colour(1);
-        put_char_at(console, 1, report.title_column - 1, upper_half_block);
+        console.set_colour(colour::bar);
+        put_char_at(console, frame_layout::title_row, report.title_column - 1, upper_half_block);
     }
-    write_line_at(console, 1, report.title_column, 12, report.title);
-    write_line_at(console, 4, 1, 15, "FROM: ");
-    write_line_at(console, 4, 16, 15, "TO: ");
+    write_line_at(console, frame_layout::title_row, report.title_column, colour::title, report.title);
+    write_line_at(console, dates_row, from_label_column, label_colour, "FROM: ");
+    write_line_at(console, dates_row, to_label_column, label_colour, "TO: ");
 
     if (report.groups.paid)
-        for (int i = 0; i < 6; ++i) {
-            write_line_at(console, paid_first_row + i, 1, 15, i == 0 ? "PAID CODES:    = " : "               = ");
-            write_line_at(console, paid_first_row + i, 18, 15, shown_text(state.vehicle.paid[i]));
-        }
+        draw_code_labels(console, paid_label_column, "PAID CODES:    = ", paid_text_column, state.vehicle.paid);
     if (report.groups.travel)
-        for (int i = 0; i < 4; ++i) {
-            write_line_at(console, travel_first_row + i, 1, 15,
-                          i == 0 ? "TRAVEL CODES:    = " : "                 = ");
-            write_line_at(console, travel_first_row + i, travel_text_column, 15, shown_text(state.vehicle.travel[i]));
-        }
+        draw_code_labels(console, travel_label_column, "TRAVEL CODES:    = ", travel_text_column,
+                         state.vehicle.travel);
     if (report.groups.maint_and_loans) {
-        for (int i = 0; i < 8; ++i) {
-            write_line_at(console, maint_first_row + i, 36, 15,
-                          i == 0 ? "MAINT CODES:    = " : "                = ");
-            write_line_at(console, maint_first_row + i, 54, 15, shown_text(state.vehicle.maint[i]));
-        }
-        write_line_at(console, 7, 73, 15, "= ALL");
-        write_line_at(console, 9, 73, 15, "= LOANS");
-        write_line_at(console, 10, 75, 15, "ONLY");
-        write_line_at(console, 12, 73, 15, "=  NOT");
-        write_line_at(console, 13, 75, 15, "LOANS");
+        draw_code_labels(console, maint_label_column, "MAINT CODES:    = ", maint_text_column, state.vehicle.maint);
+        write_line_at(console, loan_rows[loan_all], loan_label_column, label_colour, "= ALL");
+        write_line_at(console, loan_rows[loans_only], loan_label_column, label_colour, "= LOANS");
+        write_line_at(console, loan_rows[loans_only] + 1, loan_label_second_column, label_colour, "ONLY");
+        write_line_at(console, loan_rows[not_loans], loan_label_column, label_colour, "=  NOT");
+        write_line_at(console, loan_rows[not_loans] + 1, loan_label_second_column, label_colour, "LOANS");
     }
     draw_option_values(console, state.options, report);
 }
@@ -289,8 +352,8 @@ char ask_answer(Console& console, TlgtmState& state, int column, std::string_vie
                 std::string_view refusal) {
     for (;;) {
         console.set_colour(shade_colour);
-        put_char_at(console, 16, column, shade_char);
-        console.move_cursor(16, column);
+        put_char_at(console, frame_layout::question_row, column, shade_char);
+        console.move_cursor(frame_layout::question_row, column);
         console.show_cursor(true);
         console.set_colour(typed_colour);
         char key = console.wait_key();
@@ -305,14 +368,14 @@ char ask_answer(Console& console, TlgtmState& state, int column, std::string_vie
 
 void ask_question(Console& console, std::string_view question) {
     console.flush_keys();
-    write_line_at(console, 16, 2, 6, question);
+    write_line_at(console, frame_layout::question_row, frame_layout::question_column, colour::prompt, question);
     console.beep();
     console.beep();
 }
 
 void clear_question_row(Console& console) {
     int row = console.cursor_row(), column = console.cursor_column();
-    clear_rows(console, 16, 16, screen_columns);
+    clear_rows(console, frame_layout::question_row, frame_layout::question_row, screen_columns);
     console.move_cursor(row, column);
 }
 
@@ -323,7 +386,8 @@ bool file_would_replace_log(const TlgtmState& state) { return current_vehicle_na
 char ask_destination(Console& console, TlgtmState& state, const ReportKind& report) {
     ask_question(console, "PRINT TO PRINTER (P), SCREEN (S), OR FILE (F): ");
     for (;;) {
-        char destination = ask_answer(console, state, 49, "PpSsFf", "* P, S, OR F *");
+        char destination =
+            ask_answer(console, state, frame_layout::destination_answer_column, "PpSsFf", "* P, S, OR F *");
         if (destination != 'F' || !file_would_replace_log(state)) return destination;
         std::string refusal = report.file_refusal;
         show_message(console, state.message, refusal, centred_column(refusal));
@@ -333,7 +397,7 @@ char ask_destination(Console& console, TlgtmState& state, const ReportKind& repo
 bool printer_ready(Console& console, TlgtmState& state) {
     clear_question_row(console);
     ask_question(console, "IS PRINTER READY (Y/N): ");
-    char answer = ask_answer(console, state, 26, "YyNn", "* Y OR N *");
+    char answer = ask_answer(console, state, frame_layout::printer_answer_column, "YyNn", "* Y OR N *");
     clear_question_row(console);
     return answer == 'Y';
 }
@@ -400,8 +464,8 @@ void run_report(Console& console, TlgtmState& state, const ReportKind& report) {
         }
         confirm_options(state.options);
     } else {
-        clear_rows(console, 3, 18, screen_columns);
-        write_line_at(console, 1, report.title_column, 12, report.title);
+        clear_work_area(console);
+        write_line_at(console, frame_layout::title_row, report.title_column, colour::title, report.title);
     }
     clear_help_rows(console);
 
@@ -429,7 +493,7 @@ void run_tlgtm(Console& console) {
         }
         if (state.mode == TlgtmState::Mode::leave) {
             close_open_files(state);
-            console.set_colour(7, 0);
+            console.set_colour(colour::heading, colour::black);
             console.clear_screen();
             console.flush_keys();
             console.flush_keys();
