@@ -22,6 +22,7 @@ constexpr int date_column = 2, odometer_column = 13, gallons_column = 24, fill_c
 constexpr int rule_width = 76;  // the screen's "=" rule under the listing
 }  // namespace fuel_layout
 
+const std::string title = "** FUEL-LOG **";
 const std::string heading_line =
     "   DATE     ODOMETER   # GAL  FULL   MPG   COST ($)  PAID      COMMENTS        ";
 const std::string heading_rule =
@@ -88,7 +89,7 @@ void build_record_line(ReportLine& line, const FuelScan& scan) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, fuel_layout::title_column, "** FUEL-LOG **", texts, heading_line, heading_rule);
+    print_page_header(out, fuel_layout::title_column, title, texts, heading_line, heading_rule);
 }
 
 void write_paid_legend(TextOutput& out, const ReportTexts& texts) {
@@ -117,11 +118,7 @@ std::string code_line_lead(int i, const ReportOptions& options) {
 
 void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
                   const FuelTotals& totals, double miles, const FuelAverage& average) {
-    out.write_text("- TOTALS -");
-    out.tab_to(fuel_layout::title_column);
-    out.write_text("** FUEL-LOG **");
-    out.tab_to(report_page::vehicle_column);
-    out.write_line(texts.vehicle);
+    print_totals_heading(out, fuel_layout::title_column, title, texts);
     out.write_line(" ");
     out.write_line(" ");
     write_figures(out, {{"** GRAND TOTAL: Miles =", "#########,.#", miles},
@@ -145,46 +142,21 @@ void print_totals(TextOutput& out, const ReportOptions& options, const ReportTex
 // ---- screen ----
 
 void show_header(Console& console, const ReportTexts& texts) {
-    console.clear_screen();
-    console.set_colour(report_colour::title);
-    console.write_text("** FUEL-LOG **");
-    console.tab_to(report_page::vehicle_column);
-    console.write_line(texts.vehicle);
-    console.new_line();
-    console.set_colour(report_colour::heading);
-    console.write_line(heading_line);
-    console.write_line(heading_rule);
+    show_page_header(console, title, texts, heading_line, heading_rule);
 }
 
 void show_record_line(Console& console, int row, const FuelLineItems& items) {
     using namespace fuel_layout;
-    console.set_colour(report_colour::listed);
-    console.move_cursor(row, date_column);
-    console.write_text(items.date);
-    console.move_cursor(row, odometer_column);
-    console.write_number(items.odometer);
-    console.move_cursor(row, gallons_column);
-    console.write_number(items.gallons);
-    console.move_cursor(row, fill_column);
-    console.write_text(items.fill);
-    console.move_cursor(row, mpg_column);
-    console.write_number(items.mpg);
-    console.move_cursor(row, cost_column);
-    console.write_number(items.cost);
-    console.move_cursor(row, paid_column);
-    console.write_text(items.paid);
-    console.move_cursor(row, comments_column);
-    console.write_text(items.comments);
+    show_items(console, row,
+               {{date_column, items.date, false}, {odometer_column, items.odometer, true},
+                {gallons_column, items.gallons, true}, {fill_column, items.fill, false},
+                {mpg_column, items.mpg, true}, {cost_column, items.cost, true},
+                {paid_column, items.paid, false}, {comments_column, items.comments, false}});
 }
 
 void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
                  const FuelTotals& totals, double miles, const FuelAverage& average) {
-    console.set_colour(report_colour::title);
-    console.write_text("- TOTALS -");
-    console.tab_to(fuel_layout::title_column);
-    console.write_text("** FUEL-LOG **");
-    console.tab_to(report_page::vehicle_column);
-    console.write_line(texts.vehicle);
+    show_totals_heading(console, fuel_layout::title_column, title, texts);
     console.new_line();
     console.set_colour(report_colour::total_lead);
     console.write_text("** GRAND TOTAL: ");

@@ -24,6 +24,7 @@ constexpr int rule_width = 78;  // the screen's "=" rule under the listing
 }  // namespace maint_layout
 
 const std::string title = "** MAINTENANCE/ACCESSORIES/MISCELLANEOUS-LOG **";
+const std::string totals_title = "** MAINT/ACCESS/MISC-LOG **";
 const std::string heading_line =
     "   DATE    ODOMETER      DESCRIPTION              COST     TAX     TOTAL   CODE";
 const std::string heading_rule =
@@ -186,11 +187,7 @@ std::string dates_line(const ReportOptions& options) {
 
 void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
                   const MaintTotals& totals) {
-    out.write_text("- TOTALS -");
-    out.tab_to(maint_layout::totals_title_column);
-    out.write_text("** MAINT/ACCESS/MISC-LOG **");
-    out.tab_to(report_page::vehicle_column);
-    out.write_line(texts.vehicle);
+    print_totals_heading(out, maint_layout::totals_title_column, totals_title, texts);
     out.write_line(" ");
     out.write_line(" ");
     out.write_line(dates_line(options));
@@ -229,25 +226,11 @@ void show_header(Console& console, const ReportTexts& texts) {
 
 void show_record_line(Console& console, int row, const MaintLineItems& items) {
     using namespace maint_layout;
-    console.set_colour(report_colour::listed);
-    struct Item {
-        int column;
-        const std::string& text;
-        bool number;
-    };
-    const Item row_items[] = {
-        {date_column, items.date, false}, {odometer_column, items.odometer, true},
-        {description_column, items.description, false}, {cost_column, items.cost, true},
-        {tax_column, items.tax, true}, {total_column, items.total, true},
-        {codes_column, items.codes, false},
-    };
-    for (const Item& item : row_items) {
-        console.move_cursor(row, item.column);
-        if (item.number)
-            console.write_number(item.text);
-        else
-            console.write_text(item.text);
-    }
+    show_items(console, row,
+               {{date_column, items.date, false}, {odometer_column, items.odometer, true},
+                {description_column, items.description, false}, {cost_column, items.cost, true},
+                {tax_column, items.tax, true}, {total_column, items.total, true},
+                {codes_column, items.codes, false}});
 }
 
 void show_footer(Console& console, const ReportTexts& texts) {
@@ -271,12 +254,7 @@ void show_amounts(Console& console, const MaintAmounts& amounts, bool line_end, 
 
 void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
                  const MaintTotals& totals) {
-    console.set_colour(report_colour::title);
-    console.write_text("- TOTALS -");
-    console.tab_to(maint_layout::totals_title_column);
-    console.write_text("** MAINT/ACCESS/MISC-LOG **");
-    console.tab_to(report_page::vehicle_column);
-    console.write_line(texts.vehicle);
+    show_totals_heading(console, maint_layout::totals_title_column, totals_title, texts);
     console.write_line(" ");
     console.set_colour(report_colour::heading);
     console.write_line(dates_line(options));

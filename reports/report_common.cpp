@@ -129,3 +129,40 @@ void print_page_header(TextOutput& out, int title_column, std::string_view title
     out.write_line(heading_line);
     out.write_line(heading_rule);
 }
+
+void print_totals_heading(TextOutput& out, int title_column, std::string_view title, const ReportTexts& texts) {
+    out.write_text("- TOTALS -");
+    out.tab_to(title_column);
+    out.write_text(title);
+    out.tab_to(report_page::vehicle_column);
+    out.write_line(texts.vehicle);
+}
+
+void show_totals_heading(Console& console, int title_column, std::string_view title, const ReportTexts& texts) {
+    console.set_colour(report_colour::title);
+    print_totals_heading(console, title_column, title, texts);
+}
+
+void show_page_header(Console& console, std::string_view title, const ReportTexts& texts,
+                      std::string_view heading_line, std::string_view heading_rule) {
+    console.clear_screen();
+    console.set_colour(report_colour::title);
+    console.write_text(title);
+    console.tab_to(report_page::vehicle_column);
+    console.write_line(texts.vehicle);
+    console.new_line();
+    console.set_colour(report_colour::heading);
+    console.write_line(heading_line);
+    console.write_line(heading_rule);
+}
+
+void show_items(Console& console, int row, std::initializer_list<ScreenItem> items) {
+    console.set_colour(report_colour::listed);
+    for (const ScreenItem& item : items) {
+        console.move_cursor(row, item.column);
+        if (item.number)
+            console.write_number(item.text);
+        else
+            console.write_text(item.text);
+    }
+}

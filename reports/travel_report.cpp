@@ -11,6 +11,7 @@ constexpr int last_body_line = 55;  // a trip's two lines end at or before this 
 constexpr int totals_lines = 12;
 constexpr int last_screen_row = 20;
 
+const std::string title = "** TRAVEL-LOG **";
 const std::string heading_line = "   DATE      START      END     MILES  CODE DESTINATION / PURPOSE      TOLLS";
 const std::string heading_rule = " ========  ========  ========  ======= ==== ========================  =======";
 const std::string dash_line =
@@ -62,7 +63,7 @@ void print_trip(TextOutput& out, const TripLine& line) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, travel_layout::title_column, "** TRAVEL-LOG **", texts, heading_line, heading_rule);
+    print_page_header(out, travel_layout::title_column, title, texts, heading_line, heading_rule);
 }
 
 void write_code_legend(TextOutput& out, const ReportTexts& texts) {
@@ -111,11 +112,7 @@ void print_totals_line(TextOutput& out, const TotalsLine& line) {
 
 void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
                   const TravelTotals& totals) {
-    out.write_text("- TOTALS -");
-    out.tab_to(travel_layout::title_column);
-    out.write_text("** TRAVEL-LOG **");
-    out.tab_to(report_page::vehicle_column);
-    out.write_line(texts.vehicle);
+    print_totals_heading(out, travel_layout::title_column, title, texts);
     out.write_line(" ");
     out.write_line(" " + fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8));
     out.write_line(" ");
@@ -130,38 +127,16 @@ void print_totals(TextOutput& out, const ReportOptions& options, const ReportTex
 // ---- screen ----
 
 void show_header(Console& console, const ReportTexts& texts) {
-    console.clear_screen();
-    console.set_colour(report_colour::title);
-    console.write_text("** TRAVEL-LOG **");
-    console.tab_to(report_page::vehicle_column);
-    console.write_line(texts.vehicle);
-    console.new_line();
-    console.set_colour(report_colour::heading);
-    console.write_line(heading_line);
-    console.write_line(heading_rule);
+    show_page_header(console, title, texts, heading_line, heading_rule);
 }
 
 void show_trip(Console& console, int row, const TripLine& line) {
     using namespace travel_layout;
-    console.set_colour(report_colour::listed);
-    const struct {
-        int column;
-        const std::string& text;
-        bool number;
-    } items[] = {
-        {date_column, line.date, false},        {start_column, line.start, true},
-        {end_column, line.end, true},           {miles_column, line.miles, true},
-        {code_column, line.code, false},        {destination_column, line.destination, false},
-        {tolls_column, line.tolls, true},
-    };
-    for (const auto& item : items) {
-        console.move_cursor(row, item.column);
-        if (item.number)
-            console.write_number(item.text);
-        else
-            console.write_text(item.text);
-    }
-    console.move_cursor(row + 1, travel_layout::purpose_column);
+    show_items(console, row,
+               {{date_column, line.date, false}, {start_column, line.start, true}, {end_column, line.end, true},
+                {miles_column, line.miles, true}, {code_column, line.code, false},
+                {destination_column, line.destination, false}, {tolls_column, line.tolls, true}});
+    console.move_cursor(row + 1, purpose_column);
     console.write_text(line.purpose);
 }
 
@@ -179,12 +154,7 @@ void show_totals_line(Console& console, const TotalsLine& line) {
 
 void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
                  const TravelTotals& totals) {
-    console.set_colour(report_colour::title);
-    console.write_text("- TOTALS -");
-    console.tab_to(travel_layout::title_column);
-    console.write_text("** TRAVEL-LOG **");
-    console.tab_to(report_page::vehicle_column);
-    console.write_line(texts.vehicle);
+    show_totals_heading(console, travel_layout::title_column, title, texts);
     console.new_line();
     console.set_colour(report_colour::heading);
     console.write_line(" " + fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8));
