@@ -5,12 +5,14 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -126,6 +128,7 @@ TimedKeys::TimedKeys(std::vector<std::string> keys, Terminal* shown) : keys_(std
 
 void TimedKeys::start() {
     mark_ = Clock::now();
+    cpu_mark_ = thread_cpu_ms();
     bytes_mark_ = terminal_bytes_sent();
     first_read_seen_ = false;
     first_read_ms = -1;
@@ -145,6 +148,7 @@ void TimedKeys::end_of_key(Clock::time_point now) {
         first_read_bytes = bytes;
     } else {
         key_ms.push_back(ms);
+        key_cpu_ms.push_back(thread_cpu_ms() - cpu_mark_);
         key_bytes.push_back(bytes);
     }
 }
@@ -155,6 +159,7 @@ std::string TimedKeys::next_key(bool) {
     pause_ms_after_key.push_back(-1);
     std::string key = keys_[next_++];
     bytes_mark_ = terminal_bytes_sent();
+    cpu_mark_ = thread_cpu_ms();
     mark_ = Clock::now();
     return key;
 }
@@ -261,4 +266,77 @@ double mean(const std::vector<double>& values) {
 
 double largest(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// ---- Figures against their targets ----
+
+bool summary_row(const std::string& figure, const std::string& measured, const std::string& target,
+                 const std::string& baseline, bool within) {
+    const char* verdict = within ? "within" : "OVER";
+    std::printf("%-64s %-30s %-28s %-26s %s\n", figure.c_str(), measured.c_str(), target.c_str(),
+                baseline.c_str(), verdict);
+    std::fflush(stdout);
+    if (const char* path = std::getenv("TML_BENCH_SUMMARY"); path && *path) {
+        if (std::FILE* out = std::fopen(path, "a")) {
+            std::fprintf(out, "%s\t%s\t%s\t%s\t%s\n", figure.c_str(), measured.c_str(), target.c_str(),
+                         baseline.c_str(), verdict);
+            std::fclose(out);
+        }
+    }
+    return within;
+}
+
+std::string fixed_text(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+void KeptRuns::ReportRuns(const std::vector<Run>& runs) {
+    ConsoleReporter::ReportRuns(runs);
+    runs_.insert(runs_.end(), runs.begin(), runs.end());
+}
+
+const benchmark::BenchmarkReporter::Run* KeptRuns::find(const std::string& name) const {
+    const Run* only = nullptr;
+    for (const Run& run : runs_) {
+        if (run.error_occurred) continue;
+        std::string run_name = run.run_name.function_name;
+        if (!run.run_name.args.empty()) run_name += "/" + run.run_name.args;
+        if (run_name != name) continue;
+        if (run.run_type == Run::RT_Aggregate) {
+            if (run.aggregate_name == "median") return &run;
+        } else {
+            only = &run;
+        }
+    }
+    return only;
+}
+
+std::optional<double> KeptRuns::median_ms(const std::string& name) const {
+    const Run* run = find(name);
+    if (!run) return std::nullopt;
+    return run->GetAdjustedRealTime();
+}
+
+std::optional<double> KeptRuns::median_counter(const std::string& name, const std::string& counter) const {
+    const Run* run = find(name);
+    if (!run) return std::nullopt;
+    auto found = run->counters.find(counter);
+    if (found == run->counters.end()) return std::nullopt;
+    return static_cast<double>(found->second);
+}
+
+bool run_benchmarks(int argc, char** argv, KeptRuns& runs) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    benchmark::Shutdown();
+    return true;
 }

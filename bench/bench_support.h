@@ -4,9 +4,12 @@
 // the file-call seam.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,7 @@ public:
     double first_read_ms = -1;         // start() to the program's first key read
     unsigned long first_read_bytes = 0;
     std::vector<double> key_ms;        // per key handed out
+    std::vector<double> key_cpu_ms;    // the same span in CPU time of the program's thread
     std::vector<unsigned long> key_bytes;
     std::vector<double> pause_ms_after_key;  // -1 where no pause came
     Screen last_presented;
@@ -71,6 +75,7 @@ private:
     size_t next_ = 0;
     Terminal* shown_;
     Clock::time_point mark_;
+    double cpu_mark_ = 0;
     unsigned long bytes_mark_ = 0;
     bool first_read_seen_ = false;
 };
@@ -98,3 +103,33 @@ std::string run_until_script_ends(void (*program)(Console&), Console& console);
 
 double mean(const std::vector<double>& values);
 double largest(const std::vector<double>& values);
+
+// CPU time of the calling thread, in milliseconds.
+double thread_cpu_ms();
+
+// ---- Figures against their targets ----
+
+// One row of the summary that bench/run.sh prints at the end of `make bench`: printed now,
+// and appended to the file named by TML_BENCH_SUMMARY (tab-separated) when it is set.
+// Returns within.
+bool summary_row(const std::string& figure, const std::string& measured, const std::string& target,
+                 const std::string& baseline, bool within);
+std::string fixed_text(double value, int decimals);  // "12.34"
+
+// Keeps the runs of the benchmarks as the console shows them, so that a benchmark program
+// can judge its figures once every benchmark has run.
+class KeptRuns : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    // The median over the repetitions of the named run ("BM_x/100000"), else its only run:
+    // the real time in milliseconds (a benchmark's own unit must be ms), or a counter.
+    std::optional<double> median_ms(const std::string& name) const;
+    std::optional<double> median_counter(const std::string& name, const std::string& counter) const;
+
+private:
+    const Run* find(const std::string& name) const;
+    std::vector<Run> runs_;
+};
+
+// Runs the benchmarks of the program with the reporter; false when one of them failed.
+bool run_benchmarks(int argc, char** argv, KeptRuns& runs);

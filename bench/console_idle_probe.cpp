@@ -1,7 +1,9 @@
 // console_idle_probe SECONDS OUT: runs on the real terminal like a menu. It draws a full
-// screen, changes one cell, then polls read_key with no key typed for SECONDS, and writes
-// to OUT the bytes the full screen and the one cell cost and the CPU time of the polling.
-// Used by bench/console_idle_cpu_bench.sh inside tmux; any key ends the polling early.
+// screen, changes one cell, then polls read_key as a menu does until a key comes or
+// SECONDS have passed (looked at after each answer), and writes to OUT the bytes the full
+// screen and the one cell cost, and the polling's CPU time, answers and wake-ups (the
+// times the process went to sleep and was woken: its voluntary context switches). Used by
+// bench/console_idle_cpu_bench.sh inside tmux, which types the key that ends the wait.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -13,6 +15,12 @@
 #include "screen/terminal.h"
 
 namespace {
+
+long voluntary_switches() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
 
 double cpu_seconds() {
     rusage usage{};
@@ -47,6 +55,7 @@ int main(int argc, char** argv) {
     unsigned long one_cell = terminal_bytes_sent() - before_cell;
 
     long polls = 0;
+    long switches_before = voluntary_switches();
     double cpu_before = cpu_seconds();
     auto began = std::chrono::steady_clock::now();
     auto until = began + std::chrono::duration<double>(seconds);
@@ -59,14 +68,15 @@ int main(int argc, char** argv) {
         }
     }
     double cpu = cpu_seconds() - cpu_before;
+    long wakeups = voluntary_switches() - switches_before;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     close_real_terminal(false);
 
     FILE* out = std::fopen(argv[2], "w");
     if (out == nullptr) return 1;
     std::fprintf(out, "full_screen_bytes=%lu\none_cell_bytes=%lu\nidle_seconds=%.3f\n"
-                      "idle_cpu_seconds=%.4f\npolls=%ld\ninterrupted_by_key=%d\n",
-                 full_screen, one_cell, wall, cpu, polls, key ? 1 : 0);
+                      "idle_cpu_seconds=%.4f\npolls=%ld\nwakeups=%ld\nended_by_key=%d\n",
+                 full_screen, one_cell, wall, cpu, polls, wakeups, key ? 1 : 0);
     std::fclose(out);
     return 0;
 }

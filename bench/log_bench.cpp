@@ -5,7 +5,8 @@
 // reports are in report_bench.cpp.
 //
 // Figures, for logs of 1,000, 10,000 and 100,000 records (of the last the programs read the
-// first 32,767, the most a log can number):
+// first 32,767, the most a log can number, so its rows are the longest log the suite can
+// hold):
 //   first_page  start of tfuel / tmaint to its first full page, with the records it read
 //   paging      a paging key (PgUp, PgDn, Home, End) to the repainted page
 //   totals      Shift+F1 in tfuel to the totals on the screen
@@ -202,9 +203,18 @@ BENCHMARK(BM_tfuel_first_page)->LOG_SIZES->UseManualTime()->Iterations(300)->Uni
 BENCHMARK(BM_tmaint_first_page)->LOG_SIZES->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tfuel_paging_key)->LOG_SIZES->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tmaint_paging_key)->LOG_SIZES->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tfuel_totals)->LOG_SIZES->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tfuel_totals)->LOG_SIZES->UseManualTime()->Iterations(30)->Repetitions(5)->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compute_totals)->LOG_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tfuel_typing)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_tmaint_typing)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// Judged at the end: the totals of the longest log (the median of the repeated runs).
+int main(int argc, char** argv) {
+    KeptRuns runs;
+    if (!run_benchmarks(argc, argv, runs)) return 2;
+    auto ms = runs.median_ms("BM_tfuel_totals/100000");
+    bool within = summary_row("Shift+F1 totals, 32,767 records read (of a 100,000-record file)",
+                              ms ? fixed_text(*ms, 2) + " ms" : "not measured", "< 5 ms", "", ms && *ms < 5);
+    return within ? 0 : 1;
+}

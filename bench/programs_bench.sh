@@ -8,29 +8,34 @@
 # longest the programs read the first 32,767, the most a log can number (2-byte record
 # numbers), so its figures are those of the longest log the suite can hold. The figures
 # and their targets:
-#   tfuel / tmaint start to first full page (100,000 records)   < 20 ms, reads only the page
+#   tfuel / tmaint start to first full page                      < 20 ms, reads only the page
 #   paging key (PgUp, PgDn, Home, End) to repainted page         < 5 ms
-#   Shift+F1 totals on 100,000 fuel records                      < 50 ms
-#   fuel and maintenance report to file, 100,000 records         < 300 ms, 10x records <= 11x time
-#                                          (the time per record read grows at most 10 %)
+#   Shift+F1 totals                                              < 5 ms
+#   fuel and maintenance report to file                          < 20 ms; more records read
+#                                          cost at most 10 % more time per record
 #   bytes to the terminal per character typed in a field         < 40
-#   CPU while a menu waits for a key, 10 s                       < 0.5 % of one core
+#   CPU while a menu or a log browser waits for a key, 30 s      < 0.05 % of one core, at most
+#                                          5 wake-ups a second (voluntary context switches)
 #   peak resident memory of each program                         < 10 MiB, flat as the log grows
+# The targets on time are those of the longest log; the harness's own reading of the
+# terminal adds to every time measured here (the in-process log_bench and report_bench
+# judge the same figures without it, the reports also against a plain baseline).
 # (The hand-over time is bench/handover_bench.sh.) Reads of the log at start-up are counted
 # with strace when it is installed; the in-process log_bench counts them through the
 # file-call seam as well.
 #
 # Usage: bench/programs_bench.sh [build directory]
 # TML_BIN_DIR and TML_BENCH_BIN_DIR override <build>/bin and <build>/bench; SIZES the log
-# sizes (default "1000 10000 100000"); IDLE_SECONDS the idle run (default 10). Exits 1 when
-# a figure misses its target. Writes the table also to <build>/bench/programs_bench.txt.
+# sizes (default "1000 10000 100000"); IDLE_SECONDS the idle run (default 30). Exits 1 when
+# a figure misses its target. Writes the table also to <build>/bench/programs_bench.txt,
+# and adds its rows to TML_BENCH_SUMMARY when that is set.
 set -euo pipefail
 
 BUILD=${1:-build}
 BIN=$(cd "${TML_BIN_DIR:-$BUILD/bin}" && pwd)
 BENCH_BIN=$(cd "${TML_BENCH_BIN_DIR:-$BUILD/bench}" && pwd)
 SIZES=${SIZES:-"1000 10000 100000"}
-IDLE_SECONDS=${IDLE_SECONDS:-10}
+IDLE_SECONDS=${IDLE_SECONDS:-30}
 for program in tmenu tvehmgr tfuel tmaint tlmenu tlgtm; do
     if [ ! -x "$BIN/$program" ]; then
         echo "programs_bench: $BIN/$program is not built" >&2
@@ -65,6 +70,13 @@ MAX_LOG_RECORDS = 32767  # a longer log is read no further
 
 def records_read(n):
     return min(n, MAX_LOG_RECORDS)
+
+
+def size_label(n):
+    """What a log of n records is to the programs: the longest log reads 32,767 of them."""
+    if n <= MAX_LOG_RECORDS:
+        return "%s records" % format(n, ",")
+    return "%s records read (of a %s-record file)" % (format(MAX_LOG_RECORDS, ","), format(n, ","))
 
 KEYS = {
     "F1": b"\x1bOP", "F10": b"\x1b[21~", "S-F1": b"\x1b[1;2P", "PgUp": b"\x1b[5~",
@@ -128,6 +140,14 @@ class Program:
 
     def name(self):
         return "pid %d" % self.pid
+
+    def wakeups(self):
+        """Times the program went to sleep and was woken (its voluntary context switches)."""
+        with open("/proc/%d/status" % self.pid) as f:
+            for line in f:
+                if line.startswith("voluntary_ctxt_switches:"):
+                    return int(line.split()[1])
+        return 0
 
     def cpu_ns(self):
         with open("/proc/%d/schedstat" % self.pid) as f:
@@ -198,6 +218,9 @@ def figure(name, measured, target, ok):
     sys.stdout.flush()
     if not ok:
         failures.append(name)
+    if target and os.environ.get("TML_BENCH_SUMMARY"):
+        with open(os.environ["TML_BENCH_SUMMARY"], "a") as out:
+            out.write("%s (process)\t%s\t%s\t\t%s\n" % (name, measured, target, "within" if ok else "OVER"))
 
 
 def median(values):
@@ -246,11 +269,11 @@ print("%-58s %-26s %-22s %s" % ("figure", "measured", "target", ""))
 for program, extension in (("tfuel", ".GAS"), ("tmaint", ".MNT")):
     for n in sizes:
         ms = start_to_first_page(program, n)
-        figure("%s start to first full page, %d records" % (program, n), "%.2f ms" % ms, "< 20 ms", ms < 20)
+        figure("%s start to first full page, %s" % (program, size_label(n)), "%.2f ms" % ms, "< 20 ms", ms < 20)
     reads = log_reads_at_start(program, largest, extension)
     if reads:
         calls, nbytes = reads
-        figure("%s log reads for its first page, %d records" % (program, largest),
+        figure("%s log reads for its first page, %s" % (program, size_label(largest)),
                "%d preads, %d records" % (calls, nbytes // 128), "the 10 shown", nbytes // 128 <= 10)
 
 
@@ -276,7 +299,7 @@ def paging(program, n):
 for program in ("tfuel", "tmaint"):
     for n in sizes:
         med, worst = paging(program, n)
-        figure("%s paging key to repainted page, %d records" % (program, n),
+        figure("%s paging key to repainted page, %s" % (program, size_label(n)),
                "%.2f ms (slowest %.2f)" % (med, worst), "< 5 ms", med < 5)
 
 
@@ -298,7 +321,8 @@ def totals(n, rounds=3):
 
 for n in sizes:
     ms = totals(n)
-    figure("tfuel Shift+F1 to totals shown, %d records" % n, "%.2f ms" % ms, "< 50 ms", ms < 50)
+    figure("tfuel Shift+F1 to totals shown, %s" % size_label(n), "%.2f ms" % ms, "< 5 ms" if n == largest else "",
+           ms < 5 or n != largest)
 
 
 # ---- reports to file ----
@@ -325,14 +349,14 @@ for request, label in ((b"F1", "fuel"), (b"F3", "maintenance")):
     for n in sizes:
         ms, size = report_to_file(request, n)
         by_size[n] = ms
-        target = "< 300 ms" if n == largest else ""
-        figure("%s report to file, %d records (%d KiB)" % (label, n, size // 1024), "%.1f ms" % ms,
-               target, ms < 300 or n != largest)
+        target = "< 20 ms" if n == largest else ""
+        figure("%s report to file, %s (%d KiB)" % (label, size_label(n), size // 1024), "%.1f ms" % ms,
+               target, ms < 20 or n != largest)
     for small, big in zip(sizes, sizes[1:]):
         ratio = by_size[big] / by_size[small]
         allowed = 1.1 * records_read(big) / records_read(small)
-        figure("%s report, %d vs %d records (%d vs %d read)" % (label, big, small, records_read(big),
-                                                               records_read(small)),
+        figure("%s report, %s vs %s records read" % (label, format(records_read(big), ","),
+                                                     format(records_read(small), ",")),
                "%.2fx the time" % ratio, "<= %.1fx" % allowed, ratio <= allowed)
 
 
@@ -356,7 +380,7 @@ for program, typed in (("tfuel", "1231999999999"), ("tmaint", "123199999999OIL A
            "%.1f bytes (most %d)" % (mean_bytes, most), "< 40", mean_bytes < 40 and most < 40)
 
 
-# ---- CPU while a menu waits ----
+# ---- CPU while a menu or a log browser waits ----
 
 def idle_homes():
     """A home of its own for each program, so that they can wait side by side."""
@@ -373,15 +397,16 @@ running = {program: Program([os.path.join(bin_dir, program)], home)
 for p in running.values():
     p.burst()
 time.sleep(0.5)
-before = {program: p.cpu_ns() for program, p in running.items()}
+before = {program: (p.cpu_ns(), p.wakeups()) for program, p in running.items()}
 begun = time.perf_counter()
 time.sleep(idle_seconds)
 wall = time.perf_counter() - begun
 for program, p in running.items():
-    percent = 100.0 * (p.cpu_ns() - before[program]) / 1e9 / wall
+    percent = 100.0 * (p.cpu_ns() - before[program][0]) / 1e9 / wall
+    rate = (p.wakeups() - before[program][1]) / wall
     p.finish()
-    figure("%s CPU waiting for a key, %.0f s" % (program, wall), "%.3f %% of a core" % percent, "< 0.5 %",
-           percent < 0.5)
+    figure("%s waiting for a key, %.0f s" % (program, wall), "%.4f %% CPU, %.2f wake-ups/s" % (percent, rate),
+           "< 0.05 %, <= 5 wake-ups/s", percent < 0.05 and rate <= 5)
 
 
 # ---- peak resident memory ----

@@ -305,6 +305,8 @@ protected:
         options.fd = pty.slave();
         options.handle_signals = false;
         options.use_environment_state = environment;
+        // An idle poll answers "no key" after a while, so that a test can see it.
+        options.idle_wait_ms = 100;
         return open_real_terminal(options);
     }
 
@@ -474,6 +476,31 @@ TEST_P(RenderTest, KeysWrittenIntoTheTerminalArriveDecoded) {
     close_real_terminal(false);
 }
 
+// As the programs open it: a poll with nothing typed sleeps until a key comes and hands it
+// over, instead of answering "no key" every so often; a lone Esc still comes after its
+// timeout, the only time the poll sets itself (its first byte ends one empty poll).
+TEST_P(RenderTest, AnIdlePollSleepsUntilAKeyComes) {
+    Pty pty;
+    TerminalOptions options;
+    options.fd = pty.slave();
+    options.handle_signals = false;
+    options.use_environment_state = false;
+    auto terminal = open_real_terminal(options);
+    for (const char* typed : {"x", "\x1b"}) {
+        std::thread typist([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            pty.type(typed);
+        });
+        std::string key;
+        int empty_answers = 0;
+        while ((key = terminal->next_key(false)).empty() && empty_answers < 5) ++empty_answers;
+        typist.join();
+        EXPECT_EQ(key, typed);
+        EXPECT_LE(empty_answers, typed[0] == '\x1b' ? 1 : 0);
+    }
+    close_real_terminal(false);
+}
+
 TEST_P(RenderTest, PausesKeepTypedKeysAndBeepsRingTheBell) {
     Pty pty;
     auto terminal = open_on(pty);
@@ -586,6 +613,7 @@ TEST_P(RenderTest, ATooSmallTerminalSaysSoAndHoldsKeysUntilResized) {
     options.fd = pty.slave();
     options.handle_signals = true;  // the resize comes as SIGWINCH
     options.use_environment_state = false;
+    options.idle_wait_ms = 100;
     auto terminal = open_real_terminal(options);
     Emulator shown;
     Screen model;

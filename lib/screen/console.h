@@ -64,9 +64,10 @@ public:
     virtual ~Terminal() = default;
     // Bring the terminal up to date with the model (only changed cells need to go out).
     virtual void present(const Screen& screen) = 0;
-    // The next key code. With wait=false: the empty text when no key arrives within a
-    // quarter of a second, or sooner when a lone Esc becomes due (a polling loop sleeps
-    // meanwhile; any key ends the wait at once).
+    // The next key code. With wait=false the empty text may come back instead: the real
+    // terminal sleeps until a key arrives, a lone Esc becomes due or something else ends
+    // the wait (a resize, a continue after a stop), so a polling loop costs nothing while
+    // no key is typed; the scripted terminal answers at once.
     virtual std::string next_key(bool wait) = 0;
     virtual void discard_keys() = 0;
     virtual void beep() = 0;

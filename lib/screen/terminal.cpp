@@ -194,11 +194,6 @@ long monotonic_ms() {
     return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-// How long an empty read_key poll sleeps when nothing can happen meanwhile (no Esc waiting
-// for the rest of its sequence). A key, a resize or a continue after a stop wakes the poll
-// at once, so the length delays nothing; it only bounds how often a menu that does nothing
-// but poll for keys wakes up: four times a second.
-constexpr int idle_poll_ms = 250;
 
 // What a cell's attribute asks of the terminal.
 struct Pen {
@@ -255,6 +250,9 @@ private:
 
     State state_ = State::open;
     bool handle_signals_;
+    int idle_wait_ms_;  // see TerminalOptions
+    // Something went out since the last poll for a key: the program is still at work.
+    bool picture_changed_ = false;
     int fd_ = -1;
     bool own_fd_ = false;
     int wake_read_ = -1, wake_write_ = -1;
@@ -304,7 +302,7 @@ private:
 RealTerminal* active_terminal = nullptr;
 
 RealTerminal::RealTerminal(const TerminalOptions& options)
-    : handle_signals_(options.handle_signals), decoder_(escape_timeout_from_environment()) {
+    : handle_signals_(options.handle_signals), idle_wait_ms_(options.idle_wait_ms), decoder_(escape_timeout_from_environment()) {
     if (options.fd >= 0) {
         fd_ = options.fd;
     } else if (isatty(0) && isatty(1)) {
@@ -629,6 +627,7 @@ void RealTerminal::render() {
 }
 
 void RealTerminal::send() {
+    if (!out_.empty()) picture_changed_ = true;
     std::size_t done = 0;
     while (done < out_.size()) {
         ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
@@ -693,12 +692,20 @@ std::string RealTerminal::next_key(bool wait) {
         return {};
     }
     bool polled = false;
+    // A poll right after a changed picture answers at once: the program may have more to
+    // do before it waits (a screen to bring back after an operation, unless a key was
+    // typed ahead). A poll that finds the picture as it was comes from a loop with nothing
+    // else to do: it sleeps until something can happen. A key, a resize or a continue
+    // wakes it at once and a lone Esc's time is the only timeout, so the sleep delays no
+    // key.
+    const int idle_wait = picture_changed_ ? 0 : idle_wait_ms_;
+    picture_changed_ = false;
     for (;;) {
         take_signals();
         receive(0);
         if (!too_small() && decoder_.has_key()) return decoder_.take_key();
         if (!wait && polled) return {};
-        int timeout = wait ? -1 : idle_poll_ms;
+        int timeout = wait ? -1 : idle_wait;
         int pending = decoder_.ms_until_timeout();
         if (pending >= 0 && (timeout < 0 || pending < timeout)) timeout = pending;
         bool woken = receive(timeout);

@@ -66,6 +66,10 @@ struct TerminalOptions {
     int fd = -1;                      // -1: standard input and output, or /dev/tty
     bool handle_signals = true;       // install the restoring signal handlers
     bool use_environment_state = true;  // take over the state a previous program passed on
+    // How long next_key(false) may sleep while nothing can happen (no Esc waiting for the
+    // rest of its sequence): -1, until a key, a resize, a continue after a stop or a
+    // hang-up wakes it. A test that wants the empty answer of an idle poll sets a time.
+    int idle_wait_ms = -1;
 };
 std::unique_ptr<Terminal> open_real_terminal(const TerminalOptions& options);
 
