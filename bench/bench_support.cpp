@@ -66,7 +66,10 @@ const std::string& bench_home(long records) {
 
 void enter_home(const std::string& dir) {
     std::filesystem::current_path(dir);
-    reload_suite_config();
+    // The home entered last is in use until the next one is entered, as a program's is.
+    static std::unique_ptr<Home> entered;
+    entered.reset();
+    entered = std::make_unique<Home>(read_suite_config());
 }
 
 // ---- The pseudo-terminal ----

@@ -222,11 +222,11 @@ void make_bench_home(const std::string& dir, const BenchLogs& logs) {
         ~BackToPrevious() {
             std::error_code ec;
             std::filesystem::current_path(dir, ec);
-            reload_suite_config();
         }
     } back{previous};
 
     prepare_home(dir);
+    Home made(read_suite_config());
     char drive = read_data_drive();
     RecordFile control;
     open_control_file(control, drive);

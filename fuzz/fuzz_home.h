@@ -49,5 +49,6 @@ inline void make_fuzz_home() {
         std::filesystem::remove_all(fuzz_home_dir(), ec);
     });
     write_file("TML.CFG", "C = .\n");
-    reload_suite_config();
+    // In use for the whole run.
+    static Home home(parse_suite_config("C = .\n", templ));
 }

@@ -21,6 +21,7 @@
 #include "files/record_file.h"
 #include "files/file_io.h"
 #include "files/file_syscalls.h"
+#include "files/home.h"
 #include "files/journal.h"
 #include "files/suite_lock.h"
 #include "screen/cp437.h"
@@ -179,7 +180,6 @@ std::vector<std::string> prepare_home(const std::string& home) {
     if (ec || chdir(home.c_str()) != 0)
         throw SuiteNotice("tml: cannot use " + home + " as the home: " +
                           (ec ? ec.message() : std::string(strerror(errno))));
-    reload_suite_config();
     // A first start killed half-way left its journal: under the lock (when there is a
     // control file to lock) it is rolled back, and the home is made again whole.
     if (::access("TML.CTL", F_OK) == 0) hold_suite_lock(std::filesystem::current_path().string() + "/TML.CTL");
@@ -189,15 +189,14 @@ std::vector<std::string> prepare_home(const std::string& home) {
         // there or neither is.
         Journal change(".");
         if (create_new_file(change, "TDRIVE.CTL", new_drive_file())) created.push_back("TDRIVE.CTL");
-        if (create_new_file(change, "TML.CFG", config_text)) {
-            created.push_back("TML.CFG");
-            reload_suite_config();
-        }
+        if (create_new_file(change, "TML.CFG", config_text)) created.push_back("TML.CFG");
         change.commit();
     }
     // The control file lies on the data drive, wherever TML.CFG puts it; opening it
     // creates it, or completes one that a kill or a full disk cut short.
     char drive = read_data_drive();
+    // TML.CFG is read once it is there: the home's own, or the one just written.
+    Home prepared(read_suite_config());
     std::string control_name = std::string(1, drive) + ":TML.CTL";
     const bool missing = !std::filesystem::exists(resolve_dos_name(control_name), ec);
     RecordFile control;

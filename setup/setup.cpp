@@ -53,10 +53,10 @@ void read_drive_letter(SetupState& state, Console& console) {
 // TDRIVE.CTL names the drive every other program works on: it is rewritten only under the
 // same lock as theirs, on the control file of the drive it names now. A drive file that
 // names no usable drive leaves nothing to lock (and no program can be running on it).
-void lock_the_current_drive() {
+void lock_the_current_drive(const SuiteConfig& config) {
     char letter = read_drive_file();
     if (letter < 'A' || letter > 'Z') return;
-    const std::string& directory = suite_config().drive_dirs[letter - 'A'];
+    const std::string& directory = config.drive_dirs[letter - 'A'];
     if (directory.empty()) return;
     hold_suite_lock(directory + "/TML.CTL");
 }
@@ -71,7 +71,7 @@ void run_setup(Console& console) {
     // The probe: a missing drive file ends the program with "File not found" before the
     // prompt, so that no drive file is ever made here.
     list_files(console, "TDRIVE.CTL");
-    lock_the_current_drive();
+    lock_the_current_drive(Home::current().config());
     read_drive_letter(state, console);
     write_drive_file(state.letter[0]);
     console.clear_screen();

@@ -165,7 +165,6 @@ TEST(CrashTest, TmlCompletesAHomeCutShortAndKeepsWhatIsThere) {
     EXPECT_EQ(read_bytes(own + "/TML.CFG"), "C = .\nD = d\n");
     EXPECT_EQ(read_bytes(own + "/d/TML.CTL"), whole.at("TML.CTL"));
     std::filesystem::current_path(base.path());
-    reload_suite_config();
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ std::set<std::string> tree(const std::string& dir) {
 struct DataHome {
     DataHome() {
         fs::create_directory(home.file("data"));
-        write_bytes(home.file("TML.CFG"), "C = data\n");
-        reload_suite_config();
+        home.write_config("C = data\n");
     }
     TempHome home{false};
 };
@@ -116,8 +115,7 @@ TEST(DosNames, NamesResolveUpperCaseInTheDriveDirectory) {
 TEST(Drives, UnmappedLetterOrMissingDirectoryIsDiskNotReady) {
     TempHome home(false);
     write_bytes(home.file("NOTADIR"), "x");
-    write_bytes(home.file("TML.CFG"), "C = .\nE = gone\nF = NOTADIR\n");
-    reload_suite_config();
+    home.write_config("C = .\nE = gone\nF = NOTADIR\n");
     std::set<std::string> before = tree(home.path());
     for (const char* name : {"D:TML.CTL", "E:TML.CTL", "F:TML.CTL", "e:x.gas"}) {
         EXPECT_EQ(error_of_open(name), "Disk not Ready") << name;
@@ -163,8 +161,8 @@ TEST(SuiteConfig, ParsesDrivesAndPrinter) {
 TEST(SuiteConfig, MissingFileMeansDriveCIsTheHome) {
     TempHome home(false);
     fs::remove(home.file("TML.CFG"));
-    reload_suite_config();
-    const SuiteConfig& config = suite_config();
+    Home missing(read_suite_config());
+    const SuiteConfig& config = missing.config();
     std::string here = fs::current_path().string();
     EXPECT_EQ(config.home, here);
     EXPECT_EQ(config.drive_dirs['C' - 'A'], here);
@@ -178,8 +176,7 @@ TEST(SuiteConfig, ReadOnceAndRelativeToTheHomeOfThatTime) {
     TempHome home(false);
     fs::create_directory(home.file("data"));
     fs::create_directory(home.file("elsewhere"));
-    write_bytes(home.file("TML.CFG"), "C = data\n");
-    reload_suite_config();
+    home.write_config("C = data\n");
     EXPECT_EQ(resolve_dos_name("C:X.GAS"), home.path() + "/data/X.GAS");
     // Changing the file changes nothing until the program reads it again.
     write_bytes(home.file("TML.CFG"), "C = .\n");
@@ -188,7 +185,7 @@ TEST(SuiteConfig, ReadOnceAndRelativeToTheHomeOfThatTime) {
     fs::current_path(home.file("elsewhere"));
     EXPECT_EQ(resolve_dos_name("C:X.GAS"), home.path() + "/data/X.GAS");
     fs::current_path(home.path());
-    reload_suite_config();
+    home.configure(read_suite_config());
     EXPECT_EQ(resolve_dos_name("C:X.GAS"), home.path() + "/X.GAS");
 }
 

@@ -130,8 +130,7 @@ struct VanHome {
             drive_dir = home.file(drive_subdir);
             std::filesystem::create_directory(drive_dir);
             std::filesystem::rename(home.file("TML.CTL"), drive_dir + "/TML.CTL");
-            write_bytes(home.file("TML.CFG"), "C = " + drive_subdir + "\nprinter = PRINTER.TXT\n");
-            reload_suite_config();
+            home.write_config("C = " + drive_subdir + "\nprinter = PRINTER.TXT\n");
         }
         RecordFile control;
         open_control_file(control, 'C');

@@ -126,7 +126,6 @@ struct LauncherHomeTest : ::testing::Test {
         release_suite_lock();
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(base);
-        reload_suite_config();
     }
 };
 
@@ -145,8 +144,8 @@ TEST_F(LauncherHomeTest, FirstStartCreatesTheHomeWithExactlyTheThreeFiles) {
         EXPECT_NE(config.find(line), std::string::npos) << line;
     // The file as the suite reads it: drive C is the home, printing goes to PRINTER.TXT,
     // and the commented examples map nothing.
-    reload_suite_config();
-    const SuiteConfig& suite = suite_config();
+    Home prepared(read_suite_config());
+    const SuiteConfig& suite = prepared.config();
     EXPECT_EQ(std::filesystem::weakly_canonical(suite.drive_dirs['C' - 'A']), std::filesystem::path(home));
     EXPECT_EQ(suite.printer, "PRINTER.TXT");
     EXPECT_EQ(suite.drive_dirs['D' - 'A'], "");

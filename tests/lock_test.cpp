@@ -218,7 +218,8 @@ TEST(SuiteLockNextProgram, DISABLED_RunsOnTheLockItWasHandedAndKeepsOthersOut) {
     char c;
     ASSERT_EQ(read(std::atoi(go), &c, 1), 0);
     std::filesystem::current_path(home);
-    reload_suite_config();
+    // As the next program's start-up does.
+    Home next(read_suite_config());
     const std::string control = std::string(home) + "/data/TML.CTL";
     bool others_kept_out = false;
     ActingTerminal terminal({keys::esc, keys::f10}, 0, [&] { others_kept_out = !lock_free_for_others(control); });

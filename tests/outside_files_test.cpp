@@ -46,7 +46,7 @@ TEST(OutsideFiles, FifoOrDeviceInPlaceOfAFileIsBadFileNumberWithoutWaiting) {
                   open_report_file(report, "C:REPORT.GAS");
               }),
               "Bad file number");
-    EXPECT_EQ(message_of([] { open_configured_printer(); }), "Bad file number");
+    EXPECT_EQ(message_of([&] { open_printer(home.config()); }), "Bad file number");
     EXPECT_EQ(message_of([] {
                   RecordFile log;
                   open_record_file(log, "C:VAN.GAS", 128);
@@ -55,37 +55,29 @@ TEST(OutsideFiles, FifoOrDeviceInPlaceOfAFileIsBadFileNumberWithoutWaiting) {
 
     std::filesystem::remove(home.file("TML.CFG"));
     ASSERT_EQ(::mkfifo(home.file("TML.CFG").c_str(), 0600), 0);
-    reload_suite_config();
-    EXPECT_EQ(message_of([] { suite_config(); }), "Bad file number");
+    EXPECT_EQ(message_of([] { read_suite_config(); }), "Bad file number");
     // A link to a device (the terminal, /dev/zero) is not followed.
     std::filesystem::remove(home.file("TML.CFG"));
     std::filesystem::create_symlink("/dev/zero", home.file("TML.CFG"));
-    reload_suite_config();
-    EXPECT_EQ(message_of([] { suite_config(); }), "Bad file number");
-    reload_suite_config();
+    EXPECT_EQ(message_of([] { read_suite_config(); }), "Bad file number");
 }
 
 TEST(OutsideFiles, ConfigurationOver64KiBIsRefusedWithWhatToDo) {
     TempHome home;
     write_bytes(home.file("TML.CFG"), "C = .\n" + std::string(64 * 1024, '#') + "\n");
-    reload_suite_config();
-    std::string said = message_of([] { suite_config(); });
+    std::string said = message_of([] { read_suite_config(); });
     EXPECT_NE(said.find("larger than 64 KiB"), std::string::npos) << said;
     EXPECT_NE(said.find("start \"tml\""), std::string::npos) << said;
     // Just under the limit is read as usual.
     write_bytes(home.file("TML.CFG"), "C = .\n#" + std::string(60 * 1024, 'x') + "\n");
-    reload_suite_config();
-    EXPECT_EQ(suite_config().drive_dirs['C' - 'A'], home.path());
-    reload_suite_config();
+    EXPECT_EQ(read_suite_config().drive_dirs['C' - 'A'], home.path());
 }
 
 TEST(OutsideFiles, EmptyConfigurationIsTheHomeAsDriveC) {
     TempHome home;
-    write_bytes(home.file("TML.CFG"), "");
-    reload_suite_config();
-    EXPECT_EQ(suite_config().drive_dirs['C' - 'A'], home.path());
+    home.write_config("");
+    EXPECT_EQ(home.config().drive_dirs['C' - 'A'], home.path());
     EXPECT_EQ(resolve_dos_name("C:TML.CTL"), home.path() + "/TML.CTL");
-    reload_suite_config();
 }
 
 // A report or printer file that is a second name of another file (a hard link to a file
@@ -98,7 +90,8 @@ TEST(OutsideFiles, ReportOrPrinterFileWithASecondNameIsRefused) {
     std::filesystem::current_path(home.path());
     ASSERT_EQ(::link(victim.c_str(), home.file("REPORT.GAS").c_str()), 0);
     ASSERT_EQ(::link(victim.c_str(), home.file("PRINTER.TXT").c_str()), 0);
-    reload_suite_config();
+    // The first home in use again, standing in for the second one's.
+    Home first(home.config());
     EXPECT_EQ(message_of([] {
                   ReportFile report;
                   open_report_file(report, "C:REPORT.GAS");
@@ -106,8 +99,8 @@ TEST(OutsideFiles, ReportOrPrinterFileWithASecondNameIsRefused) {
                   close_report_file(report);
               }),
               "Bad file number");
-    EXPECT_EQ(message_of([] {
-                  auto printer = open_configured_printer();
+    EXPECT_EQ(message_of([&] {
+                  auto printer = open_printer(home.config());
                   printer->send("PRINTED\r\n");
                   printer->finish();
               }),
@@ -143,8 +136,8 @@ TEST(OutsideFiles, FailedPrintJobIsCutBackToTheFilesLengthBeforeIt) {
     calls.write = full_disk_after_one_line;
     {
         ScopedFileSyscalls disk(calls);
-        std::string said = message_of([] {
-            auto printer = open_configured_printer();
+        std::string said = message_of([&] {
+            auto printer = open_printer(home.config());
             printer->send("LINE ONE OF THE FORM\r\n");
             printer->send("LINE TWO OF THE FORM, LONGER\r\n");
             printer->finish();
@@ -153,7 +146,7 @@ TEST(OutsideFiles, FailedPrintJobIsCutBackToTheFilesLengthBeforeIt) {
     }
     EXPECT_EQ(read_bytes(home.file("PRINTER.TXT")), earlier);
     // A job that goes through is appended whole.
-    auto printer = open_configured_printer();
+    auto printer = open_printer(home.config());
     printer->send("NEXT\r\n");
     printer->finish();
     EXPECT_EQ(read_bytes(home.file("PRINTER.TXT")), earlier + "NEXT\r\n");
@@ -164,7 +157,7 @@ TEST(OutsideFiles, FailedPrintJobIsCutBackToTheFilesLengthBeforeIt) {
 // test gives the command a short one.)
 TEST(OutsideFiles, PrinterCommandThatHangsIsEndedAsDeviceFault) {
     TempHome home;
-    SuiteConfig config = suite_config();
+    SuiteConfig config = home.config();
     config.printer = "| sleep 30";
     const auto started = std::chrono::steady_clock::now();
     std::string said = message_of([&] {

@@ -18,9 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void use_printer(const TempHome& home, const std::string& setting) {
-    write_bytes(home.file("TML.CFG"), "C = .\nprinter = " + setting + "\n");
-    reload_suite_config();
+void use_printer(TempHome& home, const std::string& setting) {
+    home.write_config("C = .\nprinter = " + setting + "\n");
 }
 
 std::string finish_error(Printer& printer) {
@@ -34,7 +33,7 @@ std::string finish_error(Printer& printer) {
 
 // A console whose printer is the one of TML.CFG, as every program's is.
 struct PrinterConsole {
-    PrinterConsole() { connect_printer(console); }
+    PrinterConsole() { connect_printer(console, Home::current().config()); }
     ScriptedTerminal terminal;
     Console console{terminal};
 };
@@ -62,7 +61,6 @@ TEST(PrinterSink, TheFileLiesInTheHomeWhereverTheProgramIsNow) {
     TempHome home(false);
     fs::create_directory(home.file("sub"));
     use_printer(home, "LPT.TXT");
-    suite_config();
     fs::current_path(home.file("sub"));
     PrinterConsole screen;
     screen.console.printer.write_line("X");
@@ -70,6 +68,22 @@ TEST(PrinterSink, TheFileLiesInTheHomeWhereverTheProgramIsNow) {
     fs::current_path(home.path());
     EXPECT_EQ(read_bytes(home.file("LPT.TXT")), "X\r\n");
     EXPECT_FALSE(fs::exists(home.file("sub/LPT.TXT")));
+}
+
+// The console prints on the printer of the configuration it was given at the start, built
+// here without a TML.CFG; a Home made later does not move it.
+TEST(PrinterSink, TheConsolePrintsOnThePrinterOfTheConfigurationItWasGiven) {
+    TempHome home(false);
+    SuiteConfig config = default_suite_config(home.path());
+    config.printer = "OWN.TXT";
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    connect_printer(console, config);
+    Home later(default_suite_config(home.path()));
+    console.printer.write_line("X");
+    console.printer.finish();
+    EXPECT_EQ(read_bytes(home.file("OWN.TXT")), "X\r\n");
+    EXPECT_FALSE(fs::exists(home.file("PRINTER.TXT")));
 }
 
 TEST(PrinterSink, ALinkedPrinterFileIsADeviceFault) {

@@ -147,7 +147,7 @@ int run_backup_command(const CommandArgs& args, CommandIo& io) {
     add_directory(home, top + "/", members);
     std::error_code ec;
     for (char drive = 'A'; drive <= 'Z'; ++drive) {
-        std::string directory = suite_config().drive_dirs[drive - 'A'];
+        std::string directory = session->config().drive_dirs[drive - 'A'];
         if (directory.empty() || !std::filesystem::is_directory(directory, ec)) continue;
         if (std::filesystem::equivalent(directory, home, ec)) continue;
         add_directory(directory, top + "/DRIVE-" + std::string(1, drive) + "/", members);

@@ -109,7 +109,6 @@ Session::~Session() {
     if (!previous_dir_.empty() && chdir(previous_dir_.c_str()) != 0) {
         // The process ends right after a session; the directory it ends in does not matter.
     }
-    reload_suite_config();
 }
 
 std::unique_ptr<Session> Session::open(const CommandArgs& args) {
@@ -122,8 +121,8 @@ std::unique_ptr<Session> Session::open(const CommandArgs& args) {
     if (chdir(home.c_str()) != 0)
         throw DataRefusal("cannot use " + home + " as the home: " + std::strerror(errno));
     session->home_ = home;
-    reload_suite_config();
     session->drive_ = read_data_drive();
+    session->in_home_ = std::make_unique<Home>(read_suite_config());
     std::string control_name = control_file_name(session->drive_);
     if (!std::filesystem::exists(resolve_dos_name(control_name), ec))
         throw DataRefusal(home + ": no " + control_name.substr(2) + " on data drive " +
@@ -172,7 +171,7 @@ std::vector<Vehicle> Session::vehicles(const CommandArgs& args) {
 }
 
 std::string Session::path_of(const std::string& file_name) const {
-    return resolve_dos_name(std::string(1, drive_) + ":" + file_name);
+    return resolve_dos_name(config(), std::string(1, drive_) + ":" + file_name);
 }
 
 void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& bytes) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/control_files.h"
+#include "files/home.h"
 #include "files/record_file.h"
 
 // A bad command line: exit status 2, the message and a pointer to --help on stderr.
@@ -81,6 +82,8 @@ public:
     static std::unique_ptr<Session> open(const CommandArgs& args);
 
     const std::string& home() const { return home_; }
+    // The home's TML.CFG, read once when the session opened.
+    const SuiteConfig& config() const { return in_home_->config(); }
     char drive() const { return drive_; }
     RecordFile& control() { return control_; }
     const CompanyRecord& company() const { return company_; }
@@ -95,6 +98,7 @@ private:
     Session() = default;
     std::string home_;
     std::string previous_dir_;
+    std::unique_ptr<Home> in_home_;  // in use for the session's life
     char drive_ = 'C';
     RecordFile control_;
     CompanyRecord company_;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "core/errors.h"
 #include "files/file_io.h"
@@ -32,10 +33,8 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string place_of(const DosName& name) {
-    if (name.drive == 0) return name.file_name();
-    return drive_directory(name.drive) + "/" + name.file_name();
-}
+// Whichever Home lives last; each one keeps the one it stands in for.
+Home* home_in_use = nullptr;
 
 // ---- TML.CFG ----
 
@@ -54,15 +53,12 @@ std::string absolute_in(const std::string& home, const std::string& dir) {
     return normal;
 }
 
-std::optional<SuiteConfig>& loaded_config() {
-    static std::optional<SuiteConfig> config;
-    return config;
-}
-
 // TML.CFG is a few lines; a larger one is no configuration of the suite.
 constexpr size_t config_limit = 64 * 1024;
 
-SuiteConfig default_config(const std::string& home) {
+}  // namespace
+
+SuiteConfig default_suite_config(const std::string& home) {
     SuiteConfig config;
     config.home = home;
     config.drive_dirs['C' - 'A'] = home;
@@ -75,7 +71,7 @@ SuiteConfig read_suite_config() {
     int fd = ::open("TML.CFG", O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT) raise_io_error(errno, false);
-        return default_config(home);
+        return default_suite_config(home);
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -103,11 +99,9 @@ SuiteConfig read_suite_config() {
     ::close(fd);
     // An empty TML.CFG (a first start cut short on a full disk) says nothing: the home is
     // drive C, as without one. tml writes its text again.
-    if (text.empty()) return default_config(home);
+    if (text.empty()) return default_suite_config(home);
     return parse_suite_config(text, home);
 }
-
-}  // namespace
 
 // ---- DOS names and drives ----
 
@@ -135,20 +129,33 @@ std::optional<DosName> parse_dos_name(std::string_view text, bool wildcards) {
     return name;
 }
 
-// The directory a drive letter stands for; 0 is the current directory.
-std::string drive_directory(char drive) {
+std::string drive_directory(const SuiteConfig& config, char drive) {
     if (drive == 0) return ".";
-    const std::string& dir = suite_config().drive_dirs[drive - 'A'];
+    const std::string& dir = config.drive_dirs[drive - 'A'];
     if (dir.empty() || !is_directory(dir)) throw TmlError("Disk not Ready");
     return dir;
 }
 
+// A name without a drive needs no configuration: it lies in the current directory.
+std::string drive_directory(char drive) {
+    if (drive == 0) return ".";
+    return drive_directory(Home::current().config(), drive);
+}
+
 bool valid_dos_name(std::string_view dos_name) { return parse_dos_name(dos_name).has_value(); }
+
+std::string resolve_dos_name(const SuiteConfig& config, std::string_view dos_name) {
+    std::optional<DosName> name = parse_dos_name(dos_name);
+    if (!name) throw TmlError("Bad file number");
+    if (name->drive == 0) return name->file_name();
+    return drive_directory(config, name->drive) + "/" + name->file_name();
+}
 
 std::string resolve_dos_name(std::string_view dos_name) {
     std::optional<DosName> name = parse_dos_name(dos_name);
     if (!name) throw TmlError("Bad file number");
-    return place_of(*name);
+    if (name->drive == 0) return name->file_name();
+    return drive_directory(Home::current().config(), name->drive) + "/" + name->file_name();
 }
 
 SuiteConfig parse_suite_config(std::string_view text, const std::string& home) {
@@ -180,11 +187,18 @@ SuiteConfig parse_suite_config(std::string_view text, const std::string& home) {
     return config;
 }
 
-const SuiteConfig& suite_config() {
-    std::optional<SuiteConfig>& config = loaded_config();
-    if (!config) config = read_suite_config();
-    return *config;
+// ---- The home in use ----
+
+Home::Home(SuiteConfig config) : config_(std::move(config)), outer_(home_in_use) { home_in_use = this; }
+
+Home::~Home() {
+    // The last one made ends first; one that ends out of turn is taken out of the chain.
+    Home** link = &home_in_use;
+    while (*link && *link != this) link = &(*link)->outer_;
+    if (*link) *link = outer_;
 }
 
-void reload_suite_config() { loaded_config().reset(); }
-
+const Home& Home::current() {
+    if (!home_in_use) throw std::logic_error("no Home is in use to resolve a drive letter in");
+    return *home_in_use;
+}

@@ -216,5 +216,3 @@ std::unique_ptr<PrinterSink> open_printer(const SuiteConfig& config, std::chrono
     if (path.empty() || path[0] != '/') path = config.home + "/" + path;
     return std::make_unique<FilePrinter>(path);
 }
-
-std::unique_ptr<PrinterSink> open_configured_printer() { return open_printer(suite_config()); }

@@ -1,5 +1,6 @@
 // The printer of TML.CFG: a file appended to, or a command fed the printed bytes on its
-// stdin (run without a shell). Programs hand it to the console's printer as its opener.
+// stdin (run without a shell). The program's start-up hands the console's printer an
+// opener of the printer its configuration names.
 #pragma once
 
 #include <chrono>
@@ -16,5 +17,3 @@ constexpr std::chrono::milliseconds printer_command_limit{60 * 1000};
 std::unique_ptr<PrinterSink> open_printer(const SuiteConfig& config);
 // The same with another bound for a printer command.
 std::unique_ptr<PrinterSink> open_printer(const SuiteConfig& config, std::chrono::milliseconds limit);
-// The printer of the home's TML.CFG.
-std::unique_ptr<PrinterSink> open_configured_printer();

@@ -102,7 +102,9 @@ int fail(Console& console, const std::string& message, const std::string& cause 
 
 }  // namespace
 
-void connect_printer(Console& console) { console.printer.set_opener(open_configured_printer); }
+void connect_printer(Console& console, const SuiteConfig& config) {
+    console.printer.set_opener([config] { return open_printer(config); });
+}
 
 void start_program(Console& console) {
     console.set_text_mode();
@@ -189,8 +191,11 @@ int run_program(int argc, char** argv, ProgramFunction program) {
     }
     set_program_directory(running_executable_directory(argv ? argv[0] : nullptr));
     Console console(*terminal);
-    connect_printer(console);
     try {
+        // The one reading of TML.CFG: the program's names and its printer are those of the
+        // home as it was when the program started.
+        Home home(read_suite_config());
+        connect_printer(console, home.config());
         program(console);
         close_all_files();
         close_real_terminal(false);

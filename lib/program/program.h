@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/home.h"
 #include "screen/console.h"
 
 struct HandOver {
@@ -15,9 +16,10 @@ struct HandOver {
 
 struct EndProgram {};
 
-// Gives the console's printer the printer of TML.CFG, opened at the first printed byte of
-// each print job. run_program does it for every program.
-void connect_printer(Console& console);
+// Gives the console's printer the printer the configuration names, opened at the first
+// printed byte of each print job. run_program does it for every program, with the
+// configuration of the home it starts in.
+void connect_printer(Console& console, const SuiteConfig& config);
 
 // The common start: screen cleared, cursor at 1,1 and visible, colours 7 on 0.
 void start_program(Console& console);
@@ -47,8 +49,9 @@ void set_program_directory(const std::string& directory);
 
 using ProgramFunction = void (*)(Console&);
 
-// What main() of every program calls: the real terminal, the program, and then the
-// hand-over (execv of the sibling executable), the end, or fatal_error.
+// What main() of every program calls: the real terminal, the program's Home made of the
+// TML.CFG of the current directory, the program, and then the hand-over (execv of the
+// sibling executable), the end, or fatal_error.
 int run_program(int argc, char** argv, ProgramFunction program);
 
 // The data drive letter from TDRIVE.CTL in the current directory. A missing drive file is

@@ -4,7 +4,8 @@
 
 ProgramRun run_scripted(ProgramFunction program, Console& console) {
     ProgramRun run;
-    connect_printer(console);
+    // The printer of the home the test made, as run_program gives the program its own.
+    connect_printer(console, Home::current().config());
     try {
         program(console);
         run.outcome = ProgramRun::ended;

@@ -16,8 +16,9 @@ TempHome::TempHome(bool with_control_file) {
     path_ = templ;
     previous_dir_ = std::filesystem::current_path().string();
     std::filesystem::current_path(path_);
-    write_bytes(file("TML.CFG"), "C = .\nprinter = PRINTER.TXT\n");
-    reload_suite_config();
+    const std::string config = "C = .\nprinter = PRINTER.TXT\n";
+    write_bytes(file("TML.CFG"), config);
+    in_use_ = std::make_unique<Home>(parse_suite_config(config, std::filesystem::current_path().string()));
     std::string drive(128, '\0');
     drive[0] = 1;
     drive[1] = 0;
@@ -37,7 +38,11 @@ TempHome::~TempHome() {
     std::error_code ec;
     std::filesystem::current_path(previous_dir_, ec);
     std::filesystem::remove_all(path_, ec);
-    reload_suite_config();
+}
+
+void TempHome::write_config(const std::string& text) {
+    write_bytes(file("TML.CFG"), text);
+    configure(read_suite_config());
 }
 
 std::string read_bytes(const std::string& path) {

@@ -2,11 +2,13 @@
 // temporary home, then look at the screen and at the bytes of the files.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/text_output.h"
+#include "files/home.h"
 #include "screen/console.h"
 #include "program/program.h"
 #include "screen/scripted_terminal.h"
@@ -65,7 +67,8 @@ inline std::string record_of(const std::string& bytes, long n) { return bytes.su
 
 // A temporary directory made the current directory for the test's lifetime: the suite's
 // home with TDRIVE.CTL (drive C), TML.CFG (C = ., printer = PRINTER.TXT) and, unless told
-// otherwise, TML.CTL in its first state.
+// otherwise, TML.CTL in its first state. Its Home, built from the same settings without
+// reading the file, is in use while it lives, as a program's is.
 class TempHome {
 public:
     explicit TempHome(bool with_control_file = true);
@@ -75,9 +78,17 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
+    const SuiteConfig& config() const { return in_use_->config(); }
+    // Another configuration for the rest of the test (TML.CFG on the disk stays as it is).
+    void configure(SuiteConfig config) { in_use_->reconfigure(std::move(config)); }
+    // TML.CFG rewritten with the text and read back into use, as a program started in the
+    // home now would read it (the home must be the current directory).
+    void write_config(const std::string& text);
+
 private:
     std::string path_;
     std::string previous_dir_;
+    std::unique_ptr<Home> in_use_;
 };
 
 std::string read_bytes(const std::string& path);
