@@ -219,6 +219,9 @@ TEST(RecordFaults, AFailedFlushOnClosingIsReportedAndEveryFileIsStillClosed) {
     RecordFile a, b;
     open_record_file(a, "C:A.GAS", 128);
     open_record_file(b, "C:B.GAS", 128);
+    // Written, so that closing flushes them.
+    write_record(a, 1);
+    write_record(b, 1);
     FileSyscalls calls = real_file_syscalls();
     calls.fdatasync = failing_fdatasync;
     calls.close = counting_close;
@@ -261,6 +264,11 @@ TEST(RecordFaults, ClosingFlushesToTheDeviceAndCreatingFlushesTheDirectory) {
     open_record_file(file, "C:B.GAS", 128);
     EXPECT_EQ(flushes, 2);
     write_record(file, 1);
+    close_file(file);
+    EXPECT_EQ(flushes, 3);
+    // A file only read has nothing of the program's to flush.
+    open_record_file(file, "C:B.GAS", 128);
+    read_record(file, 1);
     close_file(file);
     EXPECT_EQ(flushes, 3);
     ReportFile report;

@@ -67,6 +67,7 @@ bool open_record(RecordFile& file, std::string_view dos_name, int record_length,
         throw TmlError("Bad file number");
     }
     file.fd = fd;
+    file.written = false;
     file.record_length = record_length;
     file.buffer.assign(static_cast<size_t>(record_length), '\0');
     file.scan_block = RecordFile::ScanBlock{};
@@ -158,6 +159,8 @@ void write_record(RecordFile& file, long n) {
     off_t offset = record_offset(file, n);
     drop_scan_block(file);
     journal_before_write(file.path, offset, file.buffer.size());
+    // Even a write that fails may have touched the file before it was put back.
+    file.written = true;
     write_range(file.fd, file.buffer.data(), file.buffer.size(), offset);
 }
 
@@ -196,7 +199,11 @@ void close_file(RecordFile& file) {
     file.fd = -1;
     file.scan_block = RecordFile::ScanBlock{};
     forget(open_record_files(), &file);
-    sync_and_close(fd);
+    if (file.written) {
+        sync_and_close(fd);
+        return;
+    }
+    if (file_syscalls().close(fd) != 0 && errno != EINTR) raise_io_error(errno, true);
 }
 
 void close_all_files() {

@@ -31,6 +31,9 @@ struct RecordFile {
     std::string name;    // the DOS name it was opened under
     std::string path;    // where it lies on this machine
     bool is_open() const { return fd >= 0; }
+    // A record was written since the file was opened: closing flushes it to the device. A
+    // file only read is closed without a flush, which would wait on the disk for nothing.
+    bool written = false;
 
     // While a ScanReads runs: consecutive records read with one system call.
     struct ScanBlock {
@@ -73,7 +76,7 @@ private:
 void set_field(RecordFile& file, FieldSlice field, std::string_view text);
 std::string field_text(const RecordFile& file, FieldSlice field);
 long file_length(const RecordFile& file);
-// Flushes the file to the device and closes it.
+// Flushes the file to the device when a record was written to it, and closes it.
 void close_file(RecordFile& file);
 // Every record file and report file still open (hand-over, end, fatal error).
 void close_all_files();
