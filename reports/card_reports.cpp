@@ -19,6 +19,8 @@ namespace {
 
 constexpr int first_screen_row = 3;
 constexpr int last_screen_row = 17;
+constexpr int title_row = 1, title_column = 2;  // the title and, at the page's column, the vehicle
+constexpr int shown_width = 79;                  // a line is shown up to its 79th character
 
 std::string money(long long cents) { return format_picture("$$#####,.##", static_cast<double>(cents) / 100.0); }
 std::string amount(long long cents) { return format_picture("#######,.##", static_cast<double>(cents) / 100.0); }
@@ -170,11 +172,11 @@ void show_blocks(Console& console, const SheetHead& head, const std::vector<std:
     size_t next = 0;
     do {
         console.clear_screen();
-        console.write_at(1, 2, 11, head.title);
-        console.write_at(1, 72, 11, head.vehicle);
+        console.write_at(title_row, title_column, report_colour::title, head.title);
+        console.write_at(title_row, report_page::vehicle_column, report_colour::title, head.vehicle);
         for (int row = first_screen_row; row <= last_screen_row && next < lines.size(); ++row, ++next) {
-            std::string line = lines[next].substr(0, 79);
-            console.write_at(row, 1, 2, line);
+            std::string line = lines[next].substr(0, shown_width);
+            console.write_at(row, 1, report_colour::listed, line);
         }
         console.pause_loops(3000);
     } while (next < lines.size());

@@ -17,9 +17,9 @@ constexpr const char* distance_picture = "#########,.#";
 constexpr int label_width = 30;
 
 // Colours of the screen report, as in the totals screens of the other reports.
-constexpr int title_colour = 11;
-constexpr int heading_colour = 15;
-constexpr int label_colour = 2;
+constexpr int title_colour = report_colour::title;
+constexpr int heading_colour = report_colour::heading;
+constexpr int label_colour = report_colour::listed;
 
 std::string padded(std::string text, size_t width) {
     text.resize(width, ' ');

@@ -8,24 +8,27 @@ namespace {
 
 constexpr int first_screen_row = 6;
 constexpr int last_screen_row = 22;
+// The head of each screen: the title and the vehicle, the date the list is worked out for,
+// and the column headings with their rule.
+constexpr int title_row = 1, as_of_row = 2, heading_row = 4, heading_rule_row = 5;
 
 DueList due_list_of(const ReportInput& in) { return read_due_list(in.drive, current_vehicle_name(in.vehicle)); }
 
 int state_colour(DueState state) {
     switch (state) {
-    case DueState::overdue: return 12;
-    case DueState::due_soon: return 14;
-    default: return 2;
+    case DueState::overdue: return 12;   // light red
+    case DueState::due_soon: return 14;  // yellow
+    default: return report_colour::listed;
     }
 }
 
 void show_head(Console& console, const DueList& list, const ReportTexts& texts) {
     console.clear_screen();
-    console.write_at(1, 1, 11, "** MAINTENANCE/REMINDER **");
-    console.write_at(1, 72, 11, texts.vehicle);
-    console.write_at(2, 1, 15, due_as_of_line(list));
-    console.write_at(4, 1, 15, due_heading_line());
-    console.write_at(5, 1, 15, due_heading_rule());
+    console.write_at(title_row, 1, report_colour::title, "** MAINTENANCE/REMINDER **");
+    console.write_at(title_row, report_page::vehicle_column, report_colour::title, texts.vehicle);
+    console.write_at(as_of_row, 1, report_colour::heading, due_as_of_line(list));
+    console.write_at(heading_row, 1, report_colour::heading, due_heading_line());
+    console.write_at(heading_rule_row, 1, report_colour::heading, due_heading_rule());
 }
 
 }  // namespace
@@ -45,11 +48,11 @@ void show_reminder_report(Console& console, const ReportInput& in) {
             row = first_screen_row;
         }
         DueLines lines = due_item_lines(item);
-        console.write_at(row, 1, 2, lines.first);
+        console.write_at(row, 1, report_colour::listed, lines.first);
         console.write_at(row + 1, 1, state_colour(item.state), lines.second);
         row += 2;
     }
-    if (list.items.empty()) console.write_at(row, 1, 2, "NO SERVICES SCHEDULED AND NO OPEN REMINDERS");
+    if (list.items.empty()) console.write_at(row, 1, report_colour::listed, "NO SERVICES SCHEDULED AND NO OPEN REMINDERS");
     console.pause_loops(4000);
     console.clear_screen();
 }
