@@ -9,14 +9,10 @@
 
 namespace {
 
-// Where the report menu stands: the frame of the main menu with its own heading, the items
-// in two columns, the status line, the loading message, and the vehicle select's screen.
+// Where the report menu stands in the menus' frame: its heading, the items in two columns,
+// the status line, the loading message, and the vehicle select's screen.
 namespace menu_layout {
-constexpr int top_bar_row = 1;
-constexpr int maker_row = 1, maker_column = 31;  // the maker's name on the top bar
-constexpr int suite_row = 2, suite_column = 29;
-constexpr int heading_row = 4, heading_column = 30;
-constexpr int lower_bar_row = 22;
+constexpr int heading_column = 30;
 constexpr int left_key = 12, left_text = 17;    // the logs' and the books' reports
 constexpr int right_key = 50, right_text = 56;  // cost per mile, the select and the ways out
 constexpr int status_row = 24;
@@ -86,16 +82,7 @@ constexpr MenuItem menu_items[] = {
 };
 
 void draw_menu(Console& console) {
-    using namespace menu_layout;
-    draw_bar(console, top_bar_row, 1, screen_columns, upper_half_block);
-    console.set_colour(colour::caption);
-    console.move_cursor(maker_row, maker_column);
-    console.write_line(" Pelor Software ");
-    draw_bar(console, lower_bar_row, 1, screen_columns, lower_half_block);
-    console.write_at(suite_row, suite_column, colour::caption, "Tarnwick Motor Ledger");
-    console.new_line();
-    console.write_at(heading_row, heading_column, colour::heading, "**  REPORT MENU  **");
-    console.new_line();
+    draw_menu_frame(console, "**  REPORT MENU  **", menu_layout::heading_column);
     for (const MenuItem& item : menu_items) {
         if (item.built) {
             console.write_at(item.row, item.key_column, colour::highlight, item.label);

@@ -12,14 +12,10 @@
 
 namespace {
 
-// Where the main menu stands: the frame of bars and names, the items in two columns, the
+// Where the main menu stands in the menus' frame: its heading, the items in two columns, the
 // line asking for a key, and the loading message of a hand-over.
 namespace menu_layout {
-constexpr int top_bar_row = 1;
-constexpr int maker_row = 1, maker_column = 31;  // the maker's name on the top bar
-constexpr int suite_row = 2, suite_column = 29;
-constexpr int heading_row = 4, heading_column = 31;
-constexpr int lower_bar_row = 22;
+constexpr int heading_column = 31;
 constexpr int left_key = 12, left_text = 17;     // the original four books
 constexpr int right_key = 45, right_text = 50;   // the newer books
 constexpr int exit_row = 16;                     // under the left column
@@ -81,14 +77,7 @@ void draw_item(Console& console, int row, int key_column, const char* key, int t
 
 void draw_menu(Console& console) {
     using namespace menu_layout;
-    draw_bar(console, top_bar_row, 1, screen_columns, upper_half_block);
-    console.write_at(maker_row, maker_column, colour::caption, " Pelor Software ");
-    console.new_line();
-    draw_bar(console, lower_bar_row, 1, screen_columns, lower_half_block);
-    console.write_at(suite_row, suite_column, colour::caption, "Tarnwick Motor Ledger");
-    console.new_line();
-    console.write_at(heading_row, heading_column, colour::heading, "**  MAIN MENU  **");
-    console.new_line();
+    draw_menu_frame(console, "**  MAIN MENU  **", heading_column);
     for (const MenuItem& item : menu_items)
         draw_item(console, item.row, item.key_column, item.built ? item.label : nullptr, item.text_column, item.text);
     draw_item(console, exit_row, left_key, "F10", left_text, "EXIT TO SHELL");

@@ -16,7 +16,9 @@
 #include "files/printer.h"
 #include "files/record_file.h"
 #include "files/suite_lock.h"
+#include "screen/colours.h"
 #include "screen/cp437.h"
+#include "screen/screen_parts.h"
 #include "screen/terminal.h"
 
 namespace {
@@ -221,4 +223,16 @@ int run_program(int argc, char** argv, ProgramFunction program) {
     } catch (...) {
         return fail(console, "", "an unknown failure");
     }
+}
+
+void draw_menu_frame(Console& console, std::string_view heading, int heading_column) {
+    using namespace menu_frame;
+    draw_bar(console, top_bar_row, 1, screen_columns, upper_half_block);
+    console.write_at(maker_row, maker_column, colour::caption, " Pelor Software ");
+    console.new_line();
+    draw_bar(console, lower_bar_row, 1, screen_columns, lower_half_block);
+    console.write_at(suite_row, suite_column, colour::caption, "Tarnwick Motor Ledger");
+    console.new_line();
+    console.write_at(heading_row, heading_column, colour::heading, heading);
+    console.new_line();
 }

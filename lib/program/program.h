@@ -10,6 +10,17 @@
 #include "files/home.h"
 #include "screen/console.h"
 
+// The frame the main menu and the report menu share: the maker's name on the top bar, the
+// suite's name under it, the menu's heading on row 4 and the lower bar on row 22.
+namespace menu_frame {
+constexpr int top_bar_row = 1;
+constexpr int maker_row = 1, maker_column = 31;
+constexpr int suite_row = 2, suite_column = 29;
+constexpr int heading_row = 4;
+constexpr int lower_bar_row = 22;
+}  // namespace menu_frame
+void draw_menu_frame(Console& console, std::string_view heading, int heading_column);
+
 struct HandOver {
     std::string program;  // "TMENU.EXE"
 };
