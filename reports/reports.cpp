@@ -150,9 +150,14 @@ void start_up(Console& console, TlgtmState& state) {
     open_control_file(state.control, state.drive);
     state.company = read_company_record(state.control);
     // The request is cleared before anything is drawn, so that it is used only once even
-    // when this run ends in a failure.
+    // when this run ends in a failure. The clearing reaches the disk here, before the first
+    // screen, so that going back to the menu after a report finds the control file clean;
+    // a request already clear is left as it is.
     std::string request = read_report_request(state.control);
-    write_report_request(state.control, "  ");
+    if (request != "  ") {
+        write_report_request(state.control, "  ");
+        flush_file(state.control);
+    }
     state.vehicle = read_control_record(state.control, 1);
     state.report = report_kind(request);
     state.mode = state.report ? TlgtmState::Mode::report : TlgtmState::Mode::start;

@@ -282,6 +282,61 @@ TEST(RecordFaults, ClosingFlushesToTheDeviceAndCreatingFlushesTheDirectory) {
     EXPECT_EQ(flushes, 6);
 }
 
+TEST(RecordFaults, AFlushBeforeClosingLeavesTheCloseNothingToFlushUntilTheNextWrite) {
+    TempHome home(false);
+    write_bytes(home.file("A.GAS"), "");
+    FileSyscalls calls = real_file_syscalls();
+    calls.fdatasync = counting_fdatasync;
+    ScopedFileSyscalls disk(calls);
+    flushes = 0;
+    RecordFile file;
+    open_record_file(file, "C:A.GAS", 4);
+    flush_file(file);
+    EXPECT_EQ(flushes, 0);
+    file.buffer = "ABCD";
+    write_record(file, 1);
+    flush_file(file);
+    EXPECT_EQ(flushes, 1);
+    EXPECT_TRUE(file.is_open());
+    EXPECT_EQ(read_bytes(home.file("A.GAS")), "ABCD");
+    close_file(file);
+    EXPECT_EQ(flushes, 1);
+    // A record written after the flush is flushed by the close again.
+    open_record_file(file, "C:A.GAS", 4);
+    read_record(file, 1);
+    write_record(file, 1);
+    flush_file(file);
+    file.buffer = "EFGH";
+    write_record(file, 2);
+    close_file(file);
+    EXPECT_EQ(flushes, 3);
+    EXPECT_EQ(read_bytes(home.file("A.GAS")), "ABCDEFGH");
+}
+
+TEST(RecordFaults, AFailedFlushIsReportedAndTheCloseFlushesAgain) {
+    TempHome home(false);
+    RecordFile file;
+    open_record_file(file, "C:A.GAS", 128);
+    write_record(file, 1);
+    FileSyscalls calls = real_file_syscalls();
+    calls.fdatasync = failing_fdatasync;
+    {
+        ScopedFileSyscalls disk(calls);
+        try {
+            flush_file(file);
+            ADD_FAILURE() << "flushed quietly";
+        } catch (const TmlError& e) {
+            EXPECT_STREQ(e.what(), "Device I/O Error");
+        }
+        EXPECT_TRUE(file.is_open());
+    }
+    calls.fdatasync = counting_fdatasync;
+    ScopedFileSyscalls disk(calls);
+    flushes = 0;
+    close_file(file);
+    EXPECT_EQ(flushes, 1);
+}
+
 int open_error = 0;
 int failing_open(const char*, int, mode_t) {
     errno = open_error;

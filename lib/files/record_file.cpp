@@ -206,6 +206,15 @@ void close_file(RecordFile& file) {
     if (file_syscalls().close(fd) != 0 && errno != EINTR) raise_io_error(errno, true);
 }
 
+void flush_file(RecordFile& file) {
+    check_open(file);
+    if (!file.written) return;
+    FileSyscalls& sys = file_syscalls();
+    while (sys.fdatasync(file.fd) != 0)
+        if (errno != EINTR) raise_io_error(errno, true);
+    file.written = false;
+}
+
 void close_all_files() {
     // Every file is closed even when one of them fails; the first failure is raised after.
     std::optional<TmlError> first;

@@ -78,5 +78,8 @@ std::string field_text(const RecordFile& file, FieldSlice field);
 long file_length(const RecordFile& file);
 // Flushes the file to the device when a record was written to it, and closes it.
 void close_file(RecordFile& file);
+// Flushes what was written so far to the device now, so that a later close of the file
+// finds nothing to flush; the file stays open.
+void flush_file(RecordFile& file);
 // Every record file and report file still open (hand-over, end, fatal error).
 void close_all_files();
