@@ -7,6 +7,7 @@
 // options, testable without a terminal.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -99,16 +100,20 @@ std::string fixed_width(std::string_view text, size_t width);
 class ReportLine {
 public:
     void clear() { end_ = bytes_; }
+    // Both fill through a local pointer: a store through end_ itself could change end_, so
+    // the compiler would reload it after every byte.
     void blanks(int count) {
         make_room(count);
-        for (char* const stop = end_ + count; end_ < stop;) *end_++ = ' ';
+        std::fill_n(end_, count, ' ');
+        end_ += count;
     }
     void fixed(std::string_view text, size_t width) {  // as fixed_width
         make_room(static_cast<long>(width));
-        char* const stop = end_ + width;
-        for (size_t i = 0; i < text.size() && end_ < stop; ++i)
-            *end_++ = static_cast<unsigned char>(text[i]) < 32 ? ' ' : text[i];
-        while (end_ < stop) *end_++ = ' ';
+        char* const out = end_;
+        const size_t copied = std::min(text.size(), width);
+        for (size_t i = 0; i < copied; ++i) out[i] = static_cast<unsigned char>(text[i]) < 32 ? ' ' : text[i];
+        std::fill_n(out + copied, width - copied, ' ');
+        end_ = out + width;
     }
     void picture(const NumericPicture& picture, const FieldNumber& number) {
         make_room(picture.room());
