@@ -79,7 +79,9 @@ void build_record_line(ReportLine& line, const FuelScan& scan) {
     line.blanks(4);
     line.fixed(field(fuel_field::fill), 1);
     line.blanks(3);
-    line.positive_picture(mpg_picture, read_field_number(field(fuel_field::mpg)));
+    FieldNumber mpg;
+    read_field_number(field(fuel_field::mpg), mpg);
+    line.positive_picture(mpg_picture, mpg);
     line.blanks(3);
     line.positive_picture(cost_picture, scan.cost);
     line.blanks(5);
@@ -301,9 +303,9 @@ bool advance_fuel_scan(FuelScan& scan, const ReportOptions& options, FuelTotals&
         }
 
         scan.listed = k;
-        scan.gallons = read_field_number(field(fuel_field::gallons));
-        scan.cost = read_field_number(field(fuel_field::cost));
-        scan.odometer = read_field_number(field(fuel_field::odometer));
+        read_field_number(field(fuel_field::gallons), scan.gallons);
+        read_field_number(field(fuel_field::cost), scan.cost);
+        read_field_number(field(fuel_field::odometer), scan.odometer);
         const double gallons = scan.gallons.value, cost = scan.cost.value, odometer = scan.odometer.value;
         if (scan.walks_average)
             take_into_walk(scan.average, k, key, log, options, [&] { return std::pair{gallons, cost}; });
@@ -381,7 +383,7 @@ void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& op
     ReportLine line;
     print_report_pages(
         out, {last_body_line, 4, totals_fit_after_line, 17},
-        {[&] { print_header(out, texts); },
+        {[&](TextOutput& page) { print_header(page, texts); },
          [&] {
              if (!advance_fuel_scan(scan, options, totals)) return 0;
              build_record_line(line, scan);
@@ -389,10 +391,10 @@ void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& op
              return 1;
          },
          [&] { return !fuel_records_may_follow(scan); },
-         [&] {
-             out.write_line(dash_line);
-             out.write_line(" ");
-             write_paid_legend(out, texts);
+         [&](TextOutput& page) {
+             page.write_line(dash_line);
+             page.write_line(" ");
+             write_paid_legend(page, texts);
          },
          [&] {
              print_totals(out, options, texts, totals, options.partial_paid ? 0 : totals.miles,

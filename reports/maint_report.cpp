@@ -87,7 +87,7 @@ const NumericPicture tax_picture("###.##");
 struct MaintLineFields {
     char hidden;
     std::string_view date, description, codes;
-    FieldNumber odometer, cost, tax, total;
+    const FieldNumber &odometer, &cost, &tax, &total;
 };
 
 // The 79 columns of a selected record's line, built in place (a report over the longest
@@ -113,17 +113,19 @@ void build_record_line(ReportLine& line, const MaintLineFields& fields, const Re
     line.fixed(fields.codes, 3);
 }
 
-// The fields of the record a scan selected last, from its bytes in the log's buffer.
-MaintLineFields scanned_fields(const MaintScan& scan) {
+// The fields of the record a scan selected last, from its bytes in the log's buffer; the
+// odometer is read into the given number.
+MaintLineFields scanned_fields(const MaintScan& scan, FieldNumber& odometer) {
     const std::string_view bytes(scan.log->buffer);
     auto field = [&](FieldSlice slice) {
         return bytes.substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
     };
+    read_field_number(field(maint_field::odometer), odometer);
     return {bytes[static_cast<size_t>(maint_field::hidden.offset)],
             field(maint_field::date),
             field(maint_field::description),
             field(maint_field::codes),
-            read_field_number(field(maint_field::odometer)),
+            odometer,
             scan.cost,
             scan.tax,
             scan.total};
@@ -341,9 +343,9 @@ bool advance_maint_scan(MaintScan& scan, const ReportOptions& options, MaintTota
         if (verdict == Verdict::deleted) return false;
         if (verdict == Verdict::skipped) continue;
 
-        scan.cost = read_field_number(field(maint_field::cost));
-        scan.tax = read_field_number(field(maint_field::tax));
-        scan.total = read_field_number(field(maint_field::total));
+        read_field_number(field(maint_field::cost), scan.cost);
+        read_field_number(field(maint_field::tax), scan.tax);
+        read_field_number(field(maint_field::total), scan.total);
         const double cost = scan.cost.value, tax = scan.tax.value, total = scan.total.value;
         add(totals.grand, cost, tax, total);
         char paid = paid_code_of(codes);
@@ -368,9 +370,9 @@ std::string maint_record_line(const MaintRecord& record, const ReportOptions& op
     std::string codes = record.codes;
     codes.resize(3, '\0');
     ReportLine line;
-    build_record_line(line,
-                      {record.hidden, record.date, record.description, codes, read_field_number(record.odometer),
-                       read_field_number(record.cost), read_field_number(record.tax), read_field_number(record.total)},
+    const FieldNumber odometer = read_field_number(record.odometer), cost = read_field_number(record.cost),
+                      tax = read_field_number(record.tax), total = read_field_number(record.total);
+    build_record_line(line, {record.hidden, record.date, record.description, codes, odometer, cost, tax, total},
                       options);
     return std::string(line.text());
 }
@@ -382,8 +384,9 @@ void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
     MaintTotals totals;
     const bool filter = maint_filter_in_force(options);
     ReportLine line;
+    FieldNumber odometer;
     print_report_pages(out, {last_body_line, 7, totals_fit_after_line, 25},
-                       {[&] { print_header(out, texts); },
+                       {[&](TextOutput& page) { print_header(page, texts); },
                         [&] {
                             if (!advance_maint_scan(scan, options, totals)) {
                                 // Without a filter a deleted record keeps its place as an empty line.
@@ -391,11 +394,11 @@ void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
                                 out.write_line(" ");
                                 return 1;
                             }
-                            build_record_line(line, scanned_fields(scan), options);
+                            build_record_line(line, scanned_fields(scan, odometer), options);
                             out.write_line(line.text());
                             return 1;
                         },
-                        [&] { return maint_scan_done(scan); }, [&] { print_footer(out, where, texts); },
+                        [&] { return maint_scan_done(scan); }, [&](TextOutput& page) { print_footer(page, where, texts); },
                         [&] { print_totals(out, options, texts, totals); }});
 }
 

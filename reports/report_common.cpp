@@ -2,6 +2,9 @@
 #include "core/numbers.h"
 #include "reports.h"
 
+#include <string>
+#include <vector>
+
 void confirm_options(ReportOptions& options) {
     static constexpr char paid_letters[] = "ABCDEF";
     static constexpr char maint_letters[] = "GHIJKLMN";
@@ -56,13 +59,48 @@ std::string positive_picture(std::string_view picture, double value, std::string
     return std::string(picture.size(), ' ');
 }
 
+namespace {
+
+// What a part of a page writes, kept to be written again: the same calls in the same order,
+// so that the printer's fit check and line ends fall as they would.
+class RecordedText : public TextOutput {
+public:
+    void write_text(std::string_view text) override { steps_.push_back({Step::text, std::string(text), 0}); }
+    void write_number(std::string_view pictured) override { steps_.push_back({Step::number, std::string(pictured), 0}); }
+    void new_line() override { steps_.push_back({Step::line_end, {}, 0}); }
+    void tab_to(int column) override { steps_.push_back({Step::tab, {}, column}); }
+    void write_to(TextOutput& out) const {
+        for (const Step& step : steps_) {
+            switch (step.kind) {
+            case Step::text: out.write_text(step.bytes); break;
+            case Step::number: out.write_number(step.bytes); break;
+            case Step::line_end: out.new_line(); break;
+            case Step::tab: out.tab_to(step.column); break;
+            }
+        }
+    }
+
+private:
+    struct Step {
+        enum Kind { text, number, line_end, tab } kind;
+        std::string bytes;
+        int column;
+    };
+    std::vector<Step> steps_;
+};
+
+}  // namespace
+
 void print_report_pages(TextOutput& out, const PrintedShape& shape, const ReportBody& body) {
+    RecordedText header, footer;
+    body.header(header);
+    body.footer(footer);
     int counter = 0;
     for (;;) {
-        body.header();
+        header.write_to(out);
         counter = report_page::header_lines;
         while (counter < shape.last_body_line && !body.done()) counter += body.step();
-        body.footer();
+        footer.write_to(out);
         counter += shape.footer_lines;
         if (body.done()) break;
         fill_page(out, counter);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,7 +112,14 @@ public:
         make_room(static_cast<long>(width));
         char* const out = end_;
         const size_t copied = std::min(text.size(), width);
-        for (size_t i = 0; i < copied; ++i) out[i] = static_cast<unsigned char>(text[i]) < 32 ? ' ' : text[i];
+        // Copied first and mended in place: a loop over the line alone runs many bytes a
+        // step. A field of a record is as wide as its item, a width known where it is built.
+        if (copied == width)
+            std::memcpy(out, text.data(), width);
+        else
+            std::copy_n(text.data(), copied, out);
+        for (size_t i = 0; i < copied; ++i)
+            if (static_cast<unsigned char>(out[i]) < 32) out[i] = ' ';
         std::fill_n(out + copied, width - copied, ' ');
         end_ = out + width;
     }
@@ -182,12 +190,14 @@ void show_figures(Console& console, std::initializer_list<Figure> figures, bool 
 
 // A report body as the frame drives it: its header, one step of its listing (the lines it
 // wrote, 0 or more; a step may write none), whether the listing is over, the footer under
-// each page and the totals.
+// each page and the totals. The header and the footer are the same on every page: the
+// frame has each written once and writes that again on every page (a report over the
+// longest log is some 650 pages).
 struct ReportBody {
-    std::function<void()> header;
+    std::function<void(TextOutput&)> header;
     std::function<int()> step;
     std::function<bool()> done;
-    std::function<void()> footer;
+    std::function<void(TextOutput&)> footer;
     std::function<void()> totals;
 };
 

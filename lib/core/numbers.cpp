@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -232,7 +233,7 @@ constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 // its value, so its picture can be made on its own digits.
 struct PlainDecimal {
     bool negative = false;
-    char digits[32];  // significant digits, no trailing zeros (room for a carry)
+    char* digits;     // significant digits, no trailing zeros: room for 15 given by the reader
     long count = 0;   // none for 0
     long point = 0;   // the value is 0.d1d2... x 10^point
     // Every digit from the first significant one on, trailing zeros too, as an integer:
@@ -241,17 +242,10 @@ struct PlainDecimal {
     long places = 0;
 };
 
-// False for anything else (exponents, "&" forms, more than 15 significant digits).
-bool scan_plain_decimal(std::string_view text, PlainDecimal& plain) {
-    const char* c = text.data();
-    const char* const end = c + text.size();
-    while (c < end && ignored(*c)) ++c;
-    if (c < end && *c == '&') return false;
-    plain.negative = false;
-    if (c < end && (*c == '+' || *c == '-')) {
-        plain.negative = *c == '-';
-        ++c;
-    }
+bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// The general reading of a plain decimal from just after its sign: blanks anywhere.
+bool scan_plain_decimal_anywhere(const char* c, const char* const end, PlainDecimal& plain) {
     std::uint64_t whole = 0;
     long places = 0;             // digits from the first significant one
     long integer_places = 0;     // of those, before the point
@@ -271,12 +265,65 @@ bool scan_plain_decimal(std::string_view text, PlainDecimal& plain) {
         } else if (*c == '.' && !seen_point) {
             seen_point = true;
         } else if (!ignored(*c)) {
-            if (*c == 'E' || *c == 'e' || *c == 'D' || *c == 'd') return false;
+            if (is_exponent_letter(*c)) return false;
             break;
         }
     }
     long count = places;
     while (count > 0 && plain.digits[count - 1] == '0') --count;
+    plain.count = count;
+    plain.point = count == 0 ? 0 : integer_places > 0 ? integer_places : -zeros_after_point;
+    plain.whole = whole;
+    plain.places = places;
+    return true;
+}
+
+// False for anything else (exponents, "&" forms, more than 15 significant digits).
+bool scan_plain_decimal(std::string_view text, PlainDecimal& plain) {
+    const char* c = text.data();
+    const char* const end = c + text.size();
+    while (c < end && ignored(*c)) ++c;
+    plain.negative = false;
+    if (c < end) {
+        if (*c == '&') return false;
+        if (*c == '+' || *c == '-') {
+            plain.negative = *c == '-';
+            ++c;
+        }
+    }
+    // The stored shapes ("0004490", "00005.39", " 5.71   ") have no blank inside the
+    // number: read them in straight runs of digits, and the rest the general way.
+    const char* const number = c;
+    char* const digits = plain.digits;
+    std::uint64_t whole = 0;
+    long places = 0;
+    while (c < end && *c == '0') ++c;
+    for (; c < end && is_digit(*c); ++c) {
+        if (places == 15) return false;
+        digits[places++] = *c;
+        whole = whole * 10 + static_cast<unsigned>(*c - '0');
+    }
+    const long integer_places = places;
+    long zeros_after_point = 0;
+    const bool point = c < end && *c == '.';
+    if (point) {
+        ++c;
+        if (places == 0)
+            for (; c < end && *c == '0'; ++c) ++zeros_after_point;
+        for (; c < end && is_digit(*c); ++c) {
+            if (places == 15) return false;
+            digits[places++] = *c;
+            whole = whole * 10 + static_cast<unsigned>(*c - '0');
+        }
+    }
+    const char* const stop = c;
+    while (c < end && ignored(*c)) ++c;
+    if (c < end) {
+        if (c != stop && (is_digit(*c) || (*c == '.' && !point))) return scan_plain_decimal_anywhere(number, end, plain);
+        if (is_exponent_letter(*c)) return false;
+    }
+    long count = places;
+    while (count > 0 && digits[count - 1] == '0') --count;
     plain.count = count;
     plain.point = count == 0 ? 0 : integer_places > 0 ? integer_places : -zeros_after_point;
     plain.whole = whole;
@@ -304,7 +351,8 @@ bool plain_value(const PlainDecimal& plain, double& value) {
 }  // namespace
 
 double text_to_number(std::string_view text) {
-    PlainDecimal plain;
+    char plain_digits[16];
+    PlainDecimal plain{.digits = plain_digits};
     double value;
     if (scan_plain_decimal(text, plain) && plain_value(plain, value)) return value;
     FieldReader in{text};
@@ -442,67 +490,84 @@ namespace {
 // log shows four or five numbers per line, so this is where its time goes. False when the
 // picture is too wide for the value (the general way then gives the scientific overflow
 // form); then nothing is written. Otherwise the end of what was written.
-char* picture_of_digits(const NumericPicture& p, bool value_negative, char (&digits)[32], long count, long point,
+char* picture_of_digits(const NumericPicture& p, bool value_negative, const char* digits, long count, long point,
                         char* out) {
     if (p.positions > 40 || p.decimals > 20) return nullptr;
+    // Amounts are mostly stored with no more decimals than their picture shows; only the
+    // others are rounded, on a copy.
+    char rounded[32];
     long keep = point + p.decimals;
     if (keep < count) {
         if (keep < 0) {
             count = 0;
         } else {
-            bool up = digits[keep] >= '5';
+            const bool up = digits[keep] >= '5';
+            std::copy_n(digits, keep, rounded);
+            digits = rounded;
             count = keep;
             if (up) {
                 long i = keep - 1;
-                while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+                while (i >= 0 && rounded[i] == '9') rounded[i--] = '0';
                 if (i >= 0) {
-                    ++digits[i];
+                    ++rounded[i];
                 } else {
-                    for (long k = count; k > 0; --k) digits[k] = digits[k - 1];
-                    digits[0] = '1';
-                    ++count;
+                    rounded[0] = '1';
+                    count = 1;
                     ++point;
                 }
             }
-            while (count > 0 && digits[count - 1] == '0') --count;
+            while (count > 0 && rounded[count - 1] == '0') --count;
         }
     }
     if (count == 0) point = 0;
 
     bool negative = value_negative && count > 0;
     long integer_count = count == 0 || point <= 0 ? 0 : point;
-    long needed = integer_count + (negative ? 1 : 0) + (p.dollar ? 1 : 0);
-    if (p.grouping && integer_count > 0) needed += (integer_count - 1) / 3;
+    long commas = p.grouping && integer_count > 0 ? (integer_count - 1) / 3 : 0;
+    long needed = integer_count + commas + (negative ? 1 : 0) + (p.dollar ? 1 : 0);
     long excess = needed - p.positions;
     if (excess > 4) return nullptr;
 
-    // The integer digits with their commas; "0" in front of the point when there are none
-    // and the picture has room for it.
-    char integers[48];
-    long integer_length = 0;
-    for (long k = 0; k < integer_count; ++k) {
-        if (p.grouping && k > 0 && (integer_count - k) % 3 == 0) integers[integer_length++] = ',';
-        integers[integer_length++] = k < count ? digits[k] : '0';
-    }
+    // "0" in front of the point when there are no integer digits and the picture has room.
+    bool lone_zero = false;
     if (excess > 0) {
         *out++ = '%';
     } else {
         long spare = -excess;
-        if (integer_length == 0 && spare >= 1) {
+        if (integer_count == 0 && spare >= 1) {
             --spare;
-            integers[integer_length++] = '0';
+            lone_zero = true;
         }
-        for (long k = 0; k < spare; ++k) *out++ = ' ';
+        // One fixed store for the usual few blanks: the line has room() characters left.
+        if (spare <= 16) {
+            std::memcpy(out, "                ", 16);
+            out += spare;
+        } else {
+            out = std::fill_n(out, spare, ' ');
+        }
     }
     if (negative) *out++ = '-';
     if (p.dollar) *out++ = '$';
-    for (long k = 0; k < integer_length; ++k) *out++ = integers[k];
-    if (p.point) {
-        *out++ = '.';
-        for (long k = 0; k < p.decimals; ++k) {
-            long index = point + k;
-            *out++ = index >= 0 && index < count ? digits[index] : '0';
+    if (lone_zero) *out++ = '0';
+    // The integer digits, with a comma in front of each group of three after the first;
+    // the places of dropped trailing zeros are zeros.
+    long group = commas > 0 ? (integer_count - 1) % 3 + 1 : integer_count;
+    for (long k = 0; k < integer_count; ++k) {
+        if (group == 0) {
+            *out++ = ',';
+            group = 3;
         }
+        --group;
+        *out++ = k < count ? digits[k] : '0';
+    }
+    if (p.point) {
+        // Zeros up to the first digit, the digits after the point, then zeros again.
+        *out++ = '.';
+        char* const fraction_end = out + p.decimals;
+        long first = point < 0 ? std::min(-point, static_cast<long>(p.decimals)) : 0;
+        out = std::fill_n(out, first, '0');
+        for (long index = point + first; index < count && out < fraction_end; ++index) *out++ = digits[index];
+        out = std::fill_n(out, fraction_end - out, '0');
     }
     return out;
 }
@@ -587,29 +652,25 @@ char* put_picture(char* out, const NumericPicture& picture, double value) {
     return std::copy(general.begin(), general.end(), out);
 }
 
-FieldNumber read_field_number(std::string_view text) {
-    FieldNumber number;
-    PlainDecimal plain;
+void read_field_number(std::string_view text, FieldNumber& number) {
+    number.plain = false;
+    PlainDecimal plain{.digits = number.digits};
     if (!scan_plain_decimal(text, plain)) {
         number.value = text_to_number(text);
-        return number;
+        return;
     }
     if (!plain_value(plain, number.value)) number.value = text_to_number(text);
     // Far below 1 the picture shows only zeros, which the general way gives as well.
-    if (plain.point < -1000) return number;
+    if (plain.point < -1000) return;
     number.plain = true;
     number.negative = plain.negative;
     number.count = static_cast<signed char>(plain.count);
     number.point = static_cast<short>(plain.point);
-    std::copy_n(plain.digits, plain.count, number.digits);
-    return number;
 }
 
 char* put_picture(char* out, const NumericPicture& picture, const FieldNumber& number) {
     if (number.plain) {
-        char digits[32];
-        std::copy_n(number.digits, number.count, digits);
-        if (char* end = picture_of_digits(picture, number.negative, digits, number.count, number.point, out))
+        if (char* end = picture_of_digits(picture, number.negative, number.digits, number.count, number.point, out))
             return end;
     }
     return put_picture(out, picture, number.value);

@@ -59,9 +59,16 @@ struct FieldNumber {
     bool negative = false;
     signed char count = 0;
     short point = 0;
-    char digits[16] = {};
+    char digits[16];  // the first count of them
 };
-FieldNumber read_field_number(std::string_view text);
+// Read into the number where it stays: the digits are written a byte at a time, and a copy
+// of the whole number read right after would wait for them.
+void read_field_number(std::string_view text, FieldNumber& number);
+inline FieldNumber read_field_number(std::string_view text) {
+    FieldNumber number;
+    read_field_number(text, number);
+    return number;
+}
 
 // Pictures written into a line being built, which must have room() characters left; the
 // end of what was written. The first is format_picture, the second format_picture_of_text

@@ -128,11 +128,16 @@ void read_through_block(RecordFile& file, long n) {
         off_t first_offset = static_cast<off_t>(first - 1) * length;
         long room = static_cast<long>((std::numeric_limits<off_t>::max() - first_offset) / length);
         count = std::max(n - first + 1, std::min(count, room));
-        std::string bytes(static_cast<size_t>(count * length), '\0');
-        if (read_range(file.fd, bytes.data(), bytes.size(), first_offset) < 0) raise_io_error(errno, false);
+        // The two buffers take turns: a long scan reads some 500 blocks, and a new buffer
+        // each time was as much work as the read.
+        std::string& bytes = block.spare;
+        bytes.resize(static_cast<size_t>(count * length));
+        ssize_t got = read_range(file.fd, bytes.data(), bytes.size(), first_offset);
+        if (got < 0) raise_io_error(errno, false);
+        std::fill(bytes.begin() + got, bytes.end(), '\0');
         block.first = first;
         block.count = count;
-        block.bytes = std::move(bytes);
+        std::swap(block.bytes, block.spare);
     }
     // The buffer is always one record long: the record is copied over it in place.
     file.buffer.resize(static_cast<size_t>(length));

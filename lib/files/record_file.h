@@ -40,6 +40,7 @@ struct RecordFile {
         long first = 0;  // record number of the first record held; 0: none
         long count = 0;
         std::string bytes;
+        std::string spare;  // the next block is read here, so a failed read keeps this one
     };
     ScanBlock scan_block;
     int scan_block_records = 0;  // 0: every read_record is a read of its own
