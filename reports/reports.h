@@ -111,16 +111,15 @@ public:
     void fixed(std::string_view text, size_t width) {  // as fixed_width
         make_room(static_cast<long>(width));
         char* const out = end_;
-        const size_t copied = std::min(text.size(), width);
-        // Copied first and mended in place: a loop over the line alone runs many bytes a
-        // step. A field of a record is as wide as its item, a width known where it is built.
-        if (copied == width)
+        // A field of a record is as wide as its item, a width known where the line is built.
+        if (text.size() >= width) {
             std::memcpy(out, text.data(), width);
-        else
-            std::copy_n(text.data(), copied, out);
-        for (size_t i = 0; i < copied; ++i)
-            if (static_cast<unsigned char>(out[i]) < 32) out[i] = ' ';
-        std::fill_n(out + copied, width - copied, ' ');
+        } else {
+            std::copy_n(text.data(), text.size(), out);
+            std::fill_n(out + text.size(), width - text.size(), ' ');
+        }
+        // Control bytes show as blanks; mended in place, many bytes a step.
+        for (size_t i = 0; i < width; ++i) out[i] = static_cast<unsigned char>(out[i]) < 32 ? ' ' : out[i];
         end_ = out + width;
     }
     void picture(const NumericPicture& picture, const FieldNumber& number) {
