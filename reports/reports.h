@@ -118,8 +118,16 @@ public:
             std::copy_n(text.data(), text.size(), out);
             std::fill_n(out + text.size(), width - text.size(), ' ');
         }
-        // Control bytes show as blanks; mended in place, many bytes a step.
-        for (size_t i = 0; i < width; ++i) out[i] = static_cast<unsigned char>(out[i]) < 32 ? ' ' : out[i];
+        // Control bytes show as blanks. A stored text rarely has one: eight bytes are
+        // looked at a step, and from the first word that has one on byte by byte.
+        size_t i = 0;
+        for (; i + 8 <= width; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, out + i, 8);
+            if (((word - 0x2020202020202020u) & ~word & 0x8080808080808080u) != 0) break;
+        }
+        for (; i < width; ++i)
+            if (static_cast<unsigned char>(out[i]) < 32) out[i] = ' ';
         end_ = out + width;
     }
     void picture(const NumericPicture& picture, const FieldNumber& number) {

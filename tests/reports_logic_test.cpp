@@ -144,6 +144,39 @@ TEST(MaintRecordLine, Has79ColumnsAndHidesTheDateOnlyWithoutCodeFilter) {
     EXPECT_EQ(maint_record_line(r, plain).size(), 79u);
 }
 
+TEST(MaintRecordLine, AControlByteAnywhereInAStoredTextShowsAsABlankAndOtherBytesAsStored) {
+    MaintRecord r;
+    r.date = "03-01-99";
+    r.odometer = "012345 ";
+    r.cost = "00012.50 ";
+    r.tax = "000.75 ";
+    r.total = " 13.25";
+    r.codes = "AG ";
+    const ReportOptions options = options_from("01-01-99", "12-31-99");
+    // Letters, a blank, the box-drawing and accented bytes of the old code page, a DEL.
+    const std::string description = "BRAKE \x82\xc4\xb3 PADS \x7f~FRONT+R";
+    ASSERT_EQ(description.size(), 24u);
+    r.description = description;
+    const std::string clean = maint_record_line(r, options);
+    EXPECT_EQ(clean.substr(21, 24), description);
+    const char controls[] = {'\0', '\x01', '\t', '\n', '\r', '\x1a', '\x1b', '\x1f'};
+    for (size_t at = 0; at < description.size(); ++at) {
+        r.description = description;
+        r.description[at] = controls[at % sizeof controls];
+        std::string expected = clean;
+        expected[21 + at] = ' ';
+        EXPECT_EQ(maint_record_line(r, options), expected) << "control byte at " << at;
+    }
+    r.description = description;
+    for (size_t at = 0; at < r.date.size(); ++at) {
+        r.date = "03-01-99";
+        r.date[at] = controls[at % sizeof controls];
+        std::string expected = clean;
+        expected[1 + at] = ' ';
+        EXPECT_EQ(maint_record_line(r, options), expected) << "control byte at " << at << " of the date";
+    }
+}
+
 // ---- the average-MPG walk over a fuel log on disk ----
 
 struct AverageCase {
