@@ -32,10 +32,7 @@ constexpr double last_odometer_bound = 999999.875;
 
 // One row of the page: where the fill-up lies (its number; 0 for an empty row) and the
 // record as read.
-struct PageSlot {
-    long position = 0;
-    FuelRecord record;
-};
+using PageSlot = RecordSlot<FuelRecord>;
 
 struct FuelState : LogBook<PageSlot> {
     using LogBook::LogBook;

@@ -30,10 +30,7 @@ using namespace maint_layout;
 
 // One row of the page, and what a change or hide date starts from: where the record lies
 // in the log (0 for an empty row) and the record as read.
-struct PageSlot {
-    long position = 0;
-    MaintRecord rec;
-};
+using PageSlot = RecordSlot<MaintRecord>;
 
 struct MaintState : LogBook<PageSlot> {
     using LogBook::LogBook;
@@ -67,7 +64,7 @@ void write_amount_at(Console& con, int row, int column, int colour, const char* 
 }
 
 std::string shown_date(const PageSlot& slot) {
-    return slot.rec.hidden == 'Y' ? std::string(8, ' ') : shown_text(slot.rec.date);
+    return slot.record.hidden == 'Y' ? std::string(8, ' ') : shown_text(slot.record.date);
 }
 
 // A record's cells on a page row: its number in number_colour, the rest in colour; cost,
@@ -79,14 +76,14 @@ void draw_record_cells(Console& con, int row, const PageSlot& slot, int number_c
         else
             write_amount_at(con, row, column, colour, picture, value);
     };
-    write_number_at(con, row, record_column, number_colour, "####", slot.rec.number);
+    write_number_at(con, row, record_column, number_colour, "####", slot.record.number);
     con.write_at(row, date_column, colour, shown_date(slot));
-    write_amount_at(con, row, odometer_column, colour, "######", slot.rec.odometer_value());
-    con.write_at(row, description_column, colour, shown_text(slot.rec.description));
-    amount(cost_column, "#####,.##", slot.rec.cost_value());
-    amount(tax_column, "###.##", slot.rec.tax_value());
-    amount(total_column, "#####,.##", slot.rec.total_value());
-    con.write_at(row, codes_column, colour, shown_text(slot.rec.codes));
+    write_amount_at(con, row, odometer_column, colour, "######", slot.record.odometer_value());
+    con.write_at(row, description_column, colour, shown_text(slot.record.description));
+    amount(cost_column, "#####,.##", slot.record.cost_value());
+    amount(tax_column, "###.##", slot.record.tax_value());
+    amount(total_column, "#####,.##", slot.record.total_value());
+    con.write_at(row, codes_column, colour, shown_text(slot.record.codes));
 }
 
 // One row of the page, rewritten in full: a deleted record is a blank row with a "*".
@@ -95,7 +92,7 @@ void draw_slot(MaintState& s, int k) {
     const PageSlot& slot = s.page.slots[k];
     const int row = slot_row(k);
     con.write_at(row, 1, colour::normal, std::string(screen_columns, ' '));
-    if (slot.rec.deleted()) {
+    if (slot.record.deleted()) {
         con.write_at(row, deleted_mark_column, colour::normal, "*");
         return;
     }
@@ -256,8 +253,8 @@ int ask_record_number(MaintState& s, bool refuse_deleted) {
     return ask_record_slot(s.con, s.message, [&](long n) {
         for (int k = 1; n != 0 && k <= page_slots; ++k) {
             const PageSlot& slot = s.page.slots[k];
-            if (slot.position == 0 || slot.rec.number != n) continue;
-            return refuse_deleted && slot.rec.deleted() ? 0 : k;
+            if (slot.position == 0 || slot.record.number != n) continue;
+            return refuse_deleted && slot.record.deleted() ? 0 : k;
         }
         return 0;
     });
@@ -275,13 +272,13 @@ void draw_home_end_help(Console& con) {
 void show_record_on_entry_line(Console& con, const PageSlot& slot) {
     con.move_cursor(entry_row, 1);
     const int shown_colour = colour::highlight;
-    write_number_at(con, entry_row, record_column, shown_colour, "####", slot.rec.number);
-    con.write_at(entry_row, date_column, shown_colour, shown_text(slot.rec.date));
-    write_amount_at(con, entry_row, odometer_column, shown_colour, "######", slot.rec.odometer_value());
-    con.write_at(entry_row, description_column, shown_colour, shown_text(slot.rec.description));
-    write_number_at(con, entry_row, cost_column, shown_colour, "#####,.##", slot.rec.cost_value());
-    write_number_at(con, entry_row, tax_column, shown_colour, "###.##", slot.rec.tax_value());
-    con.write_at(entry_row, codes_column, shown_colour, shown_text(slot.rec.codes));
+    write_number_at(con, entry_row, record_column, shown_colour, "####", slot.record.number);
+    con.write_at(entry_row, date_column, shown_colour, shown_text(slot.record.date));
+    write_amount_at(con, entry_row, odometer_column, shown_colour, "######", slot.record.odometer_value());
+    con.write_at(entry_row, description_column, shown_colour, shown_text(slot.record.description));
+    write_number_at(con, entry_row, cost_column, shown_colour, "#####,.##", slot.record.cost_value());
+    write_number_at(con, entry_row, tax_column, shown_colour, "###.##", slot.record.tax_value());
+    con.write_at(entry_row, codes_column, shown_colour, shown_text(slot.record.codes));
 }
 
 // Runs the change editor on the record of slot k; false on Esc.
@@ -328,12 +325,12 @@ Next change_records(MaintState& s) {
             continue;
         }
         // A deleted record keeps the description stored in it, now live again.
-        const std::vector<std::string> prior = {slot.rec.date,
-                                                number_to_text(slot.rec.odometer_value()),
-                                                slot.rec.description,
-                                                number_to_text(slot.rec.cost_value()),
-                                                number_to_text(slot.rec.tax_value()),
-                                                slot.rec.codes};
+        const std::vector<std::string> prior = {slot.record.date,
+                                                number_to_text(slot.record.odometer_value()),
+                                                slot.record.description,
+                                                number_to_text(slot.record.cost_value()),
+                                                number_to_text(slot.record.tax_value()),
+                                                slot.record.codes};
         {
             // One record, but through the journal all the same: a record torn by a crash
             // in the middle of its write comes back whole.

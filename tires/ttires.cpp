@@ -28,10 +28,7 @@ constexpr size_t size_shown = 12;
 }  // namespace tire_screen
 using namespace tire_screen;
 
-struct TireSlot {
-    long position = 0;
-    Card card;
-};
+using TireSlot = RecordSlot<Card>;
 
 struct TireState : LogBook<TireSlot> {
     using LogBook::LogBook;
@@ -88,16 +85,16 @@ void draw_slot(TireState& s, int k) {
     const TireSlot& slot = s.page.slots[static_cast<size_t>(k)];
     const int row = slot_row(k);
     con.write_at(row, 1, colour::normal, std::string(screen_columns, ' '));
-    if (slot.card.deleted()) {
+    if (slot.record.deleted()) {
         con.write_at(row, deleted_mark_column, colour::normal, "*");
         return;
     }
-    if (slot.card.placeholder()) return;
-    write_number_at(con, row, record_column, colour::heading, "####", slot.card.number);
+    if (slot.record.placeholder()) return;
+    write_number_at(con, row, record_column, colour::heading, "####", slot.record.number);
     // The form's first row stands in the page's columns.
     for (const TirePlace& p : places)
-        if (p.row == form_row) con.write_at(row, p.column, colour::normal, value_of(slot.card, p.field));
-    con.write_at(row, size_column, colour::normal, value_of(slot.card, tire::size).substr(0, size_shown));
+        if (p.row == form_row) con.write_at(row, p.column, colour::normal, value_of(slot.record, p.field));
+    con.write_at(row, size_column, colour::normal, value_of(slot.record, tire::size).substr(0, size_shown));
 }
 
 void load_page(TireState& s, long bottom) {
@@ -199,14 +196,14 @@ Next add_tire(TireState& s) {
 int slot_of_record(TireState& s, long n, bool refuse_deleted) {
     for (int k = 1; n != 0 && k <= s.page.size(); ++k) {
         const TireSlot& slot = s.page.slots[static_cast<size_t>(k)];
-        if (slot.position == 0 || slot.card.placeholder() || slot.card.number != n) continue;
-        return refuse_deleted && slot.card.deleted() ? 0 : k;
+        if (slot.position == 0 || slot.record.placeholder() || slot.record.number != n) continue;
+        return refuse_deleted && slot.record.deleted() ? 0 : k;
     }
     return 0;
 }
 
 bool only_placeholder(TireState& s) {
-    return s.page.records == 1 && s.page.slots[1].card.placeholder();
+    return s.page.records == 1 && s.page.slots[1].record.placeholder();
 }
 
 Next change_tire(TireState& s) {
@@ -222,8 +219,8 @@ Next change_tire(TireState& s) {
     draw_form_labels(con);
     std::vector<std::string> old_values;
     for (const TirePlace& p : places) {
-        old_values.push_back(slot.card.values[static_cast<size_t>(p.field)]);
-        con.write_at(p.row, p.column, colour::highlight, value_of(slot.card, p.field));
+        old_values.push_back(slot.record.values[static_cast<size_t>(p.field)]);
+        con.write_at(p.row, p.column, colour::highlight, value_of(slot.record, p.field));
     }
     std::vector<Field> form = tire_form();
     std::vector<std::string> committed(form.size());
@@ -237,7 +234,7 @@ Next change_tire(TireState& s) {
     clear_form_rows(con);
     if (result == FieldResult::finished) {
         Card card;
-        card.values = values_from_form(kept_or_committed(old_values, committed), slot.card.values);
+        card.values = values_from_form(kept_or_committed(old_values, committed), slot.record.values);
         write_card(s.files.log, tire_layout(), slot.position, card);
     }
     load_page(s, s.page.bottom());

@@ -20,11 +20,8 @@ namespace {
 using namespace browse_layout;
 constexpr double highest_odometer = 999999.9;
 
-// One row of the page: where the trip lies in the log (0 for an empty row) and the record.
-struct TripSlot {
-    long position = 0;
-    TravelRecord trip;
-};
+// One row of the page: where the trip lies in the log (0 for an empty row) and the trip.
+using TripSlot = RecordSlot<TravelRecord>;
 
 struct TravelState : LogBook<TripSlot> {
     using LogBook::LogBook;
@@ -75,7 +72,7 @@ void write_positive_at(Console& con, int row, int column, int colour, const char
 // placeholder of an empty log its record number alone.
 void draw_slot(TravelState& s, int k) {
     Console& con = s.con;
-    const TravelRecord& trip = s.page.slots[k].trip;
+    const TravelRecord& trip = s.page.slots[k].record;
     const int row = slot_row(k);
     const int row_colour = colour::normal;
     con.write_at(row, 1, row_colour, std::string(screen_columns, ' '));
@@ -254,7 +251,7 @@ int ask_trip(TravelState& s) {
     return ask_record_slot(s.con, s.message, [&](long n) {
         for (int k = 1; n != 0 && k <= page_slots; ++k) {
             const TripSlot& slot = s.page.slots[k];
-            if (slot.position == n && slot.trip.live()) return k;
+            if (slot.position == n && slot.record.live()) return k;
         }
         return 0;
     });
@@ -267,7 +264,7 @@ bool log_holds_no_trip(TravelState& s) {
 // ---- Change (F2) ----
 
 void show_trip_on_form_rows(Console& con, const TripSlot& slot) {
-    const TravelRecord& trip = slot.trip;
+    const TravelRecord& trip = slot.record;
     const int shown_colour = colour::highlight;
     write_number_at(con, entry_row, record_column, shown_colour, "####", slot.position);
     con.write_at(entry_row, date_column, shown_colour, shown_text(trip.date));
@@ -307,13 +304,13 @@ Next change_trips(TravelState& s) {
 
         // The trips on either side keep their odometers: a change stays between them.
         const TripBounds bounds = trip_bounds(s.files.log, slot.position);
-        const std::vector<std::string> old_values = {slot.trip.date,
-                                                     number_to_text(slot.trip.start_value()),
-                                                     number_to_text(slot.trip.end_value()),
-                                                     std::string(1, slot.trip.code),
-                                                     slot.trip.destination,
-                                                     slot.trip.purpose,
-                                                     number_to_text(slot.trip.tolls_value())};
+        const std::vector<std::string> old_values = {slot.record.date,
+                                                     number_to_text(slot.record.start_value()),
+                                                     number_to_text(slot.record.end_value()),
+                                                     std::string(1, slot.record.code),
+                                                     slot.record.destination,
+                                                     slot.record.purpose,
+                                                     number_to_text(slot.record.tolls_value())};
         std::vector<Field> form = trip_form("00-00-00");
         form[f_code].on_enter = [&] { show_code_list(s); };
         form[f_code].on_leave = [&](FieldResult) {

@@ -38,7 +38,7 @@ const CardLayout& layout_of(const CardProgram& s) { return s.book.layout(); }
 const CardSlot& shown(const CardProgram& s) { return s.page.slots[1]; }
 
 // A card is there to change, turn or print when the book holds more than its placeholder.
-bool card_shown(const CardProgram& s) { return shown(s).position > 0 && !shown(s).card.placeholder(); }
+bool card_shown(const CardProgram& s) { return shown(s).position > 0 && !shown(s).record.placeholder(); }
 
 void blank_card_rows(Console& con) {
     for (int row = status_row; row <= last_card_row; ++row)
@@ -67,8 +67,8 @@ void draw_card(CardProgram& s) {
         con.set_colour(stored_colour);
         return;
     }
-    std::string what = "CARD " + std::to_string(slot.card.number);
-    if (slot.card.deleted()) what += "   ** DELETED **";
+    std::string what = "CARD " + std::to_string(slot.record.number);
+    if (slot.record.deleted()) what += "   ** DELETED **";
     draw_status(s, what);
     draw_labels(s);
     const CardLayout& layout = layout_of(s);
@@ -76,9 +76,9 @@ void draw_card(CardProgram& s) {
         if (place.field < 0) continue;
         const CardFieldLayout& field = layout.fields[static_cast<size_t>(place.field)];
         con.write_at(place.row, value_column(place), stored_colour,
-                     shown_value(field, slot.card.values[static_cast<size_t>(place.field)]));
+                     shown_value(field, slot.record.values[static_cast<size_t>(place.field)]));
     }
-    if (s.side == CardSide::front && slot.card.live() && s.book.annotate) s.book.annotate(con, slot.card);
+    if (s.side == CardSide::front && slot.record.live() && s.book.annotate) s.book.annotate(con, slot.record);
     con.set_colour(stored_colour);
 }
 
@@ -198,13 +198,13 @@ Next change_card(CardProgram& s) {
     std::vector<Field> form = card_side_form(s.book, s.side);
     std::vector<std::string> old_values;
     for (const FacePlace& place : card_face(layout_of(s), s.side))
-        if (place.field >= 0) old_values.push_back(shown(s).card.values[static_cast<size_t>(place.field)]);
+        if (place.field >= 0) old_values.push_back(shown(s).record.values[static_cast<size_t>(place.field)]);
     std::vector<std::string> committed(form.size());
     if (run_change_form(con, s.message, form, committed) != FieldResult::finished) {
         show_card_screen(s, n);
         return Next::stay;
     }
-    std::vector<std::string> values = stored_values(shown(s).card);
+    std::vector<std::string> values = stored_values(shown(s).record);
     take_form_values(layout_of(s), s.side, kept_or_committed(old_values, committed), values);
     write_and_show(s, n, std::move(values));
     return Next::stay;
@@ -212,7 +212,7 @@ Next change_card(CardProgram& s) {
 
 Next delete_card(CardProgram& s) {
     Console& con = s.con;
-    if (!card_shown(s) || shown(s).card.deleted()) {
+    if (!card_shown(s) || shown(s).record.deleted()) {
         show_message(con, s.message, "* NO CARD TO DELETE *", 30);
         return Next::stay;
     }
@@ -259,7 +259,7 @@ Next print_card(CardProgram& s) {
             show_message(con, s.message, "* C OR B *", 34);
         }
     }
-    const Card card = shown(s).card;
+    const Card card = shown(s).record;
     SheetHead head{s.book.print_title, s.current.company.name, s.current.record.name, ""};
     print_form_question(con, s.message, frame, s.book.print_notice, [&](TextOutput& printer) {
         print_sheet_pages(printer, head, {card_sheet_lines(layout_of(s), blank ? nullptr : &card)});

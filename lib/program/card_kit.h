@@ -17,10 +17,7 @@
 #include "program/log_browser.h"
 #include "screen/console.h"
 
-struct CardSlot {
-    long position = 0;
-    Card card;
-};
+using CardSlot = RecordSlot<Card>;
 
 // What a card book brings to the kit.
 struct CardBookLayout {

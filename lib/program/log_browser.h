@@ -126,6 +126,13 @@ PageSpan page_span(long bottom, int slots = page_slots);
 std::optional<long> paging_bottom(Key key, long records, long base, long first, long last,
                                   int slots = page_slots);
 
+// A book's row: where the record lies in the log (0 for an empty row) and the record as read.
+template <typename Record>
+struct RecordSlot {
+    long position = 0;
+    Record record;
+};
+
 // The slots of a page. Slot is the book's row: default-constructible, with a `long
 // position` (where the record lies in the log; 0 for an empty slot).
 template <typename Slot>
