@@ -21,21 +21,15 @@ namespace {
 // Row 1 the bar (an operation's heading written over part of it), 3 an entry screen's
 // title, 3-16 the work area, 16 the prompt line, 18 the message line, 19 the lower bar,
 // 21-24 the command and help lines.
+using namespace vehicle_screen;  // the prompt line 16, the messages (from column 9), the help lines
 constexpr int top_bar_row = 1;
 constexpr int lower_bar_row = 19;
 constexpr int work_first_row = 3;
 constexpr int work_last_row = 16;
 constexpr int title_row = 3;
 constexpr int title_column = 26;
-constexpr int prompt_row = 16;
 constexpr int prompt_column = 2;
-constexpr int message_column = 9;  // the refusals of the code texts and the fuel-log question
 constexpr int notice_column = 30;  // "NO ACTIVE VEHICLES FOUND", "20 VEHICLE MAXIMUM REACHED"
-constexpr int help_first_row = 21;
-constexpr int help_last_row = 24;
-constexpr int help_column = 2;
-constexpr int esc_help_row = 21;
-constexpr int enter_help_row = 22;
 constexpr int field_help_column = 59;
 // The columns of the bar that an operation's heading covers, given back by the title screen.
 constexpr int heading_first_column = 53;
@@ -44,9 +38,6 @@ constexpr int heading_last_column = 76;
 constexpr int vehicle_name_row = 6;
 constexpr int vehicle_name_column = 18;
 
-constexpr int label_colour = colour::normal;
-constexpr int prompt_colour = colour::prompt;
-constexpr int help_colour = colour::help;
 constexpr int heading_colour = colour::title;
 constexpr int value_colour = colour::highlight;
 constexpr int start_colour = colour::normal;
@@ -61,20 +52,15 @@ constexpr const char* global_help = " @  = CHANGE GLOBAL DEFAULTS (COMPANY & COD
 
 // ---- Screen steps shared by the operations ----
 
-void write_blanks(Console& console, int row, int count) {
-    console.move_cursor(row, 1);
-    console.write_text(std::string(count, ' '));
-}
-
 void clear_work_area(TvehmgrState& s) {
-    for (int row = work_first_row; row <= work_last_row; ++row) write_blanks(s.console, row, screen_columns);
+    blank_rows(s.console, work_first_row, work_last_row, screen_columns);
 }
 
 // Blanks whole rows; the cursor stays where it was.
 void clear_rows(TvehmgrState& s, std::initializer_list<int> rows) {
     Console& c = s.console;
     const int row = c.cursor_row(), column = c.cursor_column();
-    for (int r : rows) write_blanks(c, r, screen_columns);
+    for (int r : rows) blank_rows(c, r, r, screen_columns);
     c.move_cursor(row, column);
 }
 
@@ -83,23 +69,6 @@ void clear_rows(TvehmgrState& s, std::initializer_list<int> rows) {
 void clear_message_line(TvehmgrState& s) {
     clear_rows(s, {s.message.row});
     s.message.shown = false;
-}
-
-void clear_help_lines(TvehmgrState& s) {
-    Console& c = s.console;
-    const int row = c.cursor_row(), column = c.cursor_column();
-    // 79 blanks: a character in column 80 of row 24 would scroll the screen.
-    for (int r = help_first_row; r <= help_last_row; ++r) write_blanks(c, r, screen_columns - 1);
-    c.move_cursor(row, column);
-}
-
-// A help line; the cursor stays, the help colour stays in force (the maximum notice is
-// written in it).
-void help_line(TvehmgrState& s, int row, std::string_view text) {
-    Console& c = s.console;
-    const int saved_row = c.cursor_row(), saved_column = c.cursor_column();
-    c.write_at(row, help_column, help_colour, text);
-    c.move_cursor(saved_row, saved_column);
 }
 
 void field_help(TvehmgrState& s) {
@@ -137,7 +106,7 @@ void finish_operation(TvehmgrState& s) {
     s.global_mode = false;
     clear_work_area(s);
     clear_message_line(s);
-    clear_help_lines(s);
+    clear_vehicle_help_lines(s.console);
 }
 
 // ---- Title screen ----
@@ -401,11 +370,11 @@ Field odometer_field(TvehmgrState& s, bool creating, const char* enter_help) {
     f.enter = creating ? EnterKey::writes_when_full : EnterKey::writes_when_full_else_keeps;
     f.wipes_shown_value = !creating;
     f.on_typed = [&s, enter_help](int length) {
-        if (length == odometer_width) help_line(s, enter_help_row, enter_help);
+        if (length == odometer_width) vehicle_help_line(s.console, enter_help_row, enter_help);
     };
     if (creating)
         f.on_removed = [&s](int length) {
-            if (length == odometer_width - 1) clear_help_lines(s);
+            if (length == odometer_width - 1) clear_vehicle_help_lines(s.console);
         };
     return f;
 }
@@ -416,7 +385,7 @@ Field odometer_field(TvehmgrState& s, bool creating, const char* enter_help) {
 bool run_odometer_entry(TvehmgrState& s, bool creating, const std::string& stored, bool retry) {
     Console& c = s.console;
     clear_work_area(s);
-    clear_help_lines(s);
+    clear_vehicle_help_lines(s.console);
     write_entry_title(s, creating ? "** CREATING FUEL-LOG FILE **" : "** CHANGING FUEL-LOG FILE **");
     write_vehicle_name(s);
     c.write_at(odometer_row, odometer_label_column, label_colour, "BEGINNING ODOMETER: ");
@@ -426,7 +395,7 @@ bool run_odometer_entry(TvehmgrState& s, bool creating, const std::string& store
     if (!creating) {
         // A missing fuel log reads as zero bytes; they show as blanks.
         c.write_at(odometer_row, odometer_column, value_colour, shown_text(stored));
-        help_line(s, enter_help_row, enter_help);
+        vehicle_help_line(s.console, enter_help_row, enter_help);
         s.message.shown = false;
     }
     s.odometer_text.clear();
@@ -481,7 +450,7 @@ void create_vehicle_files(TvehmgrState& s) {
 
 void run_select(TvehmgrState& s) {
     clear_work_area(s);
-    clear_help_lines(s);
+    clear_vehicle_help_lines(s.console);
     write_heading(s, select_heading);
     if (!any_active_vehicle(s.control)) {
         show_no_active_vehicles(s);
@@ -490,7 +459,7 @@ void run_select(TvehmgrState& s) {
         return;
     }
     s.mode = TvehmgrState::Mode::selecting;
-    help_line(s, esc_help_row, texts_of(Operation::select).short_esc);
+    vehicle_help_line(s.console, esc_help_row, texts_of(Operation::select).short_esc);
     draw_vehicle_list(s);
     if (run_name_prompt(s, Operation::select) == NameOutcome::found) {
         select_vehicle(s.control, s.found_slot);
@@ -501,9 +470,9 @@ void run_select(TvehmgrState& s) {
 void run_add(TvehmgrState& s) {
     read_company_and_global_texts(s);
     clear_work_area(s);
-    clear_help_lines(s);
+    clear_vehicle_help_lines(s.console);
     write_heading(s, add_heading);
-    help_line(s, esc_help_row, texts_of(Operation::add).short_esc);
+    vehicle_help_line(s.console, esc_help_row, texts_of(Operation::add).short_esc);
     if (lowest_free_slot(s.control) == 0) {
         // No beep, in the help colour: a limit, not a refusal.
         show_standing_message(s.console, s.message, "20 VEHICLE MAXIMUM REACHED", notice_column, 0, help_colour);
@@ -532,7 +501,7 @@ void run_add(TvehmgrState& s) {
 
 void run_delete(TvehmgrState& s) {
     clear_work_area(s);
-    clear_help_lines(s);
+    clear_vehicle_help_lines(s.console);
     write_heading(s, delete_heading);
     if (!any_active_vehicle(s.control)) {
         show_no_active_vehicles(s);
@@ -540,7 +509,7 @@ void run_delete(TvehmgrState& s) {
         finish_operation(s);
         return;
     }
-    help_line(s, esc_help_row, texts_of(Operation::remove).short_esc);
+    vehicle_help_line(s.console, esc_help_row, texts_of(Operation::remove).short_esc);
     draw_vehicle_list(s);
     if (run_name_prompt(s, Operation::remove) == NameOutcome::found) {
         delete_vehicle(s.control, s.found_slot);
@@ -549,9 +518,9 @@ void run_delete(TvehmgrState& s) {
 }
 
 void change_global_defaults(TvehmgrState& s) {
-    clear_help_lines(s);
-    help_line(s, esc_help_row, texts_of(Operation::change).long_esc);
-    help_line(s, enter_help_row, texts_of(Operation::change).enter);
+    clear_vehicle_help_lines(s.console);
+    vehicle_help_line(s.console, esc_help_row, texts_of(Operation::change).long_esc);
+    vehicle_help_line(s.console, enter_help_row, texts_of(Operation::change).enter);
     clear_rows(s, {title_row, title_row + 1});
     clear_message_line(s);
     clear_work_area(s);
@@ -621,7 +590,7 @@ void change_vehicle_defaults(TvehmgrState& s) {
     write_slot(s, s.found_slot, ' ', s.name_key, s.working);
     clear_rows(s, {title_row});
     clear_work_area(s);
-    clear_help_lines(s);
+    clear_vehicle_help_lines(s.console);
     if (char answer = ask_change_fuel_log(s); answer == 'Y' || answer == 'y') {
         clear_message_line(s);
         change_beginning_odometer(s);
@@ -633,12 +602,12 @@ void run_change_defaults(TvehmgrState& s) {
     read_company_and_global_texts(s);
     s.global_mode = false;
     clear_work_area(s);
-    clear_help_lines(s);
+    clear_vehicle_help_lines(s.console);
     write_heading(s, change_heading);
     // The message stays: the global defaults can be changed without any vehicle.
     if (!any_active_vehicle(s.control)) show_no_active_vehicles(s);
-    help_line(s, esc_help_row, texts_of(Operation::change).short_esc);
-    help_line(s, enter_help_row, global_help);
+    vehicle_help_line(s.console, esc_help_row, texts_of(Operation::change).short_esc);
+    vehicle_help_line(s.console, enter_help_row, global_help);
     draw_vehicle_list(s);
     switch (run_name_prompt(s, Operation::change)) {
     case NameOutcome::cancelled: return;

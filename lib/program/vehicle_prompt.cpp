@@ -9,16 +9,10 @@ namespace {
 
 // The prompt's screen: the name field on row 16 after its label, messages on row 18 from
 // column 9, help lines on rows 21 and 22 from column 2.
-constexpr int prompt_row = 16;
+using namespace vehicle_screen;
 constexpr int label_column = 2;
 constexpr int name_column = 22;
 constexpr int name_width = 8;
-constexpr int message_column = 9;
-constexpr int help_column = 2;
-constexpr int esc_help_row = 21;
-constexpr int enter_help_row = 22;
-constexpr int first_help_row = 21;
-constexpr int last_help_row = 24;
 
 // The vehicle list: slots 4-15 in the left column, 16-23 in the right one, from row 3.
 constexpr int list_row = 3;
@@ -26,36 +20,14 @@ constexpr int left_list_column = 2;
 constexpr int right_list_column = 12;
 constexpr int last_left_slot = 15;
 
-constexpr int label_colour = colour::normal;
-constexpr int prompt_colour = colour::prompt;
-constexpr int help_colour = colour::help;
-
 // REPORT.GAS and REPORT.MNT are the report files that every file report replaces, so a
 // vehicle of that name would lose its logs to the next report.
 constexpr std::string_view reserved_vehicle_name = "REPORT  ";
 
-void write_blanks(Console& console, int row, int count) {
-    console.move_cursor(row, 1);
-    console.write_text(std::string(count, ' '));
-}
-
+// The row is blanked in the colour in force, which stays.
 void clear_row_keeping_cursor(Console& console, int row) {
     int saved_row = console.cursor_row(), saved_column = console.cursor_column();
-    write_blanks(console, row, screen_columns);
-    console.move_cursor(saved_row, saved_column);
-}
-
-void clear_help_lines(Console& console) {
-    int saved_row = console.cursor_row(), saved_column = console.cursor_column();
-    // 79 blanks: a character in column 80 of row 24 would scroll the screen.
-    for (int row = first_help_row; row <= last_help_row; ++row)
-        write_blanks(console, row, screen_columns - 1);
-    console.move_cursor(saved_row, saved_column);
-}
-
-void help_line(Console& console, int row, std::string_view text) {
-    int saved_row = console.cursor_row(), saved_column = console.cursor_column();
-    console.write_at(row, help_column, help_colour, text);
+    blank_rows(console, row, row, screen_columns);
     console.move_cursor(saved_row, saved_column);
 }
 
@@ -65,15 +37,15 @@ void show_answer(VehiclePrompt& p, std::string_view text) {
 }
 
 void show_short_esc_line(Console& console, VehicleOperation operation) {
-    clear_help_lines(console);
-    help_line(console, esc_help_row, texts_of(operation).short_esc);
+    clear_vehicle_help_lines(console);
+    vehicle_help_line(console, esc_help_row, texts_of(operation).short_esc);
 }
 
 void show_typed_help_lines(Console& console, VehicleOperation operation) {
     // The "@" line is longer than the Enter line that replaces it.
-    if (operation == VehicleOperation::change) clear_help_lines(console);
-    help_line(console, esc_help_row, texts_of(operation).long_esc);
-    help_line(console, enter_help_row, texts_of(operation).enter);
+    if (operation == VehicleOperation::change) clear_vehicle_help_lines(console);
+    vehicle_help_line(console, esc_help_row, texts_of(operation).long_esc);
+    vehicle_help_line(console, enter_help_row, texts_of(operation).enter);
 }
 
 // The eight-character name field: "0"-"9", "-" and "A"-"Z", lower case taken as capitals,
@@ -113,6 +85,19 @@ FieldEnd run_name_field(VehiclePrompt& p) {
 }
 
 }  // namespace
+
+void clear_vehicle_help_lines(Console& console) {
+    int saved_row = console.cursor_row(), saved_column = console.cursor_column();
+    // 79 blanks: a character in column 80 of row 24 would scroll the screen.
+    blank_rows(console, first_help_row, last_help_row, screen_columns - 1);
+    console.move_cursor(saved_row, saved_column);
+}
+
+void vehicle_help_line(Console& console, int row, std::string_view text) {
+    int saved_row = console.cursor_row(), saved_column = console.cursor_column();
+    console.write_at(row, help_column, help_colour, text);
+    console.move_cursor(saved_row, saved_column);
+}
 
 const VehicleOperationTexts& texts_of(VehicleOperation operation) {
     static const VehicleOperationTexts select{"Esc = CANCEL SELECT", "Esc   = CANCEL SELECT", "Enter = SELECT VEHICLE"};

@@ -5,10 +5,34 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "files/record_file.h"
 #include "screen/console.h"
+#include "screen/colours.h"
 #include "screen/field_entry.h"
+
+// The prompt's screen, which the vehicle manager's own prompts keep: the prompt line on row
+// 16, messages on row 18 from column 9, help on rows 21-24 from column 2 (the Esc line on
+// 21, the Enter line on 22).
+namespace vehicle_screen {
+constexpr int prompt_row = 16;
+constexpr int message_column = 9;
+constexpr int help_column = 2;
+constexpr int esc_help_row = 21;
+constexpr int enter_help_row = 22;
+constexpr int first_help_row = 21;
+constexpr int last_help_row = 24;
+
+constexpr int label_colour = colour::normal;
+constexpr int prompt_colour = colour::prompt;
+constexpr int help_colour = colour::help;
+}  // namespace vehicle_screen
+
+// Blanks the help rows 21-24; the cursor stays where it was.
+void clear_vehicle_help_lines(Console& console);
+// A help line from column 2; the cursor stays, and the help colour stays in force.
+void vehicle_help_line(Console& console, int row, std::string_view text);
 
 enum class VehicleOperation { select, add, remove, change };
 
