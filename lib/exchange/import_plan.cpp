@@ -179,31 +179,13 @@ void plan_entries(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
 
 void put_fuel(RecordFile& log, long k, const FuelRecord& r) {
     read_record(log, k);
-    set_field(log, fuel_field::status, std::string(1, r.status));
-    set_field(log, fuel_field::record_number, log_number_field(k, 4));
-    set_field(log, fuel_field::date, r.date);
-    set_field(log, fuel_field::odometer, r.odometer);
-    set_field(log, fuel_field::gallons, r.gallons);
-    set_field(log, fuel_field::fill, std::string(1, r.fill));
-    set_field(log, fuel_field::mpg, r.mpg);
-    set_field(log, fuel_field::cost, r.cost);
-    set_field(log, fuel_field::paid, std::string(1, r.paid));
-    set_field(log, fuel_field::comments, r.comments);
+    set_fuel_fields(log, log_number_field(k, fuel_field::record_number.width), r, r.status);
     write_record(log, k);
 }
 
 void put_maint(RecordFile& log, long n, const MaintRecord& r) {
     read_record(log, n);
-    set_field(log, maint_field::status, std::string(1, r.status));
-    set_field(log, maint_field::hidden, std::string(1, r.hidden));
-    set_field(log, maint_field::record_number, log_number_field(n, 4));
-    set_field(log, maint_field::date, r.date);
-    set_field(log, maint_field::odometer, r.odometer);
-    set_field(log, maint_field::description, r.description);
-    set_field(log, maint_field::cost, r.cost);
-    set_field(log, maint_field::tax, r.tax);
-    set_field(log, maint_field::total, r.total);
-    set_field(log, maint_field::codes, r.codes);
+    set_maint_fields(log, log_number_field(n, maint_field::record_number.width), r, r.status, r.hidden);
     write_record(log, n);
 }
 

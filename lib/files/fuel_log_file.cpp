@@ -11,8 +11,6 @@ namespace {
 
 constexpr int mpg_width = 8;
 
-char byte_at(const RecordFile& file, FieldSlice field) { return file.buffer[field.offset]; }
-
 // number_to_text's scientific form ("D" notation) rewritten in fixed notation from the same
 // 16 rounded digits: " 8.333333333333333D-03" becomes " .008333333333333333".
 std::string fixed_notation(const std::string& text) {
@@ -47,15 +45,15 @@ long fuel_record_count(const RecordFile& file) { return whole_log_records(file);
 FuelRecord read_fuel_record(RecordFile& file, long k) {
     read_record(file, k);
     FuelRecord record;
-    record.status = byte_at(file, fuel_field::status);
+    record.status = field_byte(file, fuel_field::status);
     record.number = bytes_to_int16(field_text(file, fuel_field::record_number));
     record.date = field_text(file, fuel_field::date);
     record.odometer = field_text(file, fuel_field::odometer);
     record.gallons = field_text(file, fuel_field::gallons);
-    record.fill = byte_at(file, fuel_field::fill);
+    record.fill = field_byte(file, fuel_field::fill);
     record.mpg = field_text(file, fuel_field::mpg);
     record.cost = field_text(file, fuel_field::cost);
-    record.paid = byte_at(file, fuel_field::paid);
+    record.paid = field_byte(file, fuel_field::paid);
     record.comments = field_text(file, fuel_field::comments);
     return record;
 }
@@ -75,9 +73,8 @@ FuelFigures read_fuel_figures(RecordFile& file, long k) {
     return figures;
 }
 
-void write_fuel_record(RecordFile& file, long k, const FuelRecord& record) {
-    std::string number = log_number_field(k, fuel_field::record_number.width);
-    set_field(file, fuel_field::status, " ");
+void set_fuel_fields(RecordFile& file, std::string_view number, const FuelRecord& record, char status) {
+    set_field(file, fuel_field::status, std::string(1, status));
     set_field(file, fuel_field::record_number, number);
     set_field(file, fuel_field::date, record.date);
     set_field(file, fuel_field::odometer, record.odometer);
@@ -87,6 +84,10 @@ void write_fuel_record(RecordFile& file, long k, const FuelRecord& record) {
     set_field(file, fuel_field::cost, record.cost);
     set_field(file, fuel_field::paid, std::string(1, record.paid));
     set_field(file, fuel_field::comments, record.comments);
+}
+
+void write_fuel_record(RecordFile& file, long k, const FuelRecord& record) {
+    set_fuel_fields(file, log_number_field(k, fuel_field::record_number.width), record, ' ');
     write_record(file, k);
 }
 

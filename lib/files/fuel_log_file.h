@@ -62,6 +62,9 @@ FuelFigures read_fuel_figures(RecordFile& file, long k);
 // the buffer as record k, numbered k, status blank.
 void write_fuel_record(RecordFile& file, long k, const FuelRecord& record);
 void append_fuel_record(RecordFile& file, const FuelRecord& record);  // as record N + 1
+// Every field into the buffer as the record gives it, with the stored record number and
+// the status given; nothing read or written.
+void set_fuel_fields(RecordFile& file, std::string_view number, const FuelRecord& record, char status);
 // Record 1: number 1, the odometer text, fill "Y"; only offsets 1-4, 13-21 and 30 assigned.
 void write_beginning_record(RecordFile& file, std::string_view odometer_text);
 // The stored MPG text: number_to_text cut to 8 characters, in fixed notation where that

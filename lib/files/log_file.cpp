@@ -37,3 +37,11 @@ std::string log_number_field(long n, int width) {
     text.resize(width, ' ');
     return text;
 }
+
+long next_log_record_number(RecordFile& file, FieldSlice status) {
+    long n = whole_log_records(file);
+    if (n == 0) return 1;
+    read_record(file, n);
+    if (n == 1 && field_byte(file, status) == '1') return 1;
+    return n + 1;
+}

@@ -22,3 +22,10 @@ bool open_log_file(RecordFile& file, std::string_view name);
 long whole_log_records(const RecordFile& file);
 // The 2-byte record number and blanks to the width; "Overflow" beyond max_log_records.
 std::string log_number_field(long n, int width);
+// A one-character field (a status, a flag, a code) as it stands in the buffer.
+inline char field_byte(const RecordFile& file, FieldSlice field) { return file.buffer[field.offset]; }
+// Where the next record goes in a log whose record 1 is a placeholder (status "1") until the
+// first entry replaces it: 1 when the log holds nothing or only its placeholder, else N + 1.
+// The last record is read in any case: it leaves the buffer as the log programs expect
+// after a count (the last record's date is the default of a new entry).
+long next_log_record_number(RecordFile& file, FieldSlice status);

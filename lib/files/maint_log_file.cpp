@@ -8,8 +8,6 @@ namespace {
 constexpr int total_width = 9;
 constexpr char placeholder_status = '1';
 
-char byte_at(const RecordFile& file, FieldSlice field) { return file.buffer[field.offset]; }
-
 }  // namespace
 
 double MaintRecord::odometer_value() const { return text_to_number(odometer); }
@@ -28,8 +26,8 @@ long maint_record_count(const RecordFile& file) { return whole_log_records(file)
 MaintRecord read_maint_record(RecordFile& file, long n) {
     read_record(file, n);
     MaintRecord record;
-    record.status = byte_at(file, maint_field::status);
-    record.hidden = byte_at(file, maint_field::hidden);
+    record.status = field_byte(file, maint_field::status);
+    record.hidden = field_byte(file, maint_field::hidden);
     record.number = bytes_to_int16(field_text(file, maint_field::record_number));
     record.date = field_text(file, maint_field::date);
     record.odometer = field_text(file, maint_field::odometer);
@@ -41,22 +39,10 @@ MaintRecord read_maint_record(RecordFile& file, long n) {
     return record;
 }
 
-long new_maint_record_number(RecordFile& file) {
-    long n = maint_record_count(file);
-    if (n == 0) return 1;
-    // The last record is read in any case: it leaves the buffer as the log programs expect
-    // after a count (the last record's date is the default of a new entry).
-    read_record(file, n);
-    if (n == 1 && byte_at(file, maint_field::status) == placeholder_status) return 1;
-    return n + 1;
-}
+long new_maint_record_number(RecordFile& file) { return next_log_record_number(file, maint_field::status); }
 
-void write_maint_record(RecordFile& file, long n, const MaintRecord& record, char hidden) {
-    std::string number = log_number_field(n, maint_field::record_number.width);
-    // Record n is read first so that its unused bytes 73-127 stay its own (zero bytes for a
-    // record beyond the end of the log).
-    read_record(file, n);
-    set_field(file, maint_field::status, " ");
+void set_maint_fields(RecordFile& file, std::string_view number, const MaintRecord& record, char status, char hidden) {
+    set_field(file, maint_field::status, std::string(1, status));
     set_field(file, maint_field::hidden, std::string(1, hidden));
     set_field(file, maint_field::record_number, number);
     set_field(file, maint_field::date, record.date);
@@ -64,11 +50,20 @@ void write_maint_record(RecordFile& file, long n, const MaintRecord& record, cha
     set_field(file, maint_field::description, record.description);
     set_field(file, maint_field::cost, record.cost);
     set_field(file, maint_field::tax, record.tax);
+    set_field(file, maint_field::total, record.total);
+    set_field(file, maint_field::codes, record.codes);
+}
+
+void write_maint_record(RecordFile& file, long n, const MaintRecord& record, char hidden) {
+    std::string number = log_number_field(n, maint_field::record_number.width);
+    // Record n is read first so that its unused bytes 73-127 stay its own (zero bytes for a
+    // record beyond the end of the log).
+    read_record(file, n);
+    set_maint_fields(file, number, record, ' ', hidden);
     // The total comes from the cost and tax as stored (cut to their widths), so that it
     // always equals what a reader gets from those two fields.
     set_field(file, maint_field::total,
               total_text(field_text(file, maint_field::cost), field_text(file, maint_field::tax)));
-    set_field(file, maint_field::codes, record.codes);
     write_record(file, n);
 }
 

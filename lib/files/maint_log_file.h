@@ -47,6 +47,9 @@ long new_maint_record_number(RecordFile& file);
 // total from the cost and tax as stored) and writes record n; bytes 73-127 stay record n's
 // own (zero bytes for a new record).
 void write_maint_record(RecordFile& file, long n, const MaintRecord& record, char hidden = ' ');
+// Every field into the buffer as the record gives it (the total as it stands), with the
+// stored record number, status and hidden flag given; nothing read or written.
+void set_maint_fields(RecordFile& file, std::string_view number, const MaintRecord& record, char status, char hidden);
 // Status "D", hidden flag blank, all else as read.
 void mark_maint_deleted(RecordFile& file, long n);
 // Record 1 as a placeholder: "1", blank, the number 1 and two blanks, zero bytes after.

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr char placeholder_status = '1';
-
-char byte_at(const RecordFile& file, FieldSlice field) { return file.buffer[field.offset]; }
-
 // Opens the book or says "File not found": the readers never create a book, which only
 // the vehicle manager makes.
 void open_book_or_refuse(RecordFile& file, std::string_view name) {
@@ -52,21 +48,15 @@ bool open_service_book(RecordFile& file, std::string_view name) {
 
 long book_record_count(const RecordFile& file) { return whole_log_records(file); }
 
-long new_book_record_number(RecordFile& file) {
-    long n = book_record_count(file);
-    if (n == 0) return 1;
-    read_record(file, n);
-    if (n == 1 && byte_at(file, service_field::status) == placeholder_status) return 1;
-    return n + 1;
-}
+long new_book_record_number(RecordFile& file) { return next_log_record_number(file, service_field::status); }
 
 ServiceLine read_service_line(RecordFile& file, long n) {
     read_record(file, n);
     ServiceLine line;
     line.position = n;
     line.number = bytes_to_int16(field_text(file, service_field::record_number));
-    line.status = byte_at(file, service_field::status);
-    line.code = byte_at(file, service_field::code);
+    line.status = field_byte(file, service_field::status);
+    line.code = field_byte(file, service_field::code);
     line.text = field_text(file, service_field::text);
     line.miles = field_text(file, service_field::miles);
     line.months = field_text(file, service_field::months);
@@ -87,11 +77,11 @@ Reminder read_reminder(RecordFile& file, long n) {
     Reminder reminder;
     reminder.position = n;
     reminder.number = bytes_to_int16(field_text(file, reminder_field::record_number));
-    reminder.status = byte_at(file, reminder_field::status);
+    reminder.status = field_byte(file, reminder_field::status);
     reminder.text = field_text(file, reminder_field::text);
     reminder.due_date = field_text(file, reminder_field::due_date);
     reminder.due_odometer = field_text(file, reminder_field::due_odometer);
-    reminder.done = byte_at(file, reminder_field::done);
+    reminder.done = field_byte(file, reminder_field::done);
     reminder.done_date = field_text(file, reminder_field::done_date);
     reminder.set_odometer = field_text(file, reminder_field::set_odometer);
     return reminder;

@@ -4,12 +4,6 @@
 
 #include "core/numbers.h"
 
-namespace {
-
-char byte_at(const RecordFile& file, FieldSlice field) { return file.buffer[field.offset]; }
-
-}  // namespace
-
 double TravelRecord::start_value() const { return text_to_number(start); }
 double TravelRecord::end_value() const { return text_to_number(end); }
 double TravelRecord::tolls_value() const { return text_to_number(tolls); }
@@ -31,12 +25,12 @@ long travel_record_count(const RecordFile& file) { return whole_log_records(file
 TravelRecord read_travel_record(RecordFile& file, long n) {
     read_record(file, n);
     TravelRecord record;
-    record.status = byte_at(file, travel_field::status);
+    record.status = field_byte(file, travel_field::status);
     record.number = bytes_to_int16(field_text(file, travel_field::record_number));
     record.date = field_text(file, travel_field::date);
     record.start = field_text(file, travel_field::start);
     record.end = field_text(file, travel_field::end);
-    record.code = byte_at(file, travel_field::code);
+    record.code = field_byte(file, travel_field::code);
     record.destination = field_text(file, travel_field::destination);
     record.purpose = field_text(file, travel_field::purpose);
     record.tolls = field_text(file, travel_field::tolls);
