@@ -40,7 +40,9 @@ std::optional<int> record_number(std::string_view cell, std::string* why) {
     return n;
 }
 
-std::optional<char> one_byte(std::string_view cell, const char* column, std::string* why) {
+}  // namespace
+
+std::optional<char> tml_byte_field(std::string_view cell, const char* column, std::string* why) {
     std::optional<std::string> field = tml_field(cell, 1, why);
     if (!field) {
         *why = std::string(column) + ": " + *why;
@@ -49,7 +51,17 @@ std::optional<char> one_byte(std::string_view cell, const char* column, std::str
     return (*field)[0];
 }
 
-}  // namespace
+bool read_tml_texts(std::initializer_list<TmlText> texts, std::string* why) {
+    for (const TmlText& t : texts) {
+        std::optional<std::string> field = tml_field(t.cell, t.width, why);
+        if (!field) {
+            *why = std::string(t.column) + ": " + *why;
+            return false;
+        }
+        *t.field = *field;
+    }
+    return true;
+}
 
 const std::vector<std::string>& tml_fuel_header() {
     static const std::vector<std::string> header = {"record", "status", "date", "odometer", "gallons",
@@ -127,29 +139,21 @@ std::optional<FuelRecord> fuel_record_from_tml(const std::vector<std::string>& c
     }
     FuelRecord r;
     std::optional<int> number = record_number(c[0], why);
-    std::optional<char> status = number ? one_byte(c[1], "status", why) : std::nullopt;
+    std::optional<char> status = number ? tml_byte_field(c[1], "status", why) : std::nullopt;
     std::optional<std::string> date = status ? tml_date_field(c[2], why) : std::nullopt;
     if (!date) return std::nullopt;
     r.number = *number;
     r.status = *status;
     r.date = *date;
-    struct Text {
-        const std::string& cell;
-        std::string* field;
-        size_t width;
-        const char* column;
-    } texts[] = {{c[3], &r.odometer, 9, "odometer"}, {c[4], &r.gallons, 8, "gallons"}, {c[6], &r.mpg, 8, "mpg"},
-                 {c[7], &r.cost, 8, "cost"},         {c[9], &r.comments, 18, "comments"}};
-    for (const Text& t : texts) {
-        std::optional<std::string> field = tml_field(t.cell, t.width, why);
-        if (!field) {
-            *why = std::string(t.column) + ": " + *why;
-            return std::nullopt;
-        }
-        *t.field = *field;
-    }
-    std::optional<char> fill = one_byte(c[5], "fill", why);
-    std::optional<char> paid = fill ? one_byte(c[8], "paid", why) : std::nullopt;
+    if (!read_tml_texts({{c[3], &r.odometer, 9, "odometer"},
+                         {c[4], &r.gallons, 8, "gallons"},
+                         {c[6], &r.mpg, 8, "mpg"},
+                         {c[7], &r.cost, 8, "cost"},
+                         {c[9], &r.comments, 18, "comments"}},
+                        why))
+        return std::nullopt;
+    std::optional<char> fill = tml_byte_field(c[5], "fill", why);
+    std::optional<char> paid = fill ? tml_byte_field(c[8], "paid", why) : std::nullopt;
     if (!paid) return std::nullopt;
     r.fill = *fill;
     r.paid = *paid;
@@ -164,30 +168,22 @@ std::optional<MaintRecord> maint_record_from_tml(const std::vector<std::string>&
     }
     MaintRecord r;
     std::optional<int> number = record_number(c[0], why);
-    std::optional<char> status = number ? one_byte(c[1], "status", why) : std::nullopt;
-    std::optional<char> hidden = status ? one_byte(c[2], "hidden", why) : std::nullopt;
+    std::optional<char> status = number ? tml_byte_field(c[1], "status", why) : std::nullopt;
+    std::optional<char> hidden = status ? tml_byte_field(c[2], "hidden", why) : std::nullopt;
     std::optional<std::string> date = hidden ? tml_date_field(c[3], why) : std::nullopt;
     if (!date) return std::nullopt;
     r.number = *number;
     r.status = *status;
     r.hidden = *hidden;
     r.date = *date;
-    struct Text {
-        const std::string& cell;
-        std::string* field;
-        size_t width;
-        const char* column;
-    } texts[] = {{c[4], &r.odometer, 7, "odometer"}, {c[5], &r.description, 24, "description"},
-                 {c[6], &r.cost, 9, "cost"},         {c[7], &r.tax, 7, "tax"},
-                 {c[8], &r.total, 9, "total"},       {c[9], &r.codes, 3, "codes"}};
-    for (const Text& t : texts) {
-        std::optional<std::string> field = tml_field(t.cell, t.width, why);
-        if (!field) {
-            *why = std::string(t.column) + ": " + *why;
-            return std::nullopt;
-        }
-        *t.field = *field;
-    }
+    if (!read_tml_texts({{c[4], &r.odometer, 7, "odometer"},
+                         {c[5], &r.description, 24, "description"},
+                         {c[6], &r.cost, 9, "cost"},
+                         {c[7], &r.tax, 7, "tax"},
+                         {c[8], &r.total, 9, "total"},
+                         {c[9], &r.codes, 3, "codes"}},
+                        why))
+        return std::nullopt;
     return r;
 }
 

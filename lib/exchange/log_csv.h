@@ -8,6 +8,7 @@
 // century window; record numbers are decimal.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,17 @@ std::string tml_cell(std::string_view field);
 std::optional<std::string> tml_field(std::string_view cell, size_t width, std::string* why);
 std::string tml_date_cell(std::string_view date);
 std::optional<std::string> tml_date_field(std::string_view cell, std::string* why);
+// A one-character field's cell: its byte, or nothing with *why naming the column.
+std::optional<char> tml_byte_field(std::string_view cell, const char* column, std::string* why);
+// A text cell and the record's field it goes back into.
+struct TmlText {
+    const std::string& cell;
+    std::string* field;
+    size_t width;
+    const char* column;
+};
+// Each cell into its field; false at the first that does not fit, *why naming its column.
+bool read_tml_texts(std::initializer_list<TmlText> texts, std::string* why);
 
 std::vector<std::string> tml_fuel_row(const FuelRecord& record);
 std::vector<std::string> tml_maint_row(const MaintRecord& record);

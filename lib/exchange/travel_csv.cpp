@@ -14,15 +14,6 @@ std::optional<int> record_number(const std::string& cell, std::string* why) {
     return n;
 }
 
-std::optional<char> one_byte(const std::string& cell, const char* column, std::string* why) {
-    std::optional<std::string> field = tml_field(cell, 1, why);
-    if (!field) {
-        *why = std::string(column) + ": " + *why;
-        return std::nullopt;
-    }
-    return (*field)[0];
-}
-
 }  // namespace
 
 const std::vector<std::string>& tml_travel_header() {
@@ -44,31 +35,21 @@ std::optional<TravelRecord> travel_record_from_tml(const std::vector<std::string
     }
     TravelRecord r;
     std::optional<int> number = record_number(c[0], why);
-    std::optional<char> status = number ? one_byte(c[1], "status", why) : std::nullopt;
+    std::optional<char> status = number ? tml_byte_field(c[1], "status", why) : std::nullopt;
     std::optional<std::string> date = status ? tml_date_field(c[2], why) : std::nullopt;
-    std::optional<char> code = date ? one_byte(c[5], "code", why) : std::nullopt;
+    std::optional<char> code = date ? tml_byte_field(c[5], "code", why) : std::nullopt;
     if (!code) return std::nullopt;
     r.number = *number;
     r.status = *status;
     r.date = *date;
     r.code = *code;
-    struct Text {
-        const std::string& cell;
-        std::string* field;
-        FieldSlice slice;
-        const char* column;
-    } texts[] = {{c[3], &r.start, travel_field::start, "start"},
-                 {c[4], &r.end, travel_field::end, "end"},
-                 {c[6], &r.destination, travel_field::destination, "destination"},
-                 {c[7], &r.purpose, travel_field::purpose, "purpose"},
-                 {c[8], &r.tolls, travel_field::tolls, "tolls"}};
-    for (const Text& t : texts) {
-        std::optional<std::string> field = tml_field(t.cell, static_cast<size_t>(t.slice.width), why);
-        if (!field) {
-            *why = std::string(t.column) + ": " + *why;
-            return std::nullopt;
-        }
-        *t.field = *field;
-    }
+    auto width = [](FieldSlice slice) { return static_cast<size_t>(slice.width); };
+    if (!read_tml_texts({{c[3], &r.start, width(travel_field::start), "start"},
+                         {c[4], &r.end, width(travel_field::end), "end"},
+                         {c[6], &r.destination, width(travel_field::destination), "destination"},
+                         {c[7], &r.purpose, width(travel_field::purpose), "purpose"},
+                         {c[8], &r.tolls, width(travel_field::tolls), "tolls"}},
+                        why))
+        return std::nullopt;
     return r;
 }
