@@ -30,6 +30,9 @@ using namespace fuel_layout;
 // A changed last record must stay below this: 999999.9 as a single, held in a double.
 constexpr double last_odometer_bound = 999999.875;
 
+// Records to a read when the totals scan the whole log (64 KiB).
+constexpr int totals_block_records = 512;
+
 // One row of the page: where the fill-up lies (its number; 0 for an empty row) and the
 // record as read.
 using PageSlot = RecordSlot<FuelRecord>;
@@ -495,7 +498,9 @@ double miles_per_gallon(double miles, double gallons) {
 }
 
 FuelDisplayTotals compute_totals(RecordFile& log) {
-    ScanReads scan(log);
+    // The totals read the whole log while the user waits for them: 64 KiB to a read takes
+    // an eighth of the system calls of the usual scan block and keeps the block in cache.
+    ScanReads scan(log, totals_block_records);
     FuelDisplayTotals t;
     long n = fuel_record_count(log);
     long l = n;

@@ -252,6 +252,37 @@ TEST(FuelTotals, TwoFullFillsWithAPartialBetweenAndAPartialAfter) {
     EXPECT_EQ(run.row(21).substr(0, 10), " F1  = ADD");
 }
 
+// The totals read a long log a block of records at a time: the sums and the last full
+// fill-up (found walking down from the end) must not lose or repeat a record where one
+// block ends and the next begins. 2,100 fill-ups 100 miles apart, of 1 to 10 gallons in
+// turn at $1.25 a gallon; the last 1,100 are partial, so the walk down crosses blocks.
+TEST(FuelTotals, ALongLogIsSummedAcrossItsReadBlocks) {
+    std::vector<Fill> log = fills(2100);
+    std::vector<std::string> gallons, costs;
+    for (int g = 1; g <= 10; ++g) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%03d.0", g);
+        gallons.push_back(text);
+        std::snprintf(text, sizeof text, "%03d.%02d", g * 125 / 100, g * 125 % 100);
+        costs.push_back(text);
+    }
+    for (size_t i = 0; i < log.size(); ++i) {
+        log[i].gallons = gallons[i % 10].c_str();
+        log[i].cost = costs[i % 10].c_str();
+        if (i >= 1000) log[i].fill = 'N';
+    }
+    FuelHome home(log);
+    FuelRun run({keys::shift_f1});
+    ASSERT_EQ(run.result.outcome, ProgramRun::script_ended) << run.result.error;
+    auto srow = [&](int r) { return screen_row_text(run.terminal.paused_screen, r); };
+    // 210 turns of 55 gallons and $68.75; the first 1,000 fill-ups are 100 turns.
+    EXPECT_EQ(srow(21).substr(0, 73),
+              "   TOTAL:   MILES = 210000.0     GALLONS = 11,550.0     COST = $14,437.50");
+    EXPECT_EQ(srow(23).substr(0, 73),
+              "    AMPG:   MILES = 100000.0     GALLONS =  5,500.0     COST =  $6,875.00");
+    EXPECT_EQ(srow(24).substr(0, 44), "            AVERAGE MILES PER GALLON =  18.2");
+}
+
 TEST(FuelTotals, NoFullFillGivesZeroAverages) {
     FuelHome home({{"01-02-86", "001300.0", "005.0", 'N', "005.00", ' ', ""}});
     FuelRun run({keys::shift_f1});
