@@ -10,28 +10,9 @@ namespace {
 using namespace maint_test;
 
 std::vector<Entry> three_records() {
-    Entry a;
-    a.date = "01-10-86";
-    a.odometer = "010000";
-    a.description = "OIL CHANGE";
-    a.cost = "00020.00";
-    a.tax = "001.50";
-    a.codes = "AG ";
-    Entry b;
-    b.date = "02-20-86";
-    b.odometer = "012500";
-    b.description = "FRONT TYRES";
-    b.cost = "00180.00";
-    b.tax = "014.40";
-    b.codes = "cH*";
-    Entry c;
-    c.date = "03-30-86";
-    c.odometer = "015000";
-    c.description = "WIPERS";
-    c.cost = "00012.00";
-    c.tax = "000.96";
-    c.codes = "   ";
-    return {a, b, c};
+    return {entry("01-10-86", "010000", "OIL CHANGE", "00020.00", "001.50", "AG "),
+            entry("02-20-86", "012500", "FRONT TYRES", "00180.00", "014.40", "cH*"),
+            entry("03-30-86", "015000", "WIPERS", "00012.00", "000.96", "   ")};
 }
 
 const Keys five_ends = {keys::end, keys::end, keys::end, keys::end, keys::end};

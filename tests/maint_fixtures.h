@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/console.h"
@@ -29,6 +30,19 @@ struct Entry {
     std::string total;
     int number = 0;  // 0: the record's position
 };
+
+// A live record with its six typed fields as they lie in the file.
+inline Entry entry(std::string date, std::string odometer, std::string description, std::string cost,
+                   std::string tax, std::string codes) {
+    Entry e;
+    e.date = std::move(date);
+    e.odometer = std::move(odometer);
+    e.description = std::move(description);
+    e.cost = std::move(cost);
+    e.tax = std::move(tax);
+    e.codes = std::move(codes);
+    return e;
+}
 
 // The 128 bytes of a record as the program writes them.
 inline std::string record_bytes(const Entry& e, long position) {

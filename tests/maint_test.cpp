@@ -59,24 +59,13 @@ TEST(MaintBrowser, ANewVehicleShowsRecordOneAndNoPagingKeyActs) {
 }
 
 TEST(MaintBrowser, RowsOfLiveHiddenDeletedAndZeroRecords) {
-    Entry live;
-    live.date = "03-15-86";
-    live.odometer = "045000";
-    live.description = "BRAKE PADS AND DISCS";
-    live.cost = "12345.67";
-    live.tax = "123.45";
-    live.codes = "bh*";
+    const Entry live = entry("03-15-86", "045000", "BRAKE PADS AND DISCS", "12345.67", "123.45", "bh*");
     Entry hidden = live;
     hidden.hidden = 'Y';
     hidden.codes = "A  ";
     Entry deleted = live;
     deleted.status = 'D';
-    Entry zeros;
-    zeros.odometer = "000000";
-    zeros.cost = "00000.00";
-    zeros.tax = "000.00";
-    zeros.description = "WASH";
-    zeros.codes = "   ";
+    const Entry zeros = entry("01-02-86", "000000", "WASH", "00000.00", "000.00", "   ");
     Entry converted;  // numbers in the converted shape of a change
     converted.odometer = " 1200";
     converted.cost = " .5";
