@@ -50,6 +50,12 @@ struct FieldTest : ::testing::Test {
         return attr_foreground(con.screen.cells[row - 1][column - 1].attr);
     }
     bool cursor_visible() const { return con.screen.cursor_visible; }
+    // The fuel entry row's seven fields as they stand on row 16: date, odometer, gallons,
+    // fill, cost, paid, comments.
+    std::vector<std::string> fuel_row_fields() const {
+        return {cells(16, 6, 13),  cells(16, 16, 23), cells(16, 27, 31), cells(16, 36, 36),
+                cells(16, 48, 53), cells(16, 58, 58), cells(16, 63, 80)};
+    }
 
     // Runs a field until it gives a result; nothing when the script ran out first.
     template <typename Run>
@@ -130,15 +136,11 @@ TEST(DateCheck, TakesBackWhatCanNeverBecomeADate) {
 
 TEST_F(FieldTest, MasksShadeTheCellsAndShowTheSeparatorsBright) {
     for (const Field& f : fuel_form("01-01-86")) draw_mask(con, f);
-    EXPECT_EQ(cells(16, 6, 13), "##-##-##");
+    const std::vector<std::string> masks = {"##-##-##", "######.#", "###.#", "#",
+                                            "###.##",   "#",        std::string(18, '#')};
+    EXPECT_EQ(fuel_row_fields(), masks);
     EXPECT_EQ(colours(16, 6, 13), "66F66F66");
-    EXPECT_EQ(cells(16, 16, 23), "######.#");
     EXPECT_EQ(colours(16, 16, 23), "666666F6");
-    EXPECT_EQ(cells(16, 27, 31), "###.#");
-    EXPECT_EQ(cells(16, 36, 36), "#");
-    EXPECT_EQ(cells(16, 48, 53), "###.##");
-    EXPECT_EQ(cells(16, 58, 58), "#");
-    EXPECT_EQ(cells(16, 63, 80), std::string(18, '#'));
     EXPECT_EQ(colours(16, 63, 80), std::string(18, '6'));
     EXPECT_EQ(cells(16, 14, 15), "  ");
 }
@@ -527,13 +529,9 @@ TEST_F(FieldTest, AFuelFillUpTypedThroughWithBackspacesOnTheWay) {
     const std::vector<std::string> expected = {"01-15-87", "012345.6", "010.5", "n",
                                                "012.34",   "b",        "FULL TANK"};
     EXPECT_EQ(values, expected);
-    EXPECT_EQ(cells(16, 6, 13), "01-15-87");
-    EXPECT_EQ(cells(16, 16, 23), "012345.6");
-    EXPECT_EQ(cells(16, 27, 31), "010.5");
-    EXPECT_EQ(cells(16, 36, 36), "n");
-    EXPECT_EQ(cells(16, 48, 53), "012.34");
-    EXPECT_EQ(cells(16, 58, 58), "b");
-    EXPECT_EQ(cells(16, 63, 80), "FULL TANK#########");
+    const std::vector<std::string> shown = {"01-15-87", "012345.6", "010.5", "n",
+                                            "012.34",   "b",        "FULL TANK#########"};
+    EXPECT_EQ(fuel_row_fields(), shown);
     EXPECT_EQ(colours(16, 6, 13), std::string(8, 'F'));
     EXPECT_EQ(con.beeps(), 0);
     EXPECT_FALSE(cursor_visible());
