@@ -15,6 +15,29 @@ using namespace report_fixtures;
 
 const std::string zero_date(8, '\0');
 
+// A log written into the home and opened the way the report generator opens it; false when
+// it did not open.
+bool fuel_log_opened(const TempHome& home, RecordFile& log, const std::vector<Fill>& fills) {
+    write_fuel_log(home.file("LOG.GAS"), fills);
+    return open_fuel_log(log, "C:LOG.GAS");
+}
+bool maint_log_opened(const TempHome& home, RecordFile& log, const std::vector<Entry>& entries) {
+    write_maint_log(home.file("LOG.MNT"), entries);
+    return open_maint_log(log, "C:LOG.MNT");
+}
+
+// The fuel listing's walk run to its end: where it stopped, its sums and the records it listed.
+struct FuelListing {
+    FuelScan scan;
+    FuelTotals totals;
+    std::vector<long> listed;
+};
+FuelListing list_fuel_records(RecordFile& log, const ReportOptions& options) {
+    FuelListing listing{start_fuel_scan(log), {}, {}};
+    while (next_listed_fuel_record(listing.scan, options, listing.totals)) listing.listed.push_back(listing.scan.listed);
+    return listing;
+}
+
 TEST(DateKey, ComparesDatesAcrossTheTurnOfTheCentury) {
     struct Case {
         std::string date;
@@ -212,9 +235,8 @@ TEST(FuelAverage, WalksFromTheLastFullFillBackToTheFirstOfThePeriod) {
     for (const AverageCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempHome home;
-        write_fuel_log(home.file("LOG.GAS"), c.log);
         RecordFile log;
-        ASSERT_TRUE(open_fuel_log(log, "C:LOG.GAS"));
+        ASSERT_TRUE(fuel_log_opened(home, log, c.log));
         FuelAverage average = fuel_average(log, options_from(c.from, c.to, c.paid), travelled);
         EXPECT_DOUBLE_EQ(average.miles, c.average.miles);
         EXPECT_DOUBLE_EQ(average.gallons, c.average.gallons);
@@ -226,9 +248,8 @@ TEST(FuelAverage, WalksFromTheLastFullFillBackToTheFirstOfThePeriod) {
 
 TEST(FuelAverage, IsZeroWhenTheListingFoundNoMiles) {
     TempHome home;
-    write_fuel_log(home.file("LOG.GAS"), small_fuel_log());
     RecordFile log;
-    ASSERT_TRUE(open_fuel_log(log, "C:LOG.GAS"));
+    ASSERT_TRUE(fuel_log_opened(home, log, small_fuel_log()));
     FuelAverage average = fuel_average(log, options_from("01-05-99", "01-04-00"), FuelTotals{});
     EXPECT_EQ(average.mpg, 0);
     EXPECT_EQ(average.miles, 0);
@@ -237,41 +258,31 @@ TEST(FuelAverage, IsZeroWhenTheListingFoundNoMiles) {
 
 TEST(FuelScan, StopsAtTheFirstRecordAfterToAndSaysWhetherRecordsMayFollow) {
     TempHome home;
-    write_fuel_log(home.file("LOG.GAS"), small_fuel_log());
     RecordFile log;
-    ASSERT_TRUE(open_fuel_log(log, "C:LOG.GAS"));
-    ReportOptions options = options_from("01-15-99", "02-15-99");
-    FuelScan scan = start_fuel_scan(log);
-    FuelTotals totals;
-    std::vector<long> listed;
-    while (next_listed_fuel_record(scan, options, totals)) listed.push_back(scan.listed);
-    EXPECT_EQ(listed, (std::vector<long>{3, 4}));
-    EXPECT_TRUE(scan.over);
-    EXPECT_EQ(scan.next, 5);  // record 5 was read, dated after TO; 6 was never looked at
-    EXPECT_FALSE(fuel_records_may_follow(scan));
-    EXPECT_DOUBLE_EQ(totals.miles, 200);
-    EXPECT_DOUBLE_EQ(totals.code_gallons[1], 5);
+    ASSERT_TRUE(fuel_log_opened(home, log, small_fuel_log()));
+    const FuelListing listing = list_fuel_records(log, options_from("01-15-99", "02-15-99"));
+    EXPECT_EQ(listing.listed, (std::vector<long>{3, 4}));
+    EXPECT_TRUE(listing.scan.over);
+    EXPECT_EQ(listing.scan.next, 5);  // record 5 was read, dated after TO; 6 was never looked at
+    EXPECT_FALSE(fuel_records_may_follow(listing.scan));
+    EXPECT_DOUBLE_EQ(listing.totals.miles, 200);
+    EXPECT_DOUBLE_EQ(listing.totals.code_gallons[1], 5);
     close_file(log);
 }
 
 TEST(FuelScan, ARecordInTheRangeAgainAfterALaterDateIsNotListed) {
     TempHome home;
-    write_fuel_log(home.file("LOG.GAS"), {
+    RecordFile log;
+    ASSERT_TRUE(fuel_log_opened(home, log, {
         {"03-01-99", "001100.0", "004.0", 'Y', " 25", "005.00", 'A', ""},
         {"09-01-99", "001200.0", "004.0", 'Y', " 25", "005.00", 'A', ""},  // after TO
         {"04-01-99", "001300.0", "004.0", 'Y', " 25", "005.00", 'A', ""},  // a typing slip
-    });
-    RecordFile log;
-    ASSERT_TRUE(open_fuel_log(log, "C:LOG.GAS"));
-    ReportOptions options = options_from("01-01-99", "06-30-99");
-    FuelScan scan = start_fuel_scan(log);
-    FuelTotals totals;
-    std::vector<long> listed;
-    while (next_listed_fuel_record(scan, options, totals)) listed.push_back(scan.listed);
-    EXPECT_EQ(listed, (std::vector<long>{1, 2}));
-    EXPECT_EQ(scan.next, 3);
-    EXPECT_FALSE(fuel_records_may_follow(scan));
-    EXPECT_DOUBLE_EQ(totals.gallons, 4);
+    }));
+    const FuelListing listing = list_fuel_records(log, options_from("01-01-99", "06-30-99"));
+    EXPECT_EQ(listing.listed, (std::vector<long>{1, 2}));
+    EXPECT_EQ(listing.scan.next, 3);
+    EXPECT_FALSE(fuel_records_may_follow(listing.scan));
+    EXPECT_DOUBLE_EQ(listing.totals.gallons, 4);
     close_file(log);
 }
 
@@ -280,9 +291,8 @@ TEST(MaintScan, RecordsDatedBeforeFromAtTheEndGiveOneLastEmptyStep) {
     std::vector<Entry> entries = small_maint_log();
     entries.resize(1);
     entries.push_back({' ', ' ', "01-01-98", "012100", "OLD BILL", "00010.00", "000.00", " 10", "AG "});
-    write_maint_log(home.file("LOG.MNT"), entries);
     RecordFile log;
-    ASSERT_TRUE(open_maint_log(log, "C:LOG.MNT"));
+    ASSERT_TRUE(maint_log_opened(home, log, entries));
     ReportOptions options = options_from("01-01-99", "12-31-99");
     MaintScan scan = start_maint_scan(log);
     MaintTotals totals;
@@ -297,9 +307,8 @@ TEST(MaintScan, RecordsDatedBeforeFromAtTheEndGiveOneLastEmptyStep) {
 
 TEST(MaintScan, ADeletedRecordEndsAStepWithoutARecordAndTheScanGoesOn) {
     TempHome home;
-    write_maint_log(home.file("LOG.MNT"), small_maint_log());
     RecordFile log;
-    ASSERT_TRUE(open_maint_log(log, "C:LOG.MNT"));
+    ASSERT_TRUE(maint_log_opened(home, log, small_maint_log()));
     ReportOptions options = options_from("01-01-99", "12-31-99");
     MaintScan scan = start_maint_scan(log);
     MaintTotals totals;
@@ -351,15 +360,10 @@ TEST(FuelReport, PrintsTheAverageOfTheWalkOnItsOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempHome home;
-        write_fuel_log(home.file("LOG.GAS"), c.log);
         RecordFile log;
-        ASSERT_TRUE(open_fuel_log(log, "C:LOG.GAS"));
+        ASSERT_TRUE(fuel_log_opened(home, log, c.log));
         const ReportOptions options = options_from(c.from, c.to);
-        FuelScan scan = start_fuel_scan(log);
-        FuelTotals totals;
-        while (next_listed_fuel_record(scan, options, totals)) {
-        }
-        const FuelAverage alone = fuel_average(log, options, totals);
+        const FuelAverage alone = fuel_average(log, options, list_fuel_records(log, options).totals);
         EXPECT_EQ(alone.mpg != 0, c.average);
         CapturedOutput out;
         print_fuel_report(out, log, options, ReportTexts{});
