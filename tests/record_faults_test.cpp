@@ -247,13 +247,21 @@ int counting_fdatasync(int fd) {
     return ::fdatasync(fd);
 }
 
+// The real disk with every flush to the device counted in flushes, from 0.
+FileSyscalls with_counted_flushes() {
+    FileSyscalls calls = real_file_syscalls();
+    calls.fdatasync = counting_fdatasync;
+    return calls;
+}
+struct CountedFlushes {
+    ScopedFileSyscalls disk{with_counted_flushes()};
+    CountedFlushes() { flushes = 0; }
+};
+
 TEST(RecordFaults, ClosingFlushesToTheDeviceAndCreatingFlushesTheDirectory) {
     TempHome home(false);
     write_bytes(home.file("A.GAS"), "");
-    FileSyscalls calls = real_file_syscalls();
-    calls.fdatasync = counting_fdatasync;
-    ScopedFileSyscalls disk(calls);
-    flushes = 0;
+    CountedFlushes counted;
     RecordFile file;
     open_record_file(file, "C:A.GAS", 128);
     write_record(file, 1);
@@ -285,10 +293,7 @@ TEST(RecordFaults, ClosingFlushesToTheDeviceAndCreatingFlushesTheDirectory) {
 TEST(RecordFaults, AFlushBeforeClosingLeavesTheCloseNothingToFlushUntilTheNextWrite) {
     TempHome home(false);
     write_bytes(home.file("A.GAS"), "");
-    FileSyscalls calls = real_file_syscalls();
-    calls.fdatasync = counting_fdatasync;
-    ScopedFileSyscalls disk(calls);
-    flushes = 0;
+    CountedFlushes counted;
     RecordFile file;
     open_record_file(file, "C:A.GAS", 4);
     flush_file(file);
@@ -330,9 +335,7 @@ TEST(RecordFaults, AFailedFlushIsReportedAndTheCloseFlushesAgain) {
         }
         EXPECT_TRUE(file.is_open());
     }
-    calls.fdatasync = counting_fdatasync;
-    ScopedFileSyscalls disk(calls);
-    flushes = 0;
+    CountedFlushes counted;
     close_file(file);
     EXPECT_EQ(flushes, 1);
 }
