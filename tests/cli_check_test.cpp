@@ -19,13 +19,7 @@ const char* const others[] = {".TRV", ".TIR", ".INS", ".LON", ".IDR", ".REM", ".
 struct CheckHome {
     TempHome home;
     CheckHome() {
-        write_vehicle("VAN-2");
-        add_slot(4, "VAN-2");
-        write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
-        write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
-        add_slot(5, "TRUCK");
-        write_bytes(home.file("TRUCK.GAS"), beginning_record("000500.0"));
-        write_bytes(home.file("TRUCK.MNT"), placeholder_record());
+        write_van_and_new_truck(home);
         for (const std::string name : {"VAN-2", "TRUCK"})
             for (const char* extension : others) write_bytes(home.file(name + extension), std::string(128, '\0'));
     }

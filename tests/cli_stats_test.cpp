@@ -13,13 +13,7 @@ using namespace report_fixtures;
 struct StatsHome {
     TempHome home;
     StatsHome() {
-        write_vehicle("VAN-2");
-        add_slot(4, "VAN-2");
-        write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
-        write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
-        add_slot(5, "TRUCK");
-        write_bytes(home.file("TRUCK.GAS"), beginning_record("000500.0"));
-        write_bytes(home.file("TRUCK.MNT"), placeholder_record());
+        write_van_and_new_truck(home);
         // Two years of fill-ups: 30 MPG in the first, 20 in the 12 months to the last.
         add_slot(6, "CAR");
         write_fuel_log(home.file("CAR.GAS"),

@@ -198,6 +198,18 @@ inline std::vector<Entry> regular_maint_log(int records) {
     return entries;
 }
 
+// VAN-2 in slots 1 and 4 with the small fuel and maintenance logs, and TRUCK in slot 5 as
+// the vehicle manager makes a new vehicle: the beginning record and the placeholder.
+inline void write_van_and_new_truck(const TempHome& home) {
+    write_vehicle("VAN-2");
+    add_slot(4, "VAN-2");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+    add_slot(5, "TRUCK");
+    write_bytes(home.file("TRUCK.GAS"), beginning_record("000500.0"));
+    write_bytes(home.file("TRUCK.MNT"), placeholder_record());
+}
+
 // ---- VAN-2's books of early 2026, for the cost per mile ----
 
 // Five fill-ups in 2026 from a beginning odometer of 1000: a partial fill on 01-19 and a
