@@ -22,20 +22,30 @@ std::string placeholder_bytes() {
     return r;
 }
 
-// A maintenance record in the typed shape, with a marker in the unused bytes 73-127.
-std::string entry_bytes(int n, char status, char unused = '\0') {
+// A record's fields as they lie in the file, each as wide as its field.
+struct StoredFields {
+    const char *date, *odometer, *description, *cost, *tax, *total, *codes;
+};
+std::string stored_bytes(int n, char status, char hidden, const StoredFields& f, char unused = '\0') {
     std::string r(L, unused);
     r[0] = status;
-    r[1] = ' ';
+    r[1] = hidden;
     r.replace(2, 4, number_bytes(n));
-    r.replace(6, 8, "05-06-24");
-    r.replace(14, 7, "012345 ");
-    r.replace(21, 24, "OIL AND FILTER          ");
-    r.replace(45, 9, "00045.50 ");
-    r.replace(54, 7, "003.64 ");
-    r.replace(61, 9, " 49.14   ");
-    r.replace(70, 3, "AG*");
+    r.replace(6, 8, f.date);
+    r.replace(14, 7, f.odometer);
+    r.replace(21, 24, f.description);
+    r.replace(45, 9, f.cost);
+    r.replace(54, 7, f.tax);
+    r.replace(61, 9, f.total);
+    r.replace(70, 3, f.codes);
     return r;
+}
+
+// A maintenance record in the typed shape, with a marker in the unused bytes 73-127.
+std::string entry_bytes(int n, char status, char unused = '\0') {
+    return stored_bytes(n, status, ' ',
+                        {"05-06-24", "012345 ", "OIL AND FILTER          ", "00045.50 ", "003.64 ", " 49.14   ", "AG*"},
+                        unused);
 }
 
 MaintRecord an_entry() {
@@ -51,18 +61,8 @@ MaintRecord an_entry() {
 }
 
 std::string an_entry_bytes(int n, char hidden = ' ') {
-    std::string r(L, '\0');
-    r[0] = ' ';
-    r[1] = hidden;
-    r.replace(2, 4, number_bytes(n));
-    r.replace(6, 8, "07-08-24");
-    r.replace(14, 7, "012500 ");
-    r.replace(21, 24, "NEW TYRES ALL FOUR ROUND");
-    r.replace(45, 9, "00300.00 ");
-    r.replace(54, 7, "024.00 ");
-    r.replace(61, 9, " 324     ");
-    r.replace(70, 3, "bh#");
-    return r;
+    return stored_bytes(n, ' ', hidden,
+                        {"07-08-24", "012500 ", "NEW TYRES ALL FOUR ROUND", "00300.00 ", "024.00 ", " 324     ", "bh#"});
 }
 
 struct MaintLogTest : ::testing::Test {
