@@ -33,6 +33,12 @@ std::string file_of(long records, int tail = 0) {
     return bytes;
 }
 
+// VAN.GAS of `records` whole records, written into the home and opened.
+void open_log_of(const TempHome& home, RecordFile& file, long records) {
+    write_bytes(home.file("VAN.GAS"), file_of(records));
+    open_record_file(file, "C:VAN.GAS", length);
+}
+
 long preads = 0;
 bool fail_reads = false;
 
@@ -104,9 +110,8 @@ TEST(ScanReads, EveryOrderReadsTheSameBytesAsSingleReads) {
 
 TEST(ScanReads, ALongScanTakesABlockPerSystemCallAndAPageStillReadsOnlyItsRecords) {
     TempHome home(false);
-    write_bytes(home.file("VAN.GAS"), file_of(1000));
     RecordFile file;
-    open_record_file(file, "C:VAN.GAS", length);
+    open_log_of(home, file, 1000);
     ScopedFileSyscalls disk(counting_disk());
     {
         ScanReads scan(file);
@@ -131,9 +136,8 @@ TEST(ScanReads, ALongScanTakesABlockPerSystemCallAndAPageStillReadsOnlyItsRecord
 
 TEST(ScanReads, RecordsWrittenDuringAScanAreReadBackAsWritten) {
     TempHome home(false);
-    write_bytes(home.file("VAN.GAS"), file_of(100));
     RecordFile file;
-    open_record_file(file, "C:VAN.GAS", length);
+    open_log_of(home, file, 100);
     ScanReads scan(file);
     read_record(file, 10);  // the block now holds records 10 onwards
     file.buffer = std::string(length, 'W');
@@ -154,9 +158,8 @@ TEST(ScanReads, RecordsWrittenDuringAScanAreReadBackAsWritten) {
 
 TEST(ScanReads, AFileReopenedDuringAScanIsReadAfresh) {
     TempHome home(false);
-    write_bytes(home.file("VAN.GAS"), file_of(100));
     RecordFile file;
-    open_record_file(file, "C:VAN.GAS", length);
+    open_log_of(home, file, 100);
     ScanReads scan(file);
     read_record(file, 1);
     close_file(file);
@@ -169,9 +172,8 @@ TEST(ScanReads, AFileReopenedDuringAScanIsReadAfresh) {
 
 TEST(ScanReads, AnUnreadableBlockIsDiskMediaErrorAndTheBufferStays) {
     TempHome home(false);
-    write_bytes(home.file("VAN.GAS"), file_of(200));
     RecordFile file;
-    open_record_file(file, "C:VAN.GAS", length);
+    open_log_of(home, file, 200);
     ScopedFileSyscalls disk(counting_disk());
     ScanReads scan(file);
     read_record(file, 1);
