@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,26 +158,6 @@ TEST(ReportMenu, ControlBytesOfTheVehicleFieldShowAsBlanks) {
     EXPECT_EQ(menu.row(22), std::string(80, lower_bar));
     EXPECT_EQ(menu.terminal.beeps, 0);
 }
-
-// The user types in bursts: a flush drops what is still queued, and the next burst is what
-// is typed after it. The screen at every flush is kept.
-struct TypingTerminal : ScriptedTerminal {
-    std::deque<std::vector<std::string>> later;
-    const Console* console = nullptr;
-    std::vector<Screen> at_flush;
-    TypingTerminal(const std::vector<std::string>& first, std::deque<std::vector<std::string>> bursts)
-        : ScriptedTerminal(first), later(std::move(bursts)) {
-        flush_drops_keys = true;
-    }
-    void discard_keys() override {
-        if (console) at_flush.push_back(console->screen);
-        ScriptedTerminal::discard_keys();
-        if (!later.empty()) {
-            add_keys(later.front());
-            later.pop_front();
-        }
-    }
-};
 
 TEST(ReportMenu, KeysTypedAheadOfTheChoiceAreDroppedThoseTypedDuringLoadingAreLeft) {
     struct Case {

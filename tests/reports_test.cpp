@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,26 +23,6 @@ const char lower_bar = static_cast<char>(220);
 std::string padded(const std::string& line) { return at(1, line); }
 
 std::string request_bytes() { return read_bytes("TML.CTL").substr(247, 2); }
-
-// The user types in bursts: a flush drops what is still queued (typed ahead), and the next
-// burst is what is typed after it. The screen at every flush is kept.
-struct TypingTerminal : ScriptedTerminal {
-    std::deque<std::vector<std::string>> later;
-    const Console* console = nullptr;
-    std::vector<Screen> at_flush;
-    TypingTerminal(const std::vector<std::string>& first, std::deque<std::vector<std::string>> bursts)
-        : ScriptedTerminal(first), later(std::move(bursts)) {
-        flush_drops_keys = true;
-    }
-    void discard_keys() override {
-        if (console) at_flush.push_back(console->screen);
-        ScriptedTerminal::discard_keys();
-        if (!later.empty()) {
-            add_keys(later.front());
-            later.pop_front();
-        }
-    }
-};
 
 // Bytes at an offset of TML.CTL, the rest of the file as it is.
 void patch_control_file(size_t offset, const std::string& bytes) {

@@ -2,9 +2,11 @@
 // temporary home, then look at the screen and at the bytes of the files.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/text_output.h"
@@ -22,6 +24,26 @@ struct ProgramRun {
 // Runs the program until the script is used up, it hands over, ends or fails (in which
 // case the error line is on the console's screen, as the user would see it).
 ProgramRun run_scripted(ProgramFunction program, Console& console);
+
+// The user types in bursts: a flush drops what is still queued (typed ahead), and the next
+// burst is what is typed after it. The screen at every flush is kept.
+struct TypingTerminal : ScriptedTerminal {
+    std::deque<std::vector<std::string>> later;
+    const Console* console = nullptr;
+    std::vector<Screen> at_flush;
+    TypingTerminal(const std::vector<std::string>& first, std::deque<std::vector<std::string>> bursts)
+        : ScriptedTerminal(first), later(std::move(bursts)) {
+        flush_drops_keys = true;
+    }
+    void discard_keys() override {
+        if (console) at_flush.push_back(console->screen);
+        ScriptedTerminal::discard_keys();
+        if (!later.empty()) {
+            add_keys(later.front());
+            later.pop_front();
+        }
+    }
+};
 
 // Key scripts: one key a string, as the scripted terminal hands them out.
 using Keys = std::vector<std::string>;
