@@ -396,3 +396,15 @@ e2e_make_vehicle_home() {
     e2e_put "$home/VAN-2.MNT" 0 1
     e2e_put_hex "$home/VAN-2.MNT" 1 "20$(e2e_int_hex 1)2020"
 }
+# e2e_type_fill_up_after_date: in the fuel log's add form, once the date is typed, an
+# odometer of 12800.5, 11.2 gallons, a full fill, 17.33 paid in cash; the form then waits
+# at the comments.
+e2e_type_fill_up_after_date() {
+    e2e_type 0128005
+    e2e_type 0112
+    e2e_type Y
+    e2e_type 01733
+    e2e_wait_for 'A = Cash'
+    e2e_type a
+    e2e_wait_for 'Enter = WRITE ADD'
+}

@@ -36,13 +36,7 @@ write_fill_up_and_begin_another() {  # comment
     e2e_key F1
     e2e_wait_row 16 "$FUEL_MASK"
     e2e_type 020386
-    e2e_type 0128005
-    e2e_type 0112
-    e2e_type Y
-    e2e_type 01733
-    e2e_wait_for 'A = Cash'
-    e2e_type a
-    e2e_wait_for 'Enter = WRITE ADD'
+    e2e_type_fill_up_after_date
     e2e_type "$1"
     e2e_key Enter
     e2e_wait_row 9 "$(new_row "$1")"
@@ -140,13 +134,7 @@ e2e_key C-c
 e2e_wait_for '* INVALID DATE *'
 e2e_expect_row 16 "$FUEL_MASK" "Ctrl+C typed nothing into the date"
 e2e_type 020386
-e2e_type 0128005
-e2e_type 0112
-e2e_type Y
-e2e_type 01733
-e2e_wait_for 'A = Cash'
-e2e_type a
-e2e_wait_for 'Enter = WRITE ADD'
+e2e_type_fill_up_after_date
 e2e_type 'keys '
 e2e_key C-c
 e2e_wait_for '* INVALID CHARACTER *'

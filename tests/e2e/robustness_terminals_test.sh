@@ -289,13 +289,7 @@ e2e_expect_eq "$(e2e_pane '#{cursor_flag} #{cursor_x} #{cursor_y}')" "1 11 15" "
 e2e_resize 80 25
 # The entry goes on where it stood.
 e2e_type 86
-e2e_type 0128005
-e2e_type 0112
-e2e_type Y
-e2e_type 01733
-e2e_wait_for 'A = Cash'
-e2e_type a
-e2e_wait_for 'Enter = WRITE ADD'
+e2e_type_fill_up_after_date
 e2e_type 'after resizes'
 e2e_key Enter
 e2e_wait_row 9 '   5 02-03-86   12800.5    11.2    Y     4.0    17.33    a    after resizes'
