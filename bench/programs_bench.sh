@@ -17,9 +17,20 @@
 #   CPU while a menu or a log browser waits for a key, 30 s      < 0.05 % of one core, at most
 #                                          5 wake-ups a second (voluntary context switches)
 #   peak resident memory of each program                         < 10 MiB, flat as the log grows
-# The targets on time are those of the longest log; the harness's own reading of the
-# terminal adds to every time measured here (the in-process log_bench and report_bench
-# judge the same figures without it, the reports also against a plain baseline).
+# The targets on time are those of the longest log.
+#
+# What a time here holds that the in-process log_bench and report_bench (which judge the
+# same figures, the reports also against a plain baseline) do not:
+#   - the pseudo-terminal's round trip: the key and the picture each pass the kernel's
+#     terminal, and the program is woken from its sleep; the first row measures it with
+#     cat, which echoes a key at once (about 0.5 ms on a quiet machine);
+#   - a program woken after a pause: every key comes after 150 ms of quiet, as a user's
+#     would, where the in-process loops run key after key on a processor kept busy. On a
+#     shared virtual machine the processors also differ in speed from one moment to the
+#     next, by up to two times for the same work, so each time is the median of several
+#     rounds and beside it stands the program's own CPU time over the same span (from
+#     /proc/<pid>/schedstat); the rest is waiting (the disk's flush of a report, the
+#     terminal).
 # (The hand-over time is bench/handover_bench.sh.) Reads of the log at start-up are counted
 # with strace when it is installed; the in-process log_bench counts them through the
 # file-call seam as well.
@@ -56,6 +67,8 @@ trap 'rm -rf "$WORK"' EXIT
 for n in $SIZES; do
     "$BENCH_BIN/make_bench_home" "$WORK/home-$n" "$n"
 done
+# Typing into the add form needs a log with room for another record, whatever SIZES holds.
+"$BENCH_BIN/make_bench_home" "$WORK/home-typing" 1000
 STRACE=$(command -v strace || true)
 
 python3 - "$BIN" "$WORK" "$SIZES" "$IDLE_SECONDS" "$STRACE" "$BENCH_BIN/programs_bench.txt" <<'EOF'
@@ -111,7 +124,10 @@ class Program:
         self.pid, self.fd, self.rusage = pid, master, None
 
     def burst(self, timeout=15.0):
-        """The bytes of the next picture and the time its last byte arrived."""
+        """The bytes of the next picture and the time its last byte arrived: the clock is
+        read right after the read that returned it, so the 150 ms of quiet that end the
+        picture never count. (Spinning on a non-blocking read instead of sleeping in select
+        gave the same times: the harness's own wake-up is not in them.)"""
         data, last = b"", None
         wait = timeout
         while True:
@@ -132,10 +148,13 @@ class Program:
         return data, last
 
     def key(self, name):
-        """Milliseconds from the key to the last byte of its answer, and the bytes."""
+        """Milliseconds from the key to the last byte of its answer, and the bytes. The
+        program's own CPU time over the same span is kept in key_cpu_ms."""
+        cpu = self.cpu_ns()
         sent = time.perf_counter()
         os.write(self.fd, KEYS.get(name, name.encode() if isinstance(name, str) else name))
         data, last = self.burst()
+        self.key_cpu_ms = (self.cpu_ns() - cpu) / 1e6
         return (last - sent) * 1000.0, data
 
     def name(self):
@@ -266,6 +285,25 @@ def log_reads_at_start(program, n, extension):
 
 
 print("%-58s %-26s %-22s %s" % ("figure", "measured", "target", ""))
+
+
+# ---- the pseudo-terminal's own round trip ----
+
+def terminal_round_trip(keys=20):
+    """A key echoed at once by cat on a raw pseudo-terminal: what the kernel's terminal
+    and the waking of a sleeping process add to every key timed here, with no work of a
+    program in it."""
+    p = Program(["/bin/sh", "-c", "stty raw -echo && exec cat"], work)
+    time.sleep(0.2)
+    p.key("x")  # the terminal is raw by the time this one comes back
+    times = [p.key("x")[0] for _ in range(keys)]
+    p.finish()
+    return median(times), max(times)
+
+
+med, worst = terminal_round_trip()
+figure("pseudo-terminal round trip (a key echoed by cat)", "%.2f ms (slowest %.2f)" % (med, worst),
+       "", True)
 for program, extension in (("tfuel", ".GAS"), ("tmaint", ".MNT")):
     for n in sizes:
         ms = start_to_first_page(program, n)
@@ -305,53 +343,58 @@ for program in ("tfuel", "tmaint"):
 
 # ---- totals ----
 
-def totals(n, rounds=3):
+def totals(n):
+    # Each round waits out the 3 s pause; the longest log, whose figure has a target, gets
+    # more rounds for a steady median.
+    rounds = 9 if n == largest else 3
     p = Program([os.path.join(bin_dir, "tfuel")], home_of(n))
     p.burst()
-    times = []
+    times, cpu = [], []
     for _ in range(rounds):
         ms, data = p.key("S-F1")
         if b"AMPG" not in data and b"TOTAL" not in data:
             raise SystemExit("programs_bench: no totals after Shift+F1")
         times.append(ms)
+        cpu.append(p.key_cpu_ms)
         p.burst(timeout=6)  # the help lines come back after the pause
     p.finish()
-    return median(times)
+    return median(times), median(cpu)
 
 
 for n in sizes:
-    ms = totals(n)
-    figure("tfuel Shift+F1 to totals shown, %s" % size_label(n), "%.2f ms" % ms, "< 5 ms" if n == largest else "",
-           ms < 5 or n != largest)
+    ms, cpu = totals(n)
+    figure("tfuel Shift+F1 to totals shown, %s" % size_label(n), "%.2f ms (CPU %.2f ms)" % (ms, cpu),
+           "< 5 ms" if n == largest else "", ms < 5 or n != largest)
 
 
 # ---- reports to file ----
 
-def report_to_file(request, n, rounds=3):
+def report_to_file(request, n, rounds=7):
     home = home_of(n)
     set_request(home, request)
     p = Program([os.path.join(bin_dir, "tlgtm")], home)
     p.burst()  # the options screen
-    times = []
+    times, cpu = [], []
     for i in range(rounds):
         if i > 0:
             p.key("F1" if request == b"F1" else b"\x1bOR")  # F1 / F3 on REPORT MENU #1
         p.key("Enter")
         ms, data = p.key("F")
         times.append(ms)
+        cpu.append(p.key_cpu_ms)
     p.finish()
     name = "REPORT.GAS" if request == b"F1" else "REPORT.MNT"
-    return median(times), os.path.getsize(os.path.join(home, name))
+    return median(times), median(cpu), os.path.getsize(os.path.join(home, name))
 
 
 for request, label in ((b"F1", "fuel"), (b"F3", "maintenance")):
     by_size = {}
     for n in sizes:
-        ms, size = report_to_file(request, n)
+        ms, cpu, size = report_to_file(request, n)
         by_size[n] = ms
         target = "< 20 ms" if n == largest else ""
-        figure("%s report to file, %s (%d KiB)" % (label, size_label(n), size // 1024), "%.1f ms" % ms,
-               target, ms < 20 or n != largest)
+        figure("%s report to file, %s (%d KiB)" % (label, size_label(n), size // 1024),
+               "%.1f ms (CPU %.1f ms)" % (ms, cpu), target, ms < 20 or n != largest)
     for small, big in zip(sizes, sizes[1:]):
         ratio = by_size[big] / by_size[small]
         allowed = 1.1 * records_read(big) / records_read(small)
@@ -363,7 +406,7 @@ for request, label in ((b"F1", "fuel"), (b"F3", "maintenance")):
 # ---- typing into a field ----
 
 def typing(program, typed):
-    p = Program([os.path.join(bin_dir, program)], home_of(sizes[0]))
+    p = Program([os.path.join(bin_dir, program)], os.path.join(work, "home-typing"))
     p.burst()
     p.key("F1")
     counts = []
