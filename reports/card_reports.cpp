@@ -215,10 +215,10 @@ void loan_defaults(RecordFile& book, ReportOptions& options) {
         Card card = read_card(book, loan_layout(), n);
         const LoanTerms terms = loan_terms(card);
         if (!card.live() || !terms.first_payment || terms.term <= 0) continue;
-        CardDate end = add_months(*terms.first_payment, terms.term - 1);
+        Date end = add_months(*terms.first_payment, terms.term - 1);
         if (card_date_key(end) > last) {
             last = card_date_key(end);
-            options.to = card_date_text(end);
+            options.to = date_text(end);
         }
     }
 }
@@ -292,7 +292,7 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
     std::vector<LoanPayment> payments;
     if (maint_log) {
         long from = 0;
-        if (terms.first_payment) from = card_date_key(CardDate{terms.first_payment->year, terms.first_payment->month, 1});
+        if (terms.first_payment) from = card_date_key(Date{terms.first_payment->year, terms.first_payment->month, 1});
         payments = loan_payments(*maint_log, from, static_cast<long>(options.to_key));
     }
     const std::vector<ScheduleRow> schedule = amortisation_schedule(terms, payment);
@@ -301,7 +301,7 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
     lines.push_back(" ===  ========  ===========  ===========  ===========  ============  ====");
     for (const ScheduleRow& row : schedule) {
         std::string line = " " + format_picture("###", row.number) + "  " +
-                           (row.due ? card_date_text(*row.due) : std::string(8, ' ')) + "  " + amount(row.payment) +
+                           (row.due ? date_text(*row.due) : std::string(8, ' ')) + "  " + amount(row.payment) +
                            "  " + amount(row.interest) + "  " + amount(row.principal) + "  " +
                            format_picture("########,.##", static_cast<double>(row.balance) / 100.0);
         if (static_cast<size_t>(row.number) <= payments.size()) line += "   *";

@@ -85,9 +85,9 @@ std::string mpg_panel(const std::vector<MpgPoint>& points) {
     std::string out = "<g id=\"mpg\">\n";
     out += text_at(left - 50, mpg_top - 20, "start", "Miles per gallon of every full fill", 14, " font-weight=\"bold\"");
     std::vector<Placed> placed;
-    std::optional<CardDate> origin;
+    std::optional<Date> origin;
     for (const MpgPoint& p : points) {
-        std::optional<CardDate> date = parse_card_date(p.date);
+        std::optional<Date> date = parse_date_text(p.date);
         if (!date) continue;
         if (!origin) origin = date;
         placed.push_back({&p, days_between(*origin, *date), p.date.substr(0, 8)});

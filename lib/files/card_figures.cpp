@@ -24,7 +24,7 @@ long long interest_on(long long balance_cents, double rate) {
 
 struct DatedCard {
     long position = 0;
-    CardDate date;
+    Date date;
     Card card;
 };
 
@@ -39,7 +39,7 @@ std::optional<DatedCard> latest_dated_card(char drive_letter, std::string_view v
     for (long n = 1; n <= count; ++n) {
         Card card = read_card(book, layout, n);
         if (!card.live()) continue;
-        std::optional<CardDate> date = parse_card_date(card.values[field]);
+        std::optional<Date> date = parse_date_text(card.values[field]);
         if (!date) continue;
         if (!latest || card_date_key(*date) >= card_date_key(latest->date)) latest = DatedCard{n, *date, card};
     }
@@ -69,7 +69,7 @@ LoanTerms loan_terms(const Card& loan_card) {
     double term = loan_card.number_at(loan::term);
     terms.term = term > 0 && term < 10000 ? static_cast<int>(std::lround(term)) : 0;
     terms.residual_cents = to_cents(loan_card.number_at(loan::residual));
-    terms.first_payment = parse_card_date(loan_card.values[loan::first_payment]);
+    terms.first_payment = parse_date_text(loan_card.values[loan::first_payment]);
     return terms;
 }
 

@@ -19,7 +19,7 @@ struct LoanTerms {
     double apr = 0;                // percent a year
     int term = 0;                  // months
     long long residual_cents = 0;  // a lease's residual or a loan's balloon, due after the last payment
-    std::optional<CardDate> first_payment;
+    std::optional<Date> first_payment;
 };
 LoanTerms loan_terms(const Card& loan_card);
 
@@ -35,7 +35,7 @@ bool payment_differs(long long typed_cents, long long worked_out_cents);
 
 struct ScheduleRow {
     int number = 0;  // 1 to the term
-    std::optional<CardDate> due;
+    std::optional<Date> due;
     long long payment = 0, interest = 0, principal = 0, balance = 0;  // cents; balance after it
 };
 // Month by month with the payment given; the last payment is the one that leaves exactly
@@ -85,7 +85,7 @@ double highest_tire_odometer(const std::vector<Card>& tire_records);
 struct CardDueDate {
     long position = 0;  // the card
     std::string what;   // "REGISTRATION EXPIRES ABC123", "INSURANCE RENEWAL ACME MUTUAL"
-    CardDate due;
+    Date due;
 };
 // The latest registration expiry among the live identification cards of the vehicle, and
 // the latest end of period among its live insurance cards: an older card was renewed by a

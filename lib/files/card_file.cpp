@@ -220,13 +220,9 @@ std::vector<long> live_card_positions(RecordFile& file) {
 
 // ---- Dates ----
 
-std::optional<CardDate> parse_card_date(std::string_view text) { return parse_date_text(text); }
-
-std::string card_date_text(const CardDate& date) { return date_text(date); }
-
-long card_date_key(const CardDate& date) { return date.year * 10000L + date.month * 100L + date.day; }
+long card_date_key(const Date& date) { return date.year * 10000L + date.month * 100L + date.day; }
 
 long card_date_key(std::string_view text) {
-    std::optional<CardDate> date = parse_card_date(text);
+    std::optional<Date> date = parse_date_text(text);
     return date ? card_date_key(*date) : 0;
 }

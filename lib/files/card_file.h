@@ -140,13 +140,14 @@ std::vector<long> live_card_positions(RecordFile& file);
 
 // ---- Dates ----
 
-// The cards' dates are the suite's calendar dates (core/dates.h): MM-DD-YY through the
-// century window, months added and days counted as a calendar does.
-using CardDate = Date;
-// MM-DD-YY with a real month and a day the month has (the 29th of February in any year,
-// as the date check takes it); blanks, zero bytes or anything else give nothing.
-std::optional<CardDate> parse_card_date(std::string_view text);
-std::string card_date_text(const CardDate& date);
-// YYYYMMDD through the century window; 0 for no date, so it sorts first.
+// The cards' dates are the suite's calendar dates (core/dates.h: Date, parse_date_text,
+// date_text): MM-DD-YY through the century window, months added and days counted as a
+// calendar does.
+// YYYYMMDD through the century window; 0 for no date (blanks, zero bytes or anything that
+// parse_date_text does not take as a date), so it sorts first.
 long card_date_key(std::string_view text);
-long card_date_key(const CardDate& date);
+long card_date_key(const Date& date);
+// The cards' former names of the date module's own, for the callers that still use them.
+using CardDate = Date;
+inline std::optional<Date> parse_card_date(std::string_view text) { return parse_date_text(text); }
+inline std::string card_date_text(const Date& date) { return date_text(date); }

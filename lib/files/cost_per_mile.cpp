@@ -97,12 +97,12 @@ void add_maintenance(CostPerMile& result, RecordFile& log) {
 }
 
 // The premium of one policy card falling within the range [from, to], both days included.
-double policy_cost_in_range(const Card& card, const CardDate& from, const CardDate& to) {
-    std::optional<CardDate> start = parse_card_date(card.values[insure::period_from]);
+double policy_cost_in_range(const Card& card, const Date& from, const Date& to) {
+    std::optional<Date> start = parse_date_text(card.values[insure::period_from]);
     double premium = card.number_at(insure::premium);
     if (!start || !(premium > 0)) return 0;
-    const CardDate year_later = add_months(*start, 12);
-    CardDate end = parse_card_date(card.values[insure::period_to]).value_or(year_later);
+    const Date year_later = add_months(*start, 12);
+    Date end = parse_date_text(card.values[insure::period_to]).value_or(year_later);
     long policy_days = days_between(*start, end);
     if (policy_days <= 0) return 0;
     bool one_year = card_date_key(end) == card_date_key(year_later);
@@ -118,8 +118,8 @@ double policy_cost_in_range(const Card& card, const CardDate& from, const CardDa
 
 void add_insurance(CostPerMile& result, RecordFile& book) {
     const CardLayout& layout = insurance_layout();
-    std::optional<CardDate> from = parse_card_date(result.from);
-    std::optional<CardDate> to = parse_card_date(result.to);
+    std::optional<Date> from = parse_date_text(result.from);
+    std::optional<Date> to = parse_date_text(result.to);
     for (long n : live_card_positions(book)) {
         result.insurance_cards_found = true;
         if (from && to) result.insurance.cost += policy_cost_in_range(read_card(book, layout, n), *from, *to);
