@@ -109,28 +109,29 @@ void write_range(int fd, const char* data, size_t count, off_t offset) {
         old_bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
     }
     size_t done = 0;
-    while (done < count) {
-        ssize_t n = sys.pwrite(fd, data + done, count - done, offset + static_cast<off_t>(done));
+    const int error = write_fully(fd, data, count, offset, &done);
+    if (error == 0) return;
+    // Putting the old bytes back is the best that can be done: a second refusal leaves it.
+    size_t back = 0;
+    if (done > 0 && !old_bytes.empty()) write_fully(fd, old_bytes.data(), old_bytes.size(), offset, &back);
+    if (offset + static_cast<off_t>(count) > old_length) sys.ftruncate(fd, old_length);
+    raise_io_error(error, true);
+}
+
+int write_fully(int fd, const char* data, size_t count, off_t offset, size_t* done) {
+    FileSyscalls& sys = file_syscalls();
+    *done = 0;
+    while (*done < count) {
+        ssize_t n = sys.pwrite(fd, data + *done, count - *done, offset + static_cast<off_t>(*done));
         if (n > 0) {
-            done += static_cast<size_t>(n);
+            *done += static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         // A write that takes no byte and names no error is as good as refused.
-        int error = n < 0 ? errno : EIO;
-        if (done > 0 && !old_bytes.empty()) {
-            size_t back = 0;
-            while (back < old_bytes.size()) {
-                ssize_t m = sys.pwrite(fd, old_bytes.data() + back, old_bytes.size() - back,
-                                       offset + static_cast<off_t>(back));
-                if (m < 0 && errno == EINTR) continue;
-                if (m <= 0) break;
-                back += static_cast<size_t>(m);
-            }
-        }
-        if (offset + static_cast<off_t>(count) > old_length) sys.ftruncate(fd, old_length);
-        raise_io_error(error, true);
+        return n < 0 ? errno : EIO;
     }
+    return 0;
 }
 
 // Closes the descriptor after flushing it to the device; the error of the flush, if any,

@@ -16,6 +16,10 @@
 ssize_t read_range(int fd, char* data, size_t count, off_t offset);
 // Writes every byte at offset, or leaves the file as it was and raises the error.
 void write_range(int fd, const char* data, size_t count, off_t offset);
+// Writes the bytes at offset, again after an interruption or a short write, and stops at
+// the first refusal: 0 once every byte is written, else the error (EIO for a write that
+// takes nothing and names none), *done the bytes written before it. Nothing is raised.
+int write_fully(int fd, const char* data, size_t count, off_t offset, size_t* done);
 // Opens with the flags; with O_CREAT a file that was not there is created and its
 // directory flushed. -1 with errno set when the file cannot be opened. Never follows a
 // link nor waits in open; a FIFO, a device or a directory is "Bad file number".

@@ -110,17 +110,8 @@ std::vector<Journal::Entry> decode(const std::string& bytes) {
 }
 
 void write_all(int fd, const char* data, size_t count, off_t offset) {
-    FileSyscalls& sys = file_syscalls();
     size_t done = 0;
-    while (done < count) {
-        ssize_t n = sys.pwrite(fd, data + done, count - done, offset + static_cast<off_t>(done));
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        raise_io_error(n < 0 ? errno : EIO, true);
-    }
+    if (int error = write_fully(fd, data, count, offset, &done); error != 0) raise_io_error(error, true);
 }
 
 void sync_fd(int fd) {
@@ -132,17 +123,23 @@ void sync_fd(int fd) {
 
 void close_fd(int fd) { file_syscalls().close(fd); }
 
-// Flushes a directory, so that a file created or removed in it stays so after a power cut.
-void sync_directory(const std::string& directory) {
-    int fd = file_syscalls().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0) raise_io_error(errno, true);
+// Runs the step on an open descriptor and closes it after, whether the step raises or not.
+template <typename Step>
+void closing_after(int fd, Step step) {
     try {
-        sync_fd(fd);
+        step();
     } catch (const TmlError&) {
         close_fd(fd);
         throw;
     }
     close_fd(fd);
+}
+
+// Flushes a directory, so that a file created or removed in it stays so after a power cut.
+void sync_directory(const std::string& directory) {
+    int fd = file_syscalls().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) raise_io_error(errno, true);
+    closing_after(fd, [&] { sync_fd(fd); });
 }
 
 std::string path_in(const std::string& directory, const std::string& name) { return directory + "/" + name; }
@@ -174,13 +171,7 @@ void put_back(const std::string& directory, const std::vector<Journal::Entry>& e
         if (!first.at(entry.name)->existed || entry.bytes.empty()) continue;
         int fd = open_data_file(path_in(directory, entry.name), true);
         if (fd < 0) raise_io_error(errno, true);
-        try {
-            write_all(fd, entry.bytes.data(), entry.bytes.size(), entry.offset);
-        } catch (const TmlError&) {
-            close_fd(fd);
-            throw;
-        }
-        close_fd(fd);
+        closing_after(fd, [&] { write_all(fd, entry.bytes.data(), entry.bytes.size(), entry.offset); });
     }
     bool removed = false;
     for (const auto& [name, entry] : first) {
@@ -192,17 +183,14 @@ void put_back(const std::string& directory, const std::vector<Journal::Entry>& e
         }
         int fd = open_data_file(path, true);
         if (fd < 0) raise_io_error(errno, true);
-        try {
+        const off_t old_length = entry->old_length;
+        closing_after(fd, [&] {
             struct stat st;
             if (file_syscalls().fstat(fd, &st) != 0) raise_io_error(errno, true);
-            if (st.st_size != entry->old_length && file_syscalls().ftruncate(fd, entry->old_length) != 0)
+            if (st.st_size != old_length && file_syscalls().ftruncate(fd, old_length) != 0)
                 raise_io_error(errno, true);
             sync_fd(fd);
-        } catch (const TmlError&) {
-            close_fd(fd);
-            throw;
-        }
-        close_fd(fd);
+        });
     }
     if (removed) sync_directory(directory);
 }
@@ -271,13 +259,7 @@ bool recover_journal(const std::string& directory) {
         raise_io_error(errno, false);
     }
     std::string bytes;
-    try {
-        bytes = read_journal(fd);
-    } catch (const TmlError&) {
-        close_fd(fd);
-        throw;
-    }
-    close_fd(fd);
+    closing_after(fd, [&] { bytes = read_journal(fd); });
     put_back(directory, decode(bytes));
     remove_journal(directory);
     return true;
@@ -320,7 +302,7 @@ void Journal::keep(const std::string& path, off_t offset, size_t length) {
         append(std::move(entry));
         return;
     }
-    try {
+    closing_after(fd, [&] {
         struct stat st;
         if (file_syscalls().fstat(fd, &st) != 0) raise_io_error(errno, false);
         entry.existed = true;
@@ -328,22 +310,11 @@ void Journal::keep(const std::string& path, off_t offset, size_t length) {
         if (offset < st.st_size) {
             size_t count = std::min<size_t>(length, static_cast<size_t>(st.st_size - offset));
             entry.bytes.assign(count, '\0');
-            size_t done = 0;
-            while (done < count) {
-                ssize_t n = file_syscalls().pread(fd, entry.bytes.data() + done, count - done,
-                                                  offset + static_cast<off_t>(done));
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) raise_io_error(errno, false);
-                if (n == 0) break;
-                done += static_cast<size_t>(n);
-            }
-            entry.bytes.resize(done);
+            ssize_t n = read_range(fd, entry.bytes.data(), count, offset);
+            if (n < 0) raise_io_error(errno, false);
+            entry.bytes.resize(static_cast<size_t>(n));
         }
-    } catch (const TmlError&) {
-        close_fd(fd);
-        throw;
-    }
-    close_fd(fd);
+    });
     // The same range with the same length kept before: its first old bytes are the ones
     // that count, and they are in the journal already.
     for (const Entry& e : entries_)
@@ -410,13 +381,7 @@ void Journal::commit() {
             if (errno == ENOENT) continue;
             raise_io_error(errno, true);
         }
-        try {
-            sync_fd(fd);
-        } catch (const TmlError&) {
-            close_fd(fd);
-            throw;
-        }
-        close_fd(fd);
+        closing_after(fd, [&] { sync_fd(fd); });
     }
     // Files created by the change are in the directory once it is flushed; removing the
     // journal is the moment the change stands.
