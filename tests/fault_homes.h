@@ -63,19 +63,11 @@ struct Entry {
     std::string date, odometer, description, cost, tax, total, codes;
 };
 
+// The record laid out as the report fixtures lay it out, the date never hidden and the
+// record number whatever the entry says.
 inline std::string maint_record(const Entry& e) {
-    std::string record(128, '\0');
-    record[0] = e.status;
-    record[1] = ' ';
-    record.replace(2, 4, number_bytes(e.number));
-    put(record, 6, e.date, 8);
-    put(record, 14, e.odometer, 7);
-    put(record, 21, e.description, 24);
-    put(record, 45, e.cost, 9);
-    put(record, 54, e.tax, 7);
-    put(record, 61, e.total, 9);
-    put(record, 70, e.codes, 3);
-    return record;
+    return report_fixtures::maint_record(
+        e.number, {e.status, ' ', e.date, e.odometer, e.description, e.cost, e.tax, e.total, e.codes});
 }
 
 // A fuel log of N = 4: the beginning record and three fill-ups, the last a full fill.
