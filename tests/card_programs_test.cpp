@@ -33,14 +33,6 @@ struct CardRun {
     int fg(int r, int c) const { return fg_at(con, r, c); }
 };
 
-std::string placeholder(int length) {
-    std::string r(static_cast<size_t>(length), '\0');
-    r[0] = '1';
-    r[1] = 1;
-    r[3] = ' ';
-    return r;
-}
-
 std::string field(const std::string& bytes, int offset, int width) {
     return bytes.substr(static_cast<size_t>(offset), static_cast<size_t>(width));
 }
@@ -56,7 +48,8 @@ struct CardHome {
     CardHome() {
         write_vehicle("VAN");
         for (const CardLayout* layout : {&identification_layout(), &insurance_layout(), &loan_layout(), &tire_layout()})
-            write_bytes(home.file("VAN" + std::string(layout->extension)), placeholder(layout->record_length));
+            write_bytes(home.file("VAN" + std::string(layout->extension)),
+                        card_book_placeholder(layout->record_length));
     }
     std::string bytes(const std::string& name) const { return read_bytes(home.file(name)); }
 };
@@ -243,7 +236,7 @@ TEST(TirePrograms, AnUnknownWheelIsRefusedWithItsMessage) {
     CardRun run(run_ttires, std::vector<std::string>{keys::f1} + typed("031526") + typed("045000") + typed("XX") +
                             std::vector<std::string>{keys::tab});
     EXPECT_EQ(run.trimmed_row(18), std::string(29, ' ') + "* LF RF LR RR SP ALL *");
-    EXPECT_EQ(h.bytes("VAN.TIR"), placeholder(256));
+    EXPECT_EQ(h.bytes("VAN.TIR"), card_book_placeholder(256));
     EXPECT_TRUE(tire_position_known(" sp"));
     EXPECT_TRUE(tire_action_known("Inspect"));
     EXPECT_FALSE(tire_action_known("FIT"));

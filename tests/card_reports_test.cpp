@@ -17,12 +17,6 @@ namespace {
 
 using namespace report_fixtures;
 
-ProgramRun run_with_keys(const std::vector<std::string>& keys) {
-    ScriptedTerminal terminal(keys);
-    Console console(terminal);
-    return run_scripted(run_tlgtm, console);
-}
-
 std::vector<std::string> lines_of(const std::string& bytes) {
     std::vector<std::string> lines;
     std::string text = bytes.substr(0, bytes.find('\x1a'));
@@ -43,17 +37,9 @@ bool has_line(const std::vector<std::string>& lines, const std::string& wanted) 
     return false;
 }
 
-std::string placeholder(int length) {
-    std::string r(static_cast<size_t>(length), '\0');
-    r[0] = '1';
-    r[1] = 1;
-    r[3] = ' ';
-    return r;
-}
-
 // A book of the vehicle VAN-2 holding the cards, written as the card programs write them.
 void write_book(const CardLayout& layout, const std::vector<Card>& cards) {
-    write_bytes("VAN-2" + std::string(layout.extension), placeholder(layout.record_length));
+    write_bytes("VAN-2" + std::string(layout.extension), card_book_placeholder(layout.record_length));
     RecordFile book;
     ASSERT_EQ(open_card_book(book, card_book_name('C', "VAN-2", layout), layout), CardBookOpen::opened);
     for (const Card& card : cards) {

@@ -15,12 +15,6 @@ namespace {
 
 using namespace report_fixtures;
 
-ProgramRun run_with_keys(const std::vector<std::string>& keys) {
-    ScriptedTerminal terminal(keys);
-    Console console(terminal);
-    return run_scripted(run_tlgtm, console);
-}
-
 const std::vector<std::string> to_file = {"F", keys::f10};
 const std::vector<std::string> to_printer = {"P", "Y", keys::f10};
 

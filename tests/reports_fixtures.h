@@ -238,6 +238,15 @@ inline std::vector<Entry> maint_2026() {
     };
 }
 
+// The placeholder of a new card book: "1", the number 1, a blank, zero bytes.
+inline std::string card_book_placeholder(int record_length) {
+    std::string r(static_cast<size_t>(record_length), '\0');
+    r[0] = '1';
+    r[1] = 1;
+    r[3] = ' ';
+    return r;
+}
+
 // A policy card of ACME MUTUAL: its period and its premium a year as typed.
 inline Card policy(const std::string& from, const std::string& to, const std::string& premium) {
     Card card = blank_card(insurance_layout());
@@ -258,6 +267,13 @@ inline void write_policies(const std::string& dos_name, const std::vector<Card>&
 }
 
 // ---- the report generator ----
+
+// tlgtm run against a scripted keyboard until the script ends or it hands over.
+inline ProgramRun run_with_keys(const std::vector<std::string>& keys) {
+    ScriptedTerminal terminal(keys);
+    Console console(terminal);
+    return run_scripted(run_tlgtm, console);
+}
 
 // tlgtm run against a scripted keyboard, keeping the screen of every timed pause (the
 // screen report's pages are seen only while they pause).
