@@ -311,6 +311,19 @@ inline std::string crlf_text(const std::vector<std::string>& lines) {
 // A report file: the lines and byte 26, the file's last byte.
 inline std::string report_file_bytes(const std::vector<std::string>& lines) { return crlf_text(lines) + '\x1a'; }
 
+// The text of a report file up to its byte 26, as lines without their CR LF.
+inline std::vector<std::string> lines_of_report_file(const std::string& bytes) {
+    std::string text = bytes.substr(0, bytes.find('\x1a'));
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
 // Compares line by line, so that a failure names the first line that differs.
 inline void expect_same_lines(const std::string& actual, const std::string& expected, const std::string& what) {
     if (actual == expected) return;

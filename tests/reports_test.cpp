@@ -31,19 +31,6 @@ void patch_control_file(size_t offset, const std::string& bytes) {
     write_bytes("TML.CTL", control);
 }
 
-// The text of a report file up to its byte 26, as lines without their CR LF.
-std::vector<std::string> report_file_lines(const std::string& bytes) {
-    std::string text = bytes.substr(0, bytes.find('\x1a'));
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
 void expect_report_menu(const GeneratorRun& g) {
     EXPECT_EQ(g.row(5), at(29, "**  REPORT MENU #1  **"));
     EXPECT_EQ(g.row(13), at(55, "RETURN TO REPORT MENU", at(50, "F10", at(17, "MAINT/ACCESS/MISC-LOG", at(12, "F3")))));
@@ -431,7 +418,7 @@ TEST(ReportTexts, ControlBytesOfStoredTextsArePrintedAsBlanks) {
         GeneratorRun g({keys::enter, "F", keys::f10});
         EXPECT_EQ(g.run.outcome, ProgramRun::handed_over) << g.run.error;
         std::string bytes = read_bytes(home.file(c.report));
-        expect_same_lines(crlf_text(report_file_lines(bytes)), crlf_text(expected_lines(c.expected)), c.report);
+        expect_same_lines(crlf_text(lines_of_report_file(bytes)), crlf_text(expected_lines(c.expected)), c.report);
         EXPECT_EQ(bytes, report_file_bytes(expected_lines(c.expected)));
         EXPECT_EQ(g.terminal.beeps, 2);  // the destination question's, none from the texts
     }

@@ -25,19 +25,6 @@ void make_home(const TempHome& home, const std::vector<Trip>& trips, const std::
     write_travel_log(home.file("VAN-2.TRV"), trips);
 }
 
-// The text of a file up to its byte 26, as lines without their CR LF.
-std::vector<std::string> report_lines(const std::string& bytes) {
-    std::string text = bytes.substr(0, bytes.find('\x1a'));
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
 // ---- options ----
 
 TEST(TravelReportOptions, TheRequestOpensTheOptionsWithTheTravelCodesAndTheWholePeriod) {
@@ -223,7 +210,7 @@ TEST(TravelReportFile, TwentyFiveTripsAPageAndTheTotalsWhereTheyFit) {
         TempHome home;
         make_home(home, regular_travel_log(c.trips));
         GeneratorRun g({keys::enter, "F", keys::f10});
-        std::vector<std::string> lines = report_lines(read_bytes(home.file("REPORT.TRV")));
+        std::vector<std::string> lines = lines_of_report_file(read_bytes(home.file("REPORT.TRV")));
         ASSERT_EQ(lines.size(), c.pages * 66);
         Layout layout = layout_of(lines);
         EXPECT_EQ(layout.trips_on_page, c.trips_on_page);
@@ -244,7 +231,7 @@ TEST(TravelReportFile, AnEmptyLogGivesAReportWithoutTripsAndZeroTotals) {
     TempHome home;
     make_home(home, {});
     GeneratorRun g({keys::enter, "F", keys::f10});
-    std::vector<std::string> lines = report_lines(read_bytes(home.file("REPORT.TRV")));
+    std::vector<std::string> lines = lines_of_report_file(read_bytes(home.file("REPORT.TRV")));
     ASSERT_EQ(lines.size(), 66u);
     EXPECT_EQ(lines[5].substr(0, 4), " - -");
     EXPECT_EQ(lines[11], "- TOTALS -                      ** TRAVEL-LOG **                       VAN-2   ");
