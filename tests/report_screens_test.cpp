@@ -77,41 +77,48 @@ TEST(MaintScreenReport, UnderALoanFilterNeitherTheDeletedNorTheLaterRecordTakesA
 // clear the listing, a carriage return or line feed move the rest of the row, a bell beep.
 // Each one stands where the fixture logs have a blank, so the rows read as the report files.
 TEST(ScreenReports, ControlBytesOfLogFieldsShowAsBlanks) {
-    {
-        SCOPED_TRACE("fuel");
+    const struct {
+        const char* what;
+        const char* request;
+        void (*write_log)(const TempHome&);  // the small log with control bytes in its texts
+        const char* report_file;
+        std::string title;
+        int last_row;  // of the listing, the "=" rule under it
+        int rule_width;
+        std::string (*shown)(const std::string&);  // a report file line as the screen shows it
+    } cases[] = {
+        {"fuel", "F1",
+         [](const TempHome& home) {
+             std::vector<Fill> fills = small_fuel_log();
+             fills[0].comments = "FIRST\fFILL";
+             fills[1].comments = "PARTIAL\r\n";
+             fills[3].comments = "NO\aCODE";
+             write_fuel_log(home.file("VAN-2.GAS"), fills);
+         },
+         "fuel_all_codes.txt", "** FUEL-LOG **", 10, 76, padded},
+        {"maintenance", "F3",
+         [](const TempHome& home) {
+             std::vector<Entry> entries = small_maint_log();
+             entries[0].description = "OIL\fCHANGE";
+             entries[3].description = "WIPER\rBLADES\a";
+             entries[4].codes = "\nJ#";
+             write_maint_log(home.file("VAN-2.MNT"), entries);
+         },
+         "maint_no_filter.txt", "** MAINTENANCE/ACCESSORIES/MISCELLANEOUS-LOG **", 11, 78, listed_row},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TempHome home;
-        write_vehicle("VAN-2", "F1");
-        std::vector<Fill> fills = small_fuel_log();
-        fills[0].comments = "FIRST\fFILL";
-        fills[1].comments = "PARTIAL\r\n";
-        fills[3].comments = "NO\aCODE";
-        write_fuel_log(home.file("VAN-2.GAS"), fills);
+        write_vehicle("VAN-2", c.request);
+        c.write_log(home);
         ScreenRun g({keys::enter, "S", keys::f10});
         EXPECT_EQ(g.run.outcome, ProgramRun::handed_over) << g.run.error;
         ASSERT_EQ(g.terminal.pauses.size(), 2u);
-        std::vector<std::string> file = expected_lines("fuel_all_codes.txt");
-        EXPECT_EQ(g.row(0, 1).substr(0, 14), "** FUEL-LOG **");
-        for (int r = 3; r <= 10; ++r) EXPECT_EQ(g.row(0, r), padded(file[r])) << "row " << r;
-        EXPECT_EQ(g.row(0, 11), padded(" " + std::string(76, '=')));
+        std::vector<std::string> file = expected_lines(c.report_file);
+        EXPECT_EQ(g.row(0, 1).substr(0, c.title.size()), c.title);
+        for (int r = 3; r <= c.last_row; ++r) EXPECT_EQ(g.row(0, r), c.shown(file[r])) << "row " << r;
+        EXPECT_EQ(g.row(0, c.last_row + 1), padded(" " + std::string(c.rule_width, '=')));
         EXPECT_EQ(g.terminal.beeps, 2);  // the destination question's only
-    }
-    {
-        SCOPED_TRACE("maintenance");
-        TempHome home;
-        write_vehicle("VAN-2", "F3");
-        std::vector<Entry> entries = small_maint_log();
-        entries[0].description = "OIL\fCHANGE";
-        entries[3].description = "WIPER\rBLADES\a";
-        entries[4].codes = "\nJ#";
-        write_maint_log(home.file("VAN-2.MNT"), entries);
-        ScreenRun g({keys::enter, "S", keys::f10});
-        EXPECT_EQ(g.run.outcome, ProgramRun::handed_over) << g.run.error;
-        ASSERT_EQ(g.terminal.pauses.size(), 2u);
-        std::vector<std::string> file = expected_lines("maint_no_filter.txt");
-        EXPECT_EQ(g.row(0, 1).substr(0, 47), "** MAINTENANCE/ACCESSORIES/MISCELLANEOUS-LOG **");
-        for (int r = 3; r <= 11; ++r) EXPECT_EQ(g.row(0, r), listed_row(file[r])) << "row " << r;
-        EXPECT_EQ(g.row(0, 12), padded(" " + std::string(78, '=')));
-        EXPECT_EQ(g.terminal.beeps, 2);
     }
 }
 
