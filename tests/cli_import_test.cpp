@@ -45,22 +45,22 @@ struct ImportHome {
     }
 };
 
-std::vector<FuelRecord> fuel_records(const std::string& path) {
+// Every record of a log as the suite's own calls read it back.
+template <typename Record>
+std::vector<Record> log_records(const std::string& path, bool (*open)(RecordFile&, std::string_view),
+                                long (*count)(const RecordFile&), Record (*read)(RecordFile&, long)) {
     RecordFile log;
-    EXPECT_TRUE(open_fuel_log(log, "C:" + path.substr(path.rfind('/') + 1)));
-    std::vector<FuelRecord> records;
-    for (long k = 1; k <= fuel_record_count(log); ++k) records.push_back(read_fuel_record(log, k));
+    EXPECT_TRUE(open(log, "C:" + path.substr(path.rfind('/') + 1)));
+    std::vector<Record> records;
+    for (long k = 1; k <= count(log); ++k) records.push_back(read(log, k));
     close_file(log);
     return records;
 }
-
+std::vector<FuelRecord> fuel_records(const std::string& path) {
+    return log_records(path, open_fuel_log, fuel_record_count, read_fuel_record);
+}
 std::vector<MaintRecord> maint_records(const std::string& path) {
-    RecordFile log;
-    EXPECT_TRUE(open_maint_log(log, "C:" + path.substr(path.rfind('/') + 1)));
-    std::vector<MaintRecord> records;
-    for (long k = 1; k <= maint_record_count(log); ++k) records.push_back(read_maint_record(log, k));
-    close_file(log);
-    return records;
+    return log_records(path, open_maint_log, maint_record_count, read_maint_record);
 }
 
 void expect_same_fuel(const FuelRecord& a, const FuelRecord& b, size_t k) {
