@@ -17,13 +17,6 @@
 
 namespace {
 
-std::set<std::string> files_in(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 TEST(LauncherArguments, CommandLines) {
     using A = LauncherOptions::Action;
     const struct {

@@ -10,13 +10,6 @@ namespace {
 
 const std::string invalid_message = "* INVALID CHARACTER - VALID CHARACTERS ARE:  A - Z (CAPS) *";
 
-std::set<std::string> files_in(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // A drive file whose unused bytes carry a pattern, so that a rewrite that loses them shows.
 std::string patterned_drive_file(char letter) {
     std::string bytes(128, '\0');

@@ -25,13 +25,6 @@ std::string row_of(std::initializer_list<std::pair<int, std::string>> texts, cha
     return row;
 }
 
-std::set<std::string> files_in(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 struct TmenuTest : ::testing::Test {
     TempHome home;
     ScriptedTerminal terminal;

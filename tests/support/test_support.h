@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -116,6 +117,8 @@ private:
 std::string read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// The names of the files in a directory.
+std::set<std::string> files_in(const std::string& dir);
 
 // Rows first..last of the screen, their trailing blanks dropped, against a raw multi-line
 // literal (one line a row; a first line break right after R"( and blanks at the ends of
