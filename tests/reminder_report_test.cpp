@@ -20,10 +20,7 @@ using namespace service_test;
 struct ReminderReportTest : ::testing::Test {
     ServiceHome van;
     void SetUp() override {
-        van.fuel({{"01-05-24", "010200.0"}, {"05-20-24", "017600.0"}});
-        van.maint({{"01-10-24", "012600", "OIL CHANGE", "AG "}});
-        van.schedule({{'G', "OIL CHANGE", 3000, 0}, {'H', "ROTATE TIRES", 9000, 12}});
-        van.reminders({{"RENEW PARKING PERMIT", "06-20-24", 0, 0}});
+        oil_tires_and_permit(van);
     }
     void request(const std::string& code) {
         RecordFile control;

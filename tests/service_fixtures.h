@@ -157,4 +157,18 @@ struct ServiceHome {
     std::string printed() const { return read_bytes(home.file("PRINTER.TXT")); }
 };
 
+// 17,600 on the odometer, the oil last changed at 12,600.
+inline void oil_changed_at_12600(ServiceHome& van) {
+    van.fuel({{"01-05-24", "010200.0"}, {"05-20-24", "017600.0"}});
+    van.maint({{"01-10-24", "012600", "OIL CHANGE", "AG "}});
+}
+
+// That van with the oil changed every 3,000 miles, the tires rotated every 9,000 miles or
+// 12 months, and a parking permit to renew on 06-20-24.
+inline void oil_tires_and_permit(ServiceHome& van) {
+    oil_changed_at_12600(van);
+    van.schedule({{'G', "OIL CHANGE", 3000, 0}, {'H', "ROTATE TIRES", 9000, 12}});
+    van.reminders({{"RENEW PARKING PERMIT", "06-20-24", 0, 0}});
+}
+
 }  // namespace service_test

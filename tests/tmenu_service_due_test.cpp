@@ -16,8 +16,7 @@ using namespace service_test;
 struct TmenuServiceDueTest : ::testing::Test {
     ServiceHome van;
     void SetUp() override {
-        van.fuel({{"01-05-24", "010200.0"}, {"05-20-24", "017600.0"}});
-        van.maint({{"01-10-24", "012600", "OIL CHANGE", "AG "}});
+        oil_changed_at_12600(van);
         van.schedule({{'G', "OIL CHANGE", 3000, 0}});
     }
     // Row 24 of the menu as drawn by a fresh start.

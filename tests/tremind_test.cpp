@@ -46,10 +46,7 @@ struct TremindTest : ::testing::Test {
     ServiceHome van;
     void SetUp() override {
         // 17,600 on the odometer; the oil last changed at 12,600.
-        van.fuel({{"01-05-24", "010200.0"}, {"05-20-24", "017600.0"}});
-        van.maint({{"01-10-24", "012600", "OIL CHANGE", "AG "}});
-        van.schedule({{'G', "OIL CHANGE", 3000, 0}, {'H', "ROTATE TIRES", 9000, 12}});
-        van.reminders({{"RENEW PARKING PERMIT", "06-20-24", 0, 0}});
+        oil_tires_and_permit(van);
     }
 };
 
