@@ -15,6 +15,16 @@ namespace {
 
 const std::string shade(1, static_cast<char>(shade_char));
 
+// Cells first..last of a row as a text, the shade character shown as '#'.
+std::string shaded_cells(const Console& console, int row, int first, int last) {
+    std::string s;
+    for (int c = first; c <= last; ++c) {
+        unsigned char ch = console.screen.cells[row - 1][c - 1].ch;
+        s += ch == shade_char ? '#' : static_cast<char>(ch);
+    }
+    return s;
+}
+
 // Screen pictures: the shade character shows as '#', colours as one hex digit per cell.
 struct FieldTest : ::testing::Test {
     ScriptedTerminal terminal;
@@ -26,14 +36,7 @@ struct FieldTest : ::testing::Test {
     void keys(const std::vector<std::string>& k) { terminal.add_keys(k); }
     void type(std::string_view text) { terminal.type(text); }
 
-    std::string cells(int row, int first, int last) const {
-        std::string s;
-        for (int c = first; c <= last; ++c) {
-            unsigned char ch = con.screen.cells[row - 1][c - 1].ch;
-            s += ch == shade_char ? '#' : static_cast<char>(ch);
-        }
-        return s;
-    }
+    std::string cells(int row, int first, int last) const { return shaded_cells(con, row, first, last); }
     std::string colours(int row, int first, int last) const {
         std::string s;
         for (int c = first; c <= last; ++c)
@@ -238,12 +241,7 @@ TEST_F(FieldTest, EntryDateTable) {
         }
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(buffer, c.buffer);
-        std::string screen;
-        for (int col = 6; col <= 13; ++col) {
-            unsigned char ch = console.screen.cells[15][col - 1].ch;
-            screen += ch == shade_char ? '#' : static_cast<char>(ch);
-        }
-        EXPECT_EQ(screen, c.screen);
+        EXPECT_EQ(shaded_cells(console, 16, 6, 13), c.screen);
         // Separators and typed characters bright, shade brown.
         for (int col = 6; col <= 13; ++col) {
             const Cell& cell = console.screen.cells[15][col - 1];
@@ -707,12 +705,7 @@ TEST_F(ChangeTest, CommentsTable) {
         Field f = text_field(16, 63, 18, 60);
         EXPECT_EQ(change_field(console, ml, f, committed, false, true), FieldResult::finished);
         EXPECT_EQ(committed, c.committed);
-        std::string screen;
-        for (int col = 63; col <= 80; ++col) {
-            unsigned char ch = console.screen.cells[15][col - 1].ch;
-            screen += ch == shade_char ? '#' : static_cast<char>(ch);
-        }
-        EXPECT_EQ(screen, c.screen);
+        EXPECT_EQ(shaded_cells(console, 16, 63, 80), c.screen);
     }
 }
 
@@ -820,12 +813,8 @@ TEST_F(FieldTest, ChangeModeBackspaceTable) {
             change_field(console, ml, c.field, committed, false, false);
         } catch (const ScriptEnded&) {
         }
-        std::string screen;
-        for (int col = c.field.column; col < c.field.column + static_cast<int>(c.screen.size()); ++col) {
-            unsigned char ch = console.screen.cells[15][col - 1].ch;
-            screen += ch == shade_char ? '#' : static_cast<char>(ch);
-        }
-        EXPECT_EQ(screen, c.screen);
+        const int last = c.field.column + static_cast<int>(c.screen.size()) - 1;
+        EXPECT_EQ(shaded_cells(console, 16, c.field.column, last), c.screen);
         EXPECT_EQ(console.cursor_row(), 16);
         EXPECT_EQ(console.cursor_column(), c.cursor);
         EXPECT_TRUE(console.screen.cursor_visible);
@@ -981,12 +970,7 @@ TEST_F(MaintenanceTest, TabTable) {
         } catch (const ScriptEnded&) {
         }
         EXPECT_EQ(v[c.field], c.value);
-        std::string screen;
-        for (int col = c.first; col <= c.last; ++col) {
-            unsigned char ch = console.screen.cells[15][col - 1].ch;
-            screen += ch == shade_char ? '#' : static_cast<char>(ch);
-        }
-        EXPECT_EQ(screen, c.screen);
+        EXPECT_EQ(shaded_cells(console, 16, c.first, c.last), c.screen);
         EXPECT_EQ(console.cursor_column(), f[c.field + 1].column);
         EXPECT_EQ(console.beeps(), 0);
     }
