@@ -27,6 +27,14 @@ std::string fixed_notation(const std::string& text) {
     return sign + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
+// The fields a fill-up's record gives and takes as they stand.
+constexpr RecordField<FuelRecord> fuel_fields[] = {
+    {fuel_field::date, &FuelRecord::date}, {fuel_field::odometer, &FuelRecord::odometer},
+    {fuel_field::gallons, &FuelRecord::gallons}, {fuel_field::fill, &FuelRecord::fill},
+    {fuel_field::mpg, &FuelRecord::mpg}, {fuel_field::cost, &FuelRecord::cost},
+    {fuel_field::paid, &FuelRecord::paid}, {fuel_field::comments, &FuelRecord::comments},
+};
+
 }  // namespace
 
 double FuelRecord::odometer_value() const { return text_to_number(odometer); }
@@ -47,14 +55,7 @@ FuelRecord read_fuel_record(RecordFile& file, long k) {
     FuelRecord record;
     record.status = field_byte(file, fuel_field::status);
     record.number = bytes_to_int16(field_text(file, fuel_field::record_number));
-    record.date = field_text(file, fuel_field::date);
-    record.odometer = field_text(file, fuel_field::odometer);
-    record.gallons = field_text(file, fuel_field::gallons);
-    record.fill = field_byte(file, fuel_field::fill);
-    record.mpg = field_text(file, fuel_field::mpg);
-    record.cost = field_text(file, fuel_field::cost);
-    record.paid = field_byte(file, fuel_field::paid);
-    record.comments = field_text(file, fuel_field::comments);
+    read_fields(file, record, fuel_fields);
     return record;
 }
 
@@ -76,14 +77,7 @@ FuelFigures read_fuel_figures(RecordFile& file, long k) {
 void set_fuel_fields(RecordFile& file, std::string_view number, const FuelRecord& record, char status) {
     set_field(file, fuel_field::status, std::string(1, status));
     set_field(file, fuel_field::record_number, number);
-    set_field(file, fuel_field::date, record.date);
-    set_field(file, fuel_field::odometer, record.odometer);
-    set_field(file, fuel_field::gallons, record.gallons);
-    set_field(file, fuel_field::fill, std::string(1, record.fill));
-    set_field(file, fuel_field::mpg, record.mpg);
-    set_field(file, fuel_field::cost, record.cost);
-    set_field(file, fuel_field::paid, std::string(1, record.paid));
-    set_field(file, fuel_field::comments, record.comments);
+    set_fields(file, record, fuel_fields);
 }
 
 void write_fuel_record(RecordFile& file, long k, const FuelRecord& record) {

@@ -2,6 +2,7 @@
 // 2-byte record number, in a file named after the vehicle.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,3 +30,33 @@ inline char field_byte(const RecordFile& file, FieldSlice field) { return file.b
 // The last record is read in any case: it leaves the buffer as the log programs expect
 // after a count (the last record's date is the default of a new entry).
 long next_log_record_number(RecordFile& file, FieldSlice status);
+
+// Where a field of a record stands and which member holds it: a one-character field in a
+// char, a text field at full width in a string. One table per record serves both its
+// reading and its writing.
+template <typename Record>
+struct RecordField {
+    constexpr RecordField(FieldSlice s, std::string Record::*t) : slice(s), text(t) {}
+    constexpr RecordField(FieldSlice s, char Record::*b) : slice(s), byte(b) {}
+    FieldSlice slice;
+    std::string Record::*text = nullptr;
+    char Record::*byte = nullptr;
+};
+
+// The fields of the table from the buffer into the record.
+template <typename Record, std::size_t N>
+void read_fields(const RecordFile& file, Record& record, const RecordField<Record> (&fields)[N]) {
+    for (const RecordField<Record>& f : fields) {
+        if (f.text)
+            record.*f.text = field_text(file, f.slice);
+        else
+            record.*f.byte = field_byte(file, f.slice);
+    }
+}
+
+// The fields of the table from the record into the buffer.
+template <typename Record, std::size_t N>
+void set_fields(RecordFile& file, const Record& record, const RecordField<Record> (&fields)[N]) {
+    for (const RecordField<Record>& f : fields)
+        set_field(file, f.slice, f.text ? std::string_view(record.*f.text) : std::string_view(&(record.*f.byte), 1));
+}

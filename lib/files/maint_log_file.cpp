@@ -8,6 +8,14 @@ namespace {
 constexpr int total_width = 9;
 constexpr char placeholder_status = '1';
 
+// The fields an entry's record gives and takes as they stand.
+constexpr RecordField<MaintRecord> maint_fields[] = {
+    {maint_field::date, &MaintRecord::date}, {maint_field::odometer, &MaintRecord::odometer},
+    {maint_field::description, &MaintRecord::description}, {maint_field::cost, &MaintRecord::cost},
+    {maint_field::tax, &MaintRecord::tax}, {maint_field::total, &MaintRecord::total},
+    {maint_field::codes, &MaintRecord::codes},
+};
+
 }  // namespace
 
 double MaintRecord::odometer_value() const { return text_to_number(odometer); }
@@ -29,13 +37,7 @@ MaintRecord read_maint_record(RecordFile& file, long n) {
     record.status = field_byte(file, maint_field::status);
     record.hidden = field_byte(file, maint_field::hidden);
     record.number = bytes_to_int16(field_text(file, maint_field::record_number));
-    record.date = field_text(file, maint_field::date);
-    record.odometer = field_text(file, maint_field::odometer);
-    record.description = field_text(file, maint_field::description);
-    record.cost = field_text(file, maint_field::cost);
-    record.tax = field_text(file, maint_field::tax);
-    record.total = field_text(file, maint_field::total);
-    record.codes = field_text(file, maint_field::codes);
+    read_fields(file, record, maint_fields);
     return record;
 }
 
@@ -45,13 +47,7 @@ void set_maint_fields(RecordFile& file, std::string_view number, const MaintReco
     set_field(file, maint_field::status, std::string(1, status));
     set_field(file, maint_field::hidden, std::string(1, hidden));
     set_field(file, maint_field::record_number, number);
-    set_field(file, maint_field::date, record.date);
-    set_field(file, maint_field::odometer, record.odometer);
-    set_field(file, maint_field::description, record.description);
-    set_field(file, maint_field::cost, record.cost);
-    set_field(file, maint_field::tax, record.tax);
-    set_field(file, maint_field::total, record.total);
-    set_field(file, maint_field::codes, record.codes);
+    set_fields(file, record, maint_fields);
 }
 
 void write_maint_record(RecordFile& file, long n, const MaintRecord& record, char hidden) {

@@ -14,6 +14,21 @@ void open_book_or_refuse(RecordFile& file, std::string_view name) {
     if (!open_service_book(file, name)) throw TmlError("File not found");
 }
 
+// The fields of a schedule line and of a reminder that they give and take as they stand.
+constexpr RecordField<ServiceLine> line_fields[] = {
+    {service_field::code, &ServiceLine::code},
+    {service_field::text, &ServiceLine::text},
+    {service_field::miles, &ServiceLine::miles},
+    {service_field::months, &ServiceLine::months},
+};
+constexpr RecordField<Reminder> reminder_fields[] = {
+    {reminder_field::text, &Reminder::text},
+    {reminder_field::due_date, &Reminder::due_date},
+    {reminder_field::due_odometer, &Reminder::due_odometer},
+    {reminder_field::done_date, &Reminder::done_date},
+    {reminder_field::set_odometer, &Reminder::set_odometer},
+};
+
 // Record n with its own number, status blank, every other field set by fill.
 template <typename Fill>
 void write_book_record(RecordFile& file, long n, Fill fill) {
@@ -56,19 +71,13 @@ ServiceLine read_service_line(RecordFile& file, long n) {
     line.position = n;
     line.number = bytes_to_int16(field_text(file, service_field::record_number));
     line.status = field_byte(file, service_field::status);
-    line.code = field_byte(file, service_field::code);
-    line.text = field_text(file, service_field::text);
-    line.miles = field_text(file, service_field::miles);
-    line.months = field_text(file, service_field::months);
+    read_fields(file, line, line_fields);
     return line;
 }
 
 void write_service_line(RecordFile& file, long n, const ServiceLine& line) {
     write_book_record(file, n, [&] {
-        set_field(file, service_field::code, std::string(1, line.code));
-        set_field(file, service_field::text, line.text);
-        set_field(file, service_field::miles, line.miles);
-        set_field(file, service_field::months, line.months);
+        set_fields(file, line, line_fields);
     });
 }
 
@@ -78,23 +87,16 @@ Reminder read_reminder(RecordFile& file, long n) {
     reminder.position = n;
     reminder.number = bytes_to_int16(field_text(file, reminder_field::record_number));
     reminder.status = field_byte(file, reminder_field::status);
-    reminder.text = field_text(file, reminder_field::text);
-    reminder.due_date = field_text(file, reminder_field::due_date);
-    reminder.due_odometer = field_text(file, reminder_field::due_odometer);
+    read_fields(file, reminder, reminder_fields);
     reminder.done = field_byte(file, reminder_field::done);
-    reminder.done_date = field_text(file, reminder_field::done_date);
-    reminder.set_odometer = field_text(file, reminder_field::set_odometer);
     return reminder;
 }
 
 void write_reminder(RecordFile& file, long n, const Reminder& reminder) {
     write_book_record(file, n, [&] {
-        set_field(file, reminder_field::text, reminder.text);
-        set_field(file, reminder_field::due_date, reminder.due_date);
-        set_field(file, reminder_field::due_odometer, reminder.due_odometer);
+        set_fields(file, reminder, reminder_fields);
+        // A done mark typed "y" is stored as "Y"; anything else but "Y" as a blank.
         set_field(file, reminder_field::done, std::string(1, reminder.is_done() ? 'Y' : ' '));
-        set_field(file, reminder_field::done_date, reminder.done_date);
-        set_field(file, reminder_field::set_odometer, reminder.set_odometer);
     });
 }
 

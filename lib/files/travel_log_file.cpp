@@ -4,6 +4,18 @@
 
 #include "core/numbers.h"
 
+namespace {
+
+// The fields a trip's record gives and takes as they stand.
+constexpr RecordField<TravelRecord> travel_fields[] = {
+    {travel_field::date, &TravelRecord::date}, {travel_field::start, &TravelRecord::start},
+    {travel_field::end, &TravelRecord::end}, {travel_field::code, &TravelRecord::code},
+    {travel_field::destination, &TravelRecord::destination}, {travel_field::purpose, &TravelRecord::purpose},
+    {travel_field::tolls, &TravelRecord::tolls},
+};
+
+}  // namespace
+
 double TravelRecord::start_value() const { return text_to_number(start); }
 double TravelRecord::end_value() const { return text_to_number(end); }
 double TravelRecord::tolls_value() const { return text_to_number(tolls); }
@@ -27,13 +39,7 @@ TravelRecord read_travel_record(RecordFile& file, long n) {
     TravelRecord record;
     record.status = field_byte(file, travel_field::status);
     record.number = bytes_to_int16(field_text(file, travel_field::record_number));
-    record.date = field_text(file, travel_field::date);
-    record.start = field_text(file, travel_field::start);
-    record.end = field_text(file, travel_field::end);
-    record.code = field_byte(file, travel_field::code);
-    record.destination = field_text(file, travel_field::destination);
-    record.purpose = field_text(file, travel_field::purpose);
-    record.tolls = field_text(file, travel_field::tolls);
+    read_fields(file, record, travel_fields);
     return record;
 }
 
@@ -51,13 +57,7 @@ void write_travel_record(RecordFile& file, long n, const TravelRecord& record) {
     read_record(file, n);
     set_field(file, travel_field::status, " ");
     set_field(file, travel_field::record_number, number);
-    set_field(file, travel_field::date, record.date);
-    set_field(file, travel_field::start, record.start);
-    set_field(file, travel_field::end, record.end);
-    set_field(file, travel_field::code, std::string(1, record.code));
-    set_field(file, travel_field::destination, record.destination);
-    set_field(file, travel_field::purpose, record.purpose);
-    set_field(file, travel_field::tolls, record.tolls);
+    set_fields(file, record, travel_fields);
     write_record(file, n);
 }
 
