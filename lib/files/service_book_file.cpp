@@ -42,6 +42,21 @@ void write_book_record(RecordFile& file, long n, Fill fill) {
     write_record(file, n);
 }
 
+// The live records of a book (the deleted ones and the placeholder left out), in order.
+template <typename Record, typename Read>
+std::vector<Record> read_live_records(std::string_view name, Read read) {
+    RecordFile file;
+    open_book_or_refuse(file, name);
+    std::vector<Record> records;
+    long count = book_record_count(file);
+    for (long n = 1; n <= count; ++n) {
+        Record record = read(file, n);
+        if (record.live()) records.push_back(record);
+    }
+    close_file(file);
+    return records;
+}
+
 }  // namespace
 
 double ServiceLine::miles_value() const { return text_to_number(miles); }
@@ -107,30 +122,10 @@ void mark_book_record_deleted(RecordFile& file, long n) {
 }
 
 std::vector<ServiceLine> read_service_schedule(std::string_view name) {
-    RecordFile file;
-    open_book_or_refuse(file, name);
-    std::vector<ServiceLine> lines;
-    long count = book_record_count(file);
-    for (long n = 1; n <= count; ++n) {
-        ServiceLine line = read_service_line(file, n);
-        if (line.live()) lines.push_back(line);
-    }
-    close_file(file);
-    return lines;
+    return read_live_records<ServiceLine>(name, read_service_line);
 }
 
-std::vector<Reminder> read_reminders(std::string_view name) {
-    RecordFile file;
-    open_book_or_refuse(file, name);
-    std::vector<Reminder> reminders;
-    long count = book_record_count(file);
-    for (long n = 1; n <= count; ++n) {
-        Reminder reminder = read_reminder(file, n);
-        if (reminder.live()) reminders.push_back(reminder);
-    }
-    close_file(file);
-    return reminders;
-}
+std::vector<Reminder> read_reminders(std::string_view name) { return read_live_records<Reminder>(name, read_reminder); }
 
 std::string typed_number_text(double value, int digits) {
     double rounded = std::round(value);
