@@ -18,24 +18,27 @@ namespace {
 
 std::string code_text(const std::string& text) { return plain_text(text); }
 
-void open_fuel(ExportJob& job, RecordFile& log) {
-    if (!open_fuel_log(log, fuel_log_name(job.session.drive(), job.vehicle.name)))
-        throw DataRefusal(job.session.path_of(job.vehicle.name + ".GAS") + ": missing or holds no whole record");
+// The vehicle's log with the extension, opened as open does, or refused: a log asked for
+// by name must be there to be exported.
+void open_log(ExportJob& job, RecordFile& log, bool (*open)(RecordFile&, std::string_view), const std::string& extension) {
+    if (!open(log, log_file_name(job.session.drive(), job.vehicle.name, extension)))
+        throw DataRefusal(job.session.path_of(job.vehicle.name + extension) + ": missing or holds no whole record");
 }
 
-void open_maint(ExportJob& job, RecordFile& log) {
-    if (!open_maint_log(log, maint_log_name(job.session.drive(), job.vehicle.name)))
-        throw DataRefusal(job.session.path_of(job.vehicle.name + ".MNT") + ": missing or holds no whole record");
+// The tml format of a log: the header, then every record 1..count as row_of(k) gives it.
+template <typename RowOf>
+void write_tml_rows(ExportJob& job, const std::vector<std::string>& header, long count, RowOf row_of) {
+    job.csv.row(header);
+    for (long k = 1; k <= count; ++k) job.csv.row(row_of(k));
 }
 
 void export_fuel(ExportJob& job) {
     RecordFile log;
-    open_fuel(job, log);
+    open_log(job, log, open_fuel_log, ".GAS");
     long count = fuel_record_count(log);
     ScanReads scan(log);
     if (job.format == "tml") {
-        job.csv.row(tml_fuel_header());
-        for (long k = 1; k <= count; ++k) job.csv.row(tml_fuel_row(read_fuel_record(log, k)));
+        write_tml_rows(job, tml_fuel_header(), count, [&](long k) { return tml_fuel_row(read_fuel_record(log, k)); });
     } else {
         job.csv.row({"Date", "Odometer", "FuelConsumed", "Cost", "FuelEconomy", "IsFillToFull", "MissedFuelUp",
                      "Notes", "Tags"});
@@ -54,12 +57,11 @@ void export_fuel(ExportJob& job) {
 
 void export_maint(ExportJob& job) {
     RecordFile log;
-    open_maint(job, log);
+    open_log(job, log, open_maint_log, ".MNT");
     long count = maint_record_count(log);
     ScanReads scan(log);
     if (job.format == "tml") {
-        job.csv.row(tml_maint_header());
-        for (long n = 1; n <= count; ++n) job.csv.row(tml_maint_row(read_maint_record(log, n)));
+        write_tml_rows(job, tml_maint_header(), count, [&](long n) { return tml_maint_row(read_maint_record(log, n)); });
     } else {
         job.csv.row({"Date", "Description", "Cost", "Notes", "Odometer", "Tags"});
         for (long n = 1; n <= count; ++n) {
@@ -82,12 +84,10 @@ void export_maint(ExportJob& job) {
 
 void export_travel(ExportJob& job) {
     RecordFile log;
-    if (!open_travel_log(log, travel_log_name(job.session.drive(), job.vehicle.name)))
-        throw DataRefusal(job.session.path_of(job.vehicle.name + ".TRV") + ": missing or holds no whole record");
+    open_log(job, log, open_travel_log, ".TRV");
     long count = travel_record_count(log);
     ScanReads scan(log);
-    job.csv.row(tml_travel_header());
-    for (long n = 1; n <= count; ++n) job.csv.row(tml_travel_row(read_travel_record(log, n)));
+    write_tml_rows(job, tml_travel_header(), count, [&](long n) { return tml_travel_row(read_travel_record(log, n)); });
     close_file(log);
 }
 
