@@ -100,14 +100,23 @@ std::vector<TotalsLine> totals_lines_of(const TravelTotals& totals, const Report
     return lines;
 }
 
-void print_totals_line(TextOutput& out, const TotalsLine& line) {
+// A totals line onto the printer or the screen; colour(c) is asked for the lead's colour and
+// then the figures' (the screen sets them, the printer has none).
+template <typename Colour>
+void put_totals_line(TextOutput& out, const TotalsLine& line, Colour colour) {
+    colour(report_colour::total_lead);
     out.write_text(line.lead + "   ");
+    colour(report_colour::figure);
     out.write_number(line.trips);
     out.write_text("  ");
     out.write_number(line.miles);
     out.write_text("  " + line.share + "  ");
     out.write_number(line.tolls);
     out.new_line();
+}
+
+void print_totals_line(TextOutput& out, const TotalsLine& line) {
+    put_totals_line(out, line, [](int) {});
 }
 
 void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
@@ -141,15 +150,7 @@ void show_trip(Console& console, int row, const TripLine& line) {
 }
 
 void show_totals_line(Console& console, const TotalsLine& line) {
-    console.set_colour(report_colour::total_lead);
-    console.write_text(line.lead + "   ");
-    console.set_colour(report_colour::figure);
-    console.write_number(line.trips);
-    console.write_text("  ");
-    console.write_number(line.miles);
-    console.write_text("  " + line.share + "  ");
-    console.write_number(line.tolls);
-    console.new_line();
+    put_totals_line(console, line, [&](int colour) { console.set_colour(colour); });
 }
 
 void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,

@@ -277,6 +277,20 @@ TEST(TravelScreenReport, TwoRowsATripThenTheTotals) {
     EXPECT_EQ(g.row(5), at(29, "**  REPORT MENU #1  **"));
 }
 
+TEST(TravelScreenReport, ATotalsLineShowsItsLeadInTheTitleColourAndItsFiguresInTheHelpColour) {
+    TempHome home;
+    make_home(home, small_travel_log());
+    GeneratorRun g({keys::enter, "S"});
+    ASSERT_EQ(g.terminal.pauses.size(), 2u);
+    const std::string row = g.pause_row(1, 12);
+    const int lead = static_cast<int>(row.find("ALL TRIPS")) + 1;
+    const int trips = static_cast<int>(row.find('6')) + 1;
+    const int tolls = static_cast<int>(row.find("$35.50")) + 1;
+    EXPECT_EQ(g.pause_fg(1, 12, lead), colour::title);
+    EXPECT_EQ(g.pause_fg(1, 12, trips), colour::help);
+    EXPECT_EQ(g.pause_fg(1, 12, tolls), colour::help);
+}
+
 TEST(TravelScreenReport, NineTripsGoOnOnASecondPageAfterTheCodeLegend) {
     TempHome home;
     make_home(home, regular_travel_log(9));
