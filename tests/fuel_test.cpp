@@ -84,25 +84,6 @@ std::vector<Fill> fills(int count) {
     return out;
 }
 
-// A scripted keyboard that also notes, at every flush of typed-ahead keys, how many keys
-// the program had read by then and what the screen showed.
-struct WatchingTerminal : ScriptedTerminal {
-    const Console* console = nullptr;
-    int keys_read = 0;
-    std::vector<int> flushed_after;  // keys read before each flush
-    std::vector<Screen> flush_screens;
-    std::string next_key(bool wait) override {
-        std::string key = ScriptedTerminal::next_key(wait);
-        if (!key.empty()) ++keys_read;
-        return key;
-    }
-    void discard_keys() override {
-        flushed_after.push_back(keys_read);
-        if (console) flush_screens.push_back(console->screen);
-        ScriptedTerminal::discard_keys();
-    }
-};
-
 // A printer that keeps the bytes and the screen shown when printing began.
 struct WatchingPrinter : PrinterSink {
     const Console& console;
@@ -116,7 +97,7 @@ struct WatchingPrinter : PrinterSink {
 };
 
 struct FuelRun {
-    WatchingTerminal terminal;
+    FlushWatchingTerminal terminal;
     Console con{terminal};
     ProgramRun result;
     std::string printed;

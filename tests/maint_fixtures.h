@@ -121,22 +121,6 @@ struct MaintHome {
     std::string printed() const { return read_bytes(home.file("PRINTER.TXT")); }
 };
 
-// A scripted keyboard that also notes, at every discarding of typed-ahead keys, how many
-// keys the program had read by then.
-struct FlushWatchingTerminal : ScriptedTerminal {
-    int keys_read = 0;
-    std::vector<int> flushed_after;
-    std::string next_key(bool wait) override {
-        std::string key = ScriptedTerminal::next_key(wait);
-        if (!key.empty()) ++keys_read;
-        return key;
-    }
-    void discard_keys() override {
-        flushed_after.push_back(keys_read);
-        ScriptedTerminal::discard_keys();
-    }
-};
-
 struct MaintRun {
     FlushWatchingTerminal terminal;
     Console con{terminal};

@@ -46,6 +46,25 @@ struct TypingTerminal : ScriptedTerminal {
     }
 };
 
+// A scripted keyboard that also notes, at every flush of typed-ahead keys, how many keys
+// the program had read by then and, when given the console, what the screen showed.
+struct FlushWatchingTerminal : ScriptedTerminal {
+    const Console* console = nullptr;
+    int keys_read = 0;
+    std::vector<int> flushed_after;  // keys read before each flush
+    std::vector<Screen> flush_screens;
+    std::string next_key(bool wait) override {
+        std::string key = ScriptedTerminal::next_key(wait);
+        if (!key.empty()) ++keys_read;
+        return key;
+    }
+    void discard_keys() override {
+        flushed_after.push_back(keys_read);
+        if (console) flush_screens.push_back(console->screen);
+        ScriptedTerminal::discard_keys();
+    }
+};
+
 // Key scripts: one key a string, as the scripted terminal hands them out.
 using Keys = std::vector<std::string>;
 
