@@ -280,11 +280,7 @@ TEST(SuiteLock, TheLockGoesWithTheHandOverIntoTheNextProgramAndIsFreeAfterIt) {
     unsetenv("TML_LOCK_FD");
     EXPECT_FALSE(lock_free_for_others(control)) << "the lock was free between the two programs";
     close(go[1]);
-    std::string output;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0) output.append(chunk, static_cast<size_t>(n));
-    close(out[0]);
+    const std::string output = read_to_end(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;

@@ -378,11 +378,7 @@ ChildRun run_in_child(std::function<std::string()> prepare, ProgramFunction prog
         _exit(0);
     }
     close(pipe_fds[1]);
-    std::string report;
-    char chunk[512];
-    ssize_t n;
-    while ((n = read(pipe_fds[0], chunk, sizeof chunk)) > 0) report.append(chunk, static_cast<size_t>(n));
-    close(pipe_fds[0]);
+    const std::string report = read_to_end(pipe_fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     ChildRun run;

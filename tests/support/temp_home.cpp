@@ -59,6 +59,15 @@ void write_bytes(const std::string& path, const std::string& bytes) {
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
+std::string read_to_end(int fd) {
+    std::string bytes;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(n));
+    close(fd);
+    return bytes;
+}
+
 std::set<std::string> files_in(const std::string& dir) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir))

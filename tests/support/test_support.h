@@ -136,6 +136,8 @@ private:
 std::string read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// What a pipe or file gives until its end; the descriptor is closed.
+std::string read_to_end(int fd);
 // The names of the files in a directory.
 std::set<std::string> files_in(const std::string& dir);
 
