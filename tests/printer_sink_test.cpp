@@ -31,6 +31,16 @@ std::string finish_error(Printer& printer) {
     return "no error";
 }
 
+// The error a line sent to the printer ends in, "printed" when there is none.
+std::string write_line_error(Printer& printer) {
+    try {
+        printer.write_line("X");
+    } catch (const TmlError& e) {
+        return e.what();
+    }
+    return "printed";
+}
+
 // A console whose printer is the one of TML.CFG, as every program's is.
 struct PrinterConsole {
     PrinterConsole() { connect_printer(console, Home::current().config()); }
@@ -91,12 +101,7 @@ TEST(PrinterSink, ALinkedPrinterFileIsADeviceFault) {
     write_bytes(home.file("PRECIOUS.TXT"), "keep");
     ASSERT_EQ(symlink("PRECIOUS.TXT", home.file("PRINTER.TXT").c_str()), 0);
     PrinterConsole screen;
-    try {
-        screen.console.printer.write_line("X");
-        ADD_FAILURE() << "printed";
-    } catch (const TmlError& e) {
-        EXPECT_STREQ(e.what(), "Device Fault");
-    }
+    EXPECT_EQ(write_line_error(screen.console.printer), "Device Fault");
     EXPECT_EQ(read_bytes(home.file("PRECIOUS.TXT")), "keep");
 }
 
@@ -111,12 +116,7 @@ TEST(PrinterSink, AWriteErrorIsADeviceFault) {
     calls.write = refused_write;
     ScopedFileSyscalls disk(calls);
     PrinterConsole screen;
-    try {
-        screen.console.printer.write_line("X");
-        ADD_FAILURE() << "printed";
-    } catch (const TmlError& e) {
-        EXPECT_STREQ(e.what(), "Device Fault");
-    }
+    EXPECT_EQ(write_line_error(screen.console.printer), "Device Fault");
 }
 
 TEST(PrinterSink, ACommandGetsTheBytesOnItsStdinWithoutAShell) {
