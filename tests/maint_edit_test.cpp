@@ -15,6 +15,13 @@ std::vector<Entry> three_records() {
             entry("03-30-86", "015000", "WIPERS", "00012.00", "000.96", "   ")};
 }
 
+// The same three with record 2 deleted.
+std::vector<Entry> three_records_second_deleted() {
+    std::vector<Entry> log = three_records();
+    log[1].status = 'D';
+    return log;
+}
+
 const Keys five_ends = {keys::end, keys::end, keys::end, keys::end, keys::end};
 
 std::string number_bytes(int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)}; }
@@ -315,9 +322,7 @@ TEST(MaintChange, TheCurrentPageIsReadAgainAfterAChange) {
 }
 
 TEST(MaintChange, ADeletedRecordComesBackLiveWithItsOwnDescription) {
-    auto log = three_records();
-    log[1].status = 'D';
-    MaintHome home(log);
+    MaintHome home(three_records_second_deleted());
     {
         MaintRun run(Keys{keys::f2} + typed("0002"));
         EXPECT_EQ(run.cells(16, 25, 48), "FRONT TYRES" + std::string(13, ' '));
@@ -375,9 +380,7 @@ TEST(MaintHideDate, EscEndsHideDateModeSoThatF2ChangesAgain) {
 }
 
 TEST(MaintHideDate, ADeletedRecordIsRefused) {
-    auto log = three_records();
-    log[1].status = 'D';
-    MaintHome home(log);
+    MaintHome home(three_records_second_deleted());
     const std::string before = home.mnt();
     MaintRun run(Keys{keys::shift_f1} + typed("0002"));
     EXPECT_EQ(run.cells(18, 14, 38), "* INVALID RECORD NUMBER *");
@@ -492,9 +495,7 @@ TEST(MaintDelete, EscAtTheQuestionLeavesTheRecordAsItWas) {
 }
 
 TEST(MaintDelete, ADeletedRecordCannotBeDeletedAgain) {
-    auto log = three_records();
-    log[1].status = 'D';
-    MaintHome home(log);
+    MaintHome home(three_records_second_deleted());
     const std::string before = home.mnt();
     MaintRun run(Keys{keys::f3} + typed("0002"));
     EXPECT_EQ(run.cells(18, 14, 38), "* INVALID RECORD NUMBER *");
