@@ -137,11 +137,16 @@ TEST(RecordFaults, AFailedRewriteInPlaceKeepsTheOldRecord) {
     EXPECT_EQ(read_bytes(home.file("VAN.MNT")), record_of(1) + record_of(2) + record_of(3));
 }
 
+// VAN.GAS holding record 1 alone, opened.
+void open_log_of_record_1(const TempHome& home, RecordFile& file) {
+    write_bytes(home.file("VAN.GAS"), record_of(1));
+    open_record_file(file, "C:VAN.GAS", 128);
+}
+
 TEST(RecordFaults, AFailedWriteBeyondAGapCutsTheFileBack) {
     TempHome home(false);
-    write_bytes(home.file("VAN.GAS"), record_of(1));
     RecordFile file;
-    open_record_file(file, "C:VAN.GAS", 128);
+    open_log_of_record_1(home, file);
     file.buffer = record_of(9);
     plan = FaultPlan{};
     plan.error = ENOSPC;
@@ -187,9 +192,8 @@ ssize_t failing_pread(int, void*, size_t, off_t) {
 
 TEST(RecordFaults, AnUnreadableDiskIsDiskMediaErrorAndTheBufferStays) {
     TempHome home(false);
-    write_bytes(home.file("VAN.GAS"), record_of(1));
     RecordFile file;
-    open_record_file(file, "C:VAN.GAS", 128);
+    open_log_of_record_1(home, file);
     file.buffer = record_of(7);
     FileSyscalls calls = real_file_syscalls();
     calls.pread = failing_pread;
