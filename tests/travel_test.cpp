@@ -3,6 +3,7 @@
 // travel code and the blank form, checked on screen cells and on the bytes of VAN.TRV.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ struct TravelRun {
     int fg(int r, int c) const { return fg_at(con, r, c); }
 };
 
+// A value the program refuses: the keys that type it, its message and the message's column.
+struct Refusal {
+    const char* title;
+    Keys keys;
+    std::string message;
+    int column;
+};
+
 std::string row_of(std::initializer_list<std::pair<int, std::string>> texts) {
     std::string row(80, ' ');
     for (const auto& [column, text] : texts) row.replace(static_cast<size_t>(column - 1), text.size(), text);
@@ -64,6 +73,21 @@ std::vector<Trip> three_trips() {
     return {{' ', "01-04-25", "010000.0", "010042.5", 'A', "HARBOUR OFFICE", "SITE MEETING", "004.50"},
             {' ', "01-06-25", "010042.5", "010060.0", 'B', "NORTH DEPOT", "COMMUTE", "000.00"},
             {' ', "01-09-25", "010060.0", "010160.0", 'c', "CITY CENTRE", "SHOPPING", "012.00"}};
+}
+
+// Each refusal typed after the opening keys on the three trips: its message on row 18 and
+// the log as it was; `more` looks at what else the refusal shows.
+void expect_refusals(const Keys& opening, const std::vector<Refusal>& cases,
+                     const std::function<void(const TravelRun&, const Refusal&)>& more = {}) {
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.title);
+        TravelHome home(three_trips());
+        const std::string before = home.log();
+        TravelRun run(opening + c.keys);
+        EXPECT_EQ(run.row(18), row_of({{c.column, c.message}}));
+        if (more) more(run, c);
+        EXPECT_EQ(home.log(), before);
+    }
 }
 
 // ---- The page ----
@@ -219,12 +243,7 @@ TEST(TravelAdd, TheCodeListShowsTheVehiclesTravelCodeTexts) {
 }
 
 TEST(TravelAdd, RefusalsShowTheirMessagesAndWriteNothing) {
-    const struct {
-        const char* title;
-        Keys keys;
-        std::string message;
-        int column;
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {"start below the last trip's end", typed("011025") + typed("0101599"),
          "* START BELOW THE LAST TRIP'S END - ENTER START AGAIN *", 13},
         {"end equal to the start", typed("011025") + Keys{keys::tab} + typed("0101600"),
@@ -235,16 +254,10 @@ TEST(TravelAdd, RefusalsShowTheirMessagesAndWriteNothing) {
         {"a blank code", typed("011025") + Keys{keys::tab} + typed("0101700") + typed(" "), "* A - D *", 37},
         {"a month of 13", typed("13"), "* INVALID DATE *", 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
-        TravelHome home(three_trips());
-        const std::string before = home.log();
-        TravelRun run(Keys{keys::f1} + c.keys);
-        EXPECT_EQ(run.row(18), row_of({{c.column, c.message}}));
+    expect_refusals(Keys{keys::f1}, cases, [](const TravelRun& run, const Refusal& c) {
         EXPECT_EQ(run.fg(18, c.column), 13);
         EXPECT_EQ(run.terminal.beeps, 1);
-        EXPECT_EQ(home.log(), before);
-    }
+    });
 }
 
 TEST(TravelAdd, ARefusedEndIsTypedAgainAndTheTripWritten) {
@@ -287,12 +300,7 @@ TEST(TravelChange, ANewEndAndPurposeAreWrittenTheRestKeptInTheConvertedShape) {
 }
 
 TEST(TravelChange, TheNeighboursOdometersBoundTheTrip) {
-    const struct {
-        const char* title;
-        Keys keys;
-        std::string message;
-        int column;
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {"start below the previous trip's end", Keys{keys::end} + typed("0100400") + Keys{keys::enter},
          "* START BELOW THE LAST TRIP'S END - ENTER START AGAIN *", 13},
         {"end above the next trip's start", Keys{keys::end, keys::end} + typed("0100601") + Keys{keys::enter},
@@ -300,14 +308,7 @@ TEST(TravelChange, TheNeighboursOdometersBoundTheTrip) {
         {"end not above the start", Keys{keys::end, keys::end} + typed("0100425") + Keys{keys::enter},
          "* END NOT ABOVE START - ENTER END AGAIN *", 20},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
-        TravelHome home(three_trips());
-        const std::string before = home.log();
-        TravelRun run(Keys{keys::f2} + typed("0002") + c.keys);
-        EXPECT_EQ(run.row(18), row_of({{c.column, c.message}}));
-        EXPECT_EQ(home.log(), before);
-    }
+    expect_refusals(Keys{keys::f2} + typed("0002"), cases);
 }
 
 TEST(TravelChange, ADeletedNeighbourBoundsNothing) {
