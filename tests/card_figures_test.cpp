@@ -20,7 +20,7 @@ LoanTerms terms(long long amount, double apr, int term, long long residual = 0) 
     t.apr = apr;
     t.term = term;
     t.residual_cents = residual;
-    t.first_payment = CardDate{2026, 1, 31};
+    t.first_payment = Date{2026, 1, 31};
     return t;
 }
 
@@ -79,7 +79,7 @@ void expect_rows(const std::vector<ScheduleRow>& schedule, const std::vector<Row
         const ScheduleRow& s = schedule[static_cast<size_t>(r.number - 1)];
         EXPECT_EQ(s.number, r.number);
         ASSERT_TRUE(s.due.has_value());
-        EXPECT_EQ(card_date_text(*s.due), r.due);
+        EXPECT_EQ(date_text(*s.due), r.due);
         EXPECT_EQ(s.payment, r.payment);
         EXPECT_EQ(s.interest, r.interest);
         EXPECT_EQ(s.principal, r.principal);
@@ -299,7 +299,7 @@ TEST_F(DueDatesTest, TheLatestLiveDateOfEachBook) {
     ASSERT_TRUE(registration.has_value());
     EXPECT_EQ(registration->position, 2);
     EXPECT_EQ(registration->what, "REGISTRATION EXPIRES NEW 2");
-    EXPECT_EQ(card_date_text(registration->due), "06-30-26");
+    EXPECT_EQ(date_text(registration->due), "06-30-26");
     // 01-15-00 lies after 12-31-99 through the century window.
     std::optional<CardDueDate> renewal = insurance_renewal('C', "VAN");
     ASSERT_TRUE(renewal.has_value());

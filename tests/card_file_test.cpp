@@ -326,11 +326,11 @@ TEST(CardDates, TwoDigitYearsThroughTheCenturyWindow) {
 }
 
 TEST(CardDates, MonthsLaterAndDaysBetween) {
-    CardDate jan31{2026, 1, 31};
-    EXPECT_EQ(card_date_text(add_months(jan31, 1)), "02-28-26");
-    EXPECT_EQ(card_date_text(add_months(jan31, 25)), "02-29-28");
-    EXPECT_EQ(card_date_text(add_months({1999, 12, 15}, 1)), "01-15-00");
-    EXPECT_EQ(card_date_text(add_months({2000, 1, 15}, -1)), "12-15-99");
+    Date jan31{2026, 1, 31};
+    EXPECT_EQ(date_text(add_months(jan31, 1)), "02-28-26");
+    EXPECT_EQ(date_text(add_months(jan31, 25)), "02-29-28");
+    EXPECT_EQ(date_text(add_months({1999, 12, 15}, 1)), "01-15-00");
+    EXPECT_EQ(date_text(add_months({2000, 1, 15}, -1)), "12-15-99");
     EXPECT_EQ(days_between({1999, 12, 31}, {2000, 3, 1}), 61);
     EXPECT_EQ(days_between({2026, 3, 1}, {2026, 2, 1}), -28);
 }

@@ -147,7 +147,3 @@ std::vector<long> live_card_positions(RecordFile& file);
 // parse_date_text does not take as a date), so it sorts first.
 long card_date_key(std::string_view text);
 long card_date_key(const Date& date);
-// The cards' former names of the date module's own, for the callers that still use them.
-using CardDate = Date;
-inline std::optional<Date> parse_card_date(std::string_view text) { return parse_date_text(text); }
-inline std::string card_date_text(const Date& date) { return date_text(date); }
