@@ -297,12 +297,17 @@ bool scan_plain_decimal(std::string_view text, PlainDecimal& plain) {
     char* const digits = plain.digits;
     std::uint64_t whole = 0;
     long places = 0;
+    // A run of digits onto those read; false at a 16th significant one.
+    auto take_digits = [&] {
+        for (; c < end && is_digit(*c); ++c) {
+            if (places == 15) return false;
+            digits[places++] = *c;
+            whole = whole * 10 + static_cast<unsigned>(*c - '0');
+        }
+        return true;
+    };
     while (c < end && *c == '0') ++c;
-    for (; c < end && is_digit(*c); ++c) {
-        if (places == 15) return false;
-        digits[places++] = *c;
-        whole = whole * 10 + static_cast<unsigned>(*c - '0');
-    }
+    if (!take_digits()) return false;
     const long integer_places = places;
     long zeros_after_point = 0;
     const bool point = c < end && *c == '.';
@@ -310,11 +315,7 @@ bool scan_plain_decimal(std::string_view text, PlainDecimal& plain) {
         ++c;
         if (places == 0)
             for (; c < end && *c == '0'; ++c) ++zeros_after_point;
-        for (; c < end && is_digit(*c); ++c) {
-            if (places == 15) return false;
-            digits[places++] = *c;
-            whole = whole * 10 + static_cast<unsigned>(*c - '0');
-        }
+        if (!take_digits()) return false;
     }
     const char* const stop = c;
     while (c < end && ignored(*c)) ++c;

@@ -53,7 +53,7 @@ std::optional<char> tml_byte_field(std::string_view cell, const char* column, st
 
 bool read_tml_texts(std::initializer_list<TmlText> texts, std::string* why) {
     for (const TmlText& t : texts) {
-        std::optional<std::string> field = tml_field(t.cell, t.width, why);
+        std::optional<std::string> field = tml_field(t.cell, static_cast<size_t>(t.slice.width), why);
         if (!field) {
             *why = std::string(t.column) + ": " + *why;
             return false;
@@ -145,11 +145,11 @@ std::optional<FuelRecord> fuel_record_from_tml(const std::vector<std::string>& c
     r.number = *number;
     r.status = *status;
     r.date = *date;
-    if (!read_tml_texts({{c[3], &r.odometer, 9, "odometer"},
-                         {c[4], &r.gallons, 8, "gallons"},
-                         {c[6], &r.mpg, 8, "mpg"},
-                         {c[7], &r.cost, 8, "cost"},
-                         {c[9], &r.comments, 18, "comments"}},
+    if (!read_tml_texts({{c[3], &r.odometer, fuel_field::odometer, "odometer"},
+                         {c[4], &r.gallons, fuel_field::gallons, "gallons"},
+                         {c[6], &r.mpg, fuel_field::mpg, "mpg"},
+                         {c[7], &r.cost, fuel_field::cost, "cost"},
+                         {c[9], &r.comments, fuel_field::comments, "comments"}},
                         why))
         return std::nullopt;
     std::optional<char> fill = tml_byte_field(c[5], "fill", why);
@@ -176,12 +176,12 @@ std::optional<MaintRecord> maint_record_from_tml(const std::vector<std::string>&
     r.status = *status;
     r.hidden = *hidden;
     r.date = *date;
-    if (!read_tml_texts({{c[4], &r.odometer, 7, "odometer"},
-                         {c[5], &r.description, 24, "description"},
-                         {c[6], &r.cost, 9, "cost"},
-                         {c[7], &r.tax, 7, "tax"},
-                         {c[8], &r.total, 9, "total"},
-                         {c[9], &r.codes, 3, "codes"}},
+    if (!read_tml_texts({{c[4], &r.odometer, maint_field::odometer, "odometer"},
+                         {c[5], &r.description, maint_field::description, "description"},
+                         {c[6], &r.cost, maint_field::cost, "cost"},
+                         {c[7], &r.tax, maint_field::tax, "tax"},
+                         {c[8], &r.total, maint_field::total, "total"},
+                         {c[9], &r.codes, maint_field::codes, "codes"}},
                         why))
         return std::nullopt;
     return r;

@@ -32,7 +32,7 @@ std::optional<char> tml_byte_field(std::string_view cell, const char* column, st
 struct TmlText {
     const std::string& cell;
     std::string* field;
-    size_t width;
+    FieldSlice slice;  // where the field stands in the record: its width is the most it takes
     const char* column;
 };
 // Each cell into its field; false at the first that does not fit, *why naming its column.

@@ -43,12 +43,11 @@ std::optional<TravelRecord> travel_record_from_tml(const std::vector<std::string
     r.status = *status;
     r.date = *date;
     r.code = *code;
-    auto width = [](FieldSlice slice) { return static_cast<size_t>(slice.width); };
-    if (!read_tml_texts({{c[3], &r.start, width(travel_field::start), "start"},
-                         {c[4], &r.end, width(travel_field::end), "end"},
-                         {c[6], &r.destination, width(travel_field::destination), "destination"},
-                         {c[7], &r.purpose, width(travel_field::purpose), "purpose"},
-                         {c[8], &r.tolls, width(travel_field::tolls), "tolls"}},
+    if (!read_tml_texts({{c[3], &r.start, travel_field::start, "start"},
+                         {c[4], &r.end, travel_field::end, "end"},
+                         {c[6], &r.destination, travel_field::destination, "destination"},
+                         {c[7], &r.purpose, travel_field::purpose, "purpose"},
+                         {c[8], &r.tolls, travel_field::tolls, "tolls"}},
                         why))
         return std::nullopt;
     return r;
