@@ -18,16 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string error_of_open(const std::string& name) {
-    try {
-        RecordFile file;
-        open_record_file(file, name, 128);
-    } catch (const TmlError& e) {
-        return e.what();
-    }
-    return "opened";
-}
-
 // Every path under a directory, to show that a refused name left nothing behind.
 std::set<std::string> tree(const std::string& dir) {
     std::set<std::string> paths;

@@ -19,17 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string error_of_open(const std::string& name) {
-    try {
-        RecordFile file;
-        open_record_file(file, name, 128);
-        close_file(file);
-    } catch (const TmlError& e) {
-        return e.what();
-    }
-    return "opened";
-}
-
 // Drive C is the subdirectory "data" and drive D the subdirectory "d" of the directory.
 SuiteConfig two_drives(const std::string& dir) {
     SuiteConfig config = default_suite_config(dir);

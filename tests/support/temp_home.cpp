@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/errors.h"
 #include "files/control_files.h"
 #include "files/record_file.h"
 #include "test_support.h"
@@ -58,6 +59,17 @@ void write_bytes(const std::string& path, const std::string& bytes) {
 }
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string error_of_open(const std::string& name) {
+    try {
+        RecordFile file;
+        open_record_file(file, name, 128);
+        close_file(file);
+    } catch (const TmlError& e) {
+        return e.what();
+    }
+    return "opened";
+}
 
 std::string read_to_end(int fd) {
     std::string bytes;

@@ -140,6 +140,9 @@ bool file_exists(const std::string& path);
 std::string read_to_end(int fd);
 // The names of the files in a directory.
 std::set<std::string> files_in(const std::string& dir);
+// Opening a record file by its DOS name (128-byte records) and closing it: "opened", or the
+// suite's message of the refusal.
+std::string error_of_open(const std::string& name);
 
 // Rows first..last of the screen, their trailing blanks dropped, against a raw multi-line
 // literal (one line a row; a first line break right after R"( and blanks at the ends of
