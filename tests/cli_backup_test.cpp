@@ -47,16 +47,27 @@ TEST(BackupCommand, TheArchiveUnpacksWithTarToTheHomesFiles) {
     EXPECT_EQ(count, 5u);
 }
 
-TEST(BackupCommand, DefaultsToADatedNameInTheCurrentDirectory) {
-    TempHome home;
+// Today as YYYY-MM-DD by the machine's clock, as the archive's name gives it.
+std::string local_iso_date() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char date[16];
     std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    return date;
+}
+
+TEST(BackupCommand, DefaultsToADatedNameInTheCurrentDirectory) {
+    TempHome home;
+    // The archive is dated the day the backup runs: the day before it started or, past
+    // midnight, the day after it ended.
+    std::string before = local_iso_date();
     CliRun run = run_tml({"backup", "--home", home.path()});
+    std::string after = local_iso_date();
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(file_exists(home.file(std::string("tml-backup-") + date + ".tar.gz"))) << run.out;
+    EXPECT_TRUE(file_exists(home.file("tml-backup-" + before + ".tar.gz")) ||
+                file_exists(home.file("tml-backup-" + after + ".tar.gz")))
+        << run.out;
     // A later backup leaves the earlier archive out of the new one.
     std::string second = home.file("second.tar.gz");
     ASSERT_EQ(run_tml({"backup", "--home", home.path(), "-o", second}).status, 0);

@@ -10,11 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "core/dates.h"
 #include "exchange/tar_archive.h"
 #include "files/home.h"
 #include "kinds.h"
@@ -80,12 +81,11 @@ void add_directory(const std::filesystem::path& directory, const std::string& pr
     }
 }
 
-std::string today() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+// The archive is named by the suite's one clock, so that it is dated as the reports are.
+std::string archive_date() {
+    Date day = today();
     char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
     return text;
 }
 
@@ -136,7 +136,7 @@ int run_backup_command(const CommandArgs& args, CommandIo& io) {
     if (!args.positional.empty()) throw UsageError("unexpected argument " + args.positional[0]);
     if (!args.vehicle.empty() || args.all) throw UsageError("tml backup packs the whole home; it takes no --vehicle or --all");
     std::string target = args.value("-o");
-    if (target.empty()) target = absolute_command_path("tml-backup-" + today() + ".tar.gz");
+    if (target.empty()) target = absolute_command_path("tml-backup-" + archive_date() + ".tar.gz");
     if (target == "-") throw UsageError("-o needs a file: the archive is checked by reading it back");
     gzip_program();
 

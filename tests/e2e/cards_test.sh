@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The record cards on the real terminal: from the main menu, F8 opens the identification
 # cards of a new vehicle (its book only the vehicle manager's placeholder); a card added
-# with a registration that expires in the middle of next month replaces the placeholder,
+# with a registration that expires 20 days from today replaces the placeholder,
 # and the service program (F6) lists the registration as DUE SOON. F9 opens the insurance
 # cards; a policy card added there is printed (F9, C, Y) to PRINTER.TXT on a page of 66
 # lines.
@@ -18,8 +18,10 @@ placeholder TIR 256
 # The service books with their record 1 alone: nothing scheduled, no reminders.
 for book in SRV REM; do { printf '\001\000  1'; head -c 123 /dev/zero; } >"$home/VAN-2.$book"; done
 
-expires=$(date -d "$(date +%Y-%m-15) +1 month" +%m%d%y)
-expires_text=$(date -d "$(date +%Y-%m-15) +1 month" +%m-%d-%y)
+# DUE SOON means within a month, and the shortest month has 28 days: 20 days from today is
+# inside the window on every day of the year.
+expires=$(date -d "+20 days" +%m%d%y)
+expires_text=$(date -d "+20 days" +%m-%d-%y)
 
 E2E_DIR=$home e2e_start main "ESCDELAY=50 exec $TML_BIN_DIR/tmenu" tmux-256color
 e2e_wait_for '**  MAIN MENU  **'

@@ -28,10 +28,16 @@ e2e_expect_row 24 "  SELECTED VEHICLE:  VAN-2                 DRIVE:  C     SERV
 e2e_screen_colours | sed -n 24p | grep -q $'\e\\[[0-9;]*91m''SERVICE DUE: 1' \
     || e2e_fail "the notice is not in bright red (colour 12)"
 
+# The list is dated the day it is drawn: the day before F6 or, past midnight, the one after.
+day_before=$(date +%m-%d-%y)
 e2e_key F6
 e2e_wait_for 'SERVICE DUE LIST'
 e2e_wait_for 'OVERDUE'
-e2e_expect_row 2 " AS OF $(date +%m-%d-%y)   ODOMETER  17,756   1 OVERDUE OR DUE SOON" "the day and the reading it counts from"
+as_of_row=$(e2e_row_trimmed 2)
+day_after=$(date +%m-%d-%y)
+[ "$as_of_row" = " AS OF $day_before   ODOMETER  17,756   1 OVERDUE OR DUE SOON" ] \
+    || e2e_expect_eq "$as_of_row" " AS OF $day_after   ODOMETER  17,756   1 OVERDUE OR DUE SOON" \
+        "the day and the reading it counts from (row 2)"
 [[ "$(e2e_row 5)" == *"G  OIL CHANGE                3,000 MI        02-02-86  12,755           15,755"* ]] \
     || e2e_fail "row 5 shows the oil change with its last and next odometer: $(e2e_row 5)"
 e2e_expect_row 6 "    OVERDUE" "the oil change is overdue"
