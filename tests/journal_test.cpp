@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -236,16 +237,117 @@ TEST(JournalTest, PlantedJournalReachesNothingOutsideTheDrive) {
     EXPECT_FALSE(file_exists(home.file("TML.JNL")));
 }
 
-// A journal file that is a link or a FIFO is not followed or read.
-TEST(JournalTest, JournalThatIsNoRegularFileIsRefused) {
+// An entry as the journal writes one, checksum and all, for journals planted whole.
+std::string planted_entry(const std::string& name, bool existed, std::uint64_t old_length, std::uint64_t offset,
+                          const std::string& bytes) {
+    auto number = [](std::uint64_t value, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    return with_checksum("TJE1" + number(name.size(), 2) + name + (existed ? '\1' : '\0') + number(old_length, 8) +
+                         number(offset, 8) + number(bytes.size(), 8) + bytes);
+}
+
+// Journals no change of the suite writes: each stops the start with a message that names
+// TML.JNL and says why and what to do; nothing is written through it, and it stays.
+TEST(JournalTest, HostileJournalsAreRefusedByName) {
+    struct Case {
+        const char* what;
+        std::function<void(TempHome&)> plant;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](TempHome& h) { ASSERT_EQ(::mkfifo(h.file("TML.JNL").c_str(), 0600), 0); }, "it is a FIFO"},
+        {"a link to a file",
+         [](TempHome& h) { std::filesystem::create_symlink(h.file("OUTSIDE/VICTIM.TXT"), h.file("TML.JNL")); },
+         "it is a symbolic link"},
+        {"a link to /dev/zero", [](TempHome& h) { std::filesystem::create_symlink("/dev/zero", h.file("TML.JNL")); },
+         "it is a symbolic link"},
+        {"a directory", [](TempHome& h) { std::filesystem::create_directory(h.file("TML.JNL")); }, "it is a directory"},
+        {"a sparse 8 GB file",
+         [](TempHome& h) {
+             write_bytes(h.file("TML.JNL"), "");
+             ASSERT_EQ(::truncate(h.file("TML.JNL").c_str(), off_t{8} << 30), 0);
+         },
+         "it is 8589934592 bytes, larger than"},
+        {"an entry naming a hard link to a file outside",
+         [](TempHome& h) {
+             std::filesystem::create_hard_link(h.file("OUTSIDE/VICTIM.TXT"), h.file("LINK.DAT"));
+             write_bytes(h.file("TML.JNL"), planted_entry("LINK.DAT", true, 7, 0, "changed"));
+         },
+         "LINK.DAT, which has 2 names"},
+        {"an entry at offset 2^62",
+         [](TempHome& h) {
+             write_bytes(h.file("TML.JNL"), planted_entry("A.DAT", true, 4, std::uint64_t{1} << 62, "x"));
+         },
+         "A.DAT holds bytes at offset 4611686018427387904"},
+        {"an old length of 1 TB",
+         [](TempHome& h) {
+             write_bytes(h.file("TML.JNL"), planted_entry("A.DAT", true, std::uint64_t{1} << 40, 0, "bbbb"));
+         },
+         "give A.DAT a length of 1099511627776 bytes"},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        std::filesystem::create_directory(home.file("OUTSIDE"));
+        write_bytes(home.file("OUTSIDE/VICTIM.TXT"), "keep me");
+        write_bytes(home.file("A.DAT"), "aaaa");
+        c.plant(home);
+        // The journal itself is looked at by its kind and length: the sparse one is not read.
+        auto others = [&] {
+            Snapshot all;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
+                if (entry.path().filename() != "TML.JNL" && entry.is_regular_file() && !entry.is_symlink())
+                    all[entry.path().string()] = read_bytes(entry.path().string());
+            struct stat st;
+            ::lstat(home.file("TML.JNL").c_str(), &st);
+            all["TML.JNL"] = std::to_string(st.st_mode) + " " + std::to_string(st.st_size);
+            return all;
+        };
+        Snapshot before = others();
+        try {
+            recover_journal(home.path());
+            ADD_FAILURE() << c.what << ": put back";
+        } catch (const SuiteNotice& notice) {
+            std::string message = notice.what();
+            EXPECT_EQ(message.rfind("TML.JNL in " + home.path() + " is not put back: ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
+            EXPECT_NE(message.find("Move TML.JNL out of"), std::string::npos) << c.what;
+        }
+        EXPECT_EQ(read_bytes(home.file("OUTSIDE/VICTIM.TXT")), "keep me") << c.what;
+        EXPECT_EQ(read_bytes(home.file("A.DAT")), "aaaa") << c.what;
+        EXPECT_EQ(std::filesystem::file_size(home.file("A.DAT")), 4u) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(home.file("TML.JNL")))) << c.what;
+        EXPECT_EQ(others(), before) << c.what;
+    }
+}
+
+// A power cut during a rollback leaves the files at their first lengths with the journal
+// still there: a second rollback of every journal entry beyond those lengths is sound.
+TEST(JournalTest, SecondRollbackAfterTheFilesAreCutBackIsAccepted) {
     TempHome home;
-    ASSERT_EQ(::mkfifo(home.file("TML.JNL").c_str(), 0600), 0);
-    EXPECT_THROW(recover_journal(home.path()), TmlError);
-    std::filesystem::remove(home.file("TML.JNL"));
-    write_bytes(home.file("OTHER"), "x");
-    std::filesystem::create_symlink(home.file("OTHER"), home.file("TML.JNL"));
-    EXPECT_THROW(recover_journal(home.path()), TmlError);
-    EXPECT_EQ(read_bytes(home.file("OTHER")), "x");
+    write_bytes(home.file("A.DAT"), std::string(100, 'a'));
+    std::string journal;
+    {
+        Journal change(home.path());
+        RecordFile a;
+        open_record_file(a, "A.DAT", 100);
+        for (long n : {2L, 3L, 1L}) {
+            change.keep_record(a, n);
+            a.buffer.assign(100, static_cast<char>('0' + n));
+            write_record(a, n);
+        }
+        close_file(a);
+        journal = read_bytes(home.file("TML.JNL"));
+        change.commit();
+    }
+    // The first rollback cut A.DAT back and put record 1 back, then the power went.
+    write_bytes(home.file("A.DAT"), std::string(100, 'a'));
+    write_bytes(home.file("TML.JNL"), journal);
+    EXPECT_TRUE(recover_journal(home.path()));
+    EXPECT_EQ(read_bytes(home.file("A.DAT")), std::string(100, 'a'));
+    EXPECT_FALSE(file_exists(home.file("TML.JNL")));
 }
 
 // A full disk while the journal is written: the change fails with the suite's message and

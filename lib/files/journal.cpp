@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
@@ -128,7 +130,7 @@ template <typename Step>
 void closing_after(int fd, Step step) {
     try {
         step();
-    } catch (const TmlError&) {
+    } catch (...) {
         close_fd(fd);
         throw;
     }
@@ -144,13 +146,22 @@ void sync_directory(const std::string& directory) {
 
 std::string path_in(const std::string& directory, const std::string& name) { return directory + "/" + name; }
 
+// A journal found on the drive that is not put back: it is not a journal the suite wrote
+// (planted, or damaged past its checksums), or it names what no change of the suite
+// could have kept.
+struct RefusedJournal : std::runtime_error {
+    explicit RefusedJournal(const std::string& why) : std::runtime_error(why) {}
+};
+
 // Opens a data file named by the journal: never through a link, never anything but a
 // regular file, never blocking on a device. -1 with errno ENOENT when it is missing.
-int open_data_file(const std::string& path, bool create) {
+// Writing back old bytes goes only into a file of one name: through a second (hard) link
+// the bytes would land in a file outside the drive.
+int open_data_file(const std::string& path, bool create, bool writing = false) {
     FileSyscalls& sys = file_syscalls();
     int fd;
     do {
-        fd = sys.open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+        fd = sys.open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     struct stat st;
@@ -158,20 +169,30 @@ int open_data_file(const std::string& path, bool create) {
         close_fd(fd);
         throw TmlError("Bad file number");
     }
+    if (writing && st.st_nlink > 1) {
+        close_fd(fd);
+        std::string name = path.substr(path.rfind('/') + 1);
+        throw RefusedJournal("it would write into " + name + ", which has " + std::to_string(st.st_nlink) +
+                             " names (hard links): the bytes would change a file outside the drive too");
+    }
     return fd;
 }
 
 // Puts the old bytes back, newest entry first, then gives every file its first length
-// (or removes one that did not exist) and flushes it.
+// (or removes one that did not exist) and flushes it. Bytes at or beyond a file's first
+// length are cut off by that last step anyway, so they are not written: a second rollback
+// after a power cut in the first finds the files already at their first lengths.
 void put_back(const std::string& directory, const std::vector<Journal::Entry>& entries) {
     std::map<std::string, const Journal::Entry*> first;
     for (const Journal::Entry& entry : entries) first.emplace(entry.name, &entry);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const Journal::Entry& entry = *it;
-        if (!first.at(entry.name)->existed || entry.bytes.empty()) continue;
-        int fd = open_data_file(path_in(directory, entry.name), true);
+        const Journal::Entry& opening = *first.at(entry.name);
+        if (!opening.existed || entry.bytes.empty() || entry.offset >= opening.old_length) continue;
+        size_t count = std::min<size_t>(entry.bytes.size(), static_cast<size_t>(opening.old_length - entry.offset));
+        int fd = open_data_file(path_in(directory, entry.name), true, true);
         if (fd < 0) raise_io_error(errno, true);
-        closing_after(fd, [&] { write_all(fd, entry.bytes.data(), entry.bytes.size(), entry.offset); });
+        closing_after(fd, [&] { write_all(fd, entry.bytes.data(), count, entry.offset); });
     }
     bool removed = false;
     for (const auto& [name, entry] : first) {
@@ -181,7 +202,7 @@ void put_back(const std::string& directory, const std::vector<Journal::Entry>& e
             removed = true;
             continue;
         }
-        int fd = open_data_file(path, true);
+        int fd = open_data_file(path, true, true);
         if (fd < 0) raise_io_error(errno, true);
         const off_t old_length = entry->old_length;
         closing_after(fd, [&] {
@@ -201,11 +222,44 @@ void remove_journal(const std::string& directory) {
     sync_directory(directory);
 }
 
-std::string read_journal(int fd) {
+// What a file in the journal's place is, for a refusal: anything but a regular file was
+// put there by someone else.
+std::string kind_of(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+off_t length_of(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+}
+
+// The most a journal of this directory can hold: its entries keep old bytes of the
+// directory's files, range by range, each with a head; eight times the files and a
+// mebibyte is far beyond any change of the suite. A journal larger (a sparse file of
+// gigabytes, say) was not written by one and is not read into memory.
+off_t journal_limit(const std::string& directory) {
+    off_t files = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        if (entry.path().filename() == journal_file_name) continue;
+        files += length_of(entry.path().string());
+    }
+    return (off_t{1} << 20) + 8 * files;
+}
+
+std::string read_journal(int fd, const std::string& directory) {
     FileSyscalls& sys = file_syscalls();
     struct stat st;
     if (sys.fstat(fd, &st) != 0) raise_io_error(errno, false);
-    if (!S_ISREG(st.st_mode)) throw TmlError("Bad file number");
+    if (!S_ISREG(st.st_mode)) throw RefusedJournal("it is " + kind_of(st.st_mode) + ", not a journal the suite wrote");
+    if (st.st_size > journal_limit(directory))
+        throw RefusedJournal("it is " + std::to_string(st.st_size) +
+                             " bytes, larger than the old bytes of every file of the drive could make it");
     std::string bytes(static_cast<size_t>(st.st_size), '\0');
     size_t done = 0;
     while (done < bytes.size()) {
@@ -217,6 +271,42 @@ std::string read_journal(int fd) {
     }
     bytes.resize(done);
     return bytes;
+}
+
+// A change only ever lengthens the files it keeps (a file written anew is kept whole), so
+// the length a file is given back is at most its length now plus the bytes kept of it,
+// and an entry's old bytes lie within the length it gives. An entry that says otherwise
+// would grow a file to a terabyte or write far beyond its end.
+void check_entries(const std::string& directory, const std::vector<Journal::Entry>& entries) {
+    std::set<std::string> seen;
+    for (const Journal::Entry& entry : entries) {
+        if (!entry.existed) {
+            seen.insert(entry.name);
+            continue;
+        }
+        if (static_cast<std::uint64_t>(entry.offset) + entry.bytes.size() > static_cast<std::uint64_t>(entry.old_length))
+            throw RefusedJournal("an entry of " + entry.name + " holds bytes at offset " + std::to_string(entry.offset) +
+                                 ", beyond the length of " + std::to_string(entry.old_length) + " it gives the file");
+        if (!seen.insert(entry.name).second) continue;
+        const off_t now = length_of(path_in(directory, entry.name));
+        if (static_cast<std::uint64_t>(entry.old_length) > static_cast<std::uint64_t>(now) + entry.bytes.size())
+            throw RefusedJournal("it would give " + entry.name + " a length of " + std::to_string(entry.old_length) +
+                                 " bytes, beyond its " + std::to_string(now) + " bytes now and the " +
+                                 std::to_string(entry.bytes.size()) + " bytes kept of it");
+    }
+}
+
+[[noreturn]] void refuse_journal(const std::string& directory, const std::string& why) {
+    throw SuiteNotice("TML.JNL in " + directory + " is not put back: " + why +
+                      ".\nNo program of the suite opens the drive while it is there. Move TML.JNL out of " +
+                      directory + "\n(keep it, to look at), then run \"tml check\" to see what the records hold.");
+}
+
+[[noreturn]] void journal_failed(const std::string& directory, const std::string& message) {
+    throw SuiteNotice("TML.JNL in " + directory + ", the journal of a change left unfinished, could not be put back: " +
+                      message +
+                      ".\nIt stays, and the next start tries again: mend the cause (make room on the disk, "
+                      "make it writable),\nthen start the suite again.");
 }
 
 struct stat directory_status(const std::string& directory) {
@@ -256,12 +346,23 @@ bool recover_journal(const std::string& directory) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT) return false;
-        raise_io_error(errno, false);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            refuse_journal(directory, "it is " + kind_of(st.st_mode) + ", not a journal the suite wrote");
+        journal_failed(directory, std::strerror(errno));
     }
-    std::string bytes;
-    closing_after(fd, [&] { bytes = read_journal(fd); });
-    put_back(directory, decode(bytes));
-    remove_journal(directory);
+    try {
+        std::string bytes;
+        closing_after(fd, [&] { bytes = read_journal(fd, directory); });
+        std::vector<Journal::Entry> entries = decode(bytes);
+        check_entries(directory, entries);
+        put_back(directory, entries);
+        remove_journal(directory);
+    } catch (const RefusedJournal& refused) {
+        refuse_journal(directory, refused.what());
+    } catch (const TmlError& e) {
+        journal_failed(directory, e.what());
+    }
     return true;
 }
 
@@ -279,7 +380,7 @@ Journal::~Journal() {
     if (done_) return;
     try {
         roll_back();
-    } catch (const std::exception&) {
+    } catch (...) {
         // The journal is still on the device: the next start puts the bytes back.
     }
     if (fd_ >= 0) close_fd(fd_);
@@ -342,7 +443,7 @@ void Journal::append(Entry entry) {
         std::string path = path_in(directory_, journal_file_name);
         int fd;
         do {
-            fd = sys.open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            fd = sys.open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) raise_io_error(errno, true);
         fd_ = fd;

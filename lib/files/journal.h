@@ -15,7 +15,13 @@
 // Each entry of the journal carries its own checksum: an entry torn by a crash while it was
 // being written is left out, which is right, because its range had not been touched yet.
 // The journal names files only by their bare DOS name inside its own directory, so a
-// journal planted by someone else can reach nothing outside the drive's records.
+// journal planted by someone else can reach nothing outside the drive's records; it
+// writes old bytes back only into regular files of one name (a hard link would carry them
+// outside), never beyond a file's old length. A journal that no change of the suite could
+// have written (not a regular file, larger than the drive's files could make it, an entry
+// that would grow a file past its length now plus the bytes kept of it) is not put back,
+// and neither is one that fails half-way: either stops the program with a notice naming
+// TML.JNL and saying what to do, and the journal stays.
 //
 //     Journal change(data_directory_of(control));
 //     change.keep_record(control, slot);            // or: keep(path, offset, length)
@@ -83,8 +89,9 @@ private:
 };
 
 // Rolls back a journal left in the directory, if there is one: true when one was found.
-// A journal without a single whole entry is removed (nothing had been touched). A failure
-// to put the bytes back is raised and the journal stays.
+// A journal without a single whole entry is removed (nothing had been touched). A journal
+// refused, or a failure to put the bytes back, is a SuiteNotice naming TML.JNL; the
+// journal stays.
 bool recover_journal(const std::string& directory);
 
 // The directory a record file lies in ("." for the current one).
