@@ -11,6 +11,7 @@
 #include "screen/print_form.h"
 #include "program/program.h"
 #include "files/record_file.h"
+#include "ledger/fuel_mpg.h"
 #include "screen/screen_parts.h"
 
 namespace {
@@ -194,40 +195,13 @@ FuelRecord record_from_values(const std::vector<std::string>& v) {
     return rec;
 }
 
-// The stored MPG of a full fill. Gallons summing to 0 (only in a damaged or edited log)
-// give no MPG, the eight zero bytes of a partial fill, instead of a division by zero.
-std::string mpg_field(double miles, double gallons) {
-    if (gallons == 0) return double_zero_bytes();
-    return mpg_text(miles / gallons);
-}
-
-// The base of a new fill-up's MPG: the last full fill (the beginning record at the
-// latest) and the gallons of the partial fills after it.
-struct MpgBase {
-    double odometer = 0;
-    double partial_gallons = 0;
-};
-
-MpgBase find_add_base(RecordFile& log, long n) {
-    MpgBase base;
-    long j = n;
-    FuelRecord rec = read_fuel_record(log, j);
-    // An edited log may lack the beginning record's "Y": record 1 ends the search anyway.
-    while (j > 1 && !rec.full_fill()) {
-        base.partial_gallons += rec.gallons_value();
-        rec = read_fuel_record(log, --j);
-    }
-    base.odometer = rec.odometer_value();
-    return base;
-}
-
 // What the next fill-up starts from: the last one's odometer and date and the base of its
 // MPG. Read before the page is brought to the last record: a written fill-up keeps the
 // unused bytes of the record read last.
 struct FillUpStart {
     double last_odometer = 0;
     std::string default_date;
-    MpgBase base;
+    MpgStretch stretch;
 };
 
 FillUpStart read_fill_up_start(RecordFile& log, long n) {
@@ -235,14 +209,13 @@ FillUpStart read_fill_up_start(RecordFile& log, long n) {
     FillUpStart start;
     start.last_odometer = last.odometer_value();
     start.default_date = n == 1 ? "00-00-00" : last.date;
-    start.base = find_add_base(log, n);
+    start.stretch = stretch_before(log, n + 1);
     return start;
 }
 
 // One fill-up typed and written as record number: false on Esc.
 bool add_fill_up(FuelState& s, const FillUpStart& start, long number) {
     Console& con = s.con;
-    const MpgBase& base = start.base;
     std::vector<Field> form = fill_up_form(start.default_date);
     form[f_odometer].check = [&](const std::string& v) -> std::optional<Refusal> {
         if (text_to_number(v) <= start.last_odometer) return Refusal{"* PLEASE ENTER ODOMETER AGAIN *", 9};
@@ -275,13 +248,7 @@ bool add_fill_up(FuelState& s, const FillUpStart& start, long number) {
     if (run_entry_form(con, s.message, form, values) != FieldResult::written) return false;
 
     FuelRecord rec = record_from_values(values);
-    if (rec.full_fill()) {
-        double miles = text_to_number(rec.odometer) - base.odometer;
-        double gallons = text_to_number(rec.gallons) + base.partial_gallons;
-        rec.mpg = mpg_field(miles, gallons);
-    } else {
-        rec.mpg = double_zero_bytes();
-    }
+    rec.mpg = mpg_field(start.stretch, rec);
     write_fuel_record(s.files.log, number, rec);
     return true;
 }
@@ -299,33 +266,16 @@ void add_fill_ups(FuelState& s) {
 
 // ---- Change ----
 
-// Sets the MPG of a full fill from its stretch and writes it back; its other fields keep
-// the shape in which they were stored.
-void rewrite_mpg(RecordFile& log, long k, double base_odometer, double gallons) {
-    FuelRecord rec = read_fuel_record(log, k);
-    set_field(log, fuel_field::mpg, mpg_field(rec.odometer_value() - base_odometer, gallons));
-    write_record(log, k);
-}
-
 // A change of record rn moves the MPG of the full fill closing its stretch and of the
-// full fill after that one.
+// full fill after that one; their other fields keep the shape in which they were stored.
 void recompute_mpg(RecordFile& log, long rn, long n) {
-    long b = rn - 1;
-    FuelRecord base = read_fuel_record(log, b);
-    while (b > 1 && (base.fill == 'N' || base.fill == 'n')) base = read_fuel_record(log, --b);
-    double base_odometer = base.odometer_value();
-    for (int rewrites = 0; rewrites < 2; ++rewrites) {
-        double gallons = 0;
-        long j = b + 1;
-        for (; j <= n; ++j) {
-            FuelRecord rec = read_fuel_record(log, j);
-            gallons += rec.gallons_value();
-            if (rec.full_fill()) break;
-        }
+    long j = rn;
+    for (int rewrites = 0; rewrites < 2; ++rewrites, ++j) {
+        while (j <= n && !read_fuel_record(log, j).full_fill()) ++j;
         if (j > n) return;
-        rewrite_mpg(log, j, base_odometer, gallons);
-        b = j;
-        base_odometer = read_fuel_record(log, j).odometer_value();
+        MpgStretch stretch = stretch_before(log, j);
+        set_field(log, fuel_field::mpg, mpg_field(stretch, read_fuel_record(log, j)));
+        write_record(log, j);
     }
 }
 

@@ -89,6 +89,28 @@ TEST(CheckCommand, FindsEachFaultByFileAndRecord) {
     }
 }
 
+// Over three partials the gallons summed newest first (as the fuel log adds a fill-up) give
+// 31.9999, oldest first 32: only the fuel log's text is right.
+TEST(CheckCommand, AStoredMpgIsHeldToTheOneSummationTheFuelLogUses) {
+    for (const auto& [stored, faults] : {std::pair{" 31.9999", false}, std::pair{" 32", true}}) {
+        SCOPED_TRACE(stored);
+        CheckHome h;
+        write_fuel_log(h.home.file("VAN-2.GAS"), {{"01-01-86", "001100.0", "014.1", 'N', "", "014.10", ' ', ""},
+                                                  {"01-02-86", "001200.0", "004.3", 'N', "", "004.30", ' ', ""},
+                                                  {"01-03-86", "001300.0", "014.2", 'N', "", "014.20", ' ', ""},
+                                                  {"01-04-86", "002241.6", "006.2", 'Y', stored, "010.00", ' ', ""}});
+        CliRun run = h.check();
+        if (faults) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.out.find("VAN-2.GAS record 5: stored MPG 32 differs from the fuel log's rule: 31.9999"),
+                      std::string::npos)
+                << run.out;
+        } else {
+            EXPECT_EQ(run.status, 0) << run.out;
+        }
+    }
+}
+
 TEST(CheckCommand, RepairMendsMpgControlFileAndPlaceholderAsOneChange) {
     CheckHome h;
     const std::string gas = read_bytes(h.home.file("VAN-2.GAS"));

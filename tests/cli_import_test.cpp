@@ -249,6 +249,23 @@ TEST(ImportCommand, SampleFilesOfEveryTrackerGiveTheExpectedFillUps) {
     }
 }
 
+// Over three partials the gallons summed newest first give 31.9999, oldest first 32: an
+// import stores what the fuel log stores when the same fill-ups are typed.
+TEST(ImportCommand, AFullFillAfterThreePartialsTakesTheFuelLogsMpg) {
+    ImportHome h;
+    std::string path = h.file("three.csv",
+                              "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+                              "01/01/1986,600,14.1,14.10,0,False,False,,\n"
+                              "01/02/1986,700,4.3,4.30,0,False,False,,\n"
+                              "01/03/1986,800,14.2,14.20,0,False,False,,\n"
+                              "01/04/1986,1741.6,6.2,10.00,0,True,False,,\n");
+    CliRun run = h.import(path);
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::string> rows = truck_fills(h);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].substr(0, 38), "01-04-86|001741.6 |006.2   |Y| 31.9999") << rows[3];
+}
+
 TEST(ImportCommand, ServiceFilesGiveMaintenanceRecords) {
     const struct {
         const char* title;

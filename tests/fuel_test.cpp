@@ -328,6 +328,22 @@ TEST(FuelAdd, FullFillAfterTwoPartialsCoversAllTheirGallons) {
     EXPECT_EQ(run.row(9).substr(39, 5), " 15.3");
 }
 
+// Three partials sum to a different last bit newest first (as the add goes down the log)
+// than oldest first: 1241.6 miles over them and 6.2 gallons are 31.9999 one way and 32 the
+// other. The add and a later change store the same text, the one MPG rule's.
+TEST(FuelAdd, AChangeElsewhereKeepsTheMpgTheAddStoredOverThreePartials) {
+    FuelHome home({{"01-01-86", "001100.0", "014.1", 'N', "014.10", ' ', ""},
+                   {"01-02-86", "001200.0", "004.3", 'N', "004.30", ' ', ""},
+                   {"01-03-86", "001300.0", "014.2", 'N', "014.20", ' ', ""}});
+    FuelRun add(add_keys("010486", "0022416", "0062", "Y", "01000", "C", "LONG TRIP"));
+    EXPECT_EQ(home.record(5).substr(31, 8), " 31.9999");
+    FuelRun change(seq({keys::f2}) + typed("0004") +
+                   seq({keys::end, keys::end, keys::end, keys::end, keys::end, keys::end}) + typed("EDITED") +
+                   seq({keys::enter}));
+    EXPECT_EQ(home.record(4).substr(48, 6), "EDITED");
+    EXPECT_EQ(home.record(5).substr(31, 8), " 31.9999");
+}
+
 TEST(FuelAdd, PartialFillStoresZeroBytesForItsMpg) {
     FuelHome home({});
     FuelRun run(add_keys("010486", "0011000", "0050", "n", "00500", " ", ""));

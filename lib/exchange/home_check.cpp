@@ -13,6 +13,7 @@
 #include "files/home.h"
 #include "files/journal.h"
 #include "files/maint_log_file.h"
+#include "ledger/fuel_mpg.h"
 
 namespace {
 
@@ -197,24 +198,6 @@ public:
             found(file, k, "record number " + std::to_string(number) + " at position " + std::to_string(k));
     }
 
-    // The MPG of full fill k by the rule, as the fuel log adds it (the partial fills summed
-    // newest first) and as a change recomputes it (walking up from the base): a stored
-    // text that is either is right.
-    std::vector<std::string> rule_mpg(const std::vector<FuelRecord>& records, size_t k) {
-        size_t b = k;
-        while (b > 0 && !records[--b].full_fill()) {
-        }
-        double miles = records[k].odometer_value() - records[b].odometer_value();
-        double newest_first = 0, walking_up = 0;
-        for (size_t j = k - 1; j > b; --j) newest_first += records[j].gallons_value();
-        newest_first = records[k].gallons_value() + newest_first;
-        for (size_t j = b + 1; j <= k; ++j) walking_up += records[j].gallons_value();
-        std::vector<std::string> texts;
-        for (double gallons : {newest_first, walking_up})
-            texts.push_back(gallons == 0 ? double_zero_bytes() : padded(mpg_text(miles / gallons), 8));
-        return texts;
-    }
-
     void check_fuel_log(const std::string& file) {
         RecordFile log;
         if (!open_existing_record_file(log, dos(file), log_record_length)) return;
@@ -232,6 +215,7 @@ public:
             raw.push_back(log.buffer);
             records.push_back(read_fuel_record(log, k));
         }
+        auto read = [&](long j) { return records[static_cast<size_t>(j - 1)]; };
         for (long k = 1; k <= count; ++k) {
             const FuelRecord& r = records[static_cast<size_t>(k - 1)];
             const std::string& bytes = raw[static_cast<size_t>(k - 1)];
@@ -252,17 +236,15 @@ public:
                       "odometer " + plain_number(r.odometer_value(), 1) + " does not rise above record " +
                           std::to_string(k - 1) + "'s " + plain_number(before.odometer_value(), 1));
             std::string stored = bytes.substr(31, 8);
-            std::vector<std::string> rule;
-            if (r.full_fill())
-                rule = rule_mpg(records, static_cast<size_t>(k - 1));
-            else if (!all_zero(stored) && text_to_number(stored) != 0)
-                rule = {double_zero_bytes()};
-            if (rule.empty() || stored == rule[0] || (rule.size() > 1 && stored == rule[1])) continue;
+            // A partial fill's field is only wrong when it reads as an MPG.
+            if (!r.full_fill() && (all_zero(stored) || text_to_number(stored) == 0)) continue;
+            std::string rule = padded(mpg_field(stretch_before(read, k), r), 8);
+            if (stored == rule) continue;
             std::string was = all_zero(stored) ? "none" : bare(stored);
-            std::string should = all_zero(rule[0]) ? "none" : bare(rule[0]);
+            std::string should = all_zero(rule) ? "none" : bare(rule);
             found(file, k, "stored MPG " + was + " differs from the fuel log's rule: " + should, true);
             std::string mended = bytes;
-            mended.replace(31, 8, rule[0]);
+            mended.replace(31, 8, rule);
             result.mends.push_back({file, k, log_record_length, mended, "MPG " + should + " (was " + was + ")"});
         }
         close_file(log);

@@ -10,42 +10,13 @@
 #include "exchange/log_csv.h"
 #include "exchange/text_code.h"
 #include "files/journal.h"
+#include "ledger/fuel_mpg.h"
 
 namespace {
 
 long long tenths(double value) { return std::llround(value * 10); }
 
 std::string shown(const std::string& field) { return plain_text(field); }
-
-// The last full fill (the beginning record at the latest) and the gallons of the partial
-// fills after it, newest first, as the fuel log finds the base of a new fill-up's MPG.
-struct Base {
-    double odometer = 0;
-    std::vector<double> partials;  // newest first
-};
-
-Base fuel_base(RecordFile& log, long n) {
-    Base base;
-    long j = n;
-    FuelRecord record = read_fuel_record(log, j);
-    while (j > 1 && !record.full_fill()) {
-        base.partials.push_back(record.gallons_value());
-        record = read_fuel_record(log, --j);
-    }
-    base.odometer = record.odometer_value();
-    return base;
-}
-
-// The MPG text of a full fill by the fuel log's rule: miles since the base over its own
-// gallons and those of the partial fills since, the partials summed newest first as the
-// fuel log sums them when the fill-ups are typed one after another.
-std::string planned_mpg(const FuelRecord& record, const Base& base) {
-    double partial = 0;
-    for (double g : base.partials) partial += g;
-    double gallons = text_to_number(record.gallons) + partial;
-    if (gallons == 0) return double_zero_bytes();
-    return mpg_text((text_to_number(record.odometer) - base.odometer) / gallons);
-}
 
 void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
     if (file.fills.empty()) return;
@@ -63,7 +34,7 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
     double last_odometer = last.odometer_value();
     std::int64_t last_key = n > 1 ? date_key(last.date) : 0;
     std::string last_where = "the log's last reading";
-    Base base = fuel_base(*log, n);
+    MpgStretch stretch = stretch_before(*log, n + 1);
 
     std::vector<ImportedFill> rows = file.fills;
     if (!file.keeps_order)
@@ -81,7 +52,7 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
                 plan.beginning = r;
                 plan.beginning_line = row.line;
                 last_odometer = r.odometer_value();
-                base = Base{r.odometer_value(), {}};
+                stretch = MpgStretch{r.odometer_value(), {}};
             } else if (tenths(own.odometer_value()) == tenths(r.odometer_value())) {
                 plan.skipped.push_back(row.line);
             } else {
@@ -116,13 +87,8 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
         if (next > max_log_records) refuse("the fuel log would pass its 32,767 records");
         if (!ok) continue;
         PlannedFill planned{row, next++};
-        if (r.full_fill()) {
-            planned.row.record.mpg = planned_mpg(r, base);
-            base = Base{odometer, {}};
-        } else {
-            planned.row.record.mpg = double_zero_bytes();
-            base.partials.insert(base.partials.begin(), r.gallons_value());
-        }
+        planned.row.record.mpg = mpg_field(stretch, r);
+        stretch.pass(r);
         planned.row.record.number = static_cast<int>(planned.record);
         if (row.missed_before)
             plan.warnings.push_back({row.line, "follows a missed fill-up: imported, but the fuel log cannot hold "

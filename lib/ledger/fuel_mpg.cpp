@@ -1,0 +1,40 @@
+#include "ledger/fuel_mpg.h"
+
+#include <algorithm>
+
+#include "core/numbers.h"
+
+void MpgStretch::pass(const FuelRecord& record) {
+    if (record.full_fill()) {
+        base_odometer = record.odometer_value();
+        partial_gallons.clear();
+    } else {
+        partial_gallons.push_back(record.gallons_value());
+    }
+}
+
+MpgStretch stretch_before(const std::function<FuelRecord(long)>& read, long k) {
+    MpgStretch stretch;
+    long j = k - 1;
+    FuelRecord record = read(j);
+    while (j > 1 && !record.full_fill()) {
+        stretch.partial_gallons.push_back(record.gallons_value());
+        record = read(--j);
+    }
+    std::reverse(stretch.partial_gallons.begin(), stretch.partial_gallons.end());
+    stretch.base_odometer = record.odometer_value();
+    return stretch;
+}
+
+MpgStretch stretch_before(RecordFile& log, long k) {
+    return stretch_before([&](long j) { return read_fuel_record(log, j); }, k);
+}
+
+std::string mpg_field(const MpgStretch& stretch, const FuelRecord& record) {
+    if (!record.full_fill()) return double_zero_bytes();
+    double partial = 0;
+    for (auto g = stretch.partial_gallons.rbegin(); g != stretch.partial_gallons.rend(); ++g) partial += *g;
+    double gallons = record.gallons_value() + partial;
+    if (gallons == 0) return double_zero_bytes();
+    return mpg_text((record.odometer_value() - stretch.base_odometer) / gallons);
+}
