@@ -237,6 +237,50 @@ TEST(KeyDecoderTest, AnOverlongSequenceIsSwallowedToItsEnd) {
               hex({keys::up}));
 }
 
+// A terminal's answer to a question (a device control string) types nothing: its text is
+// a report, however the bytes arrive, and the keys around it stay keys.
+TEST(KeyDecoderTest, ATerminalsAnswerIsAReportNotKeys) {
+    const std::string answer = "\x1bP1$r4 q\x1b\\";
+    struct Row {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> codes;
+        std::vector<std::string> reports;
+    } rows[] = {
+        {"alone", answer, {}, {"1$r4 q"}},
+        {"between keys", "a" + answer + "\x1bOP", {"a", keys::f1}, {"1$r4 q"}},
+        {"not known", "\x1bP0$r\x1b\\z", {"z"}, {"0$r"}},
+        {"cut off by a key", "\x1bP1$r4\x1b[A", {keys::up}, {}},
+        {"cut off by Enter after its Esc", "\x1bP1$r\x1b\r", {keys::esc, keys::enter}, {}},
+        {"never finished", "\x1bP1$r4 q", {}, {}},
+        {"over-long", "\x1bP" + std::string(200, '9') + "\x1b\\x", {"x"}, {std::string(64, '9')}},
+    };
+    for (const Row& row : rows) {
+        for (bool one_at_a_time : {false, true}) {
+            KeyDecoder decoder;
+            if (one_at_a_time) {
+                for (char c : row.bytes) {
+                    decoder.feed(std::string(1, c));
+                    decoder.elapse(5);
+                }
+            } else {
+                decoder.feed(row.bytes);
+            }
+            decoder.elapse(1000);
+            EXPECT_EQ(hex(take_all(decoder)), hex(row.codes)) << row.what << (one_at_a_time ? ", bytewise" : "");
+            std::vector<std::string> reports;
+            while (decoder.has_report()) reports.push_back(decoder.take_report());
+            EXPECT_EQ(reports, row.reports) << row.what;
+        }
+    }
+    // A report survives the flush of typed-ahead keys.
+    KeyDecoder decoder;
+    decoder.feed("ab" + answer + "c");
+    decoder.clear();
+    EXPECT_FALSE(decoder.has_key());
+    EXPECT_EQ(decoder.take_report(), "1$r4 q");
+}
+
 TEST(KeyDecoderTest, ABrokenSequenceGivesWayToTheKeyThatBrokeIt) {
     EXPECT_EQ(hex(decode("\x1b[1\r")), hex({keys::enter}));
     EXPECT_EQ(hex(decode("\x1b[\x1b[A")), hex({keys::up}));

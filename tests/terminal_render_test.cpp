@@ -42,6 +42,7 @@ public:
     bool alternate = false;
     int bells = 0;
     int clears = 0;
+    std::string questions;  // the device control strings sent, whole
 
     void feed(const std::string& bytes) {
         for (char c : bytes) put(static_cast<unsigned char>(c));
@@ -49,7 +50,8 @@ public:
 
 private:
     Glyph pen_;
-    enum { text, escape, csi, charset } state_ = text;
+    enum { text, escape, csi, charset, control_string } state_ = text;
+    bool string_escape_ = false;
     std::string params_;
     std::string utf8_;
     int utf8_left_ = 0;
@@ -62,12 +64,21 @@ private:
                 params_.clear();
             } else if (b == '(' || b == ')') {
                 state_ = charset;
+            } else if (b == 'P') {
+                state_ = control_string;  // a question to the terminal, up to Esc backslash
+                string_escape_ = false;
+                questions += "\x1bP";
             } else {
                 state_ = text;  // ESC = , ESC > , ESC 7 ...
             }
             return;
         case charset:
             state_ = text;
+            return;
+        case control_string:
+            questions += static_cast<char>(b);
+            if (string_escape_ && b == '\\') state_ = text;
+            string_escape_ = b == 0x1b;
             return;
         case csi:
             if (b >= 0x40 && b <= 0x7E) {
@@ -717,6 +728,169 @@ TEST(CursorShapeTest, ASignalThatEndsTheProgramPutsTheTerminalsShapeBack) {
     std::size_t set = out.find(underline_cursor);
     ASSERT_NE(set, std::string::npos);
     EXPECT_NE(out.find(default_cursor, set), std::string::npos) << "after the underline";
+}
+
+// The terminal's own shape, as xterm tells it when asked (DECRQSS for DECSCUSR): an xterm
+// set to a steady underline answers 4, and every way out puts 4 back, not Se's block.
+class ShapeAnswerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("TML_TTY_STATE");
+        unsetenv("ESCDELAY");
+    }
+    void TearDown() override {
+        unsetenv("TML_TTY_STATE");
+        unsetenv("ESCDELAY");
+    }
+    std::unique_ptr<Terminal> open_on(Pty& pty) {
+        TerminalOptions options;
+        options.fd = pty.slave();
+        options.handle_signals = false;
+        options.idle_wait_ms = 20;
+        return open_real_terminal(options);
+    }
+    static Screen picture() {
+        Screen model;
+        model.cells[0][0] = Cell{'M', 0x1F};
+        model.cursor_visible = true;
+        model.row = 5;
+        model.column = 9;
+        return model;
+    }
+};
+
+const std::string shape_question = "\x1bP$q q\x1b\\";
+const std::string underline_answer = "\x1bP1$r4 q\x1b\\";
+const std::string steady_underline = "\x1b[4 q";
+
+TEST_F(ShapeAnswerTest, AnUnderlineAnswerIsTheShapePutBack) {
+    Pty pty;
+    Emulator shown;
+    auto terminal = open_on(pty);
+    Screen model = picture();
+    terminal->present(model);
+    shown.feed(pty.take_output());
+    EXPECT_EQ(shown.questions, shape_question) << "asked once, at the start";
+    EXPECT_EQ(shown.cells[0][0].text, "M") << "the picture does not wait for the answer";
+    pty.type(underline_answer);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(terminal->next_key(false), "") << "the answer types nothing";
+    close_real_terminal(false);
+    std::string leaving = pty.take_output();
+    EXPECT_TRUE(holds(leaving, steady_underline)) << leaving;
+    EXPECT_FALSE(holds(leaving, default_cursor)) << "not Se's block";
+}
+
+// The first program asks; the answer may come to it or to the one it hands over to, and
+// the last one to end puts the shape back. Nobody asks a second time: the suite's own
+// underline would be the answer.
+TEST_F(ShapeAnswerTest, TheAnswerTravelsAcrossHandOvers) {
+    for (bool answered_before_hand_over : {true, false}) {
+        SCOPED_TRACE(answered_before_hand_over ? "answered to the first" : "answered to the second");
+        Pty pty;
+        Emulator shown;
+        auto first = open_on(pty);
+        first->present(picture());
+        shown.feed(pty.take_output());
+        if (answered_before_hand_over) {
+            pty.type(underline_answer);
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(first->next_key(false), "");
+        }
+        close_real_terminal(true);
+        shown.feed(pty.take_output());
+        auto second = open_on(pty);
+        second->present(picture());
+        if (!answered_before_hand_over) pty.type(underline_answer);
+        pty.type("k");
+        EXPECT_EQ(second->next_key(true), "k");
+        shown.feed(pty.take_output());
+        EXPECT_EQ(shown.questions, shape_question);
+        close_real_terminal(false);
+        std::string leaving = pty.take_output();
+        EXPECT_TRUE(holds(leaving, steady_underline)) << leaving;
+        EXPECT_FALSE(holds(leaving, default_cursor));
+    }
+}
+
+// A terminal that gives no answer: the picture comes at once, and the end puts Se back
+// after waiting no longer than the Esc time for the answer.
+TEST_F(ShapeAnswerTest, ASilentTerminalGetsSeWithinTheEscTime) {
+    setenv("ESCDELAY", "400", 1);
+    Pty pty;
+    Emulator shown;
+    auto began = std::chrono::steady_clock::now();
+    auto terminal = open_on(pty);
+    terminal->present(picture());
+    auto drawn = std::chrono::steady_clock::now();
+    shown.feed(pty.take_output());
+    EXPECT_EQ(shown.cells[0][0].text, "M");
+    EXPECT_LT(drawn - began, std::chrono::milliseconds(200)) << "the start waited for an answer";
+    close_real_terminal(false);
+    auto ended = std::chrono::steady_clock::now();
+    std::string leaving = pty.take_output();
+    EXPECT_TRUE(holds(leaving, default_cursor)) << leaving;
+    EXPECT_FALSE(holds(leaving, steady_underline));
+    EXPECT_LT(ended - began, std::chrono::milliseconds(400 + 600)) << "waited past the Esc time";
+}
+
+// A signal that ends the program after the answer came puts the answered shape back.
+TEST(CursorShapeTest, ASignalAfterTheAnswerPutsTheAnsweredShapeBack) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("TML_TTY_STATE");
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TerminalOptions options;
+        options.fd = slave;
+        options.use_environment_state = false;
+        auto terminal = open_real_terminal(options);
+        Screen model;
+        model.cursor_visible = true;
+        terminal->present(model);
+        // The answer comes before the key, so it has been read when the key arrives.
+        if (terminal->next_key(true) != "k") _exit(4);
+        raise(SIGTERM);
+        _exit(3);
+    }
+    close(slave);
+    std::string out;
+    bool answered = false;
+    char bytes[4096];
+    for (int idle = 0; idle < 50;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) {
+            ++idle;
+            continue;
+        }
+        ssize_t n = read(master, bytes, sizeof bytes);
+        if (n <= 0) break;
+        out.append(bytes, static_cast<std::size_t>(n));
+        if (!answered && holds(out, shape_question)) {
+            std::string reply = underline_answer + "k";
+            ASSERT_EQ(write(master, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+            answered = true;
+        }
+    }
+    close(master);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    std::size_t set = out.find(underline_cursor);
+    ASSERT_NE(set, std::string::npos);
+    EXPECT_NE(out.find(steady_underline, set), std::string::npos) << "after the suite's underline";
+    EXPECT_EQ(out.find(default_cursor, set), std::string::npos) << "not Se's block";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RenderTest, ::testing::ValuesIn(term_cases),

@@ -12,6 +12,8 @@ namespace {
 constexpr unsigned char esc = 0x1B;
 // Longer than any key sequence; a run of parameter bytes beyond it is noise.
 constexpr std::size_t longest_sequence = 32;
+// Longer than any answer a terminal gives to the suite's questions; the rest is not kept.
+constexpr std::size_t longest_report = 64;
 
 bool is_parameter(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool is_intermediate(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
@@ -162,7 +164,30 @@ void KeyDecoder::feed(std::string_view bytes) {
     }
 }
 
+void KeyDecoder::put_string_byte(unsigned char byte) {
+    bool after_esc = !pending_.empty() && static_cast<unsigned char>(pending_.back()) == esc;
+    if (after_esc) {
+        pending_.pop_back();
+        in_string_ = false;
+        if (byte == '\\') {
+            reports_.push_back(std::move(pending_));
+            pending_.clear();
+            return;
+        }
+        // Esc and anything but the terminator: the string was cut off, and the Esc begins
+        // what comes next.
+        pending_.assign(1, static_cast<char>(esc));
+        put_byte(byte);
+        return;
+    }
+    if (byte == esc || pending_.size() < longest_report) pending_ += static_cast<char>(byte);
+}
+
 void KeyDecoder::put_byte(unsigned char byte) {
+    if (in_string_) {
+        put_string_byte(byte);
+        return;
+    }
     if (skipping_) {
         // The rest of an over-long sequence, up to its final byte.
         if (is_parameter(byte) || is_intermediate(byte)) return;
@@ -192,6 +217,11 @@ void KeyDecoder::put_byte(unsigned char byte) {
         if (pending_.size() == 1) {
             if (byte == '[' || byte == 'O') {
                 pending_ += static_cast<char>(byte);
+                return;
+            }
+            if (byte == 'P') {  // a device control string: a terminal's answer
+                pending_.clear();
+                in_string_ = true;
                 return;
             }
             if (byte == esc) {  // Esc pressed twice
@@ -272,13 +302,21 @@ void KeyDecoder::elapse(int milliseconds) {
     }
     idle_ms_ += std::max(milliseconds, 0);
     if (idle_ms_ < timeout_ms_) return;
-    if (pending_.size() == 1) deliver(keys::esc);
+    if (pending_.size() == 1 && !in_string_) deliver(keys::esc);
     // An unfinished sequence or character is dropped, never shown as its bytes.
     pending_.clear();
     utf8_.clear();
     utf8_needed_ = 0;
     skipping_ = false;
+    in_string_ = false;
     idle_ms_ = 0;
+}
+
+std::string KeyDecoder::take_report() {
+    if (reports_.empty()) return {};
+    std::string report = std::move(reports_.front());
+    reports_.pop_front();
+    return report;
 }
 
 std::string KeyDecoder::take_key() {
@@ -295,6 +333,7 @@ int KeyDecoder::ms_until_timeout() const {
 
 void KeyDecoder::clear() {
     skipping_ = false;
+    in_string_ = false;
     ready_.clear();
     pending_.clear();
     utf8_.clear();

@@ -16,6 +16,10 @@
 // Ctrl+arrow, focus reports, ...) is swallowed, never delivered as printable bytes; so is a
 // sequence left unfinished when the timeout passes. A UTF-8 character is delivered as its
 // code page 437 code (>= 128) when the code page has it, otherwise dropped.
+//
+// A device control string (Esc P ... Esc \), the form in which a terminal answers a
+// question put to it, is no key: its text between the introducer and the terminator is set
+// aside as a report (take_report), so an answer never types its letters into a field.
 #pragma once
 
 #include <deque>
@@ -42,7 +46,13 @@ public:
     // Milliseconds until a half-received sequence times out; -1 when none is pending.
     int ms_until_timeout() const;
     // Drops every decoded key and any half-received sequence (typed-ahead keys discarded).
+    // A report already complete stays.
     void clear();
+
+    bool has_report() const { return !reports_.empty(); }
+    // The oldest device control string's text ("1$r2 q" of Esc P 1$r2 q Esc \); the empty
+    // text when none came.
+    std::string take_report();
 
     // Adds one escape sequence for a key code. The sequence must start with Esc and be
     // complete by the escape-sequence grammar; a sequence already known keeps its meaning.
@@ -65,7 +75,8 @@ private:
     void put_plain(unsigned char byte);
     void put_utf8(unsigned char byte);
     void finish_escape();
-    bool partial() const { return !pending_.empty() || utf8_needed_ > 0 || skipping_; }
+    void put_string_byte(unsigned char byte);
+    bool partial() const { return !pending_.empty() || utf8_needed_ > 0 || skipping_ || in_string_; }
     void deliver(std::string key) { ready_.push_back(std::move(key)); }
 
     int timeout_ms_;
@@ -75,5 +86,7 @@ private:
     int utf8_needed_ = 0;   // continuation bytes still to come
     int idle_ms_ = 0;       // time since the last byte of what is pending
     bool skipping_ = false; // inside an over-long sequence, waiting for its end
+    bool in_string_ = false; // inside a device control string; pending_ holds its text
     std::deque<std::string> ready_;
+    std::deque<std::string> reports_;
 };

@@ -62,12 +62,15 @@ struct SignalRestore {
     int fd = -1;
     termios final_state{};  // what the terminal returns to when the suite ends
     termios raw_state{};    // re-applied when the process continues after a stop
-    char leave_bytes[256] = {};
-    std::size_t leave_length = 0;
+    // Two sets of leaving bytes: the terminal's answer about its cursor shape may come while
+    // the program runs; the new set is written aside and then chosen, never half written.
+    char leave_bytes[2][256] = {};
+    std::size_t leave_length[2] = {};
     int wake_fd = -1;       // write end of the pipe that wakes the key loop
 };
 
 SignalRestore signal_restore;
+volatile sig_atomic_t leave_set = 0;
 volatile sig_atomic_t restore_armed = 0;
 volatile sig_atomic_t resize_seen = 0;
 volatile sig_atomic_t continue_seen = 0;
@@ -84,7 +87,8 @@ void write_quietly(int fd, const char* bytes, std::size_t length) {
 
 void restore_for_signal() {
     int saved_errno = errno;
-    write_quietly(signal_restore.fd, signal_restore.leave_bytes, signal_restore.leave_length);
+    int set = leave_set;
+    write_quietly(signal_restore.fd, signal_restore.leave_bytes[set], signal_restore.leave_length[set]);
     tcsetattr(signal_restore.fd, TCSANOW, &signal_restore.final_state);
     errno = saved_errno;
 }
@@ -124,17 +128,75 @@ void on_resize_signal(int) {
     wake_key_loop();
 }
 
+// ---- The cursor shape the terminal had ----
+//
+// terminfo's Se is a fixed shape (xterm's is the steady block), not the one the user chose.
+// A terminal that can set the shape is asked once, by the first program, for the one it
+// shows (DECRQSS for DECSCUSR); its answer, when one comes, is what every way out puts
+// back. The answer is not waited for at start-up: it arrives among the keys, and a
+// program that ends before it came waits for it at most the Esc time after the question.
+
+constexpr std::string_view shape_question = "\x1bP$q q\x1b\\";
+
+struct ShapeAnswer {
+    enum class Kind { none, waiting, known } kind = Kind::none;
+    std::string shape;    // DECSCUSR's number, when known
+    long asked_at_ms = 0;  // when waiting: the monotonic time of the question
+};
+
+// The DECSCUSR that puts back the shape of an answer such as "1$r4 q"; empty for an answer
+// without one (a terminal that does not know the setting says "0$r").
+std::string shape_from_report(std::string_view report) {
+    std::size_t at = report.find("$r");
+    if (at == std::string_view::npos || at > 1) return {};
+    std::string_view shape = report.substr(at + 2);
+    if (shape.size() < 3 || shape.substr(shape.size() - 2) != " q") return {};
+    shape.remove_suffix(2);
+    if (shape.size() > 1 || shape[0] < '0' || shape[0] > '6') return {};
+    return std::string(shape);
+}
+
+std::string shape_token(const ShapeAnswer& answer) {
+    switch (answer.kind) {
+    case ShapeAnswer::Kind::known: return answer.shape;
+    case ShapeAnswer::Kind::waiting: return "?" + std::to_string(answer.asked_at_ms);
+    case ShapeAnswer::Kind::none: break;
+    }
+    return "-";
+}
+
+bool shape_from_token(std::string_view token, ShapeAnswer& answer) {
+    if (token == "-") {
+        answer = ShapeAnswer{};
+        return true;
+    }
+    if (token.size() == 1 && token[0] >= '0' && token[0] <= '6') {
+        answer = ShapeAnswer{ShapeAnswer::Kind::known, std::string(token), 0};
+        return true;
+    }
+    if (token.size() < 2 || token.size() > 20 || token[0] != '?') return false;
+    long at = 0;
+    for (char c : token.substr(1)) {
+        if (c < '0' || c > '9') return false;
+        at = at * 10 + (c - '0');
+    }
+    answer = ShapeAnswer{ShapeAnswer::Kind::waiting, {}, at};
+    return true;
+}
+
 // ---- The state passed to the next program across a hand-over ----
 //
-// "1:<terminal device number>:<alternate screen 0/1>:<termios as hex>". The device number
-// makes sure a state is only ever restored on the terminal it was taken from.
+// "2:<terminal device number>:<alternate screen 0/1>:<cursor shape>:<termios as hex>",
+// the shape "-" (put back with Se), a DECSCUSR number, or "?" and the time the terminal was
+// asked. The device number makes sure a state is only ever restored on the terminal it
+// was taken from.
 
 constexpr const char* state_variable = "TML_TTY_STATE";
 
-std::string encode_state(dev_t device, bool alternate, const termios& state) {
+std::string encode_state(dev_t device, bool alternate, const ShapeAnswer& shape, const termios& state) {
     static const char hex[] = "0123456789abcdef";
-    std::string text = "1:" + std::to_string(static_cast<unsigned long long>(device)) + ":" +
-                       (alternate ? "1" : "0") + ":";
+    std::string text = "2:" + std::to_string(static_cast<unsigned long long>(device)) + ":" +
+                       (alternate ? "1" : "0") + ":" + shape_token(shape) + ":";
     const auto* bytes = reinterpret_cast<const unsigned char*>(&state);
     for (std::size_t i = 0; i < sizeof state; ++i) {
         text += hex[bytes[i] >> 4];
@@ -143,16 +205,21 @@ std::string encode_state(dev_t device, bool alternate, const termios& state) {
     return text;
 }
 
-bool decode_state(const char* text, dev_t device, bool& alternate, termios& state) {
+bool decode_state(const char* text, dev_t device, bool& alternate, ShapeAnswer& shape, termios& state) {
     if (text == nullptr) return false;
     std::string_view view(text);
-    std::string expected_head = "1:" + std::to_string(static_cast<unsigned long long>(device)) + ":";
+    std::string expected_head = "2:" + std::to_string(static_cast<unsigned long long>(device)) + ":";
     if (view.substr(0, expected_head.size()) != expected_head) return false;
     view.remove_prefix(expected_head.size());
-    if (view.size() != 2 + 2 * sizeof(termios) || (view[0] != '0' && view[0] != '1') || view[1] != ':')
-        return false;
-    alternate = view[0] == '1';
+    if (view.size() < 2 || (view[0] != '0' && view[0] != '1') || view[1] != ':') return false;
+    bool alternate_found = view[0] == '1';
     view.remove_prefix(2);
+    std::size_t shape_end = view.find(':');
+    ShapeAnswer shape_found;
+    if (shape_end == std::string_view::npos || !shape_from_token(view.substr(0, shape_end), shape_found))
+        return false;
+    view.remove_prefix(shape_end + 1);
+    if (view.size() != 2 * sizeof(termios)) return false;
     auto nibble = [](char c) {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -166,6 +233,8 @@ bool decode_state(const char* text, dev_t device, bool& alternate, termios& stat
         bytes[i] = static_cast<unsigned char>(high * 16 + low);
     }
     state = decoded;
+    alternate = alternate_found;
+    shape = shape_found;
     return true;
 }
 
@@ -245,6 +314,10 @@ private:
     bool receive(int timeout_ms);
     void drain_wake_pipe();
     void advance_clock();
+    void take_reports();
+    void shape_learned(std::string shape);
+    void arm_leave_bytes();
+    void wait_for_shape_answer();
     [[noreturn]] void hang_up();
     std::string leave_sequence() const;
 
@@ -269,6 +342,10 @@ private:
     // The underline cursor and the terminal's own shape back (Ss 3 and Se), where the
     // terminal can set the shape; both empty where it cannot.
     std::string underline_cursor_, default_cursor_;
+    // What the terminal said about its own shape, and the bytes that put it back.
+    ShapeAnswer shape_answer_;
+    std::string restore_cursor_;
+    int escape_timeout_ms_ = KeyDecoder::default_escape_timeout_ms;
     std::array<std::string, 16> foreground_;
     std::array<std::string, 8> background_;
     int colours_ = 0;
@@ -302,7 +379,8 @@ private:
 RealTerminal* active_terminal = nullptr;
 
 RealTerminal::RealTerminal(const TerminalOptions& options)
-    : handle_signals_(options.handle_signals), idle_wait_ms_(options.idle_wait_ms), decoder_(escape_timeout_from_environment()) {
+    : handle_signals_(options.handle_signals), idle_wait_ms_(options.idle_wait_ms),
+      escape_timeout_ms_(escape_timeout_from_environment()), decoder_(escape_timeout_ms_) {
     if (options.fd >= 0) {
         fd_ = options.fd;
     } else if (isatty(0) && isatty(1)) {
@@ -322,7 +400,7 @@ RealTerminal::RealTerminal(const TerminalOptions& options)
     original_ = found;
     bool handed_over = false;
     if (options.use_environment_state) {
-        handed_over = decode_state(std::getenv(state_variable), device_, alternate_, original_);
+        handed_over = decode_state(std::getenv(state_variable), device_, alternate_, shape_answer_, original_);
         unsetenv(state_variable);
     }
     terminfo_ = terminfo_load(fd_);
@@ -361,6 +439,17 @@ RealTerminal::RealTerminal(const TerminalOptions& options)
         write_quietly(fd_, smcup_.data(), smcup_.size());
         bytes_sent_ += smcup_.size();
         alternate_ = true;
+    }
+    restore_cursor_ = default_cursor_;
+    if (underline_cursor_.empty()) {
+        shape_answer_ = ShapeAnswer{};
+    } else if (!handed_over) {
+        // Asked before the suite sets its own shape: the terminal answers in order.
+        write_quietly(fd_, shape_question.data(), shape_question.size());
+        bytes_sent_ += shape_question.size();
+        shape_answer_ = ShapeAnswer{ShapeAnswer::Kind::waiting, {}, monotonic_ms()};
+    } else if (shape_answer_.kind == ShapeAnswer::Kind::known) {
+        restore_cursor_ = "\x1b[" + shape_answer_.shape + " q";
     }
     // The first program clears what the shell left; a program that was handed over paints
     // over the previous picture without clearing, so the screen never flashes.
@@ -677,6 +766,7 @@ bool RealTerminal::receive(int timeout_ms) {
         ssize_t got = ::read(fd_, bytes, sizeof bytes);
         if (got > 0) {
             decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+            take_reports();
             return true;
         }
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
@@ -743,8 +833,43 @@ void RealTerminal::pause_ms(int milliseconds) {
     }
 }
 
+void RealTerminal::take_reports() {
+    while (decoder_.has_report()) {
+        std::string report = decoder_.take_report();
+        if (shape_answer_.kind != ShapeAnswer::Kind::waiting || report.find("$r") == std::string::npos)
+            continue;
+        shape_learned(shape_from_report(report));
+    }
+}
+
+// The answer came: an empty shape is a terminal that could not tell, which keeps Se.
+void RealTerminal::shape_learned(std::string shape) {
+    if (shape.empty()) {
+        shape_answer_ = ShapeAnswer{};
+        restore_cursor_ = default_cursor_;
+    } else {
+        restore_cursor_ = "\x1b[" + shape + " q";
+        shape_answer_ = ShapeAnswer{ShapeAnswer::Kind::known, std::move(shape), 0};
+    }
+    if (restore_armed) arm_leave_bytes();
+}
+
+void RealTerminal::wait_for_shape_answer() {
+    // A silent terminal costs at most the Esc time after the question, and only to a
+    // program that ends that soon after it.
+    try {
+        while (shape_answer_.kind == ShapeAnswer::Kind::waiting && !hung_up_) {
+            long left = shape_answer_.asked_at_ms + escape_timeout_ms_ - monotonic_ms();
+            if (left <= 0 || left > escape_timeout_ms_) break;
+            receive(static_cast<int>(left));
+        }
+    } catch (const TmlError&) {
+        // The terminal hung up meanwhile: nothing is sent to it any more.
+    }
+}
+
 std::string RealTerminal::leave_sequence() const {
-    std::string bytes = sgr0_ + cnorm_ + default_cursor_;
+    std::string bytes = sgr0_ + cnorm_ + restore_cursor_;
     if (alternate_) {
         bytes += rmcup_;
     } else {
@@ -761,9 +886,7 @@ void RealTerminal::install_signal_handlers() {
     signal_restore.fd = fd_;
     signal_restore.final_state = original_;
     signal_restore.raw_state = raw_;
-    std::string leave = leave_sequence();
-    signal_restore.leave_length = std::min(leave.size(), sizeof signal_restore.leave_bytes);
-    std::memcpy(signal_restore.leave_bytes, leave.data(), signal_restore.leave_length);
+    arm_leave_bytes();
     signal_restore.wake_fd = wake_write_;
     restore_armed = 1;
 
@@ -786,6 +909,14 @@ void RealTerminal::install_signal_handlers() {
     install(SIGWINCH, on_resize_signal, SA_RESTART);
 }
 
+void RealTerminal::arm_leave_bytes() {
+    int next = leave_set ? 0 : 1;
+    std::string leave = leave_sequence();
+    signal_restore.leave_length[next] = std::min(leave.size(), sizeof signal_restore.leave_bytes[next]);
+    std::memcpy(signal_restore.leave_bytes[next], leave.data(), signal_restore.leave_length[next]);
+    leave_set = next;
+}
+
 void RealTerminal::remove_signal_handlers() {
     restore_armed = 0;
     std::size_t slot = 0;
@@ -802,10 +933,11 @@ void RealTerminal::close(bool keep_screen) {
         if (state_ == State::handed_over) return;
         // The terminal stays raw and the picture stays up; the signal handlers stay armed
         // until exec replaces them. The next program restores what the first one found.
-        setenv(state_variable, encode_state(device_, alternate_, original_).c_str(), 1);
+        setenv(state_variable, encode_state(device_, alternate_, shape_answer_, original_).c_str(), 1);
         state_ = State::handed_over;
         return;
     }
+    if (!hung_up_) wait_for_shape_answer();
     if (!hung_up_) {
         out_ = leave_sequence();
         write_quietly(fd_, out_.data(), out_.size());

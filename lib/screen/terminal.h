@@ -44,7 +44,11 @@
 //
 // Cursor: a visible cursor is an underline where terminfo can set its shape (Ss and Se:
 // xterm, tmux, most emulators); every way out (end, fatal error, the signal handlers, a
-// stop) puts the terminal's own shape back with Se. Elsewhere the shape is left alone.
+// stop) puts the terminal's own shape back. On those terminals the first program asks the
+// terminal which shape it shows (DECRQSS, Esc P $ q SP q Esc \) without waiting for the
+// answer; an answer (xterm gives one) is the shape put back, across hand-overs too. A
+// terminal that does not answer gets Se; a program ending within the Esc time of the
+// question waits that long for the answer at most. Elsewhere the shape is left alone.
 //
 // Size: a terminal smaller than 80 x 25 shows "Please make the terminal at least 80 x 25"
 // and hands out no key until it is made large enough (keys typed meanwhile stay queued); a
