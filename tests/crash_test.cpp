@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "cli_support.h"
 #include "crash_kills.h"
 #include "fault_homes.h"
 #include "fuel.h"
@@ -91,6 +92,88 @@ TEST(CrashTest, EveryMultiWriteChangeKilledAtEachWriteLeavesTheOldOrTheNewFiles)
                 ASSERT_NE(ended, Ended::failed) << "k = " << k;
                 const std::string where = "k = " + std::to_string(k) + ", death " + std::to_string(static_cast<int>(death));
                 expect_starts_normally(op.program, where);
+                const Snapshot now = snapshot(home.home.path());
+                if (now == before) {
+                    ++olds;
+                } else {
+                    EXPECT_EQ(changed_paths(after, now), std::vector<std::string>{}) << where;
+                    ++news;
+                }
+                if (ended == Ended::completed) break;
+            }
+            EXPECT_GT(olds, 1);
+            EXPECT_GE(news, 1);
+        }
+    }
+}
+
+// tml's changes of many records (an import, a repair), each kept in the journal as one
+// stretch before its records are written: killed at each write, the next tml finds the old
+// logs or the new ones.
+struct CommandChange {
+    const char* what;
+    void (*prepare)(const VanHome& home);
+    std::vector<std::string> arguments;  // after the command's name, before --home
+};
+
+void write_fill_ups(const VanHome& home) {
+    write_bytes(home.data("FILLS.CSV"),
+                "Date,Odometer,FuelConsumed,Cost,IsFillToFull\n"
+                "02/01/1986,1400,10,15.00,True\n"
+                "02/08/1986,1500,4,6.00,False\n"
+                "02/15/1986,1650,11,16.50,True\n");
+}
+
+// Records 2 and 4 with MPGs the rule does not give, in a vehicle with all its files, so
+// that nothing else is found.
+void spoil_mpgs(const VanHome& home) {
+    for (const char* extension : {".TRV", ".TIR", ".INS", ".LON", ".IDR", ".REM", ".SRV"})
+        write_bytes(home.data(std::string("VAN") + extension), std::string(128, '\0'));
+    std::string log = read_bytes(home.data("VAN.GAS"));
+    log.replace(128 + 31, 8, "      12");
+    log.replace(3 * 128 + 31, 8, "      20");
+    write_bytes(home.data("VAN.GAS"), log);
+}
+
+const CommandChange command_changes[] = {
+    {"tml import of three fill-ups", write_fill_ups, {"import", "FILLS.CSV", "--vehicle", "VAN"}},
+    {"tml check --repair of two MPGs", spoil_mpgs, {"check", "--repair"}},
+};
+
+CliRun run_command(const CommandChange& change, const VanHome& home) {
+    std::vector<std::string> arguments = change.arguments;
+    if (arguments[0] == "import") arguments[1] = home.data(arguments[1]);
+    arguments.insert(arguments.end(), {"--home", home.home.path()});
+    return run_tml(arguments);
+}
+
+TEST(CrashTest, ImportAndRepairKilledAtEachWriteLeaveTheOldOrTheNewLogs) {
+    for (const CommandChange& change : command_changes) {
+        SCOPED_TRACE(change.what);
+        Snapshot after;
+        {
+            VanHome home;
+            change.prepare(home);
+            CliRun run = run_command(change, home);
+            ASSERT_EQ(run.status, 0) << run.out << run.err;
+            after = snapshot(home.home.path());
+        }
+        for (Death death : {Death::before_call, Death::torn_write, Death::sigkill}) {
+            int olds = 0, news = 0;
+            for (int k = 1;; ++k) {
+                ASSERT_LT(k, 400) << "the change never completed";
+                VanHome home;
+                change.prepare(home);
+                const Snapshot before = snapshot(home.home.path());
+                ASSERT_NE(before, after) << "the change changes nothing";
+                Ended ended = crash_kills::run_killed_at(k, death, [&] {
+                    if (run_command(change, home).status != 0) throw 1;
+                });
+                ASSERT_NE(ended, Ended::failed) << "k = " << k;
+                const std::string where = "k = " + std::to_string(k) + ", death " + std::to_string(static_cast<int>(death));
+                // The next tml to open the drive puts back a change left half done.
+                CliRun next = run_tml({"report", "fuel", "--home", home.home.path()});
+                EXPECT_EQ(next.status, 0) << where << "\n" << next.err;
                 const Snapshot now = snapshot(home.home.path());
                 if (now == before) {
                     ++olds;

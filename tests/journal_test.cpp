@@ -147,6 +147,69 @@ TEST(JournalTest, KilledAtEveryWriteLeavesOldOrNewState) {
     }
 }
 
+// Flushes to the device while the object lives, counted through the file-call seam.
+struct CountedFlushes {
+    static int& count() {
+        static int n = 0;
+        return n;
+    }
+    FileSyscalls saved = file_syscalls();
+    CountedFlushes() {
+        count() = 0;
+        file_syscalls().fdatasync = [](int fd) {
+            ++count();
+            return ::fdatasync(fd);
+        };
+    }
+    ~CountedFlushes() { file_syscalls() = saved; }
+};
+
+long journal_length(const std::string& dir) {
+    struct stat st;
+    return ::stat((dir + "/TML.JNL").c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// A stretch kept whole (an import's new records, a repair's records) is written record by
+// record without another entry or flush; a record only partly inside a kept stretch gets
+// one; a rollback puts back the old bytes and the old length either way.
+TEST(JournalTest, WritesInsideAKeptStretchAddNoEntryAndStillRollBack) {
+    TempHome home;
+    write_bytes(home.file("A.DAT"), std::string(300, 'a'));
+    write_bytes(home.file("B.DAT"), std::string(300, 'b'));
+    const Snapshot before = data_files(home.path());
+    {
+        Journal change(home.path());
+        RecordFile a, b;
+        open_record_file(a, "A.DAT", 100);
+        open_record_file(b, "B.DAT", 100);
+        // Records 2-3 of A and the three beyond its end.
+        change.keep(a.path, 100, 500);
+        const long kept = journal_length(home.path());
+        ASSERT_GT(kept, 200);
+        CountedFlushes flushes;
+        for (long n = 2; n <= 6; ++n) {
+            a.buffer.assign(100, static_cast<char>('0' + n));
+            write_record(a, n);
+        }
+        // Record 8 lies beyond A's length when it was kept: a rollback cuts it off.
+        write_record(a, 8);
+        EXPECT_EQ(journal_length(home.path()), kept);
+        EXPECT_EQ(flushes.count(), 0);
+        // Record 1 is outside the stretch, and so is half of B's range kept below.
+        write_record(a, 1);
+        const long with_record_1 = journal_length(home.path());
+        EXPECT_GT(with_record_1, kept + 100);
+        change.keep(b.path, 0, 50);
+        const long with_b = journal_length(home.path());
+        b.buffer.assign(100, 'X');
+        write_record(b, 1);
+        EXPECT_GT(journal_length(home.path()), with_b + 100);
+        EXPECT_EQ(flushes.count(), 3);
+        // Not committed: put back.
+    }
+    EXPECT_EQ(data_files(home.path()), before);
+}
+
 // The next program to open the drive finds the journal of a change killed half-way and
 // puts the old bytes back before it reads anything.
 TEST(JournalTest, OpeningTheDriveRollsBackAChangeLeftHalfDone) {

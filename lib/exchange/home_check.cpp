@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "core/dates.h"
@@ -312,23 +313,45 @@ void apply_mends(const std::vector<Mend>& mends, char drive) {
     if (mends.empty()) return;
     const std::string directory = directory_of_path(resolve_dos_name(std::string(1, drive) + ":TML.CTL"));
     Journal change(directory);
-    // Everything is kept before the first byte is written.
+    // Everything is kept before the first byte is written: of each file the one stretch
+    // from its first mended byte to its last, so that a log with every MPG wrong costs one
+    // entry of the journal, not one (and a flush) per record.
+    struct Stretch {
+        std::string path;
+        off_t first = 0, end = 0;
+    };
+    std::map<std::string, Stretch> stretches;
+    std::vector<std::string> order;  // the files in the order of their first mend
     for (const Mend& mend : mends) {
-        std::string path = resolve_dos_name(std::string(1, drive) + ":" + mend.file);
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec))
-            change.keep_file(path);
-        else
-            change.keep(path, static_cast<off_t>(mend.record - 1) * mend.record_length, mend.bytes.size());
+        off_t first = static_cast<off_t>(mend.record - 1) * mend.record_length;
+        off_t end = first + static_cast<off_t>(mend.bytes.size());
+        auto [it, added] = stretches.try_emplace(mend.file, Stretch{"", first, end});
+        if (added) {
+            it->second.path = resolve_dos_name(std::string(1, drive) + ":" + mend.file);
+            order.push_back(mend.file);
+        }
+        it->second.first = std::min(it->second.first, first);
+        it->second.end = std::max(it->second.end, end);
     }
+    for (const std::string& name : order) {
+        const Stretch& stretch = stretches.at(name);
+        std::error_code ec;
+        if (!std::filesystem::exists(stretch.path, ec))
+            change.keep_file(stretch.path);
+        else
+            change.keep(stretch.path, stretch.first, static_cast<size_t>(stretch.end - stretch.first));
+    }
+    // Each file is opened once, and flushed once when it closes.
+    std::map<std::string, RecordFile> files;
     for (const Mend& mend : mends) {
-        RecordFile file;
-        open_record_file(file, std::string(1, drive) + ":" + mend.file, mend.record_length);
+        auto [it, added] = files.try_emplace(mend.file);
+        RecordFile& file = it->second;
+        if (added) open_record_file(file, std::string(1, drive) + ":" + mend.file, mend.record_length);
         for (size_t i = 0; i * static_cast<size_t>(mend.record_length) < mend.bytes.size(); ++i) {
             file.buffer = mend.bytes.substr(i * static_cast<size_t>(mend.record_length), static_cast<size_t>(mend.record_length));
             write_record(file, mend.record + static_cast<long>(i));
         }
-        close_file(file);
     }
+    for (auto& [name, file] : files) close_file(file);
     change.commit();
 }

@@ -143,16 +143,50 @@ void plan_entries(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
     }
 }
 
-void put_fuel(RecordFile& log, long k, const FuelRecord& r) {
-    read_record(log, k);
+// The records an import writes, gathered into runs of consecutive records and written a
+// block at a time. A record beyond the log's end starts as zero bytes, as reading it would
+// give; one inside the log keeps the bytes of its fields' gaps.
+class RecordRun {
+public:
+    explicit RecordRun(RecordFile& log) : log_(log), end_(file_length(log) / log.record_length) {}
+    // Starts record n in the log's buffer, for its fields to be set.
+    void begin(long n) {
+        if (n > end_)
+            log_.buffer.assign(static_cast<size_t>(log_.record_length), '\0');
+        else
+            read_record(log_, n);
+    }
+    // Adds the buffer as record n.
+    void add(long n) {
+        if (!bytes_.empty() && n != first_ + count()) flush();
+        if (bytes_.empty()) first_ = n;
+        bytes_ += log_.buffer;
+        if (bytes_.size() >= block_bytes) flush();
+    }
+    void flush() {
+        write_records(log_, first_, bytes_);
+        bytes_.clear();
+    }
+
+private:
+    static constexpr size_t block_bytes = 64 * 1024;
+    long count() const { return static_cast<long>(bytes_.size() / static_cast<size_t>(log_.record_length)); }
+    RecordFile& log_;
+    long end_;
+    long first_ = 0;
+    std::string bytes_;
+};
+
+void put_fuel(RecordRun& run, RecordFile& log, long k, const FuelRecord& r) {
+    run.begin(k);
     set_fuel_fields(log, log_number_field(k, fuel_field::record_number.width), r, r.status);
-    write_record(log, k);
+    run.add(k);
 }
 
-void put_maint(RecordFile& log, long n, const MaintRecord& r) {
-    read_record(log, n);
+void put_maint(RecordRun& run, RecordFile& log, long n, const MaintRecord& r) {
+    run.begin(n);
     set_maint_fields(log, log_number_field(n, maint_field::record_number.width), r, r.status, r.hidden);
-    write_record(log, n);
+    run.add(n);
 }
 
 }  // namespace
@@ -187,10 +221,16 @@ void write_import(const ImportPlan& plan, RecordFile* fuel_log, RecordFile* main
     }
     if (maint_log && !plan.entries.empty())
         keep_run(*maint_log, plan.entries.front().record, plan.entries.back().record);
-    if (plan.new_beginning && fuel_log) put_fuel(*fuel_log, 1, plan.beginning);
-    if (fuel_log)
-        for (const PlannedFill& fill : plan.fills) put_fuel(*fuel_log, fill.record, fill.row.record);
-    if (maint_log)
-        for (const PlannedEntry& entry : plan.entries) put_maint(*maint_log, entry.record, entry.row.record);
+    if (fuel_log) {
+        RecordRun run(*fuel_log);
+        if (plan.new_beginning) put_fuel(run, *fuel_log, 1, plan.beginning);
+        for (const PlannedFill& fill : plan.fills) put_fuel(run, *fuel_log, fill.record, fill.row.record);
+        run.flush();
+    }
+    if (maint_log) {
+        RecordRun run(*maint_log);
+        for (const PlannedEntry& entry : plan.entries) put_maint(run, *maint_log, entry.record, entry.row.record);
+        run.flush();
+    }
     change.commit();
 }

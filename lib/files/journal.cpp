@@ -388,12 +388,20 @@ Journal::~Journal() {
 
 void Journal::keep(const std::string& path, off_t offset, size_t length) {
     if (done_ || offset < 0) throw TmlError("Illegal function call");
-    struct stat dir = directory_status(directory_of_path(path));
     std::string name = base_name(path);
-    if (dir.st_dev != dev_ || dir.st_ino != ino_ || !plain_name(name)) throw TmlError("Illegal function call");
-    // A file that was not there goes away whole on a rollback: nothing more to keep of it.
-    for (const Entry& e : entries_)
-        if (e.name == name && !e.existed) return;
+    // The directory was checked when the journal began; a path in it by the same name
+    // needs no look at the disk (a write of every record of an import passes here).
+    std::string directory = directory_of_path(path);
+    if (directory != directory_) {
+        struct stat dir = directory_status(directory);
+        if (dir.st_dev != dev_ || dir.st_ino != ino_) throw TmlError("Illegal function call");
+    }
+    if (!plain_name(name)) throw TmlError("Illegal function call");
+    if (auto kept = kept_.find(name); kept != kept_.end()) {
+        // A file that was not there goes away whole on a rollback: nothing more to keep of it.
+        if (!kept->second.existed) return;
+        if (kept->second.covers(offset, length)) return;
+    }
     Entry entry;
     entry.name = name;
     entry.offset = offset;
@@ -416,13 +424,31 @@ void Journal::keep(const std::string& path, off_t offset, size_t length) {
             entry.bytes.resize(static_cast<size_t>(n));
         }
     });
-    // The same range with the same length kept before: its first old bytes are the ones
-    // that count, and they are in the journal already.
-    for (const Entry& e : entries_)
-        if (e.name == name && e.offset == entry.offset && e.bytes.size() >= entry.bytes.size() &&
-            e.old_length == entry.old_length)
-            return;
     append(std::move(entry));
+}
+
+bool Journal::Kept::covers(off_t offset, size_t length) const {
+    // Bytes at or beyond the first length are cut off by the rollback: nothing to keep.
+    off_t end = offset + static_cast<off_t>(std::min<size_t>(length, static_cast<size_t>(INT64_MAX - offset)));
+    end = std::min(end, first_length);
+    if (end <= offset) return true;
+    auto after = ranges.upper_bound(offset);
+    if (after == ranges.begin()) return false;
+    return std::prev(after)->second >= end;
+}
+
+void Journal::Kept::add(off_t offset, size_t length) {
+    if (length == 0) return;
+    off_t start = offset, end = offset + static_cast<off_t>(length);
+    // Merged with every range it touches or overlaps, so that one range answers covers().
+    auto it = ranges.upper_bound(start);
+    if (it != ranges.begin() && std::prev(it)->second >= start) --it;
+    while (it != ranges.end() && it->first <= end) {
+        start = std::min(start, it->first);
+        end = std::max(end, it->second);
+        it = ranges.erase(it);
+    }
+    ranges.emplace(start, end);
 }
 
 void Journal::keep_file(const std::string& path) {
@@ -460,6 +486,12 @@ void Journal::append(Entry entry) {
         throw;
     }
     written_ += static_cast<off_t>(bytes.size());
+    auto [kept, first] = kept_.try_emplace(entry.name);
+    if (first) {
+        kept->second.existed = entry.existed;
+        kept->second.first_length = entry.old_length;
+    }
+    kept->second.add(entry.offset, entry.bytes.size());
     entries_.push_back(std::move(entry));
 }
 
@@ -498,11 +530,14 @@ void Journal::commit() {
 void journal_before_write(const std::string& path, off_t offset, size_t length) {
     Journal* journal = current_journal();
     if (journal == nullptr) return;
-    struct stat dir;
-    if (::stat(directory_of_path(path).c_str(), &dir) != 0) return;
-    struct stat own;
-    if (::stat(journal->directory().c_str(), &own) != 0) return;
-    if (dir.st_dev != own.st_dev || dir.st_ino != own.st_ino) return;
+    std::string directory = directory_of_path(path);
+    if (directory != journal->directory()) {
+        struct stat dir;
+        if (::stat(directory.c_str(), &dir) != 0) return;
+        struct stat own;
+        if (::stat(journal->directory().c_str(), &own) != 0) return;
+        if (dir.st_dev != own.st_dev || dir.st_ino != own.st_ino) return;
+    }
     journal->keep(path, offset, length);
 }
 

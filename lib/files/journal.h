@@ -37,6 +37,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,11 @@ public:
     Journal& operator=(const Journal&) = delete;
 
     // Before length bytes at offset of the file at path are written (or the file is
-    // created or lengthened). The file must lie in the journal's directory. Keeping the
-    // same range again costs an entry and changes nothing.
+    // created or lengthened). The file must lie in the journal's directory. A range whose
+    // old bytes are all kept already (by one or more earlier keeps, or because they lie
+    // beyond the file's length when it was first kept, where a rollback cuts it) costs
+    // nothing: no read, no entry, no flush. So an import or a repair keeps its whole
+    // range once, and the writes of its records inside it go straight to the file.
     void keep(const std::string& path, off_t offset, size_t length);
     // Before the whole file is written anew or created.
     void keep_file(const std::string& path);
@@ -77,6 +81,14 @@ public:
     };
 
 private:
+    // What the entries of one file hold, for telling quickly whether a range is kept.
+    struct Kept {
+        bool existed = false;       // as its first entry found it
+        off_t first_length = 0;     // its length at the first entry: a rollback cuts it there
+        std::map<off_t, off_t> ranges;  // start -> end of the old bytes kept, merged
+        bool covers(off_t offset, size_t length) const;
+        void add(off_t offset, size_t length);
+    };
     void append(Entry entry);
     void roll_back();
     std::string directory_;
@@ -85,6 +97,7 @@ private:
     int fd_ = -1;               // the journal file, once the first entry is written
     off_t written_ = 0;
     std::vector<Entry> entries_;
+    std::map<std::string, Kept> kept_;  // by file name
     bool done_ = false;
 };
 

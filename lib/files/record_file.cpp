@@ -169,6 +169,18 @@ void write_record(RecordFile& file, long n) {
     write_range(file.fd, file.buffer.data(), file.buffer.size(), offset);
 }
 
+void write_records(RecordFile& file, long first, std::string_view bytes) {
+    check_open(file);
+    if (bytes.size() % static_cast<size_t>(file.record_length) != 0) throw TmlError("Illegal function call");
+    if (bytes.empty()) return;
+    off_t offset = record_offset(file, first);
+    record_offset(file, first + static_cast<long>(bytes.size() / static_cast<size_t>(file.record_length)) - 1);
+    drop_scan_block(file);
+    journal_before_write(file.path, offset, bytes.size());
+    file.written = true;
+    write_range(file.fd, bytes.data(), bytes.size(), offset);
+}
+
 ScanReads::ScanReads(RecordFile& file, int block_records) : file_(file), saved_(file.scan_block_records) {
     if (block_records > file.scan_block_records) file.scan_block_records = block_records;
 }

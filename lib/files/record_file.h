@@ -55,6 +55,9 @@ bool open_existing_record_file(RecordFile& file, std::string_view dos_name, int 
 void read_record(RecordFile& file, long n);
 // The buffer as record n, written at once.
 void write_record(RecordFile& file, long n);
+// Consecutive records from record first on (bytes a whole number of records long),
+// written with one call: an import of thousands of records writes them in blocks.
+void write_records(RecordFile& file, long first, std::string_view bytes);
 // A scan through many records of a file in order, upward or downward (the fuel totals,
 // the report listings and their averages). While one lives, read_record takes the records
 // from blocks of consecutive records, each block read with one system call, so that
