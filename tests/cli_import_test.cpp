@@ -259,37 +259,116 @@ TEST(ImportCommand, AFullFillAfterThreePartialsTakesTheFuelLogsMpg) {
                               "01/02/1986,700,4.3,4.30,0,False,False,,\n"
                               "01/03/1986,800,14.2,14.20,0,False,False,,\n"
                               "01/04/1986,1741.6,6.2,10.00,0,True,False,,\n");
-    CliRun run = h.import(path);
+    // Dates of 1-12 only read two ways: the order is said.
+    CliRun run = h.import(path, {"--date-order", "mdy"});
     ASSERT_EQ(run.status, 0) << run.out;
     std::vector<std::string> rows = truck_fills(h);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3].substr(0, 38), "01-04-86|001741.6 |006.2   |Y| 31.9999") << rows[3];
 }
 
-TEST(ImportCommand, ServiceFilesGiveMaintenanceRecords) {
+// The order of a file's dates comes from the file: a day above 12 in the first or second
+// place, or a four-digit year first, decides it for every row; a file that cannot decide,
+// or mixes two orders, is refused with one line that says which --date-order to give.
+TEST(ImportCommand, TheFilesDatesDecideTheirOrder) {
+    const std::string header = "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n";
+    auto rows = [&](const char* d1, const char* d2, const char* d3) {
+        return header + d1 + ",10000,10,45.00,0,True,False,,\n" + d2 + ",10100,5,22.50,0,False,False,,\n" + d3 +
+               ",10300,10,45.00,0,True,False,,\n";
+    };
     const struct {
         const char* title;
         std::string text;
+        std::vector<std::string> options;
+        std::vector<std::string> dates;  // as stored; empty: refused
+        std::string refusal;             // the one line on standard error
     } cases[] = {
-        {"LubeLogger services",
-         "Date,Description,Cost,Notes,Odometer,Tags\n"
-         "2023-03-01,Oil change,45.5,,10500,OIL\n"
-         "2023-03-01,Oil filter,12,,10500,\n"},
-        {"Fuelly services",
-         "car_name, model, odometer, price, service_date, date_added, tags, service_type, sub_service_types, notes, "
-         "latitude, longitude\n"
-         "Van,Transit,10500,45.50,03/01/2023,03/01/2023,oil,Oil change,,,0,0\n"
-         "Van,Transit,10500,12.00,03/01/2023,03/01/2023,,Oil filter,,,0,0\n"},
-        {"Drivvo's service section in km",
-         "##Service\n"
-         "\"Odometer (km)\",\"Date\",\"Total cost\",\"Type\",\"Notes\"\n"
-         "\"16898.112\",\"2023-03-01\",\"45,50\",\"Oil change\",\"\"\n"
-         "\"16898.112\",\"2023-03-01\",\"12,00\",\"Oil filter\",\"\"\n"},
+        {"a day above 12 on the last row: every row day first", rows("03/01/2023", "05/01/2023", "13/01/2023"), {},
+         {"01-03-23", "01-05-23", "01-13-23"}, ""},
+        {"a day above 12 in the second place: month first", rows("01/03/2023", "01/05/2023", "01/13/2023"), {},
+         {"01-03-23", "01-05-23", "01-13-23"}, ""},
+        {"a four-digit year first with slashes", rows("2023/01/03", "2023/01/05", "2023/02/01"), {},
+         {"01-03-23", "01-05-23", "02-01-23"}, ""},
+        {"ISO dates and days that read the same either way", rows("2023-01-03", "2023-01-05", "02.02.2023"), {},
+         {"01-03-23", "01-05-23", "02-02-23"}, ""},
+        {"undecidable: told by --date-order", rows("03/01/2023", "05/01/2023", "07/01/2023"), {"--date-order", "dmy"},
+         {"01-03-23", "01-05-23", "01-07-23"}, ""},
+        {"undecidable", rows("03/01/2023", "05/01/2023", "07/01/2023"), {}, {},
+         "line 2: the date \"03/01/2023\" reads as two different days and no date of the file tells "
+         "which: import again with --date-order mdy (month first) or --date-order dmy (day first)"},
+        {"two orders in one file", rows("13/01/2023", "01/20/2023", "01/21/2023"), {}, {},
+         "line 3: the dates are in two orders: \"13/01/2023\" (line 2) is day first, \"01/20/2023\" "
+         "(line 3) month first; mend the file's dates, then import it again (--date-order mdy, dmy or ymd says "
+         "which order to read)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         ImportHome h;
-        CliRun run = h.import(h.file("services.csv", c.text));
+        std::string before = read_bytes(h.home.file("TRUCK.GAS"));
+        CliRun run = h.import(h.file("dates.csv", c.text), c.options);
+        if (c.dates.empty()) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, h.home.file("dates.csv") + " " + c.refusal + "\n");
+            EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), before);
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<FuelRecord> records = fuel_records(h.home.file("TRUCK.GAS"));
+        ASSERT_EQ(records.size(), 4u);
+        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(records[k + 1].date, c.dates[k]) << k;
+    }
+}
+
+// A fill-up dated before the one of the reading below it is kept where its odometer puts
+// it, as the fuel log keeps readings in odometer order, and named in a warning.
+TEST(ImportCommand, ADateOutOfOrderAmongRisingReadingsIsKeptWithAWarning) {
+    ImportHome h;
+    std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "2023-01-10,10000,10,45.00,0,True,False,,\n"
+        "2023-01-20,10100,5,22.50,0,False,False,,\n";
+    ASSERT_EQ(h.import(h.file("one.csv", text)).status, 0);
+    CliRun run = h.import(h.file("two.csv", "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,"
+                                            "Notes,Tags\n2023-01-15,10300,10,45.00,0,True,False,,\n"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, h.home.file("two.csv") +
+                           " line 2: dated 01-15-23, before 01-20-23 of a lower reading: kept in odometer order, as "
+                           "the fuel log keeps it\n");
+    std::vector<FuelRecord> records = fuel_records(h.home.file("TRUCK.GAS"));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[3].date, "01-15-23");
+    EXPECT_EQ(records[3].mpg, fixed(" 20", 8));
+}
+
+TEST(ImportCommand, ServiceFilesGiveMaintenanceRecords) {
+    const struct {
+        const char* title;
+        std::string text;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"LubeLogger services",
+         "Date,Description,Cost,Notes,Odometer,Tags\n"
+         "2023-03-01,Oil change,45.5,,10500,OIL\n"
+         "2023-03-01,Oil filter,12,,10500,\n",
+         {}},
+        {"Fuelly services",
+         "car_name, model, odometer, price, service_date, date_added, tags, service_type, sub_service_types, notes, "
+         "latitude, longitude\n"
+         "Van,Transit,10500,45.50,03/01/2023,03/01/2023,oil,Oil change,,,0,0\n"
+         "Van,Transit,10500,12.00,03/01/2023,03/01/2023,,Oil filter,,,0,0\n",
+         // 03/01 reads as two days, and no other date of the file tells which.
+         {"--date-order", "mdy"}},
+        {"Drivvo's service section in km",
+         "##Service\n"
+         "\"Odometer (km)\",\"Date\",\"Total cost\",\"Type\",\"Notes\"\n"
+         "\"16898.112\",\"2023-03-01\",\"45,50\",\"Oil change\",\"\"\n"
+         "\"16898.112\",\"2023-03-01\",\"12,00\",\"Oil filter\",\"\"\n",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ImportHome h;
+        CliRun run = h.import(h.file("services.csv", c.text), c.options);
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<MaintRecord> records = maint_records(h.home.file("TRUCK.MNT"));
         ASSERT_EQ(records.size(), 2u);

@@ -38,8 +38,10 @@ ImportSettings settings_of(const CommandArgs& args) {
         settings.units = ImportUnits::metric;
     else if (!units.empty())
         throw UsageError("--units " + units + ": us or metric");
-    std::string order = args.value("--date-order", "mdy");
-    if (order == "mdy")
+    std::string order = args.value("--date-order", "");
+    if (order.empty())
+        ;  // the file's dates decide
+    else if (order == "mdy")
         settings.date_order = DateOrder::mdy;
     else if (order == "dmy")
         settings.date_order = DateOrder::dmy;
@@ -84,7 +86,8 @@ const char* const import_help_text =
     "  --format auto|tml|lubelogger|fuelly|acar|drivvo   the file's format (default auto)\n"
     "  --units us|metric   miles and US gallons, or kilometres and litres (default: as\n"
     "                      the file's headers or rows say, else us)\n"
-    "  --date-order mdy|dmy|ymd   how dates such as 05/04/2023 are read (default mdy);\n"
+    "  --date-order mdy|dmy|ymd   how dates such as 05/04/2023 are read (default: as\n"
+    "                      the file's dates tell, a day above 12 or a year first);\n"
     "                      YYYY-MM-DD is always read as such\n"
     "  --dry-run           print what would be added and skipped, write nothing\n";
 
@@ -109,6 +112,10 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
     for (int i = 0; i < 6; ++i) settings.paid_texts.push_back(vehicle.record.paid[i]);
     for (int i = 0; i < 8; ++i) settings.maint_texts.push_back(vehicle.record.maint[i]);
     ImportedFile file = read_import_file(text, settings);
+    if (file.refusal) {
+        io.err << path << " line " << file.refusal->line << ": " << file.refusal->text << "\n";
+        return 1;
+    }
 
     RecordFile fuel, maint;
     bool has_fuel = open_fuel_log(fuel, fuel_log_name(session->drive(), vehicle.name));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <variant>
 
 #include "core/numbers.h"
 #include "exchange/csv.h"
@@ -150,6 +151,79 @@ struct EntryValues {
     bool km = false;
 };
 
+// What a date cell says of the order of its fields: a day above 12 first or second, a
+// four-digit year first, or two fields of 1-12 that read as two different days.
+enum class OrderHint { none, day_first, month_first, year_first, either };
+
+OrderHint order_hint(std::string_view text) {
+    text = std::string_view(text).substr(0, text.find_first_of(" T", 6));
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == '/' || c == '-' || c == '.')
+            parts.emplace_back();
+        else if (std::isdigit(static_cast<unsigned char>(c)))
+            parts.back() += c;
+        else if (!std::isspace(static_cast<unsigned char>(c)))
+            return OrderHint::none;
+    }
+    if (parts.size() != 3 || parts[0].empty() || parts[1].empty() || parts[0].size() > 4 || parts[1].size() > 2)
+        return OrderHint::none;
+    // YYYY-MM-DD is read as such whatever the order.
+    if (parts[0].size() == 4) return text.size() > 4 && text[4] == '-' ? OrderHint::none : OrderHint::year_first;
+    if (parts[0].size() > 2) return OrderHint::none;
+    int a = std::stoi(parts[0]), b = std::stoi(parts[1]);
+    if (a > 12 && b <= 12) return OrderHint::day_first;
+    if (b > 12 && a <= 12) return OrderHint::month_first;
+    if (a != b && a >= 1 && b >= 1 && a <= 12 && b <= 12) return OrderHint::either;
+    return OrderHint::none;
+}
+
+struct DatedCell {
+    int line = 0;
+    const std::string* text = nullptr;
+};
+
+// The order the file's dates are in, from the dates themselves; a file whose dates can be
+// read two ways, or that mixes day-first and month-first dates, is refused with one line.
+std::variant<DateOrder, LineNote> order_of_dates(const std::vector<DatedCell>& dates) {
+    std::optional<DatedCell> first[5];
+    for (const DatedCell& d : dates) {
+        auto& seen = first[static_cast<int>(order_hint(*d.text))];
+        if (!seen) seen = d;
+    }
+    struct Kind {
+        OrderHint hint;
+        DateOrder order;
+        const char* said;
+    };
+    const Kind kinds[] = {{OrderHint::day_first, DateOrder::dmy, "day first"},
+                          {OrderHint::month_first, DateOrder::mdy, "month first"},
+                          {OrderHint::year_first, DateOrder::ymd, "year first"}};
+    auto quoted = [](const DatedCell& d) { return "\"" + *d.text + "\""; };
+    const Kind* found = nullptr;
+    for (const Kind& kind : kinds) {
+        const auto& seen = first[static_cast<int>(kind.hint)];
+        if (!seen) continue;
+        if (found) {
+            const DatedCell& one = *first[static_cast<int>(found->hint)];
+            return LineNote{std::max(one.line, seen->line),
+                            "the dates are in two orders: " + quoted(one) + " (line " + std::to_string(one.line) +
+                                ") is " + found->said + ", " + quoted(*seen) + " (line " +
+                                std::to_string(seen->line) + ") " + kind.said +
+                                "; mend the file's dates, then import it again (--date-order mdy, dmy or ymd "
+                                "says which order to read)"};
+        }
+        found = &kind;
+    }
+    if (found) return found->order;
+    if (const auto& either = first[static_cast<int>(OrderHint::either)])
+        return LineNote{either->line, "the date " + quoted(*either) +
+                                          " reads as two different days and no date of the file tells which: "
+                                          "import again with --date-order mdy (month first) or --date-order dmy "
+                                          "(day first)"};
+    return DateOrder::mdy;
+}
+
 class Reader {
 public:
     Reader(const ImportSettings& settings, ImportedFile& file) : settings_(settings), file_(file) {}
@@ -161,13 +235,43 @@ public:
 
     void problem(int line, const std::string& text) { file_.problems.push_back({line, text}); }
 
+    // The file's own word on its dates (aCar's metadata), taken unless --date-order says.
+    void file_date_order(DateOrder order) { file_order_ = order; }
+
+    // Rows are kept until the whole file is read: the order of the dates is decided from
+    // all of them.
+    void fill(const FillValues& v) { fills_.push_back(v); }
+    void entry(const EntryValues& v) { entries_.push_back(v); }
+
+    void finish() {
+        if (settings_.date_order)
+            order_ = *settings_.date_order;
+        else if (file_order_)
+            order_ = *file_order_;
+        else {
+            std::vector<DatedCell> dates;
+            for (const FillValues& v : fills_) dates.push_back({v.line, &v.date});
+            for (const EntryValues& v : entries_) dates.push_back({v.line, &v.date});
+            std::sort(dates.begin(), dates.end(), [](const DatedCell& a, const DatedCell& b) { return a.line < b.line; });
+            std::variant<DateOrder, LineNote> verdict = order_of_dates(dates);
+            if (const LineNote* refusal = std::get_if<LineNote>(&verdict)) {
+                file_.refusal = *refusal;
+                return;
+            }
+            order_ = std::get<DateOrder>(verdict);
+        }
+        for (const FillValues& v : fills_) take_fill(v);
+        for (const EntryValues& v : entries_) take_entry(v);
+    }
+
+private:
     std::optional<std::string> date(int line, const std::string& text) {
-        std::optional<std::string> date = log_date_from_text(text, settings_.date_order);
+        std::optional<std::string> date = log_date_from_text(text, order_);
         if (!date) problem(line, "date \"" + text + "\" is not a date of 1980-2079 in the order " + order_name());
         return date;
     }
 
-    void fill(const FillValues& v) {
+    void take_fill(const FillValues& v) {
         bool ok = true;
         std::optional<std::string> day = date(v.line, v.date);
         ok = ok && day;
@@ -239,7 +343,7 @@ public:
         file_.fills.push_back(row);
     }
 
-    void entry(const EntryValues& v) {
+    void take_entry(const EntryValues& v) {
         bool ok = true;
         std::optional<std::string> day = date(v.line, v.date);
         ok = ok && day;
@@ -279,9 +383,8 @@ public:
         file_.entries.push_back(row);
     }
 
-private:
     std::string order_name() const {
-        switch (settings_.date_order) {
+        switch (order_) {
         case DateOrder::mdy: return "mdy";
         case DateOrder::dmy: return "dmy";
         case DateOrder::ymd: return "ymd";
@@ -290,6 +393,10 @@ private:
     }
     const ImportSettings& settings_;
     ImportedFile& file_;
+    std::optional<DateOrder> file_order_;
+    DateOrder order_ = DateOrder::mdy;
+    std::vector<FillValues> fills_;
+    std::vector<EntryValues> entries_;
 };
 
 bool lubelogger_fuel(const Header& h) {
@@ -513,7 +620,8 @@ ImportedFile read_import_file(std::string_view text, const ImportSettings& setti
         std::string what = settings.format == ImportFormat::automatic
                                ? "no format reads this header"
                                : std::string("not a ") + import_format_name(settings.format) + " header";
-        file.problems.push_back({rows[0].line, what + " (tml, lubelogger, fuelly, acar and drivvo are read)"});
+        file.refusal = LineNote{rows[0].line, what + ": tml, lubelogger, fuelly, acar and drivvo are read; export "
+                                                     "the file again from its tracker, or name its format with --format"};
         return file;
     }
     file.format = format;
@@ -529,6 +637,11 @@ ImportedFile read_import_file(std::string_view text, const ImportSettings& setti
     case ImportFormat::acar: read_acar(h, rows, reader); break;
     case ImportFormat::drivvo: read_drivvo(rows, reader); break;
     case ImportFormat::automatic: break;
+    }
+    reader.finish();
+    if (file.refusal) {
+        file.problems.clear();
+        file.warnings.clear();
     }
     std::sort(file.problems.begin(), file.problems.end(),
               [](const LineNote& a, const LineNote& b) { return a.line < b.line; });

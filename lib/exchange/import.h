@@ -29,7 +29,9 @@ constexpr double km_per_mile = 1.609344;
 struct ImportSettings {
     ImportFormat format = ImportFormat::automatic;
     ImportUnits units = ImportUnits::from_file;
-    DateOrder date_order = DateOrder::mdy;
+    // Nothing: the file decides (a day above 12 in the first or second place, a four-digit
+    // year first); a file that cannot decide is refused whole.
+    std::optional<DateOrder> date_order;
     // The vehicle's code texts: a tag or payment naming one becomes its letter.
     std::vector<std::string> paid_texts;   // A-F
     std::vector<std::string> maint_texts;  // G-N
@@ -57,6 +59,9 @@ struct ImportedEntry {
 
 struct ImportedFile {
     ImportFormat format = ImportFormat::automatic;  // the format found
+    // The file as a whole cannot be taken (no format reads it, its dates can be read two
+    // ways): one line that says what to do next, and no rows.
+    std::optional<LineNote> refusal;
     bool keeps_order = false;  // tml: the rows are records in file order, never sorted
     std::vector<ImportedFill> fills;
     std::vector<ImportedEntry> entries;

@@ -34,6 +34,7 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
     double last_odometer = last.odometer_value();
     std::int64_t last_key = n > 1 ? date_key(last.date) : 0;
     std::string last_where = "the log's last reading";
+    std::string latest_date = n > 1 ? shown(last.date) : "";
     MpgStretch stretch = stretch_before(*log, n + 1);
 
     std::vector<ImportedFill> rows = file.fills;
@@ -79,9 +80,10 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
                    plain_number(last_odometer, 1));
         if (odometer > 999999.9) refuse("odometer " + plain_number(odometer, 1) + " is beyond 999999.9");
         std::int64_t key_of_date = date_key(r.date);
+        // The fuel log keeps its fill-ups in odometer order, whatever their dates: a date
+        // before the reading below it is kept, as typed into the log it would be, and said.
+        bool early = key_of_date != 0 && key_of_date < last_key;
         if (key_of_date == 0) refuse("no date");
-        else if (key_of_date < last_key)
-            refuse("dated " + shown(r.date) + ", before " + last_where + "'s date (the log keeps its dates in order)");
         if (!(r.gallons_value() > 0)) refuse("no gallons");
         if (!(r.cost_value() > 0)) refuse("no cost");
         if (next > max_log_records) refuse("the fuel log would pass its 32,767 records");
@@ -93,9 +95,16 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
         if (row.missed_before)
             plan.warnings.push_back({row.line, "follows a missed fill-up: imported, but the fuel log cannot hold "
                                                "that mark, so the MPG of this stretch counts fuel it never saw"});
+        if (early)
+            plan.warnings.push_back({row.line, "dated " + shown(r.date) + ", before " + latest_date +
+                                                   " of a lower reading: kept in odometer order, as the fuel log "
+                                                   "keeps it"});
         known.insert(key);
         last_odometer = odometer;
-        last_key = key_of_date;
+        if (key_of_date > last_key) {
+            last_key = key_of_date;
+            latest_date = shown(r.date);
+        }
         last_where = "line " + std::to_string(row.line) + "'s reading";
         plan.fills.push_back(planned);
     }
