@@ -8,7 +8,7 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DTML_WERROR=ON
 endif
 
-.PHONY: all deps configure run test bench install install-build clean
+.PHONY: all deps configure run test test-dates bench install install-build clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -24,6 +24,11 @@ run: all
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The same tests with the clock moved to the days on which calendars go wrong (month ends,
+# leap day, new year): see tools/date-check.sh.
+test-dates: all
+	bash tools/date-check.sh $(BUILD)
 
 bench: all
 	bash bench/run.sh $(BUILD)

@@ -20,6 +20,8 @@ need libbenchmark-dev test -e /usr/include/benchmark/benchmark.h
 # The tests check that tml chart's SVG is well-formed and renders.
 need libxml2-utils command -v xmllint
 need librsvg2-bin command -v rsvg-convert
+# make test-dates runs the tests with the clock moved to other days.
+need faketime command -v faketime
 # The fuzzing step of CI (fuzz/run.sh) builds libFuzzer targets with clang.
 if [ -n "${TML_WITH_FUZZ:-}" ]; then
     need clang-14 command -v clang++-14
