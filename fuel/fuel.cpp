@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "files/control_files.h"
+#include "files/vehicle_units.h"
+#include "ledger/economy.h"
 #include "core/errors.h"
 #include "files/journal.h"
 #include "screen/field_entry.h"
@@ -41,6 +43,7 @@ using PageSlot = RecordSlot<FuelRecord>;
 struct FuelState : LogBook<PageSlot> {
     using LogBook::LogBook;
     std::string log_name;
+    Units units = Units::us;      // the vehicle's: its odometer, fuel and economy
     std::vector<HelpLine> helps;  // of the browse screen, drawn again after the totals
 };
 
@@ -64,8 +67,13 @@ void draw_name_box(FuelState& s) {
 void draw_static_screen(FuelState& s) {
     Console& con = s.con;
     draw_name_box(s);
-    draw_column_headings(con, " REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS",
-                         {{1, 4}, {6, 13}, {16, 23}, {27, 31}, {35, 37}, {41, 44}, {48, 53}, {57, 60}, {63, 80}});
+    const UnitsInfo& units = units_info(s.units);
+    std::string headings = " REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS";
+    headings.replace(gallons_column - 1, 5, units.volume_column);
+    headings.replace(mpg_column - 2, 8, units.economy_column);
+    draw_column_headings(con, headings,
+                         {{1, 4}, {6, 13}, {16, 23}, {27, 31}, {35, 37},
+                          {units.economy_rule_first, units.economy_rule_last}, {48, 53}, {57, 60}, {63, 80}});
     draw_lower_bar(con);
     con.set_colour(colour::normal);
 }
@@ -108,7 +116,15 @@ void reopen_log(FuelState& s) {
 
 void show_totals(FuelState& s) {
     Console& con = s.con;
-    FuelDisplayTotals t = compute_totals(s.files.log);
+    FuelDisplayTotals t = compute_totals(s.files.log, s.units);
+    const UnitsInfo& units = units_info(s.units);
+    // The labels keep their widths in every unit, so the figures stay in their columns.
+    auto padded_label = [](std::string text, size_t width) {
+        text.resize(std::max(text.size(), width), ' ');
+        return text;
+    };
+    const std::string distance_label = " " + padded_label(units.distance, 5) + " = ";
+    const std::string volume_label = "     " + padded_label(units.volume, 7) + " = ";
     s.page.records = fuel_record_count(s.files.log);
     // Over the help area, line after line from its first row.
     con.move_cursor(first_help_row, 1);
@@ -122,9 +138,9 @@ void show_totals(FuelState& s) {
     };
     auto figures = [&](const char* head, double miles, double gallons, double cost) {
         label(colour::title, head);
-        label(colour::prompt, " MILES = ");
+        label(colour::prompt, distance_label.c_str());
         number("######.#", miles);
-        label(colour::prompt, "     GALLONS = ");
+        label(colour::prompt, volume_label.c_str());
         number("#####,.#", gallons);
         label(colour::prompt, "     COST = ");
         number("$$####,.##", cost);
@@ -132,8 +148,8 @@ void show_totals(FuelState& s) {
     };
     figures("   TOTAL:  ", t.total_miles, t.total_gallons, t.total_cost);
     con.write_line(" ");
-    figures("    AMPG:  ", t.average_miles, t.average_gallons, t.average_cost);
-    label(colour::prompt, "            AVERAGE MILES PER GALLON = ");
+    figures(s.units == Units::us ? "    AMPG:  " : "    AVG:   ", t.average_miles, t.average_gallons, t.average_cost);
+    label(colour::prompt, ("            AVERAGE " + std::string(units.economy_long) + " = ").c_str());
     number("###.#", t.average_mpg);
     con.pause_loops(4000);
     clear_help_area(con, frame);
@@ -221,8 +237,9 @@ bool add_fill_up(FuelState& s, const FillUpStart& start, long number) {
         if (text_to_number(v) <= start.last_odometer) return Refusal{"* PLEASE ENTER ODOMETER AGAIN *", 9};
         return std::nullopt;
     };
-    form[f_gallons].check = [](const std::string& v) -> std::optional<Refusal> {
-        if (v == "000.0") return Refusal{"* PLEASE ENTER GALLONS AGAIN *", 14};
+    const std::string volume_again = std::string("* PLEASE ENTER ") + units_info(s.units).volume + " AGAIN *";
+    form[f_gallons].check = [&](const std::string& v) -> std::optional<Refusal> {
+        if (v == "000.0") return Refusal{volume_again, 14};
         return std::nullopt;
     };
     form[f_cost].check = [](const std::string& v) -> std::optional<Refusal> {
@@ -248,7 +265,7 @@ bool add_fill_up(FuelState& s, const FillUpStart& start, long number) {
     if (run_entry_form(con, s.message, form, values) != FieldResult::written) return false;
 
     FuelRecord rec = record_from_values(values);
-    rec.mpg = mpg_field(start.stretch, rec);
+    rec.mpg = mpg_field(start.stretch, rec, s.units);
     write_fuel_record(s.files.log, number, rec);
     return true;
 }
@@ -268,13 +285,13 @@ void add_fill_ups(FuelState& s) {
 
 // A change of record rn moves the MPG of the full fill closing its stretch and of the
 // full fill after that one; their other fields keep the shape in which they were stored.
-void recompute_mpg(RecordFile& log, long rn, long n) {
+void recompute_mpg(RecordFile& log, long rn, long n, Units units) {
     long j = rn;
     for (int rewrites = 0; rewrites < 2; ++rewrites, ++j) {
         while (j <= n && !read_fuel_record(log, j).full_fill()) ++j;
         if (j > n) return;
         MpgStretch stretch = stretch_before(log, j);
-        set_field(log, fuel_field::mpg, mpg_field(stretch, read_fuel_record(log, j)));
+        set_field(log, fuel_field::mpg, mpg_field(stretch, read_fuel_record(log, j), units));
         write_record(log, j);
     }
 }
@@ -351,7 +368,8 @@ void change_fill_ups(FuelState& s) {
             double odometer = text_to_number(values[f_odometer]);
             if (!(odometer > lower && odometer < upper))
                 return FormRefusal{f_odometer, "* PLEASE ENTER ODOMETER AGAIN *", 9};
-            if (committed[f_gallons] == "000.0") return FormRefusal{f_gallons, "* PLEASE ENTER GALLONS AGAIN *", 14};
+            if (committed[f_gallons] == "000.0")
+                return FormRefusal{f_gallons, std::string("* PLEASE ENTER ") + units_info(s.units).volume + " AGAIN *", 14};
             if (committed[f_cost] == "000.00") return FormRefusal{f_cost, "* PLEASE ENTER COST AGAIN *", 39};
             return std::nullopt;
         };
@@ -364,7 +382,7 @@ void change_fill_ups(FuelState& s) {
                 // The changed fill-up and the miles per gallon it moves are one change.
                 Journal change(data_directory_of(s.files.log));
                 write_fuel_record(s.files.log, rn, rec);
-                recompute_mpg(s.files.log, rn, n);
+                recompute_mpg(s.files.log, rn, n, s.units);
                 change.commit();
             }
             load_page(s, s.page.bottom());
@@ -386,6 +404,7 @@ void print_form(FuelState& s) {
 
 void start_up(FuelState& s) {
     s.current = start_log_program(s.con, s.files);
+    s.units = vehicle_units(s.current.drive, s.current.record.name);
     draw_static_screen(s);
     open_vehicle_log(s.con, s.message, s.files, s.current, ".GAS", "FUEL-LOG");
     s.log_name = s.files.log.name;  // each command closes the log and opens it again after
@@ -396,7 +415,7 @@ void start_up(FuelState& s) {
 // The chart over the whole screen but its bars; any key brings the page back as it was.
 void show_mpg_graph(FuelState& s) {
     Console& con = s.con;
-    std::vector<MpgPoint> points = full_fill_points(s.files.log);
+    std::vector<MpgPoint> points = full_fill_points(s.files.log, s.units);
     if (points.size() < 2) {
         show_message(con, s.message, "* FEWER THAN TWO FULL FILLS - NO MPG GRAPH *", 19);
         con.wait_key();
@@ -404,10 +423,10 @@ void show_mpg_graph(FuelState& s) {
         return;
     }
     const Screen page = con.screen;
-    show_command_title(con, frame, 64, "  MPG GRAPH  ");
+    show_command_title(con, frame, 64, s.units == Units::us ? "  MPG GRAPH  " : "  GRAPH  ");
     blank_rows(con, title_row + 1, lower_bar_row - 1, screen_columns);
     clear_help_area(con, frame);
-    draw_mpg_graph(con, fuel_graph_chart(points));
+    draw_mpg_graph(con, fuel_graph_chart(points), s.units);
     con.show_cursor(false);
     con.wait_key();
     con.screen = page;
@@ -442,12 +461,7 @@ const std::vector<Command<FuelState>> commands = {
 
 // ---- Pure pieces ----
 
-double miles_per_gallon(double miles, double gallons) {
-    if (gallons == 0 || !std::isfinite(miles / gallons)) return 0;
-    return miles / gallons;
-}
-
-FuelDisplayTotals compute_totals(RecordFile& log) {
+FuelDisplayTotals compute_totals(RecordFile& log, Units units) {
     // The totals read the whole log while the user waits for them: 64 KiB to a read takes
     // an eighth of the system calls of the usual scan block and keeps the block in cache.
     ScanReads scan(log, totals_block_records);
@@ -476,7 +490,7 @@ FuelDisplayTotals compute_totals(RecordFile& log) {
         return t;
     }
     t.average_miles = full_fill_odometer - begin;
-    t.average_mpg = miles_per_gallon(t.average_miles, t.average_gallons);
+    t.average_mpg = economy(t.average_miles, t.average_gallons, units).value_or(0);
     return t;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/units.h"
 #include "screen/console.h"
 #include "files/fuel_log_file.h"
 #include "files/mpg_chart.h"
@@ -20,11 +21,8 @@ struct FuelDisplayTotals {
     double average_miles = 0, average_gallons = 0, average_cost = 0, average_mpg = 0;
 };
 
-// One pass over records 1 to N of an open log.
-FuelDisplayTotals compute_totals(RecordFile& log);
-
-// Miles per gallon; a divisor of 0 (a damaged log) gives 0.
-double miles_per_gallon(double miles, double gallons);
+// One pass over records 1 to N of an open log; the average economy in the vehicle's unit.
+FuelDisplayTotals compute_totals(RecordFile& log, Units units = Units::us);
 
 // The blank fuel-log form, one page of 66 lines.
 void write_fuel_form(TextOutput& out, const std::string& company, const std::string& vehicle,
@@ -40,4 +38,4 @@ MpgChart fuel_graph_chart(const std::vector<MpgPoint>& points);
 // values on the left, the bars (code page full and lower-half blocks, a clipped bar's top
 // in colour 12), the average as a line where no bar covers its row, the first and last
 // dates on row 18, the average and the way back on the help rows. At least one point.
-void draw_mpg_graph(Console& console, const MpgChart& chart);
+void draw_mpg_graph(Console& console, const MpgChart& chart, Units units = Units::us);

@@ -43,12 +43,13 @@ MpgChart fuel_graph_chart(const std::vector<MpgPoint>& points) {
     return chart;
 }
 
-void draw_mpg_graph(Console& console, const MpgChart& chart) {
+void draw_mpg_graph(Console& console, const MpgChart& chart, Units units) {
+    const UnitsInfo& unit = units_info(units);
     const int width = label_width(chart);
     const int first_column = width + 1;
     const int bars = static_cast<int>(chart.points.size());
 
-    console.write_at(label_row, 1, scale_colour, "MPG");
+    console.write_at(label_row, 1, scale_colour, unit.economy);
     console.write_at(top_row, 1, scale_colour, right_aligned(std::to_string(chart.top), width));
     console.write_at((top_row + bottom_row) / 2, 1, scale_colour, right_aligned(std::to_string(chart.middle), width));
     console.write_at(bottom_row, 1, scale_colour, right_aligned(std::to_string(chart.bottom), width));
@@ -79,7 +80,9 @@ void draw_mpg_graph(Console& console, const MpgChart& chart) {
     console.write_at(date_row, last_date_column, scale_colour, shown_text(last.date));
 
     console.write_at(help_row(1), help_column, average_colour, std::string(3, static_cast<char>(average_rule)));
-    console.write_at(help_row(1), average_label_column, colour::help, "  AVG-MPG = " + format_picture("###.#", chart.average));
+    console.write_at(help_row(1), average_label_column, colour::help, std::string("  AVG-") + unit.economy + " = " + format_picture("###.#", chart.average));
     console.write_at(help_row(1), fill_count_column, colour::help, std::to_string(bars) + " FULL FILLS");
     console.write_at(help_row(2), help_column, colour::help, "ANY KEY = RETURN TO FUEL-LOG");
+    // Litres or kWh per 100: the short bars are the good fills.
+    if (unit.per_100) console.write_at(help_row(2), fill_count_column, colour::help, "LOWER IS BETTER");
 }

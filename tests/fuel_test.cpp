@@ -998,3 +998,53 @@ TEST(FuelProgram, AnEmptyLogSaysSoAndStaysEmpty) {
 }
 
 }  // namespace
+
+// ---- A metric vehicle ----
+
+namespace {
+
+// VAN kept in km and litres, as the vehicle manager writes it.
+void make_van_metric(const FuelHome& home) { write_bytes(home.home.file("UNITS.CFG"), "VAN = metric\n"); }
+
+Keys metric_fill_ups() {
+    // 300 km on a partial 20.0 L, then 300 km more and 22.0 L to fill: 42 L over 600 km;
+    // then 500 km on 40.0 L.
+    return std::vector<std::string>{keys::f1} + typed("010427" "0013000" "0200" "N" "02500" "A" "") +
+           std::vector<std::string>{keys::enter} + typed("010527" "0016000" "0220" "Y" "02750" "A" "") +
+           std::vector<std::string>{keys::enter} + typed("010627" "0021000" "0400" "Y" "05000" "C" "LONG") +
+           std::vector<std::string>{keys::enter, keys::esc};
+}
+
+}  // namespace
+
+TEST(FuelMetric, FillUpsStoreLitresPer100KmAndThePageSaysSo) {
+    FuelHome home({});
+    make_van_metric(home);
+    FuelRun run(metric_fill_ups());
+    EXPECT_EQ(home.record(2).substr(31, 8), double_zero_bytes());
+    EXPECT_EQ(home.record(3).substr(31, 8), fixed(" 7", 8));  // 42 L over 600 km
+    EXPECT_EQ(home.record(4).substr(31, 8), fixed(" 8", 8));  // 40 L over 500 km
+    EXPECT_EQ(run.row(3), at(1, " REC   DATE    ODOMETER   LITRE   FLL L/100KM   COST    PAID     COMMENTS"));
+    EXPECT_EQ(run.row(4).substr(38, 7), std::string(7, '\xCD'));
+    EXPECT_EQ(run.row(7).substr(0, 53), "   3 01-05-27    1600.0    22.0    Y     7.0    27.50");
+}
+
+TEST(FuelMetric, TotalsAreInKmAndLitres) {
+    FuelHome home({});
+    make_van_metric(home);
+    FuelRun run(metric_fill_ups() + std::vector<std::string>{keys::shift_f1});
+    const Screen& shown = run.terminal.paused_screen;
+    auto srow = [&](int r) { return screen_row_text(shown, r); };
+    EXPECT_EQ(srow(21).substr(0, 73),
+              "   TOTAL:   KM    =   1100.0     LITRES  =     82.0     COST =    $102.50");
+    EXPECT_EQ(srow(23).substr(0, 73),
+              "    AVG:    KM    =   1100.0     LITRES  =     82.0     COST =    $102.50");
+    EXPECT_EQ(srow(24).substr(0, 45), "            AVERAGE LITRES PER 100 KM =   7.5");
+}
+
+TEST(FuelMetric, AVolumeOfZeroIsRefusedInLitres) {
+    FuelHome home({});
+    make_van_metric(home);
+    FuelRun run(std::vector<std::string>{keys::f1} + typed("010427" "0013000" "0000"));
+    EXPECT_EQ(run.row(18).substr(13, 29), "* PLEASE ENTER LITRES AGAIN *");
+}

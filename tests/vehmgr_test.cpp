@@ -1368,4 +1368,47 @@ TEST_F(VehicleManager, StoredOdometerOfAMissingOrDamagedLogShowsAsBlanks) {
     EXPECT_EQ(t.console.cursor_column(), 30);
 }
 
+// ---- A new vehicle's units ----
+
+// "U" beside the odometer offers the next unit; the odometer is then typed in it, and the
+// units go to UNITS.CFG with the vehicle.
+TEST_F(VehicleManager, AddChoosesTheUnitsBesideTheOdometer) {
+    s.press({keys::f2, "van", keys::enter, keys::enter, keys::enter, keys::enter, "001"});
+    s.run();
+    EXPECT_EQ(s.row(11), row_of({{10, "UNITS: "}, {30, "US (MILES, GALLONS, MPG)  U = CHANGE"}}));
+    EXPECT_EQ(s.colour(11, 30), 15);
+
+    Session t;
+    t.press({keys::f2, "van", keys::enter, keys::enter, keys::enter, keys::enter, "001", "u", "U"});
+    t.run();
+    EXPECT_EQ(t.row(11), row_of({{10, "UNITS: "}, {30, "METRIC (KM, LITRES, L/100KM)  U = CHANGE"}}));
+    // The digits typed before are gone: the odometer is typed again in km.
+    EXPECT_EQ(t.row(9), row_of({{10, "BEGINNING ODOMETER: " + std::string(6, shade) + "." + shade}}));
+
+    Session u;
+    u.press({keys::f2, "van", keys::enter, keys::enter, keys::enter, keys::enter, "001", "u", "U", "0016093",
+             keys::enter, keys::f10});
+    EXPECT_EQ(u.run().outcome, ProgramRun::handed_over);
+    EXPECT_EQ(u.file("VAN.GAS").substr(13, 9), "001609.3 ");
+    EXPECT_EQ(u.file("UNITS.CFG"),
+              "# The units of each vehicle: us, uk, metric, metric-kml, electric or electric-metric.\n"
+              "VAN = metric\n");
+}
+
+// Six presses come back to US; a US vehicle added where a metric one of its name was
+// deleted is a US vehicle again.
+TEST_F(VehicleManager, UnitsComeRoundAndAReaddedNameTakesItsNewUnits) {
+    write_bytes(s.home.file("UNITS.CFG"), "OLD = metric\n");
+    s.press({keys::f2, "old", keys::enter, keys::enter, keys::enter, keys::enter, "uuuuuu"});
+    s.run();
+    EXPECT_EQ(s.row(11), row_of({{10, "UNITS: "}, {30, "US (MILES, GALLONS, MPG)  U = CHANGE"}}));
+
+    Session t;
+    write_bytes(t.home.file("UNITS.CFG"), "OLD = metric\n");
+    t.press({keys::f2, "old", keys::enter, keys::enter, keys::enter, keys::enter, "uuuuuu", "0000001", keys::enter,
+             keys::f10});
+    t.run();
+    EXPECT_EQ(t.file("UNITS.CFG"), "");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vehmgr.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "files/fuel_log_file.h"
 #include "files/journal.h"
 #include "files/maint_log_file.h"
+#include "files/vehicle_units.h"
 #include "core/numbers.h"
 #include "program/program.h"
 #include "program/vehicle_prompt.h"
@@ -356,6 +358,10 @@ constexpr int odometer_digits = 6;
 constexpr int odometer_decimals = 1;
 constexpr int odometer_width = odometer_digits + 1 + odometer_decimals;
 constexpr int odometer_message_column = 14;
+// A new vehicle's units, under its odometer: "U" while the odometer is typed offers the
+// next unit, and the odometer is typed again in it.
+constexpr int units_row = 11;
+constexpr char units_key = 'U';
 
 // There is no way to cancel: Esc is a refused character. A complete value waits for Enter
 // and brings its Enter line; in a new vehicle's, taking a digit back takes the line away.
@@ -382,7 +388,7 @@ Field odometer_field(TvehmgrState& s, bool creating, const char* enter_help) {
 // Six digits, the point, one digit, into odometer_text. In changing mode an Enter before
 // the text is complete keeps the stored odometer: the result is then false. With retry the
 // entry starts again after a refused value, saying so.
-bool run_odometer_entry(TvehmgrState& s, bool creating, const std::string& stored, bool retry) {
+FieldResult run_odometer_field(TvehmgrState& s, bool creating, const std::string& stored, bool retry) {
     Console& c = s.console;
     clear_work_area(s);
     clear_vehicle_help_lines(s.console);
@@ -390,7 +396,17 @@ bool run_odometer_entry(TvehmgrState& s, bool creating, const std::string& store
     write_vehicle_name(s);
     c.write_at(odometer_row, odometer_label_column, label_colour, "BEGINNING ODOMETER: ");
     const char* enter_help = creating ? "Enter = ADD NEW VEHICLE" : "Enter = CHANGE DEFAULTS";
-    const Field field = odometer_field(s, creating, enter_help);
+    Field field = odometer_field(s, creating, enter_help);
+    if (creating) {
+        const UnitsInfo& units = units_info(s.units);
+        c.write_at(units_row, odometer_label_column, label_colour, "UNITS: ");
+        c.write_at(units_row, odometer_column, value_colour,
+                   std::string(units.title) + " (" + units.distance + ", " + units.volume + ", " + units.economy + ")");
+        c.write_text("  ");
+        c.set_colour(label_colour);
+        c.write_text("U = CHANGE");
+        field.exit_char = units_key;
+    }
     draw_mask(c, field);
     if (!creating) {
         // A missing fuel log reads as zero bytes; they show as blanks.
@@ -400,7 +416,18 @@ bool run_odometer_entry(TvehmgrState& s, bool creating, const std::string& store
     }
     s.odometer_text.clear();
     if (retry) show_message(c, s.message, "* PLEASE ENTER ODOMETER AGAIN *", message_column);
-    return enter_field(c, s.message, field, s.odometer_text, true) == FieldResult::written;
+    return enter_field(c, s.message, field, s.odometer_text, true);
+}
+
+bool run_odometer_entry(TvehmgrState& s, bool creating, const std::string& stored, bool retry) {
+    for (;;) {
+        FieldResult result = run_odometer_field(s, creating, stored, retry);
+        if (result != FieldResult::exit_char) return result == FieldResult::written;
+        // The next unit; the odometer is typed again in it.
+        auto at = std::find(std::begin(all_units), std::end(all_units), s.units);
+        s.units = std::next(at) == std::end(all_units) ? all_units[0] : *std::next(at);
+        retry = false;
+    }
 }
 
 // ---- The vehicle's files ----
@@ -487,6 +514,7 @@ void run_add(TvehmgrState& s) {
     clear_message_line(s);
     clear_work_area(s);
     if (!run_code_texts_entry(s)) return;
+    s.units = Units::us;
     run_odometer_entry(s, true, {}, false);
     {
         // The slot and the nine files stand or fall together: a vehicle is never active
@@ -494,6 +522,7 @@ void run_add(TvehmgrState& s) {
         Journal change(data_directory_of(s.control));
         write_slot(s, s.found_slot, ' ', s.name_key, s.working);
         create_vehicle_files(s);
+        set_vehicle_units(s.drive, s.name_key, s.units);
         change.commit();
     }
     finish_operation(s);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/units.h"
 #include "screen/console.h"
 #include "files/record_file.h"
 #include "screen/field_entry.h"
@@ -45,6 +46,7 @@ struct TvehmgrState {
     std::string working_company;
     CodeTexts working;
     std::string odometer_text;  // six digits, the point, one digit once complete
+    Units units = Units::us;    // a new vehicle's, chosen beside its odometer
 
     int found_slot = 0;       // the slot the name prompt settled on
     std::string name_key;     // the typed name blank-padded to 8

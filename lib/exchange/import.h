@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/units.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 
@@ -21,10 +22,6 @@ enum class ImportUnits { from_file, us, metric };
 // "auto", "tml", ... ; nothing for another name.
 std::optional<ImportFormat> import_format_named(std::string_view name);
 const char* import_format_name(ImportFormat format);
-
-constexpr double litres_per_us_gallon = 3.785411784;
-constexpr double litres_per_imperial_gallon = 4.54609;
-constexpr double km_per_mile = 1.609344;
 
 struct ImportSettings {
     ImportFormat format = ImportFormat::automatic;

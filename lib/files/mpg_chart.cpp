@@ -1,5 +1,7 @@
 #include "files/mpg_chart.h"
 
+#include "ledger/economy.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -23,7 +25,7 @@ double median_of(std::vector<double> values) {
 
 }  // namespace
 
-std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log) {
+std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units) {
     ScanReads reads(fuel_log);
     std::vector<MpgPoint> points;
     const long count = fuel_record_count(fuel_log);
@@ -42,7 +44,7 @@ std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log) {
             point.key = date_key(record.date);
             point.miles = miles;
             point.gallons = gallons;
-            point.mpg = miles / gallons;
+            point.mpg = economy(miles, gallons, units).value_or(0);
             points.push_back(point);
             base_odometer = record.odometer_value();
             gallons = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/units.h"
 #include "files/record_file.h"
 
 // A full fill and the fuel that went into its miles: from the previous full fill (the
@@ -16,13 +17,13 @@ struct MpgPoint {
     std::string date;       // MM-DD-YY as stored
     std::int64_t key = 0;   // date_key of the date
     double miles = 0, gallons = 0;
-    double mpg = 0;         // miles / gallons, computed afresh from the odometers
+    double mpg = 0;         // the economy in the vehicle's unit, computed afresh from the odometers
 };
 
 // Every full fill of the log from record 2 on, oldest first. A fill whose miles or gallons
 // are not above 0 (a damaged record) has no MPG and gives no point; the fuel in it still
 // counts towards the next point.
-std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log);
+std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units = Units::us);
 
 struct MpgChart {
     std::vector<MpgPoint> points;  // the points shown, oldest first (the newest on the right)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/numbers.h"
+#include "ledger/economy.h"
 
 void MpgStretch::pass(const FuelRecord& record) {
     if (record.full_fill()) {
@@ -30,11 +31,12 @@ MpgStretch stretch_before(RecordFile& log, long k) {
     return stretch_before([&](long j) { return read_fuel_record(log, j); }, k);
 }
 
-std::string mpg_field(const MpgStretch& stretch, const FuelRecord& record) {
+std::string mpg_field(const MpgStretch& stretch, const FuelRecord& record, Units units) {
     if (!record.full_fill()) return double_zero_bytes();
     double partial = 0;
     for (auto g = stretch.partial_gallons.rbegin(); g != stretch.partial_gallons.rend(); ++g) partial += *g;
-    double gallons = record.gallons_value() + partial;
-    if (gallons == 0) return double_zero_bytes();
-    return mpg_text((record.odometer_value() - stretch.base_odometer) / gallons);
+    double volume = record.gallons_value() + partial;
+    std::optional<double> value = economy(record.odometer_value() - stretch.base_odometer, volume, units);
+    if (!value) return double_zero_bytes();
+    return mpg_text(*value);
 }

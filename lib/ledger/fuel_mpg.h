@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/units.h"
 #include "files/fuel_log_file.h"
 #include "files/record_file.h"
 
@@ -25,9 +26,10 @@ struct MpgStretch {
 MpgStretch stretch_before(const std::function<FuelRecord(long)>& read, long k);
 MpgStretch stretch_before(RecordFile& log, long k);
 
-// What the MPG field of `record` holds after `stretch`: for a full fill the miles since the
-// base over its own gallons plus the partials' (summed newest first, as the fuel log adds
-// them up going down from the last fill-up), as `mpg_text`; for a partial fill eight zero
-// bytes. Gallons summing to 0 (only in a damaged or edited log) give no MPG either, rather
-// than a division by zero.
-std::string mpg_field(const MpgStretch& stretch, const FuelRecord& record);
+// What the MPG field of `record` holds after `stretch`: for a full fill the economy in the
+// vehicle's unit of the distance since the base on its own fuel plus the partials' (summed
+// newest first, as the fuel log adds them up going down from the last fill-up), as
+// `mpg_text`; for a partial fill eight zero bytes. Fuel summing to 0 (only in a damaged or
+// edited log), or no distance in a per-100 unit, give no economy either, rather than a
+// division by zero.
+std::string mpg_field(const MpgStretch& stretch, const FuelRecord& record, Units units = Units::us);

@@ -424,7 +424,9 @@ FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
             console.show_cursor(false);
             return FieldResult::cancelled;
         }
-        if (field.exit_char != 0 && k.key == Key::character && k.ch == field.exit_char)
+        // A letter ends the field typed in either case.
+        if (field.exit_char != 0 && k.key == Key::character &&
+            (k.ch == field.exit_char || (field.exit_char >= 'A' && field.exit_char <= 'Z' && k.ch == field.exit_char + 32)))
             return FieldResult::exit_char;
         if (is_backspace(field, k)) {
             if (buffer.empty()) {

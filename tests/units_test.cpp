@@ -1,0 +1,176 @@
+// A vehicle's units: the economy of a fill in each unit against hand-worked values, the
+// conversion factors, and the settings file that keeps each vehicle's units.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "core/units.h"
+#include "files/fuel_log_file.h"
+#include "files/journal.h"
+#include "files/mpg_chart.h"
+#include "files/record_file.h"
+#include "files/vehicle_units.h"
+#include "ledger/economy.h"
+#include "test_support.h"
+
+namespace {
+
+// The economy of one full fill's stretch, worked by hand, and as the page shows it.
+struct EconomyCase {
+    Units units;
+    double distance, volume;
+    std::optional<double> expected;
+    const char* shown;  // "###.#"
+};
+
+TEST(Economy, EachUnitAgainstHandWorkedValues) {
+    const EconomyCase cases[] = {
+        {Units::us, 290, 19.0, 15.263157894736842, " 15.3"},
+        {Units::metric, 600, 42.0, 7.0, "  7.0"},
+        {Units::metric_kml, 600, 42.0, 14.285714285714286, " 14.3"},
+        // 372.8 x 4.54609 = 1694.782352 mile-litres per gallon, over 45.4 L.
+        {Units::uk, 372.8, 45.4, 37.33000775, " 37.3"},
+        {Units::electric_us, 250, 80, 3.125, "  3.1"},
+        {Units::electric_metric, 400, 64, 16.0, " 16.0"},
+        // No fuel has no economy in any unit; no distance none per 100 and 0 per volume.
+        {Units::us, 100, 0, std::nullopt, ""},
+        {Units::uk, 100, 0, std::nullopt, ""},
+        {Units::metric, 0, 40, std::nullopt, ""},
+        {Units::electric_metric, 0, 40, std::nullopt, ""},
+        {Units::metric_kml, 0, 40, 0.0, "  0.0"},
+    };
+    for (const EconomyCase& c : cases) {
+        SCOPED_TRACE(std::string(units_info(c.units).setting) + " " + std::to_string(c.distance) + " on " +
+                     std::to_string(c.volume));
+        std::optional<double> got = economy(c.distance, c.volume, c.units);
+        ASSERT_EQ(got.has_value(), c.expected.has_value());
+        if (!got) continue;
+        EXPECT_NEAR(*got, *c.expected, 1e-6);
+        EXPECT_EQ(format_picture("###.#", *got), c.shown);
+    }
+}
+
+// The chart's points pool the partial fills into the next full fill in every unit, and a
+// missed fill (a full fill's fuel that was never logged) shows as the stretch's figure.
+TEST(Economy, TheChartPoolsPartialFillsInTheVehiclesUnit) {
+    TempHome home;
+    RecordFile log;
+    open_record_file(log, "C:CAR.GAS", 128);
+    write_beginning_record(log, "010000.0");
+    struct Fill {
+        const char* odometer;
+        const char* volume;
+        char fill;
+    };
+    // 300 km on a partial 20 L, then 300 km more and 22 L to fill: 42 L over 600 km.
+    // Then 500 km on 40 L, full.
+    const Fill fills[] = {{"010300.0", "020.0", 'N'}, {"010600.0", "022.0", 'Y'}, {"011100.0", "040.0", 'Y'}};
+    long k = 2;
+    for (const Fill& f : fills) {
+        FuelRecord r;
+        r.date = "01-02-27";
+        r.odometer = f.odometer;
+        r.gallons = f.volume;
+        r.fill = f.fill;
+        r.cost = "050.00";
+        r.mpg = double_zero_bytes();
+        write_fuel_record(log, k++, r);
+    }
+    struct Expected {
+        Units units;
+        double first, second;
+    };
+    for (const Expected& e : {Expected{Units::metric, 7.0, 8.0}, Expected{Units::metric_kml, 600.0 / 42, 12.5}}) {
+        SCOPED_TRACE(units_info(e.units).setting);
+        std::vector<MpgPoint> points = full_fill_points(log, e.units);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_NEAR(points[0].mpg, e.first, 1e-9);
+        EXPECT_NEAR(points[1].mpg, e.second, 1e-9);
+    }
+    close_file(log);
+}
+
+TEST(Units, ConversionFactors) {
+    EXPECT_DOUBLE_EQ(distance_factor(Units::us, Units::metric), 1.609344);
+    EXPECT_DOUBLE_EQ(distance_factor(Units::metric, Units::uk), 1 / 1.609344);
+    EXPECT_DOUBLE_EQ(distance_factor(Units::metric, Units::metric_kml), 1);
+    EXPECT_DOUBLE_EQ(*volume_factor(Units::us, Units::metric), 3.785411784);
+    EXPECT_DOUBLE_EQ(*volume_factor(Units::metric, Units::us), 1 / 3.785411784);
+    EXPECT_DOUBLE_EQ(*volume_factor(Units::uk, Units::metric), 1);
+    EXPECT_DOUBLE_EQ(*volume_factor(Units::electric_us, Units::electric_metric), 1);
+    EXPECT_FALSE(volume_factor(Units::us, Units::electric_us).has_value());
+    EXPECT_FALSE(volume_factor(Units::electric_metric, Units::metric).has_value());
+}
+
+TEST(Units, SettingWordsReadBackInAnyCase) {
+    for (Units u : all_units) {
+        EXPECT_EQ(parse_units(units_info(u).setting), u);
+        std::string upper = units_info(u).setting;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(parse_units(upper), u);
+    }
+    EXPECT_FALSE(parse_units("imperial").has_value());
+    EXPECT_FALSE(parse_units("").has_value());
+}
+
+// ---- The settings file ----
+
+TEST(VehicleUnitsFile, LinesAreSetAndTakenOutKeepingTheRest) {
+    const std::string text = "# mine\nVAN = metric\nCAR = uk   # the old one\n";
+    EXPECT_EQ(units_in_file(text, "VAN     "), Units::metric);
+    EXPECT_EQ(units_in_file(text, "car"), Units::uk);
+    EXPECT_EQ(units_in_file(text, "BUS"), Units::us);
+    EXPECT_EQ(units_file_with(text, "VAN", Units::metric_kml), "# mine\nCAR = uk   # the old one\nVAN = metric-kml\n");
+    EXPECT_EQ(units_file_with(text, "CAR     ", Units::us), "# mine\nVAN = metric\n");
+    EXPECT_EQ(units_file_with("", "BUS", Units::electric_us), "BUS = electric\n");
+}
+
+TEST(VehicleUnitsFile, AnUnknownUnitIsANoticeNamingTheLine) {
+    try {
+        units_in_file("# x\nVAN = furlongs\n", "VAN");
+        FAIL() << "no notice";
+    } catch (const SuiteNotice& notice) {
+        EXPECT_EQ(std::string(notice.what()),
+                  "UNITS.CFG line 2: \"furlongs\" is not a unit of the suite.\n"
+                  "Write one of us, uk, metric, metric-kml, electric, electric-metric.");
+    }
+    // Another vehicle's bad line does not stop this one.
+    EXPECT_EQ(units_in_file("VAN = furlongs\nCAR = metric\n", "CAR"), Units::metric);
+}
+
+TEST(VehicleUnitsFile, AHomeOfUsVehiclesGetsNoFile) {
+    TempHome home;
+    set_vehicle_units('C', "VAN     ", Units::us);
+    EXPECT_FALSE(file_exists(home.file("UNITS.CFG")));
+    EXPECT_EQ(vehicle_units('C', "VAN     "), Units::us);
+
+    set_vehicle_units('C', "VAN     ", Units::metric);
+    set_vehicle_units('C', "CAR", Units::uk);
+    EXPECT_EQ(vehicle_units('C', "VAN"), Units::metric);
+    EXPECT_EQ(vehicle_units('C', "CAR     "), Units::uk);
+    set_vehicle_units('C', "VAN", Units::us);
+    EXPECT_EQ(vehicle_units('C', "VAN"), Units::us);
+    EXPECT_EQ(read_bytes(home.file("UNITS.CFG")),
+              "# The units of each vehicle: us, uk, metric, metric-kml, electric or electric-metric.\nCAR = uk\n");
+}
+
+// Written inside a change that fails, the file is put back as it was.
+TEST(VehicleUnitsFile, AChangeThatFailsPutsTheFileBack) {
+    TempHome home;
+    set_vehicle_units('C', "VAN", Units::metric_kml);
+    const std::string before = read_bytes(home.file("UNITS.CFG"));
+    try {
+        Journal change(".");
+        set_vehicle_units('C', "VAN", Units::us);
+        set_vehicle_units('C', "LORRY", Units::electric_metric);
+        throw TmlError("Disk full");
+    } catch (const TmlError&) {
+    }
+    EXPECT_EQ(read_bytes(home.file("UNITS.CFG")), before);
+}
+
+}  // namespace
