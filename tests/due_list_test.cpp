@@ -65,9 +65,9 @@ TEST_F(DueListTest, ThePrintedReport) {
         " K  COOLANT                            24 MO  01-05-24  10,000 01-05-26",
         "    583 DAYS LEFT",
         " h  ROTATE TIRES              7,500 MI        02-01-24  13,000           20,500",
-        "    4,800 MILES LEFT",
+        "    4,800 MILES LEFT                                     ABOUT 01-03-25",
         "    TIMING BELT                                                          60,000",
-        "    44,300 MILES LEFT",
+        "    44,300 MILES LEFT                                    ABOUT 11-08-29",
         " ",
         "** END OF LIST: 5 ITEMS **",
     };
@@ -89,7 +89,7 @@ TEST_F(DueListTest, ALongListGoesOnOverPagesOf66LinesWithItsHeadOnEach) {
     // 28 items to a page: the 28th item (the oil change, five checks overdue, the permit
     // and a check due soon, the coolant, four checks, the tires, then checks 10 to 23) has
     // its state on the page's last body line.
-    EXPECT_EQ(lines[62], "    18,300 MILES LEFT");
+    EXPECT_EQ(lines[62], "    18,300 MILES LEFT                                    ABOUT 08-31-26");
     EXPECT_EQ(lines[63], " ");
     EXPECT_EQ(lines[66 + 7], " M  CHECK 24                 25,000 MI        01-05-24  10,000           35,000");
     EXPECT_EQ(lines[66 + 7 + 14 + 1], "** END OF LIST: 35 ITEMS **");

@@ -226,6 +226,99 @@ TEST(DueRule, MostUrgentFirst) {
     EXPECT_EQ(count_due(items), 5);
 }
 
+// Readings every `every` days from `from_days_ago` to `to_days_ago` (inclusive, when it
+// falls on the step) at `miles_a_day`, starting at `odometer`.
+std::vector<OdometerReading> driven(const Date& today, long from_days_ago, long to_days_ago, long every,
+                                    double miles_a_day, double odometer) {
+    std::vector<OdometerReading> readings;
+    for (long ago = from_days_ago; ago >= to_days_ago; ago -= every)
+        readings.push_back({add_days(today, -ago), odometer + miles_a_day * static_cast<double>(from_days_ago - ago)});
+    return readings;
+}
+
+std::vector<OdometerReading> joined(std::vector<OdometerReading> a, const std::vector<OdometerReading>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(DuePace, MilesADayOverTheLast90Days) {
+    const Date today = date_of("01-04-27");
+    struct Case {
+        const char* what;
+        std::vector<OdometerReading> readings;
+        std::optional<double> miles_per_day;
+    };
+    const std::vector<Case> cases = {
+        {"a steady 50 miles a day, filled every 7 days for a year", driven(today, 364, 0, 7, 50, 10000), 50.0},
+        // The readings from 91 days ago on: 91 days at 50 miles, counted from the last
+        // reading before the window (95 days ago), 95 days.
+        {"the window starts at the last reading before it",
+         joined(driven(today, 300, 95, 5, 10, 10000), driven(today, 94, 0, 1, 50, 12050 + 50)), (12050 + 50 + 94 * 50 - 12050) / 95.0},
+        {"logs younger than 90 days: the whole history", driven(today, 30, 0, 3, 40, 5000), 40.0},
+        // 80 days at 45 miles over the 90 days from the reading on the window's first day.
+        {"the last reading ten days ago: the days since count as standing still", driven(today, 100, 10, 10, 45, 5000),
+         40.0},
+        {"a long idle spell: parked for the last 120 days", driven(today, 400, 120, 8, 50, 10000), std::nullopt},
+        {"an idle spell inside the window", joined(driven(today, 200, 60, 10, 50, 10000), {{add_days(today, -10), 17500}}),
+         (17500 - (10000 + 110 * 50.0)) / 90},
+        {"one reading only", {{add_days(today, -20), 15000}}, std::nullopt},
+        {"no reading", {}, std::nullopt},
+        {"two readings on one day", {{today, 15000}, {today, 15050}}, std::nullopt},
+        {"a record typed with a lower odometer does not run the pace backwards",
+         {{add_days(today, -60), 10000}, {add_days(today, -30), 11500}, {add_days(today, -20), 9000}, {today, 13000}},
+         50.0},
+        {"a reading dated after today is left out",
+         {{add_days(today, -60), 10000}, {today, 13000}, {add_days(today, 30), 20000}}, 50.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<double> pace = recent_miles_per_day(c.readings, today);
+        ASSERT_EQ(pace.has_value(), c.miles_per_day.has_value()) << (pace ? *pace : 0);
+        if (pace) {
+            EXPECT_NEAR(*pace, *c.miles_per_day, 1e-9);
+        }
+    }
+}
+
+TEST(DuePace, ProjectedDateOfALineDueByMiles) {
+    const Date today = date_of("01-04-27");
+    struct Case {
+        const char* what;
+        const char* highest_fill;  // the current odometer; the oil was changed at 12,600
+        std::optional<double> miles_per_day;
+        DueState state;
+        const char* projected;
+    };
+    const std::vector<Case> cases = {
+        // 600 miles short of 15,600: at 50 a day twelve days, within the month.
+        {"50 miles a day, 600 miles short", "015000.0 ", 50, DueState::due_soon, "01-16-27"},
+        {"a projected day a month ahead", "015000.0 ", 600.0 / 31, DueState::due_soon, "02-04-27"},
+        {"a projected day a day later than that", "015000.0 ", 600.0 / 32, DueState::later, "02-05-27"},
+        {"no pace: no projected day", "015000.0 ", std::nullopt, DueState::later, "none"},
+        {"within a tenth already: due soon by the miles", "015400.0 ", 1, DueState::due_soon, "07-23-27"},
+        {"overdue: no day to project", "015700.0 ", 50, DueState::overdue, "none"},
+        {"beyond the century window: none", "012700.0 ", 0.01, DueState::later, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServiceLine line;
+        line.code = 'G';
+        line.miles = "03000 ";
+        VehicleHistory history = history_of({{"01-10-24", "012600 ", "AG "}}, c.highest_fill);
+        history.miles_per_day = c.miles_per_day;
+        DueItem item = service_due(line, history, today);
+        EXPECT_STREQ(state_name(item.state), state_name(c.state));
+        EXPECT_EQ(shown(item.projected_date), c.projected);
+    }
+    // A reminder due at an odometer is projected in the same way.
+    Reminder belt;
+    belt.due_odometer = "015600 ";
+    belt.set_odometer = "005000 ";
+    DueItem item = reminder_due(belt, 15000, today, 50.0);
+    EXPECT_STREQ(state_name(item.state), "DUE SOON");
+    EXPECT_EQ(shown(item.projected_date), "01-16-27");
+}
+
 TEST(Calendar, DatesThroughTheCenturyWindow) {
     struct Case {
         std::string_view text;
@@ -254,6 +347,12 @@ TEST(Calendar, DatesThroughTheCenturyWindow) {
         {{1999, 2, 29}, {1999, 3, 1}},
     };
     for (const auto& [day, next] : days_after) EXPECT_EQ(day_after(day), next) << date_text(day);
+    // Days added over month, year and century ends, and back.
+    EXPECT_EQ(add_days(date_of("01-04-27"), 12), (Date{2027, 1, 16}));
+    EXPECT_EQ(add_days(date_of("12-25-99"), 7), (Date{2000, 1, 1}));
+    EXPECT_EQ(add_days(date_of("02-20-24"), 10), (Date{2024, 3, 1}));
+    EXPECT_EQ(add_days(date_of("03-01-00"), -1), (Date{2000, 2, 29}));
+    EXPECT_EQ(add_days(date_of("01-04-27"), -90), (Date{2026, 10, 6}));
 }
 
 TEST(Calendar, TodayComesFromTheClockUnlessFixed) {

@@ -65,7 +65,7 @@ TEST_F(TremindTest, OpensOnTheDueListMostUrgentFirst) {
         "    RENEW PARKING PERMIT                                       06-20-24",
         "    DUE SOON",
         " H  ROTATE TIRES              9,000 MI 12 MO  01-05-24  10,000 01-05-25  19,000",
-        "    1,400 MILES AND 218 DAYS LEFT",
+        "    1,400 MILES AND 218 DAYS LEFT                        ABOUT 07-12-24",
     };
     for (int i = 0; i < 6; ++i) EXPECT_EQ(run.row(5 + i), padded(expected[i], 80)) << "row " << 5 + i;
     for (int r = 11; r <= 18; ++r) EXPECT_EQ(run.row(r), std::string(80, ' ')) << "row " << r;
@@ -100,7 +100,7 @@ TEST_F(TremindTest, DownChoosesTheNextItemAndPgDnTurnsThePage) {
     // Six items: the sixth alone on the second page, chosen.
     RemindRun paged({keys::page_down});
     EXPECT_EQ(paged.row(5), padded("\x10M  SPARK PLUGS              30,000 MI        01-05-24  10,000           40,000", 80));
-    EXPECT_EQ(paged.row(6), padded("    22,400 MILES LEFT", 80));
+    EXPECT_EQ(paged.row(6), padded("    22,400 MILES LEFT                                    ABOUT 03-04-26", 80));
     EXPECT_EQ(paged.row(7), std::string(80, ' '));
     RemindRun back({keys::page_down, keys::up});
     // The order: the oil overdue, the permit due soon, then by the days left (the tires,
@@ -183,9 +183,10 @@ TEST_F(TremindTest, ChangeAScheduleLine) {
     std::string expected = before;
     expected.replace(30, 9, "05100 00 ");
     EXPECT_EQ(van.srv(), expected);
-    // Now due soon, after the permit (which counts by its date), and still chosen.
+    // Now due soon, after the permit (which counts by its date), and still chosen; the
+    // pace of the fill-ups reaches 17,700 in three days.
     EXPECT_EQ(run.row(7), padded("\x10G  OIL CHANGE                5,100 MI        01-10-24  12,600           17,700", 80));
-    EXPECT_EQ(run.row(8), padded("    DUE SOON", 80));
+    EXPECT_EQ(run.row(8), padded("    DUE SOON                                             ABOUT 06-04-24", 80));
     RemindRun cancelled({keys::f2, keys::end, "9", keys::esc});
     EXPECT_EQ(van.srv(), expected);
 }

@@ -119,6 +119,21 @@ Date add_months(const Date& date, int months) {
     return later;
 }
 
+Date add_days(const Date& date, long days) {
+    // The civil date of a day number (H. Hinnant's civil_from_days).
+    long z = day_number(date) + days + 719468;
+    long era = (z >= 0 ? z : z - 146096) / 146097;
+    long day_of_era = z - era * 146097;
+    long year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    long month_index = (5 * day_of_year + 2) / 153;
+    Date later;
+    later.day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
+    later.month = static_cast<int>(month_index < 10 ? month_index + 3 : month_index - 9);
+    later.year = static_cast<int>(year_of_era + era * 400 + (later.month <= 2 ? 1 : 0));
+    return later;
+}
+
 Date day_after(const Date& date) {
     if (date.day < days_in_month(date.year, date.month)) return Date{date.year, date.month, date.day + 1};
     if (date.month < 12) return Date{date.year, date.month + 1, 1};

@@ -45,6 +45,8 @@ long day_number(const Date& date);
 inline long days_between(const Date& from, const Date& to) { return day_number(to) - day_number(from); }
 // Whole calendar months later (or earlier); a day beyond the new month's end is its last day.
 Date add_months(const Date& date, int months);
+// So many days later (or earlier), through month and year ends.
+Date add_days(const Date& date, long days);
 // The next day; after a month's last day (or a day beyond it), the first of the next month.
 Date day_after(const Date& date);
 bool date_before(const Date& a, const Date& b);

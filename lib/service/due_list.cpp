@@ -49,6 +49,20 @@ DueState date_state(const Date& due, const Date& today, long& days_left) {
     return DueState::later;
 }
 
+// The day the vehicle reaches the item's next odometer at its pace, and DUE SOON when that
+// is at most a month away. An item already overdue needs no day; one the pace would reach
+// beyond the century window gets none.
+void project_by_pace(DueItem& item, std::optional<double> miles_per_day, const Date& today) {
+    if (!miles_per_day || !(*miles_per_day > 0) || !item.miles_left || !(*item.miles_left > 0)) return;
+    if (item.state == DueState::overdue) return;
+    double days = std::ceil(*item.miles_left / *miles_per_day - 1e-9);
+    Date last_day{2079, 12, 31};
+    if (!(days <= static_cast<double>(days_between(today, last_day)))) return;
+    item.projected_date = add_days(today, static_cast<long>(days));
+    if (item.state == DueState::later && !date_before(today, add_months(*item.projected_date, -1)))
+        item.state = DueState::due_soon;
+}
+
 std::string grouped(double value) {
     std::string text = format_picture("########,", value);
     return text.substr(text.find_first_not_of(' '));
@@ -61,20 +75,59 @@ void take_fuel_record(VehicleHistory& history, long k, const FuelRecord& record)
     history.current_odometer = std::max(history.current_odometer, odometer);
     if (k == 1) history.beginning_odometer = odometer;
     if (k == 2) history.beginning_date = parse_date_text(record.date);
+    // The beginning record has no date of its own.
+    if (k >= 2 && odometer > 0)
+        if (std::optional<Date> date = parse_date_text(record.date)) history.readings.push_back({*date, odometer});
 }
 
 void take_maint_record(VehicleHistory& history, long n, const MaintRecord& record) {
     if (record.deleted() || record.placeholder()) return;
     double odometer = usable(record.odometer_value());
     history.current_odometer = std::max(history.current_odometer, odometer);
+    std::optional<Date> date = parse_date_text(record.date);
+    if (date && odometer > 0) history.readings.push_back({*date, odometer});
     int index = record.codes.size() >= 2 ? code_index(record.codes[1]) : -1;
     if (index < 0) return;
-    LastDone done{true, parse_date_text(record.date), odometer, n};
+    LastDone done{true, date, odometer, n};
     if (later_than(done, history.last_done[index])) history.last_done[index] = done;
 }
 
 void take_odometer(VehicleHistory& history, double odometer) {
     history.current_odometer = std::max(history.current_odometer, usable(odometer));
+}
+
+void take_trip(VehicleHistory& history, const TravelRecord& trip) {
+    if (!trip.live()) return;
+    double odometer = usable(trip.end_value());
+    take_odometer(history, odometer);
+    std::optional<Date> date = parse_date_text(trip.date);
+    if (date && odometer > 0) history.readings.push_back({*date, odometer});
+}
+
+std::optional<double> recent_miles_per_day(const std::vector<OdometerReading>& readings, const Date& today) {
+    // The readings of days after today (a mistyped year) say nothing of the pace so far.
+    std::vector<OdometerReading> known;
+    for (const OdometerReading& r : readings)
+        if (!date_before(today, r.date)) known.push_back(r);
+    if (known.size() < 2) return std::nullopt;
+    std::sort(known.begin(), known.end(), [](const OdometerReading& a, const OdometerReading& b) {
+        return date_before(a.date, b.date);
+    });
+    // The odometer a day had reached: the highest reading dated on or before it, so that
+    // a record typed out of order does not run the pace backwards.
+    std::vector<double> reached(known.size());
+    for (size_t i = 0; i < known.size(); ++i)
+        reached[i] = std::max(known[i].odometer, i > 0 ? reached[i - 1] : 0.0);
+    Date window_start = add_days(today, -pace_days);
+    size_t from = 0;
+    for (size_t i = 0; i < known.size(); ++i)
+        if (!date_before(window_start, known[i].date)) from = i;
+    // The start is a day, and the odometer a day reached counts all its readings.
+    while (from + 1 < known.size() && known[from + 1].date == known[from].date) ++from;
+    long days = days_between(known[from].date, today);
+    double miles = reached.back() - reached[from];
+    if (days <= 0 || !(miles > 0)) return std::nullopt;
+    return miles / static_cast<double>(days);
 }
 
 VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name) {
@@ -93,7 +146,9 @@ VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_
         close_file(log);
     }
     if (open_travel_log(log, travel_log_name(drive_letter, vehicle_name))) {
-        take_odometer(history, highest_travel_odometer(log));
+        ScanReads reads(log);
+        long count = travel_record_count(log);
+        for (long k = 1; k <= count; ++k) take_trip(history, read_travel_record(log, k));
         close_file(log);
     }
     return history;
@@ -134,10 +189,12 @@ DueItem service_due(const ServiceLine& line, const VehicleHistory& history, cons
         item.state = item.miles_left ? worse(item.state, by_date) : by_date;
         item.date_decides = by_date == item.state;
     }
+    project_by_pace(item, history.miles_per_day, today);
     return item;
 }
 
-DueItem reminder_due(const Reminder& reminder, double current_odometer, const Date& today) {
+DueItem reminder_due(const Reminder& reminder, double current_odometer, const Date& today,
+                     std::optional<double> miles_per_day) {
     DueItem item;
     item.kind = DueKind::reminder;
     item.position = reminder.position;
@@ -157,6 +214,7 @@ DueItem reminder_due(const Reminder& reminder, double current_odometer, const Da
         item.state = item.miles_left ? worse(item.state, by_date) : by_date;
         item.date_decides = by_date == item.state;
     }
+    project_by_pace(item, miles_per_day, today);
     return item;
 }
 
@@ -229,12 +287,15 @@ DueList collect_due_list(char drive_letter, std::string_view vehicle_name, bool 
     list.today = today();
     std::vector<ServiceLine> lines = read_service_schedule(service_book_name(drive_letter, vehicle_name));
     std::vector<Reminder> reminders = read_reminders(reminder_book_name(drive_letter, vehicle_name));
-    if (with_history || books_need_logs(lines, reminders))
+    if (with_history || books_need_logs(lines, reminders)) {
         list.history = read_vehicle_history(drive_letter, vehicle_name);
+        list.history.miles_per_day = recent_miles_per_day(list.history.readings, list.today);
+    }
     for (const ServiceLine& line : lines) list.items.push_back(service_due(line, list.history, list.today));
     for (const Reminder& reminder : reminders)
         if (!reminder.is_done())
-            list.items.push_back(reminder_due(reminder, list.history.current_odometer, list.today));
+            list.items.push_back(
+                reminder_due(reminder, list.history.current_odometer, list.today, list.history.miles_per_day));
     // The registration and the insurance policy run out on a date of their own cards.
     auto join_card = [&](DueKind kind, const std::optional<CardDueDate>& due) {
         if (due) list.items.push_back(dated_due(kind, due->what, Date{due->due.year, due->due.month, due->due.day}, list.today));

@@ -13,6 +13,13 @@
 // away, otherwise so many miles and days are left. A reminder is due at its own date and
 // odometer, DUE SOON within one month or within a tenth of the miles from where the
 // vehicle stood when the reminder was written to its due odometer.
+//
+// The pace. A line due at an odometer also gets the day the vehicle will reach it at its
+// recent pace: the miles a day from the last reading on or before 90 days ago (or the
+// first reading, when the logs are younger) to today, the odometer taken as the highest
+// reading dated on or before each day. A vehicle that stood still has no pace, nor one
+// with fewer than two dated readings. A line whose projected day is at most a month away
+// is DUE SOON as well.
 #pragma once
 
 #include <array>
@@ -25,6 +32,7 @@
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/service_book_file.h"
+#include "files/travel_log_file.h"
 
 // ---- What the logs tell ----
 
@@ -35,8 +43,16 @@ struct LastDone {
     long order = 0;       // the record's place in the log
 };
 
+// Where the vehicle stood on a day, by a record of any log.
+struct OdometerReading {
+    Date date;
+    double odometer = 0;
+};
+
 struct VehicleHistory {
     double current_odometer = 0;
+    std::vector<OdometerReading> readings;  // the dated readings, in no order
+    std::optional<double> miles_per_day;    // the recent pace, once worked out
     double beginning_odometer = 0;
     std::optional<Date> beginning_date;
     std::array<LastDone, 8> last_done{};  // maintenance codes G-N
@@ -48,6 +64,14 @@ void take_fuel_record(VehicleHistory& history, long k, const FuelRecord& record)
 void take_maint_record(VehicleHistory& history, long n, const MaintRecord& record);
 // A reading of another log (a trip's end).
 void take_odometer(VehicleHistory& history, double odometer);
+// A live trip of the travel log: its end is a reading of its day.
+void take_trip(VehicleHistory& history, const TravelRecord& trip);
+
+// The days the recent pace is measured over.
+constexpr int pace_days = 90;
+// The miles a day of the readings up to today (see "The pace" above); nothing without
+// two readings on different days or without miles driven.
+std::optional<double> recent_miles_per_day(const std::vector<OdometerReading>& readings, const Date& today);
 
 // Reads the logs of the vehicle that exist (a missing log tells nothing).
 VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name);
@@ -71,12 +95,14 @@ struct DueItem {
     std::optional<double> next_odometer;
     std::optional<double> miles_left;
     std::optional<long> days_left;
+    std::optional<Date> projected_date;  // when the pace reaches next_odometer
     DueState state = DueState::open;
     bool date_decides = false;  // the state comes from the date (the miles say no worse)
 };
 
 DueItem service_due(const ServiceLine& line, const VehicleHistory& history, const Date& today);
-DueItem reminder_due(const Reminder& reminder, double current_odometer, const Date& today);
+DueItem reminder_due(const Reminder& reminder, double current_odometer, const Date& today,
+                     std::optional<double> miles_per_day = std::nullopt);
 // A date of a record card that falls due (registration expiry, insurance renewal); the
 // text says what runs out ("REGISTRATION EXPIRES ABC123").
 DueItem dated_due(DueKind kind, std::string text, const Date& due, const Date& today);

@@ -91,6 +91,8 @@ DueLines due_item_lines(const DueItem& item) {
 
     std::string second;
     put(second, due_state_column, due_state_text(item));
+    // Under the next due date: the day the recent pace reaches the next due odometer.
+    if (item.projected_date) put(second, due_next_date_column - 6, "ABOUT " + date_text(*item.projected_date));
     return {trimmed(within_line(first)), trimmed(within_line(second))};
 }
 
