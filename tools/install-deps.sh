@@ -17,6 +17,14 @@ need libncurses-dev test -e /usr/include/ncursesw/curses.h -o -e /usr/include/cu
 need libgtest-dev test -e /usr/include/gtest/gtest.h
 need libgmock-dev test -e /usr/include/gmock/gmock.h
 need libbenchmark-dev test -e /usr/include/benchmark/benchmark.h
+# tml's --json output is built with nlohmann's JSON library.
+need nlohmann-json3-dev test -e /usr/include/nlohmann/json.hpp
+# make deb builds the Debian package the Debian way and checks it with lintian; the
+# completion test sources the completion file as bash-completion loads it.
+need debhelper command -v dh
+need lintian command -v lintian
+need bash-completion test -e /usr/share/bash-completion/bash_completion
+need man-db command -v man
 # The tests check that tml chart's SVG is well-formed and renders.
 need libxml2-utils command -v xmllint
 need librsvg2-bin command -v rsvg-convert

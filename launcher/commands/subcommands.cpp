@@ -21,6 +21,8 @@ const std::vector<Subcommand>& subcommands() {
                    "[--date-order mdy|dmy|ymd] [--dry-run]",
          "fill-ups and maintenance records from a CSV file", import_command_help, import_command_options,
          run_import_command},
+        {"due", "due [--quiet] [--json]", "the services and reminders due; exit status 3 when any is",
+         due_command_help, due_command_options, run_due_command},
         {"stats", "stats [--csv]", "figures of every vehicle: miles, MPG, costs, cost per mile", stats_command_help,
          stats_command_options, run_stats_command},
         {"check", "check [--repair]", "what is wrong in the home's files, by file and record", check_command_help,
