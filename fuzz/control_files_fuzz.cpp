@@ -1,6 +1,6 @@
 // Arbitrary bytes as TML.CTL: every reader of the control file must cope with a damaged or
 // hand-edited file, and a selection or deletion must touch only its own bytes.
-// sources: control_files.cpp fuel_log_file.cpp log_file.cpp record_file.cpp report_file.cpp home.cpp file_io.cpp file_syscalls.cpp numbers.cpp errors.cpp suite_lock.cpp journal.cpp
+// links: tml_files
 #include <stdlib.h>
 #include <unistd.h>
 

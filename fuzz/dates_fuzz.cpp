@@ -4,7 +4,7 @@
 // damaged log's date field). A finished date is always a real MM-DD-YY with its day
 // inside the month, a finished record number four digits, and the date keys order real
 // dates as the calendar does (years 80-99 before 00-79).
-// sources: field_entry.cpp keys.cpp console.cpp scripted_terminal.cpp numbers.cpp errors.cpp texts.cpp reports/report_common.cpp dates.cpp
+// links: tml_screen tml_reports
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // planning never fail other than by listing bad lines, a planned import always rises in
 // odometer and numbers its records one after the other, and a field of any bytes comes
 // back from its tml-format cell byte for byte.
-// sources: control_files.cpp import.cpp import_plan.cpp csv.cpp log_csv.cpp text_code.cpp cp437.cpp dates.cpp numbers.cpp errors.cpp fuel_log_file.cpp maint_log_file.cpp log_file.cpp record_file.cpp report_file.cpp home.cpp file_io.cpp file_syscalls.cpp journal.cpp suite_lock.cpp
+// links: tml_exchange
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

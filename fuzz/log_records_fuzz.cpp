@@ -1,7 +1,7 @@
 // Arbitrary bytes as a vehicle's .GAS, .MNT and .TRV: every record must read without harm, an add
 // must land after the last whole record (or on the placeholder) without touching the
 // others, and the stored totals and MPG texts must fit their fields.
-// sources: fuel_log_file.cpp maint_log_file.cpp travel_log_file.cpp log_file.cpp control_files.cpp record_file.cpp report_file.cpp home.cpp file_io.cpp file_syscalls.cpp numbers.cpp errors.cpp suite_lock.cpp journal.cpp
+// links: tml_files
 #include <stdlib.h>
 #include <unistd.h>
 

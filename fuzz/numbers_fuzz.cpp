@@ -1,7 +1,7 @@
 // Field texts of any bytes (a damaged record, a stray editor) through the number reader,
 // and the values read, as well as raw doubles of every bit pattern, through the stored text
 // form and every picture the screens, printouts and reports use.
-// sources: numbers.cpp
+// links: tml_core
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // without harm from any of them, its printed lines must stay within the 79 columns of a
 // page line (so that a damaged number cannot lengthen a page), and an add must land after
 // the last whole record (or on the placeholder) without touching the others.
-// sources: service_book_file.cpp due_list.cpp due_report.cpp dates.cpp card_figures.cpp card_file.cpp travel_log_file.cpp fuel_log_file.cpp maint_log_file.cpp log_file.cpp control_files.cpp record_file.cpp report_file.cpp home.cpp file_io.cpp file_syscalls.cpp numbers.cpp errors.cpp suite_lock.cpp journal.cpp
+// links: tml_service
 #include <cstdint>
 #include <string>
 

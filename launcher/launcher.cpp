@@ -24,7 +24,7 @@
 #include "files/home.h"
 #include "files/journal.h"
 #include "files/suite_lock.h"
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 #ifndef TML_VERSION
 #define TML_VERSION "unknown"

@@ -19,7 +19,7 @@
 #include "files/printer.h"
 #include "files/record_file.h"
 #include "files/report_file.h"
-#include "screen/cp437.h"
+#include "core/cp437.h"
 #include "test_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "files/record_file.h"
 #include "files/suite_lock.h"
 #include "screen/colours.h"
-#include "screen/cp437.h"
+#include "core/cp437.h"
 #include "screen/screen_parts.h"
 #include "screen/terminal.h"
 

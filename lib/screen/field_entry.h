@@ -72,7 +72,7 @@
 
 #include "screen/colours.h"
 #include "screen/console.h"
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 constexpr unsigned char shade_char = medium_shade;
 constexpr int shade_colour = colour::prompt;

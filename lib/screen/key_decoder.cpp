@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "screen/console.h"
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 namespace {
 

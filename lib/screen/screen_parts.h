@@ -8,7 +8,7 @@
 #include "core/texts.h"
 #include "screen/colours.h"
 #include "screen/console.h"
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 constexpr unsigned char upper_half_block = 223;  // the bar of row 1
 constexpr unsigned char lower_half_block = 220;  // the bar of row 19

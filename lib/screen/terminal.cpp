@@ -28,7 +28,7 @@
 #include <string_view>
 
 #include "core/errors.h"
-#include "screen/cp437.h"
+#include "core/cp437.h"
 #include "screen/key_decoder.h"
 
 // ---- terminfo (defined at the end of the file, where curses is included) ----

@@ -59,7 +59,7 @@
 #include <string>
 
 #include "screen/console.h"
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 std::unique_ptr<Terminal> open_real_terminal();
 void close_real_terminal(bool keep_screen);

@@ -15,6 +15,8 @@ char32_t cp437_to_unicode(unsigned char code);
 unsigned char cp437_from_unicode(char32_t code_point);
 // The ASCII stand-in of a code page 437 code where the locale is not UTF-8 (always 32-126).
 char cp437_to_ascii(unsigned char code);
+// Appends the UTF-8 bytes of a Unicode character.
+void append_utf8(std::string& out, char32_t code_point);
 // The bytes that show a cell's character: UTF-8 or the ASCII stand-in. Never a control byte.
 std::string cell_glyph(unsigned char code, bool utf8);
 

@@ -1,4 +1,4 @@
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 #include <cstring>
 
@@ -32,6 +32,8 @@ constexpr std::string_view ascii_high =
     "=+><()/~o..vn2# ";
 static_assert(ascii_low.size() == 32 && ascii_high.size() == 128);
 
+}  // namespace
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -49,8 +51,6 @@ void append_utf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-
-}  // namespace
 
 char32_t cp437_to_unicode(unsigned char code) {
     if (code < 32) return cp437_low[code];
