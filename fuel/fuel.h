@@ -9,7 +9,7 @@
 #include "core/units.h"
 #include "screen/console.h"
 #include "files/fuel_log_file.h"
-#include "files/mpg_chart.h"
+#include "ledger/mpg_chart.h"
 
 void run_tfuel(Console& console);
 

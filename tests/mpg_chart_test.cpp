@@ -7,7 +7,7 @@
 
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
-#include "files/mpg_chart.h"
+#include "ledger/mpg_chart.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
 

@@ -11,7 +11,7 @@
 #include "core/units.h"
 #include "files/fuel_log_file.h"
 #include "files/journal.h"
-#include "files/mpg_chart.h"
+#include "ledger/mpg_chart.h"
 #include "files/record_file.h"
 #include "files/vehicle_units.h"
 #include "ledger/economy.h"

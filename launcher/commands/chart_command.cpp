@@ -5,7 +5,7 @@
 #include "files/fuel_log_file.h"
 #include "files/log_file.h"
 #include "files/maint_log_file.h"
-#include "files/mpg_chart.h"
+#include "ledger/mpg_chart.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/mpg_chart.h"
+#include "ledger/mpg_chart.h"
 
 // The document for a vehicle: its title names the vehicle, the MPG panel uses the scale
 // and the average of mpg_chart over every point, the cost panel one pair of bars a month.

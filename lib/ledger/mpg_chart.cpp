@@ -1,4 +1,4 @@
-#include "files/mpg_chart.h"
+#include "ledger/mpg_chart.h"
 
 #include "ledger/economy.h"
 
