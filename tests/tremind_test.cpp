@@ -75,8 +75,12 @@ TEST_F(TremindTest, OpensOnTheDueListMostUrgentFirst) {
     EXPECT_EQ(run.row(23), at(60, "Home = TOP OF LIST", at(30, "F9  = PRINT LIST", at(2, "F3  = DELETE"))));
     EXPECT_EQ(run.row(24), at(60, "End  = END OF LIST", at(30, "Up/Down = CHOOSE", at(2, "F10 = RETURN TO MAIN MENU"))));
 
-    // The state in its colour; the chosen item on blue, in white.
-    EXPECT_EQ(run.fg(6, 5), 12);
+    // The state in its colour; the chosen item on blue, in white, its state a label that
+    // reads on the bar: OVERDUE white on red.
+    EXPECT_EQ(run.fg(6, 5), 15);
+    EXPECT_EQ(run.bg(6, 5), 4);
+    EXPECT_EQ(run.bg(6, 11), 4);
+    EXPECT_EQ(run.bg(6, 12), 1);
     EXPECT_EQ(run.fg(8, 5), 14);
     EXPECT_EQ(run.fg(10, 5), 2);
     EXPECT_EQ(run.fg(7, 5), 2);
@@ -88,6 +92,23 @@ TEST_F(TremindTest, OpensOnTheDueListMostUrgentFirst) {
     }
     EXPECT_EQ(run.fg(1, 59), 12);
     EXPECT_EQ(run.fg(21, 2), 11);
+}
+
+// Chosen, DUE SOON is black on brown; left behind, OVERDUE is light red on black again.
+TEST_F(TremindTest, TheChosenItemsStateReadsOnTheBar) {
+    RemindRun run({keys::down});
+    EXPECT_EQ(run.row(8), padded("    DUE SOON", 80));
+    for (int c = 5; c <= 12; ++c) {
+        EXPECT_EQ(run.fg(8, c), 0) << c;
+        EXPECT_EQ(run.bg(8, c), 6) << c;
+    }
+    EXPECT_EQ(run.bg(8, 13), 1);
+    EXPECT_EQ(run.fg(6, 5), 12);
+    EXPECT_EQ(run.bg(6, 5), 0);
+    // An item with nothing due soon: its state in white on the bar.
+    RemindRun third({keys::down, keys::down});
+    EXPECT_EQ(third.fg(10, 5), 15);
+    EXPECT_EQ(third.bg(10, 5), 1);
 }
 
 TEST_F(TremindTest, DownChoosesTheNextItemAndPgDnTurnsThePage) {
@@ -125,6 +146,28 @@ TEST_F(TremindTest, AScheduleLineNeedsMilesOrMonths) {
     EXPECT_EQ(van.srv(), before);
     RemindRun code(Keys{keys::f1} + typed("A"));
     EXPECT_EQ(code.row(18), at(2, "* G - N *"));
+}
+
+// After the refusal the entry starts again at the first of the two fields, so what is
+// typed next is miles (a due date), not months (an odometer).
+TEST_F(TremindTest, AfterMilesOrMonthsAreRefusedTheEntryStartsAgainAtMiles) {
+    const std::string before = van.srv();
+    RemindRun run(Keys{keys::f1} + typed("G") + typed("OIL CHANGE") + Keys{keys::tab, keys::tab, keys::tab} +
+                  typed("03000") + Keys{keys::tab});
+    EXPECT_EQ(van.srv(), before + book_record(3, ' ', "G" + padded("OIL CHANGE", 24) + "03000 00 "));
+    EXPECT_EQ(run.row(18), padded("", 80)) << "the refusal went with the next key";
+
+    RemindRun refused(Keys{keys::f1} + typed("G") + typed("OIL CHANGE") + Keys{keys::tab, keys::tab, keys::tab});
+    EXPECT_EQ(refused.row(18), at(28, "* GIVE MILES OR MONTHS *"));
+    EXPECT_EQ(refused.con.screen.row, 16);
+    EXPECT_EQ(refused.con.screen.column, 31) << "on the miles field";
+    EXPECT_EQ(refused.row(16).substr(30, 5), std::string(5, static_cast<char>(177))) << "miles shown empty again";
+
+    const std::string reminders = van.rem();
+    RemindRun reminder(Keys{keys::f4} + typed("NOTHING") + Keys{keys::tab, keys::tab, keys::tab} + typed("070124") +
+                       Keys{keys::tab});
+    EXPECT_EQ(van.rem().size(), reminders.size() + 128) << "written once the date came";
+    EXPECT_EQ(record_of(van.rem(), static_cast<int>(reminders.size() / 128) + 1).substr(45, 8), "07-01-24");
 }
 
 TEST_F(TremindTest, AddAReminder) {

@@ -32,6 +32,14 @@ constexpr int as_of_column = 2;
 constexpr int selected_background = 1;
 constexpr int overdue_colour = 12;   // light red
 constexpr int due_soon_colour = 14;  // yellow
+// On the blue bar of the chosen item light red and yellow are hard to read: the state
+// stands there as a label of its own, white on red or black on brown, and the rest of the
+// row in white.
+struct Label {
+    int foreground, background;
+};
+constexpr Label overdue_label{15, 4};
+constexpr Label due_soon_label{0, 6};
 constexpr char marker = '\x10';  // the code page's right-pointing triangle
 
 const BrowseFrame frame{59, "  SERVICE DUE LIST  ", 24};
@@ -104,9 +112,22 @@ void draw_item(RemindState& s, int index) {
     con.set_colour(chosen ? colour::highlight : colour::normal, background);
     con.move_cursor(row, 1);
     con.write_text(lines.first);
-    con.set_colour(state_colour(item.state), background);
     con.move_cursor(row + 1, 1);
-    con.write_text(lines.second);
+    if (!chosen) {
+        con.set_colour(state_colour(item.state), background);
+        con.write_text(lines.second);
+    } else {
+        con.set_colour(colour::highlight, background);
+        con.write_text(lines.second);
+        if (item.state == DueState::overdue || item.state == DueState::due_soon) {
+            const Label label = item.state == DueState::overdue ? overdue_label : due_soon_label;
+            const size_t end = lines.second.find_last_not_of(' ') + 1;
+            const size_t start = static_cast<size_t>(due_state_column - 1);
+            con.set_colour(label.foreground, label.background);
+            con.move_cursor(row + 1, due_state_column);
+            if (end > start) con.write_text(std::string_view(lines.second).substr(start, end - start));
+        }
+    }
     con.set_colour(colour::normal, colour::black);
 }
 
@@ -273,7 +294,8 @@ Next add_service(Book& s) {
     std::vector<Field> form = service_form();
     std::vector<std::string> values;
     form[3].check = [&](const std::string& months) -> std::optional<Refusal> {
-        if (all_zero(values[2]) && all_zero(months)) return Refusal{no_interval, 28};
+        // Miles is the first of the two: the entry starts again there.
+        if (all_zero(values[2]) && all_zero(months)) return Refusal{no_interval, 28, 2};
         return std::nullopt;
     };
     for (const Field& f : form) draw_mask(s.con, f);
@@ -293,7 +315,7 @@ Next add_reminder(Book& s) {
     std::vector<Field> form = reminder_form(date_text(today()));
     std::vector<std::string> values;
     form[2].check = [&](const std::string& odometer) -> std::optional<Refusal> {
-        if (values[1].find_first_not_of(' ') == std::string::npos && all_zero(odometer)) return Refusal{no_due, 25};
+        if (values[1].find_first_not_of(' ') == std::string::npos && all_zero(odometer)) return Refusal{no_due, 25, 1};
         return std::nullopt;
     };
     for (const Field& f : form) draw_mask(s.con, f);

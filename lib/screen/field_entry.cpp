@@ -496,9 +496,18 @@ FieldResult run_entry_form(Console& console, MessageLine& line, const std::vecto
             if (field.check) {
                 std::optional<Refusal> refusal = field.check(values[i]);
                 if (refusal) {
-                    draw_mask(console, field);
+                    const bool earlier = refusal->restart_field >= 0 && static_cast<size_t>(refusal->restart_field) < i;
+                    const size_t restart = earlier ? static_cast<size_t>(refusal->restart_field) : i;
+                    for (size_t k = restart; k <= i; ++k) {
+                        draw_mask(console, fields[k]);
+                        values[k].clear();
+                    }
                     show_message(console, line, refusal->message, refusal->column);
-                    values[i].clear();
+                    if (restart != i) {
+                        run_hook(console, field.on_leave, FieldResult::back);
+                        i = restart;
+                        run_hook(console, fields[i].on_enter);
+                    }
                     continue;
                 }
             }

@@ -30,7 +30,8 @@
 //     if (run_entry_form(console, state.message, form, values) == FieldResult::written)
 //         ... values[i] holds what was typed into field i, separators included ...
 // A field whose check refuses its finished value is redrawn as its mask, the refusal's
-// message is shown (with its beep) and the field starts again empty.
+// message is shown (with its beep) and the field starts again empty (or, where the refusal
+// names an earlier field, that one does, the fields between redrawn empty too).
 //
 // How a form is run, change mode (the fuel log's change):
 //     std::vector<std::string> committed(form.size());       // all empty: nothing retyped
@@ -126,10 +127,13 @@ enum class EnterKey {
     writes_when_full_else_keeps,
 };
 
-// A refused finished value: its message and the message's column on row 18.
+// A refused finished value: its message and the message's column on row 18. A value
+// refused for what an earlier field holds too (miles or months, both empty) names that
+// field: the entry starts again there, every field from it on emptied.
 struct Refusal {
     std::string message;
     int column = 1;
+    int restart_field = -1;  // -1: the refused field itself
 };
 
 // One position of a code field: the keys it takes and how it refuses the others.
