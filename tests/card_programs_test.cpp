@@ -228,7 +228,23 @@ TEST(TirePrograms, RecordsTenToAPageWithTheWheelAndActionChecked) {
     EXPECT_EQ(field(book, 97, 8), "0420.00 ");
     EXPECT_EQ(field(book, 105, 1), "A");
     EXPECT_EQ(run.trimmed_row(5), "   1 03-15-26  45000 ALL INSTALL ROADGRIP         10  35  420.00 A");
-    EXPECT_EQ(run.trimmed_row(3), " REC   DATE   ODOMETR POS ACTION  BRAND            TR PSI    COST C SIZE");
+    // Each heading whole, over its double rule and the column it names.
+    EXPECT_EQ(run.trimmed_row(3), " REC   DATE    ODOM. POS ACTION  BRAND            TR PSI    COST C SIZE");
+    const std::string rules = run.row(4);
+    const std::string headings = run.row(3);
+    for (size_t c = 0; c < headings.size(); ++c)
+        if (headings[c] != ' ') {
+            EXPECT_EQ(rules[c], static_cast<char>(205)) << "heading column " << c + 1;
+        }
+}
+
+// A book holding only its placeholder shows record 1's number on row 5, as the maintenance
+// and travel logs show theirs.
+TEST(TirePrograms, AnEmptyBookShowsItsPlaceholdersNumber) {
+    CardHome h;
+    CardRun run(run_ttires, std::vector<std::string>{});
+    EXPECT_EQ(run.trimmed_row(5), "   1");
+    EXPECT_EQ(run.trimmed_row(6), "");
 }
 
 TEST(TirePrograms, AnUnknownWheelIsRefusedWithItsMessage) {

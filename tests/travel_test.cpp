@@ -104,10 +104,11 @@ TEST(TravelBrowser, FrameHeadingsAndHelpLines) {
     for (int c = 1; c <= 80; ++c) underline += run.con.screen.cells[3][c - 1].ch == 205 ? '=' : ' ';
     EXPECT_EQ(underline, "==== ======== ======== ======== ======= ==== =============== =========== ====== ");
     EXPECT_EQ(run.row(21), row_of({{2, "F1  = ADD"}, {34, "SF1 = TOTALS"}, {60, "PgUp = BACK 10"}}));
-    EXPECT_EQ(run.row(22), row_of({{2, "F2  = CHANGE"}, {60, "PgDn = FORWARD 10"}}));
+    // Four help rows, 21-24, as in the other logs; row 25 stays empty.
+    EXPECT_EQ(run.row(22), row_of({{2, "F2  = CHANGE"}, {34, "F9  = PRINT FORM"}, {60, "PgDn = FORWARD 10"}}));
     EXPECT_EQ(run.row(23), row_of({{2, "F3  = DELETE"}, {60, "Home = TOP OF FILE"}}));
-    EXPECT_EQ(run.row(24), row_of({{2, "F9  = PRINT FORM"}, {60, "End  = END OF FILE"}}));
-    EXPECT_EQ(run.row(25), row_of({{2, "F10 = RETURN TO MAIN MENU"}}));
+    EXPECT_EQ(run.row(24), row_of({{2, "F10 = RETURN TO MAIN MENU"}, {60, "End  = END OF FILE"}}));
+    EXPECT_EQ(run.row(25), std::string(80, ' '));
     EXPECT_EQ(run.fg(21, 2), 11);
     // The trips with their miles; the texts cut to their columns, no tolls as blanks.
     EXPECT_EQ(run.row(5), row_of({{1, "   1"}, {6, "01-04-25"}, {15, " 10000.0"}, {24, " 10042.5"}, {33, "   42.5"},
@@ -388,8 +389,9 @@ TEST(TravelTotals, TripsMilesShareAndTollsPerCodeWithThePause) {
     EXPECT_EQ(attr_foreground(run.terminal.pauses[0].cells[20][2].attr), 12);
     EXPECT_EQ(attr_foreground(run.terminal.pauses[0].cells[20][19].attr), 6);
     EXPECT_EQ(attr_foreground(run.terminal.pauses[0].cells[20][29].attr), 11);
-    // After the pause the help lines are back.
+    // After the pause the help lines are back, and nothing of the totals is left on row 25.
     EXPECT_EQ(run.row(21), row_of({{2, "F1  = ADD"}, {34, "SF1 = TOTALS"}, {60, "PgUp = BACK 10"}}));
+    EXPECT_EQ(run.row(25), std::string(80, ' '));
 }
 
 TEST(TravelTotals, AnEmptyLogHasNoShares) {

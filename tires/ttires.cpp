@@ -73,7 +73,7 @@ std::string value_of(const Card& card, int field) { return shown_value(field_lay
 void draw_headings(TireState& s) {
     Console& con = s.con;
     draw_title_bar(con, title_bar_name(s.current.record.name));
-    draw_column_headings(con, " REC   DATE   ODOMETR POS ACTION  BRAND            TR PSI    COST C SIZE",
+    draw_column_headings(con, " REC   DATE    ODOM. POS ACTION  BRAND            TR PSI    COST C SIZE",
                          {{2, 4}, {6, 13}, {15, 20}, {22, 24}, {26, 32}, {34, 49}, {51, 52}, {54, 56}, {58, 64},
                           {66, 66}, {68, 79}});
     draw_lower_bar(con);
@@ -89,8 +89,9 @@ void draw_slot(TireState& s, int k) {
         con.write_at(row, deleted_mark_column, colour::normal, "*");
         return;
     }
+    // The placeholder of an empty book shows its number alone, as the other logs show it.
+    write_number_at(con, row, record_column, colour::heading, "####", slot.position);
     if (slot.record.placeholder()) return;
-    write_number_at(con, row, record_column, colour::heading, "####", slot.record.number);
     // The form's first row stands in the page's columns.
     for (const TirePlace& p : places)
         if (p.row == form_row) con.write_at(row, p.column, colour::normal, value_of(slot.record, p.field));

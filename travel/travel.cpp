@@ -27,8 +27,9 @@ struct TravelState : LogBook<TripSlot> {
     using LogBook::LogBook;
 };
 
-// The browse screen's frame: the display title, and help lines down to row 25.
-const BrowseFrame frame{55, "  DISPLAY TRAVEL-LOG  ", 25};
+// The browse screen's frame: the display title, and help lines on rows 21-24 as in the
+// other logs (the totals alone use row 25 too).
+const BrowseFrame frame{55, "  DISPLAY TRAVEL-LOG  ", 24};
 
 // The page's columns: a row, the trip form and a trip shown for change line up.
 namespace travel_layout {
@@ -398,6 +399,8 @@ Next show_totals(TravelState& s) {
     line(help_row(5), "  ALL TRIPS     ", totals.all);
     con.pause_loops(4000);
     clear_help_area(con, frame);
+    // Row 25 is below the help: blanked whole, short of column 80.
+    write_keeping_cursor(con, help_row(5), 1, con.screen.foreground, std::string(screen_columns - 1, ' '));
     return Next::redraw;
 }
 
@@ -422,7 +425,7 @@ const std::vector<Command<TravelState>> commands = {
     {Key::f1, {21, 2, "F1  = ADD"}, [](TravelState& s) { add_trips(s); return Next::redraw; }},
     {Key::f2, {22, 2, "F2  = CHANGE"}, change_trips},
     {Key::f3, {23, 2, "F3  = DELETE"}, delete_trip},
-    {Key::f9, {24, 2, "F9  = PRINT FORM"}, print_form},
+    {Key::f9, {22, 34, "F9  = PRINT FORM"}, print_form},
     {Key::shift_f1, {21, 34, "SF1 = TOTALS"}, show_totals},
 };
 
