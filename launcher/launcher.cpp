@@ -135,7 +135,8 @@ LauncherOptions parse_launcher_arguments(const std::vector<std::string>& argumen
         } else if (!arg.empty() && arg[0] == '-') {
             return refuse("unknown option " + arg);
         } else {
-            return refuse("unexpected argument " + arg);
+            // Not one of the commands (those are taken before the options are read).
+            return refuse("unknown command '" + arg + "'");
         }
         if (options.home.empty()) return refuse("option --home needs a directory");
     }
@@ -230,8 +231,8 @@ int run_launcher(int argc, char** argv) {
         std::fputs(launcher_version().c_str(), stdout);
         return 0;
     case LauncherOptions::usage_error:
-        std::fprintf(stderr, "tml: %s\n%s", outside_text(options.error, outside_locale_is_utf8()).c_str(),
-                     launcher_usage().c_str());
+        // What was wrong and where the help is, as the commands say it; not the whole help.
+        std::fprintf(stderr, "tml: %s\nTry 'tml --help'.\n", outside_text(options.error, outside_locale_is_utf8()).c_str());
         return 2;
     case LauncherOptions::run:
         break;

@@ -579,7 +579,32 @@ TEST(ImportCommand, RefusesBadCommandLines) {
     EXPECT_NE(unknown.err.find("y.csv line 1: no format reads this header"), std::string::npos) << unknown.err;
     CliRun wrong = h.import(csv, {"--format", "fuelly"});
     EXPECT_EQ(wrong.status, 1);
-    EXPECT_NE(wrong.err.find("not a fuelly header"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("not a Fuelly header"), std::string::npos) << wrong.err;
+}
+
+// A file that is not of the named format: the tracker by its own name with its article,
+// and the first line that format is read from.
+TEST(ImportCommand, AWrongFormatNamesTheTrackerAndTheLineItReads) {
+    ImportHome h;
+    std::string csv = h.file("x.csv", "Name,Value\nx,1\n");
+    struct Row {
+        const char* format;
+        std::string says;
+    } rows[] = {
+        {"acar", "x.csv line 1: not an aCar header: it reads a first line of columns Date, Odometer Reading and "
+                 "Volume; "},
+        {"lubelogger", "not a LubeLogger header: it reads a first line of columns Date, Odometer and FuelConsumed, "
+                       "or Date, Odometer, Description and Cost; "},
+        {"tml", "not a tml header: it reads a first line record,status,date,odometer,gallons,fill,mpg,cost,paid,"
+                "comments or record,status,hidden,date,"},
+        {"drivvo", "not a Drivvo header: it reads a first line beginning with ##"},
+    };
+    for (const Row& row : rows) {
+        CliRun run = h.import(csv, {"--format", row.format});
+        EXPECT_EQ(run.status, 1) << row.format;
+        EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("not a acar"), std::string::npos);
+    }
 }
 
 }  // namespace

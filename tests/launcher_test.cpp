@@ -50,6 +50,8 @@ TEST(LauncherArguments, CommandLines) {
             EXPECT_FALSE(options.error.empty()) << shown;
         }
     }
+    // A word that is no command is named as one, not as a stray argument.
+    EXPECT_EQ(parse_launcher_arguments({"bogus"}).error, "unknown command 'bogus'");
 }
 
 TEST(LauncherArguments, UsageNamesTheOptionsAndVersionTheProduct) {

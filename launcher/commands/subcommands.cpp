@@ -88,7 +88,7 @@ std::string help_text(const Subcommand& command) {
 int run_subcommand(const std::string& name, const std::vector<std::string>& arguments, CommandIo& io) {
     const Subcommand* command = find_subcommand(name);
     if (!command) {
-        io.err << "tml: unknown command " << name << "\n";
+        io.err << "tml: unknown command '" << name << "'\nTry 'tml --help'.\n";
         return 2;
     }
     const std::string prefix = std::string("tml ") + command->name + ": ";

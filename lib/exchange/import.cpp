@@ -581,6 +581,40 @@ bool fits(ImportFormat format, const std::vector<CsvRow>& rows) {
     return false;
 }
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string line;
+    for (const std::string& name : names) line += (line.empty() ? "" : ",") + name;
+    return line;
+}
+
+// "a LubeLogger header", "an aCar header": the tracker as it spells itself.
+std::string header_of(ImportFormat format) {
+    switch (format) {
+    case ImportFormat::tml: return "a tml header";
+    case ImportFormat::lubelogger: return "a LubeLogger header";
+    case ImportFormat::fuelly: return "a Fuelly header";
+    case ImportFormat::acar: return "an aCar header";
+    case ImportFormat::drivvo: return "a Drivvo header";
+    case ImportFormat::automatic: break;
+    }
+    return "a header";
+}
+
+// The first line the format is read from, as fits() asks for it.
+std::string expected_header(ImportFormat format) {
+    switch (format) {
+    case ImportFormat::tml: return "a first line " + joined(tml_fuel_header()) + " or " + joined(tml_maint_header());
+    case ImportFormat::lubelogger:
+        return "a first line of columns Date, Odometer and FuelConsumed, or Date, Odometer, Description and Cost";
+    case ImportFormat::fuelly:
+        return "a first line of columns fuelup_date, odometer, gallons and price, or service_date and odometer";
+    case ImportFormat::acar: return "a first line of columns Date, Odometer Reading and Volume";
+    case ImportFormat::drivvo: return "a first line beginning with ##";
+    case ImportFormat::automatic: break;
+    }
+    return "";
+}
+
 }  // namespace
 
 std::optional<ImportFormat> import_format_named(std::string_view name) {
@@ -616,12 +650,17 @@ ImportedFile read_import_file(std::string_view text, const ImportSettings& setti
         return file;
     }
     ImportFormat format = settings.format == ImportFormat::automatic ? detect(rows) : settings.format;
-    if (format == ImportFormat::automatic || !fits(format, rows)) {
-        std::string what = settings.format == ImportFormat::automatic
-                               ? "no format reads this header"
-                               : std::string("not a ") + import_format_name(settings.format) + " header";
-        file.refusal = LineNote{rows[0].line, what + ": tml, lubelogger, fuelly, acar and drivvo are read; export "
-                                                     "the file again from its tracker, or name its format with --format"};
+    if (format == ImportFormat::automatic) {
+        file.refusal = LineNote{rows[0].line, "no format reads this header: tml, lubelogger, fuelly, acar and "
+                                              "drivvo are read; export the file again from its tracker, or name "
+                                              "its format with --format"};
+        return file;
+    }
+    if (!fits(format, rows)) {
+        file.refusal = LineNote{rows[0].line, "not " + header_of(format) + ": it reads " +
+                                                  expected_header(format) +
+                                                  "; export the file again from its tracker, or name another "
+                                                  "format with --format"};
         return file;
     }
     file.format = format;

@@ -21,8 +21,16 @@ for bad in --bogus -x extra "--home"; do
     "$BIN/tml" $bad >"$WORK/out" 2>"$WORK/err" || rc=$?
     [ "$rc" = 2 ] || e2e_fatal "tml $bad exited $rc, not 2"
     [ ! -s "$WORK/out" ] || e2e_fatal "tml $bad wrote to stdout"
-    grep -qF 'Usage: tml' "$WORK/err" || e2e_fatal "tml $bad printed no usage on stderr"
+    grep -qF "Try 'tml --help'." "$WORK/err" || e2e_fatal "tml $bad did not point to the help: $(cat "$WORK/err")"
+    ! grep -qF 'Usage: tml' "$WORK/err" || e2e_fatal "tml $bad printed the whole help on stderr"
 done
+# A word that is no command: named, with the way to the help, as the commands refuse theirs.
+rc=0
+"$BIN/tml" bogus >"$WORK/out" 2>"$WORK/err" || rc=$?
+[ "$rc" = 2 ] || e2e_fatal "tml bogus exited $rc, not 2"
+[ "$(cat "$WORK/err")" = "tml: unknown command 'bogus'
+Try 'tml --help'." ] || e2e_fatal "tml bogus said: $(cat "$WORK/err")"
+[ ! -s "$WORK/out" ] || e2e_fatal "tml bogus wrote to stdout"
 [ ! -e "$HOME/.local" ] || e2e_fatal "a refused command line made a home"
 
 # ---- first start in an empty directory ----
