@@ -59,7 +59,7 @@ const std::string& bench_home(long records) {
     }
     std::string dir = all.root + "/home-" + std::to_string(records);
     BenchLogs logs;
-    logs.fuel_records = logs.maint_records = records;
+    logs.fuel_records = logs.maint_records = logs.travel_records = records;
     make_bench_home(dir, logs);
     return all.homes[records] = dir;
 }

@@ -18,6 +18,8 @@
 #include "core/numbers.h"
 #include "program/program.h"
 #include "files/record_file.h"
+#include "files/service_book_file.h"
+#include "files/travel_log_file.h"
 #include "files/suite_lock.h"
 
 namespace {
@@ -214,6 +216,95 @@ void write_bench_maint_log(const std::string& path, long records) {
     out.finish();
 }
 
+void write_bench_travel_log(const std::string& path, long records) {
+    if (records < 1) throw std::invalid_argument("a travel log holds at least one record");
+    LogWriter out(path);
+    Lcg random;
+    // Trips of some miles each with a gap between, in tenths, kept below 999999.9.
+    double step = std::min(2000.0, 9'000'000.0 / (1.5 * static_cast<double>(records)));
+    long odometer = 10000;
+    const char* const destinations[] = {"DEPOT", "HARBOUR ROAD", "COUNTY HALL", "NORTH QUARRY", "CLINIC"};
+    const char* const purposes[] = {"DELIVERY", "COLLECTION", "MEETING", "APPOINTMENT", ""};
+    for (long n = 1; n <= records; ++n) {
+        long start = odometer + static_cast<long>(step * 0.2 * random.next());
+        long end = start + std::max(1L, static_cast<long>(step * (0.5 + 0.6 * random.next())));
+        odometer = end;
+        std::string record(log_record_length, '\0');
+        record[travel_field::status.offset] = n % 43 == 0 ? 'D' : ' ';
+        put(record, travel_field::record_number, number_bytes(n, travel_field::record_number.width));
+        put(record, travel_field::date, bench_record_date(n, records));
+        put(record, travel_field::start, printed("%08.1f", start / 10.0));
+        put(record, travel_field::end, printed("%08.1f", end / 10.0));
+        record[travel_field::code.offset] = "ABCD"[n % 4];
+        put(record, travel_field::destination, destinations[n % 5]);
+        put(record, travel_field::purpose, purposes[n % 5]);
+        put(record, travel_field::tolls, printed("%06.2f", static_cast<double>(n % 9)));
+        out.add(record);
+    }
+    out.finish();
+}
+
+namespace {
+
+// Record 1 of a file only the vehicle manager writes: a "1" and the record number.
+void write_side_record(const std::string& name, int record_length, FieldSlice one, FieldSlice number) {
+    RecordFile file;
+    open_record_file(file, name, record_length);
+    set_field(file, one, "1");
+    set_field(file, number, log_number_field(1, number.width));
+    write_record(file, 1);
+    close_file(file);
+}
+
+// Eight services, one per maintenance code, and four reminders, two of them due at an
+// odometer (so that the due count reads the logs through).
+void write_bench_books(char drive, const std::string& vehicle) {
+    struct Service {
+        char code;
+        const char* text;
+        int miles, months;
+    };
+    const Service services[] = {{'G', "OIL AND FILTER", 5000, 6},  {'H', "ROTATE TIRES", 7500, 0},
+                                {'I', "WIPER BLADES", 0, 12},      {'J', "REGISTRATION", 0, 12},
+                                {'K', "TIMING BELT", 60000, 60},   {'L', "BRAKE FLUID", 30000, 24},
+                                {'M', "COOLANT", 50000, 36},       {'N', "INSPECTION", 12000, 12}};
+    RecordFile book;
+    open_record_file(book, service_book_name(drive, vehicle), service_record_length);
+    for (const Service& s : services) {
+        ServiceLine line;
+        line.code = s.code;
+        line.text = s.text;
+        line.miles = s.miles ? typed_number_text(s.miles, 5) : std::string(6, ' ');
+        line.months = s.months ? typed_number_text(s.months, 2) : std::string(3, ' ');
+        write_service_line(book, new_book_record_number(book), line);
+    }
+    close_file(book);
+    struct Due {
+        const char* text;
+        const char* date;
+        int due_odometer, set_odometer;
+        bool done;
+    };
+    const Due reminders[] = {{"RENEW PARKING PERMIT", "06-20-79", 0, 0, false},
+                             {"CHECK SPARE TYRE", "        ", 999000, 990000, false},
+                             {"REPLACE BATTERY", "01-01-75", 999500, 980000, false},
+                             {"FIT WINTER TYRES", "11-01-70", 0, 0, true}};
+    open_record_file(book, reminder_book_name(drive, vehicle), service_record_length);
+    for (const Due& d : reminders) {
+        Reminder reminder;
+        reminder.text = d.text;
+        reminder.due_date = d.date;
+        reminder.due_odometer = d.due_odometer ? typed_number_text(d.due_odometer, 6) : std::string(7, ' ');
+        reminder.set_odometer = typed_number_text(d.set_odometer, 6);
+        reminder.done = d.done ? 'Y' : ' ';
+        reminder.done_date = d.done ? "11-02-70" : "        ";
+        write_reminder(book, new_book_record_number(book), reminder);
+    }
+    close_file(book);
+}
+
+}  // namespace
+
 void make_bench_home(const std::string& dir, const BenchLogs& logs) {
     if (!valid_vehicle_name(logs.vehicle)) throw std::invalid_argument("not a vehicle name: " + logs.vehicle);
     std::filesystem::path previous = std::filesystem::current_path();
@@ -232,7 +323,8 @@ void make_bench_home(const std::string& dir, const BenchLogs& logs) {
     open_control_file(control, drive);
 
     CompanyRecord company;
-    company.status = ' ';
+    // As the first start leaves it: record 2 is never a vehicle's slot.
+    company.status = 'D';
     company.name = "TARNWICK HAULAGE";
     write_company_record(control, company);
 
@@ -249,8 +341,21 @@ void make_bench_home(const std::string& dir, const BenchLogs& logs) {
     write_control_record(control, first_slot, vehicle);
     select_vehicle(control, first_slot);
     close_file(control);
+
+    // The vehicle's other files as the vehicle manager makes them, then its schedule and
+    // reminders, so that the home passes tml check and the menu counts what is due.
+    write_side_record(log_file_name(drive, logs.vehicle, ".TIR"), 256, {0, 1}, {1, 3});
+    write_side_record(log_file_name(drive, logs.vehicle, ".INS"), 1408, {0, 1}, {1, 3});
+    write_side_record(log_file_name(drive, logs.vehicle, ".LON"), 1408, {0, 1}, {1, 3});
+    write_side_record(log_file_name(drive, logs.vehicle, ".IDR"), 1280, {0, 1}, {1, 3});
+    write_side_record(service_book_name(drive, logs.vehicle), service_record_length, service_field::status,
+                      service_field::record_number);
+    write_side_record(reminder_book_name(drive, logs.vehicle), service_record_length, reminder_field::status,
+                      reminder_field::record_number);
+    write_bench_books(drive, logs.vehicle);
     release_suite_lock();
 
     write_bench_fuel_log(resolve_dos_name(fuel_log_name(drive, logs.vehicle)), logs.fuel_records);
     write_bench_maint_log(resolve_dos_name(maint_log_name(drive, logs.vehicle)), logs.maint_records);
+    write_bench_travel_log(resolve_dos_name(travel_log_name(drive, logs.vehicle)), logs.travel_records);
 }

@@ -16,16 +16,19 @@ struct BenchLogs {
     std::string vehicle = "BENCH";  // the vehicle name, 1-8 of "0"-"9", "-", "A"-"Z"
     long fuel_records = 1000;       // N of the fuel log, beginning record included (>= 1)
     long maint_records = 1000;      // N of the maintenance log (>= 1)
+    long travel_records = 1000;     // N of the travel log (>= 1)
 };
 
 // Makes dir a home of the suite (as tml does on a first start), adds the vehicle in slot
-// 4, selects it, and writes <vehicle>.GAS and <vehicle>.MNT. Existing logs of that name
-// are replaced. The current directory is left as it was.
+// 4 with all nine of its files, selects it, and writes its fuel, maintenance and travel
+// logs, a schedule of eight services and four reminders. Existing logs of that name are
+// replaced. The home passes tml check. The current directory is left as it was.
 void make_bench_home(const std::string& dir, const BenchLogs& logs);
 
 // The two logs on their own, at the given paths.
 void write_bench_fuel_log(const std::string& path, long records);
 void write_bench_maint_log(const std::string& path, long records);
+void write_bench_travel_log(const std::string& path, long records);
 
 // Date MM-DD-YY of record k of n, from 01-01-80 on: four days apart, or closer where that
 // would run past 2079 (the last year the reports' two-digit years keep in order). Dates

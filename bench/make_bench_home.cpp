@@ -1,5 +1,6 @@
 // make_bench_home DIR RECORDS [VEHICLE]: a home for the benchmarks whose selected vehicle
-// (BENCH unless named) has a fuel log and a maintenance log of RECORDS records each.
+// (BENCH unless named) has a fuel, a maintenance and a travel log of RECORDS records each,
+// a schedule and reminders.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     BenchLogs logs;
-    logs.fuel_records = logs.maint_records = records;
+    logs.fuel_records = logs.maint_records = logs.travel_records = records;
     if (argc == 4) logs.vehicle = argv[3];
     try {
         make_bench_home(argv[1], logs);

@@ -96,12 +96,17 @@ TripBounds trip_bounds(RecordFile& file, long n) {
 }
 
 double highest_travel_odometer(RecordFile& file) {
-    ScanReads scan(file);
+    // Read for every count of what is due: the end odometer taken from the bytes, no texts.
+    ScanReads scan(file, 512);
     double highest = 0;
     const long count = travel_record_count(file);
     for (long k = 1; k <= count; ++k) {
-        TravelRecord trip = read_travel_record(file, k);
-        if (trip.live()) highest = std::max(highest, trip.end_value());
+        read_record(file, k);
+        char status = file.buffer[static_cast<size_t>(travel_field::status.offset)];
+        if (status == trip_deleted_status || status == trip_placeholder_status) continue;
+        std::string_view end = std::string_view(file.buffer).substr(static_cast<size_t>(travel_field::end.offset),
+                                                                   static_cast<size_t>(travel_field::end.width));
+        highest = std::max(highest, text_to_number(end));
     }
     return highest;
 }

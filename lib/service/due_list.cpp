@@ -70,26 +70,60 @@ std::string grouped(double value) {
 
 }  // namespace
 
-void take_fuel_record(VehicleHistory& history, long k, const FuelRecord& record) {
-    double odometer = usable(record.odometer_value());
+namespace {
+
+// A field of the record just read, straight from its bytes.
+std::string_view field_bytes(const RecordFile& file, FieldSlice slice) {
+    return std::string_view(file.buffer).substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
+}
+
+// The logs are read through in blocks of this many records, and only the fields the rule
+// looks at are taken from each record's bytes: the main menu counts what is due on every
+// return, and the longest logs hold 32,767 records each.
+constexpr int history_block_records = 512;
+
+// What a fuel, maintenance or travel record tells the rule, from its field texts: its own
+// (the tests' records) or the bytes of the record just read (the logs read through).
+void take_fuel_fields(VehicleHistory& history, long k, std::string_view odometer_text, std::string_view date) {
+    double odometer = usable(text_to_number(odometer_text));
     history.current_odometer = std::max(history.current_odometer, odometer);
     if (k == 1) history.beginning_odometer = odometer;
-    if (k == 2) history.beginning_date = parse_date_text(record.date);
     // The beginning record has no date of its own.
-    if (k >= 2 && odometer > 0)
-        if (std::optional<Date> date = parse_date_text(record.date)) history.readings.push_back({*date, odometer});
+    if (k < 2) return;
+    std::optional<Date> day = parse_date_text(date);
+    if (k == 2) history.beginning_date = day;
+    if (day && odometer > 0) history.pace.take({*day, odometer});
+}
+
+void take_maint_fields(VehicleHistory& history, long n, char status, std::string_view odometer_text,
+                       std::string_view codes, std::string_view date) {
+    if (status == 'D' || status == '1') return;  // deleted, or the placeholder
+    double odometer = usable(text_to_number(odometer_text));
+    history.current_odometer = std::max(history.current_odometer, odometer);
+    std::optional<Date> day = parse_date_text(date);
+    if (day && odometer > 0) history.pace.take({*day, odometer});
+    int index = codes.size() >= 2 ? code_index(codes[1]) : -1;
+    if (index < 0) return;
+    LastDone done{true, day, odometer, n};
+    if (later_than(done, history.last_done[index])) history.last_done[index] = done;
+}
+
+void take_trip_fields(VehicleHistory& history, char status, std::string_view end_text, std::string_view date) {
+    if (status == trip_deleted_status || status == trip_placeholder_status) return;
+    double odometer = usable(text_to_number(end_text));
+    history.current_odometer = std::max(history.current_odometer, odometer);
+    std::optional<Date> day = parse_date_text(date);
+    if (day && odometer > 0) history.pace.take({*day, odometer});
+}
+
+}  // namespace
+
+void take_fuel_record(VehicleHistory& history, long k, const FuelRecord& record) {
+    take_fuel_fields(history, k, record.odometer, record.date);
 }
 
 void take_maint_record(VehicleHistory& history, long n, const MaintRecord& record) {
-    if (record.deleted() || record.placeholder()) return;
-    double odometer = usable(record.odometer_value());
-    history.current_odometer = std::max(history.current_odometer, odometer);
-    std::optional<Date> date = parse_date_text(record.date);
-    if (date && odometer > 0) history.readings.push_back({*date, odometer});
-    int index = record.codes.size() >= 2 ? code_index(record.codes[1]) : -1;
-    if (index < 0) return;
-    LastDone done{true, date, odometer, n};
-    if (later_than(done, history.last_done[index])) history.last_done[index] = done;
+    take_maint_fields(history, n, record.status, record.odometer, record.codes, record.date);
 }
 
 void take_odometer(VehicleHistory& history, double odometer) {
@@ -97,58 +131,82 @@ void take_odometer(VehicleHistory& history, double odometer) {
 }
 
 void take_trip(VehicleHistory& history, const TravelRecord& trip) {
-    if (!trip.live()) return;
-    double odometer = usable(trip.end_value());
-    take_odometer(history, odometer);
-    std::optional<Date> date = parse_date_text(trip.date);
-    if (date && odometer > 0) history.readings.push_back({*date, odometer});
+    take_trip_fields(history, trip.status, trip.end, trip.date);
 }
 
-std::optional<double> recent_miles_per_day(const std::vector<OdometerReading>& readings, const Date& today) {
+PaceTally::PaceTally(const Date& today)
+    : today_(day_number(today)), window_start_(day_number(add_days(today, -pace_days))) {}
+
+void PaceTally::take(const OdometerReading& reading) {
+    const long day = day_number(reading.date);
     // The readings of days after today (a mistyped year) say nothing of the pace so far.
-    std::vector<OdometerReading> known;
-    for (const OdometerReading& r : readings)
-        if (!date_before(today, r.date)) known.push_back(r);
-    if (known.size() < 2) return std::nullopt;
-    std::sort(known.begin(), known.end(), [](const OdometerReading& a, const OdometerReading& b) {
-        return date_before(a.date, b.date);
-    });
-    // The odometer a day had reached: the highest reading dated on or before it, so that
-    // a record typed out of order does not run the pace backwards.
-    std::vector<double> reached(known.size());
-    for (size_t i = 0; i < known.size(); ++i)
-        reached[i] = std::max(known[i].odometer, i > 0 ? reached[i - 1] : 0.0);
-    Date window_start = add_days(today, -pace_days);
-    size_t from = 0;
-    for (size_t i = 0; i < known.size(); ++i)
-        if (!date_before(window_start, known[i].date)) from = i;
-    // The start is a day, and the odometer a day reached counts all its readings.
-    while (from + 1 < known.size() && known[from + 1].date == known[from].date) ++from;
-    long days = days_between(known[from].date, today);
-    double miles = reached.back() - reached[from];
+    if (day > today_) return;
+    ++readings_;
+    highest_ = std::max(highest_, reading.odometer);
+    if (day <= window_start_) {
+        if (!start_day_ || day > *start_day_) start_day_ = day;
+        start_highest_ = std::max(start_highest_, reading.odometer);
+    }
+    if (!first_day_ || day < *first_day_) {
+        first_day_ = day;
+        first_highest_ = reading.odometer;
+    } else if (day == *first_day_) {
+        first_highest_ = std::max(first_highest_, reading.odometer);
+    }
+}
+
+std::optional<double> PaceTally::miles_per_day() const {
+    if (readings_ < 2) return std::nullopt;
+    // The pace runs from the last day with a reading on or before the window's start (the
+    // first day with one when none is that old) to today. The odometer a day had reached is
+    // the highest reading dated on or before it, so that a record typed out of order does
+    // not run the pace backwards, and a day counts all its readings.
+    long from = start_day_ ? *start_day_ : *first_day_;
+    double reached = start_day_ ? start_highest_ : first_highest_;
+    long days = today_ - from;
+    double miles = highest_ - reached;
     if (days <= 0 || !(miles > 0)) return std::nullopt;
     return miles / static_cast<double>(days);
 }
 
-VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name) {
+std::optional<double> recent_miles_per_day(const std::vector<OdometerReading>& readings, const Date& today) {
+    PaceTally tally(today);
+    for (const OdometerReading& reading : readings) tally.take(reading);
+    return tally.miles_per_day();
+}
+
+VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name, const Date& today) {
     VehicleHistory history;
+    history.pace = PaceTally(today);
     RecordFile log;
     if (open_fuel_log(log, fuel_log_name(drive_letter, vehicle_name))) {
-        ScanReads reads(log);
+        ScanReads reads(log, history_block_records);
         long count = fuel_record_count(log);
-        for (long k = 1; k <= count; ++k) take_fuel_record(history, k, read_fuel_record(log, k));
+        for (long k = 1; k <= count; ++k) {
+            read_record(log, k);
+            take_fuel_fields(history, k, field_bytes(log, fuel_field::odometer), field_bytes(log, fuel_field::date));
+        }
         close_file(log);
     }
     if (open_maint_log(log, maint_log_name(drive_letter, vehicle_name))) {
-        ScanReads reads(log);
+        ScanReads reads(log, history_block_records);
         long count = maint_record_count(log);
-        for (long n = 1; n <= count; ++n) take_maint_record(history, n, read_maint_record(log, n));
+        for (long n = 1; n <= count; ++n) {
+            read_record(log, n);
+            take_maint_fields(history, n, log.buffer[static_cast<size_t>(maint_field::status.offset)],
+                              field_bytes(log, maint_field::odometer), field_bytes(log, maint_field::codes),
+                              field_bytes(log, maint_field::date));
+        }
         close_file(log);
     }
     if (open_travel_log(log, travel_log_name(drive_letter, vehicle_name))) {
-        ScanReads reads(log);
+        ScanReads reads(log, history_block_records);
         long count = travel_record_count(log);
-        for (long k = 1; k <= count; ++k) take_trip(history, read_travel_record(log, k));
+        for (long k = 1; k <= count; ++k) {
+            read_record(log, k);
+            take_trip_fields(history, log.buffer[static_cast<size_t>(travel_field::status.offset)],
+                             field_bytes(log, travel_field::end), field_bytes(log, travel_field::date));
+        }
         close_file(log);
     }
     return history;
@@ -288,8 +346,8 @@ DueList collect_due_list(char drive_letter, std::string_view vehicle_name, bool 
     std::vector<ServiceLine> lines = read_service_schedule(service_book_name(drive_letter, vehicle_name));
     std::vector<Reminder> reminders = read_reminders(reminder_book_name(drive_letter, vehicle_name));
     if (with_history || books_need_logs(lines, reminders)) {
-        list.history = read_vehicle_history(drive_letter, vehicle_name);
-        list.history.miles_per_day = recent_miles_per_day(list.history.readings, list.today);
+        list.history = read_vehicle_history(drive_letter, vehicle_name, list.today);
+        list.history.miles_per_day = list.history.pace.miles_per_day();
     }
     for (const ServiceLine& line : lines) list.items.push_back(service_due(line, list.history, list.today));
     for (const Reminder& reminder : reminders)

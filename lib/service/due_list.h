@@ -49,10 +49,34 @@ struct OdometerReading {
     double odometer = 0;
 };
 
+// The pace of readings taken one at a time, in any order, as a few figures (see "The pace"
+// above): the longest logs give some 98,000 readings, and the main menu works the pace out
+// on every return.
+class PaceTally {
+public:
+    PaceTally() = default;
+    explicit PaceTally(const Date& today);
+    void take(const OdometerReading& reading);
+    // Nothing without two readings up to today on different days or without miles driven.
+    std::optional<double> miles_per_day() const;
+
+private:
+    // Days as day numbers, each reading's worked out once.
+    long today_ = 0, window_start_ = 0;
+    long readings_ = 0;  // dated up to today
+    double highest_ = 0;
+    // The latest day on or before the window's start with a reading, and the highest of
+    // those readings; without any, the earliest day and its highest reading.
+    std::optional<long> start_day_;
+    double start_highest_ = 0;
+    std::optional<long> first_day_;
+    double first_highest_ = 0;
+};
+
 struct VehicleHistory {
     double current_odometer = 0;
-    std::vector<OdometerReading> readings;  // the dated readings, in no order
-    std::optional<double> miles_per_day;    // the recent pace, once worked out
+    PaceTally pace;                       // of the dated readings of every log
+    std::optional<double> miles_per_day;  // the recent pace, once worked out
     double beginning_odometer = 0;
     std::optional<Date> beginning_date;
     std::array<LastDone, 8> last_done{};  // maintenance codes G-N
@@ -74,7 +98,7 @@ constexpr int pace_days = 90;
 std::optional<double> recent_miles_per_day(const std::vector<OdometerReading>& readings, const Date& today);
 
 // Reads the logs of the vehicle that exist (a missing log tells nothing).
-VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name);
+VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name, const Date& today);
 
 // ---- The rule ----
 
