@@ -108,6 +108,77 @@ TEST(NumbersRandom, StoredTextsOfAnyDoubleKeepSixteenDigits) {
     }
 }
 
+// The sixteen digits of a stored text, as the exact binary value rounds them (a dropped 5
+// or more carries): every digit of the value written out, then rounded by hand.
+std::string sixteen_exact_digits(double magnitude) {
+    char buffer[800];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 770);
+    std::string text(buffer, result.ptr);
+    std::string digits = text.substr(0, 1) + text.substr(2, text.find('e') - 2);
+    int exponent = std::stoi(text.substr(text.find('e') + 1));
+    bool up = digits[16] >= '5';
+    digits.resize(16);
+    for (int i = 15; up && i >= 0; --i) {
+        if (digits[static_cast<size_t>(i)] == '9') {
+            digits[static_cast<size_t>(i)] = '0';
+        } else {
+            ++digits[static_cast<size_t>(i)];
+            up = false;
+        }
+    }
+    if (up) {
+        digits.insert(digits.begin(), '1');
+        digits.pop_back();
+        ++exponent;
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return digits + "e" + std::to_string(exponent);
+}
+
+// The same digits read back from a stored text ("-12.5", " 1.25D-18").
+std::string digits_of_text(const std::string& text) {
+    std::string mantissa = text.substr(0, text.find('D'));
+    int exponent = text.find('D') == std::string::npos ? 0 : std::stoi(text.substr(text.find('D') + 1));
+    std::string digits;
+    int point = -1;
+    for (char c : mantissa) {
+        if (c == '.') point = static_cast<int>(digits.size());
+        else if (c >= '0' && c <= '9') digits += c;
+    }
+    if (point < 0) point = static_cast<int>(digits.size());
+    size_t first = digits.find_first_not_of('0');
+    exponent += point - 1 - static_cast<int>(first);
+    digits = digits.substr(first);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return digits + "e" + std::to_string(exponent);
+}
+
+// Values whose 17th digit and beyond lie at or just beside a half of the sixteenth (where
+// rounding twice would go wrong), MPGs of every odometer and gallon texts, and any bits.
+TEST(NumbersRandom, StoredTextsRoundTheExactValueAtTheSixteenthDigit) {
+    std::mt19937_64 rng(1987);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        // 16 random digits then a 5: the decimal lies on the half; its nearest double and
+        // the doubles on either side of it fall on both sides of the half.
+        std::string text(1, static_cast<char>('1' + rng() % 9));
+        for (int k = 1; k < 16; ++k) text += static_cast<char>('0' + rng() % 10);
+        text += "5e" + std::to_string(std::uniform_int_distribution<int>(-30, 30)(rng));
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        values.insert(values.end(), {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)});
+        double miles = static_cast<double>(rng() % 100000) / 10, gallons = static_cast<double>(1 + rng() % 9999) / 10;
+        values.push_back(miles / gallons);
+        values.push_back(std::fabs(random_finite_bits(rng)));
+    }
+    // Exact halves: 2^-k has a 5 as its last digit; 17 digits of it make a tie at the 16th.
+    for (int k = 1; k < 1074; ++k) values.push_back(std::ldexp(1.0, -k) * 3);
+    for (double value : values) {
+        if (value == 0 || !std::isfinite(value) || value > 1e300) continue;
+        ASSERT_EQ(digits_of_text(number_to_text(value)), sixteen_exact_digits(value)) << "value " << shown(value);
+    }
+}
+
 TEST(NumbersRandom, PicturesKeepTheirWidthAndShowTheValue) {
     std::mt19937_64 rng(1987);
     for (int i = 0; i < 100000; ++i) {

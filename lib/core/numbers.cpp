@@ -129,9 +129,18 @@ double displayable(double value) {
     return value;
 }
 
-// The 16 significant digits every stored number text carries.
+// The 16 significant digits every stored number text carries, a dropped 5 or more of the
+// exact value carrying. The value's first 25 digits (correctly rounded) decide that the same
+// way as all of its up to 767 digits, unless the rounding to 25 itself made the half: the
+// 17th to 25th digits "500000000", when the exact digits are taken. Writing all of them for
+// every MPG of a long log was most of tml check's time.
 Decimal sixteen_digits(double magnitude) {
-    Decimal d = exact_decimal(magnitude);
+    if (magnitude == 0) return {};
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 24);
+    // "d.dddddddddddddddddddddddde+XX": digit k (from 1) of the value at buffer[k], k >= 2.
+    std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+    Decimal d = text.substr(17, 9) == "500000000" ? exact_decimal(magnitude) : decimal_from_scientific(text);
     round_at(d, 16);
     return d;
 }

@@ -199,6 +199,32 @@ public:
             found(file, k, "record number " + std::to_string(number) + " at position " + std::to_string(k));
     }
 
+    // Fill-up k (k >= 2) against the record before it and the stretch since the last full fill.
+    void check_fill(const std::string& file, long k, const FuelRecord& r, const std::string& bytes,
+                    double before_odometer, const MpgStretch& stretch) {
+        if (!valid_log_date(r.date)) found(file, k, "date " + in_quotes(r.date) + " does not read as a date");
+        if (!number_reads(r.gallons)) found(file, k, "gallons " + in_quotes(r.gallons) + " do not read as a number");
+        if (!number_reads(r.cost)) found(file, k, "cost " + in_quotes(r.cost) + " does not read as a number");
+        if (std::string("YyNn").find(r.fill) == std::string::npos)
+            found(file, k, "fill flag " + in_quotes(std::string(1, r.fill)) + " is neither Y nor N");
+        const double odometer = r.odometer_value();
+        if (!(odometer > before_odometer))
+            found(file, k,
+                  "odometer " + plain_number(odometer, 1) + " does not rise above record " + std::to_string(k - 1) +
+                      "'s " + plain_number(before_odometer, 1));
+        std::string stored = bytes.substr(31, 8);
+        // A partial fill's field is only wrong when it reads as an MPG.
+        if (!r.full_fill() && (all_zero(stored) || text_to_number(stored) == 0)) return;
+        std::string rule = padded(mpg_field(stretch, r), 8);
+        if (stored == rule) return;
+        std::string was = all_zero(stored) ? "none" : bare(stored);
+        std::string should = all_zero(rule) ? "none" : bare(rule);
+        found(file, k, "stored MPG " + was + " differs from the fuel log's rule: " + should, true);
+        std::string mended = bytes;
+        mended.replace(31, 8, rule);
+        result.mends.push_back({file, k, log_record_length, mended, "MPG " + should + " (was " + was + ")"});
+    }
+
     void check_fuel_log(const std::string& file) {
         RecordFile log;
         if (!open_existing_record_file(log, dos(file), log_record_length)) return;
@@ -208,45 +234,29 @@ public:
             close_file(log);
             return;
         }
-        ScanReads scan(log);
-        std::vector<FuelRecord> records;
-        std::vector<std::string> raw;
+        // One pass, in blocks: of the records before, only the odometer of the one just
+        // before and the stretch since the last full fill are kept, so that the longest log
+        // is checked in the memory of a short one.
+        ScanReads scan(log, 512);
+        MpgStretch stretch;
+        double before_odometer = 0;
         for (long k = 1; k <= count; ++k) {
             read_record(log, k);
-            raw.push_back(log.buffer);
-            records.push_back(read_fuel_record(log, k));
-        }
-        auto read = [&](long j) { return records[static_cast<size_t>(j - 1)]; };
-        for (long k = 1; k <= count; ++k) {
-            const FuelRecord& r = records[static_cast<size_t>(k - 1)];
-            const std::string& bytes = raw[static_cast<size_t>(k - 1)];
+            const std::string bytes = log.buffer;
+            const FuelRecord r = read_fuel_record(log, k);
             check_number_field(file, k, bytes.substr(1, 4));
             if (!number_reads(r.odometer)) found(file, k, "odometer " + in_quotes(r.odometer) + " does not read as a number");
+            const double odometer = r.odometer_value();
             if (k == 1) {
                 if (!r.full_fill()) found(file, k, "the beginning record's fill flag is not \"Y\"");
+                // An edited log may lack the beginning record's "Y": record 1 is a base anyway.
+                stretch.base_odometer = odometer;
+                before_odometer = odometer;
                 continue;
             }
-            if (!valid_log_date(r.date)) found(file, k, "date " + in_quotes(r.date) + " does not read as a date");
-            if (!number_reads(r.gallons)) found(file, k, "gallons " + in_quotes(r.gallons) + " do not read as a number");
-            if (!number_reads(r.cost)) found(file, k, "cost " + in_quotes(r.cost) + " does not read as a number");
-            if (std::string("YyNn").find(r.fill) == std::string::npos)
-                found(file, k, "fill flag " + in_quotes(std::string(1, r.fill)) + " is neither Y nor N");
-            const FuelRecord& before = records[static_cast<size_t>(k - 2)];
-            if (!(r.odometer_value() > before.odometer_value()))
-                found(file, k,
-                      "odometer " + plain_number(r.odometer_value(), 1) + " does not rise above record " +
-                          std::to_string(k - 1) + "'s " + plain_number(before.odometer_value(), 1));
-            std::string stored = bytes.substr(31, 8);
-            // A partial fill's field is only wrong when it reads as an MPG.
-            if (!r.full_fill() && (all_zero(stored) || text_to_number(stored) == 0)) continue;
-            std::string rule = padded(mpg_field(stretch_before(read, k), r), 8);
-            if (stored == rule) continue;
-            std::string was = all_zero(stored) ? "none" : bare(stored);
-            std::string should = all_zero(rule) ? "none" : bare(rule);
-            found(file, k, "stored MPG " + was + " differs from the fuel log's rule: " + should, true);
-            std::string mended = bytes;
-            mended.replace(31, 8, rule);
-            result.mends.push_back({file, k, log_record_length, mended, "MPG " + should + " (was " + was + ")"});
+            check_fill(file, k, r, bytes, before_odometer, stretch);
+            stretch.pass(r);
+            before_odometer = odometer;
         }
         close_file(log);
     }
