@@ -2,15 +2,15 @@
 // without harm from any of them, its printed lines must stay within the 79 columns of a
 // page line (so that a damaged number cannot lengthen a page), and an add must land after
 // the last whole record (or on the placeholder) without touching the others.
-// links: tml_service
+// links: tml_report
 #include <cstdint>
 #include <string>
 
 #include "core/dates.h"
 #include "files/service_book_file.h"
 #include "fuzz_home.h"
-#include "service/due_list.h"
-#include "service/due_report.h"
+#include "ledger/due_list.h"
+#include "report/due_report.h"
 
 namespace {
 

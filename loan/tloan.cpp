@@ -1,7 +1,7 @@
 #include "tloan.h"
 
 #include "core/numbers.h"
-#include "files/card_figures.h"
+#include "ledger/card_figures.h"
 #include "program/card_kit.h"
 #include "screen/colours.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/dates.h"
 #include "core/numbers.h"
-#include "files/card_figures.h"
+#include "ledger/card_figures.h"
 #include "files/card_sheets.h"
 #include "files/fuel_log_file.h"
 #include "files/log_file.h"

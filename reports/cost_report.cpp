@@ -6,7 +6,7 @@
 
 #include "core/numbers.h"
 #include "files/card_file.h"
-#include "files/cost_per_mile.h"
+#include "ledger/cost_per_mile.h"
 #include "reports.h"
 
 namespace {

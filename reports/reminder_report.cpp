@@ -1,8 +1,8 @@
 // The MAINTENANCE/REMINDER report: the vehicle's due list, worked out as the service
 // program works it out, printed in pages of 66 lines or shown a screen at a time.
 #include "reports.h"
-#include "service/due_list.h"
-#include "service/due_report.h"
+#include "ledger/due_list.h"
+#include "report/due_report.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/card_figures.h"
+#include "ledger/card_figures.h"
 #include "files/card_file.h"
 #include "files/maint_log_file.h"
 #include "files/record_file.h"

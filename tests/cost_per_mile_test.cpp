@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/card_file.h"
-#include "files/cost_per_mile.h"
+#include "ledger/cost_per_mile.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
 

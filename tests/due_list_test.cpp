@@ -8,8 +8,8 @@
 #include "core/errors.h"
 #include "files/card_file.h"
 #include "files/travel_log_file.h"
-#include "service/due_list.h"
-#include "service/due_report.h"
+#include "ledger/due_list.h"
+#include "report/due_report.h"
 #include "service_fixtures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/dates.h"
-#include "service/due_list.h"
+#include "ledger/due_list.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "cli_support.h"
 #include "reports.h"
-#include "service/due_list.h"
-#include "service/due_report.h"
+#include "ledger/due_list.h"
+#include "report/due_report.h"
 #include "service_fixtures.h"
 
 namespace {

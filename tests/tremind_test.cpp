@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "service/due_list.h"
-#include "service/due_report.h"
+#include "ledger/due_list.h"
+#include "report/due_report.h"
 #include "service_fixtures.h"
 #include "tremind.h"
 

@@ -5,7 +5,7 @@
 
 #include "files/control_files.h"
 #include "program/program.h"
-#include "service/due_list.h"
+#include "ledger/due_list.h"
 #include "screen/colours.h"
 #include "screen/keys.h"
 #include "screen/screen_parts.h"

@@ -16,8 +16,8 @@
 #include "screen/field_entry.h"
 #include "screen/keys.h"
 #include "screen/screen_parts.h"
-#include "service/due_list.h"
-#include "service/due_report.h"
+#include "ledger/due_list.h"
+#include "report/due_report.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // tml due: the due list of services and reminders, one short line an item, for a shell or
 // cron: the exit status says whether anything is OVERDUE or DUE SOON (3) or not (0), and
 // --quiet says nothing at all while nothing is. The list is the one computation of the
-// service program and the due report (lib/service/due_list.h).
+// service program and the due report (lib/ledger/due_list.h).
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "json_output.h"
 #include "kinds.h"
-#include "service/due_list.h"
+#include "ledger/due_list.h"
 
 namespace {
 

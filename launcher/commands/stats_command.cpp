@@ -4,7 +4,7 @@
 #include "core/dates.h"
 #include "exchange/csv.h"
 #include "exchange/log_csv.h"
-#include "files/cost_per_mile.h"
+#include "ledger/cost_per_mile.h"
 #include "files/fuel_log_file.h"
 #include "kinds.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/text_output.h"
-#include "service/due_list.h"
+#include "ledger/due_list.h"
 
 // Columns of the first line (1-based): code 2, text 5 (a reminder's 40 characters run to
 // 44), the interval 30-44, last done 47-62, next due 64-79. The second line holds the

@@ -1,4 +1,4 @@
-#include "files/cost_per_mile.h"
+#include "ledger/cost_per_mile.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "service/due_report.h"
+#include "report/due_report.h"
 
 #include "core/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "files/card_figures.h"
+#include "ledger/card_figures.h"
 
 #include <algorithm>
 #include <cctype>

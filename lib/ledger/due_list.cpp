@@ -1,4 +1,4 @@
-#include "service/due_list.h"
+#include "ledger/due_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "core/errors.h"
 #include "core/numbers.h"
-#include "files/card_figures.h"
+#include "ledger/card_figures.h"
 #include "files/control_files.h"
 #include "files/travel_log_file.h"
 
