@@ -561,6 +561,30 @@ TEST(ImportCommand, AFailingWriteLeavesBothLogsAsTheyWere) {
     EXPECT_TRUE(completed);
 }
 
+// "-" reads standard input, whose format is said: it has no name and no header a user
+// could look at first.
+TEST(ImportCommand, StandardInputIsReadWithItsFormatSaid) {
+    ImportHome h;
+    const std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "2023-01-10,10000,10,45.00,0,True,False,,\n";
+    CliRun run = run_tml({"import", "-", "--format", "lubelogger", "--home", h.home.path(), "--vehicle", "TRUCK"}, text);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "TRUCK: added 1 fill-up and 0 maintenance records\n");
+    EXPECT_EQ(truck_fills(h).size(), 1u);
+    std::string before = read_bytes(h.home.file("TRUCK.GAS"));
+    CliRun unsaid = run_tml({"import", "-", "--home", h.home.path(), "--vehicle", "TRUCK"}, text);
+    EXPECT_EQ(unsaid.status, 2);
+    EXPECT_NE(unsaid.err.find("standard input has no name to tell its format by: say it with --format"),
+              std::string::npos)
+        << unsaid.err;
+    CliRun bad = run_tml({"import", "-", "--format", "lubelogger", "--home", h.home.path(), "--vehicle", "TRUCK"},
+                         "Date,Odometer,FuelConsumed,Cost\n13/13/2023,1,1,1\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("standard input line 2: date"), std::string::npos) << bad.err;
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), before);
+}
+
 TEST(ImportCommand, RefusesBadCommandLines) {
     ImportHome h;
     std::string csv = h.file("x.csv", "Date,Odometer,FuelConsumed,Cost\n");

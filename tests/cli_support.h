@@ -13,10 +13,11 @@ struct CliRun {
     std::string out, err;
 };
 
-// arguments as after "tml": {"report", "fuel", "--home", dir}.
-inline CliRun run_tml(const std::vector<std::string>& arguments) {
+// arguments as after "tml": {"report", "fuel", "--home", dir}; input is its standard input.
+inline CliRun run_tml(const std::vector<std::string>& arguments, const std::string& input = "") {
     std::ostringstream out, err;
-    CommandIo io{out, err};
+    std::istringstream in(input);
+    CommandIo io{out, err, &in};
     CliRun run;
     size_t at = 0;
     const Subcommand* command = subcommand_of(arguments, &at);

@@ -4,6 +4,7 @@
 // says no, 2 a bad command line).
 #pragma once
 
+#include <iostream>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -58,6 +59,7 @@ CommandArgs parse_command_args(const std::string& command, const std::vector<std
 struct CommandIo {
     std::ostream& out;
     std::ostream& err;
+    std::istream* in = &std::cin;  // what `tml import -` reads
 };
 
 // A vehicle as a subcommand sees it: the name and code texts of its slot (or of the

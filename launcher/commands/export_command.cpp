@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "core/dates.h"
+#include "exchange/book_csv.h"
 #include "exchange/csv.h"
 #include "exchange/log_csv.h"
-#include "exchange/travel_csv.h"
 #include "files/card_file.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
@@ -25,11 +25,14 @@ void open_log(ExportJob& job, RecordFile& log, bool (*open)(RecordFile&, std::st
         throw DataRefusal(job.session.path_of(job.vehicle.name + extension) + ": missing or holds no whole record");
 }
 
-// The tml format of a log: the header, then every record 1..count as row_of(k) gives it.
-template <typename RowOf>
-void write_tml_rows(ExportJob& job, const std::vector<std::string>& header, long count, RowOf row_of) {
-    job.csv.row(header);
-    for (long k = 1; k <= count; ++k) job.csv.row(row_of(k));
+// The tml format of a book: the header, then every record 1..count, through the book's
+// one table that tml import reads it back by.
+void write_tml_rows(ExportJob& job, RecordFile& file, const TmlBook& book, long count) {
+    job.csv.row(book.header());
+    for (long k = 1; k <= count; ++k) {
+        read_record(file, k);
+        job.csv.row(tml_book_row(book, file.buffer));
+    }
 }
 
 void export_fuel(ExportJob& job) {
@@ -38,7 +41,7 @@ void export_fuel(ExportJob& job) {
     long count = fuel_record_count(log);
     ScanReads scan(log);
     if (job.format == "tml") {
-        write_tml_rows(job, tml_fuel_header(), count, [&](long k) { return tml_fuel_row(read_fuel_record(log, k)); });
+        write_tml_rows(job, log, tml_book("fuel"), count);
     } else {
         job.csv.row({"Date", "Odometer", "FuelConsumed", "Cost", "FuelEconomy", "IsFillToFull", "MissedFuelUp",
                      "Notes", "Tags"});
@@ -61,7 +64,7 @@ void export_maint(ExportJob& job) {
     long count = maint_record_count(log);
     ScanReads scan(log);
     if (job.format == "tml") {
-        write_tml_rows(job, tml_maint_header(), count, [&](long n) { return tml_maint_row(read_maint_record(log, n)); });
+        write_tml_rows(job, log, tml_book("maint"), count);
     } else {
         job.csv.row({"Date", "Description", "Cost", "Notes", "Odometer", "Tags"});
         for (long n = 1; n <= count; ++n) {
@@ -87,7 +90,7 @@ void export_travel(ExportJob& job) {
     open_log(job, log, open_travel_log, ".TRV");
     long count = travel_record_count(log);
     ScanReads scan(log);
-    write_tml_rows(job, tml_travel_header(), count, [&](long n) { return tml_travel_row(read_travel_record(log, n)); });
+    write_tml_rows(job, log, tml_book("travel"), count);
     close_file(log);
 }
 
@@ -101,24 +104,17 @@ bool open_book(ExportJob& job, RecordFile& book, const std::string& extension) {
     throw DataRefusal(job.session.path_of(job.vehicle.name + extension) + ": missing");
 }
 
-std::string status_cell(char status) { return tml_cell(std::string(1, status)); }
-
 void export_schedule(ExportJob& job) {
     RecordFile book;
     if (!open_book(job, book, ".SRV")) return;
-    job.csv.row({"Record", "Status", "Code", "Service", "Miles", "Months"});
-    long count = book_record_count(book);
-    for (long n = 1; n <= count; ++n) {
-        ServiceLine line = read_service_line(book, n);
-        job.csv.row({std::to_string(line.number), status_cell(line.status), tml_cell(std::string(1, line.code)),
-                     tml_cell(line.text), tml_cell(line.miles), tml_cell(line.months)});
-    }
+    ScanReads scan(book);
+    write_tml_rows(job, book, tml_book("schedule"), book_record_count(book));
     close_file(book);
 }
 
 // A card book in the tml format: the record number, the status, then every field of the
 // layout under its own name (dates as YYYY-MM-DD), the placeholder and deleted cards too.
-void export_card_book(ExportJob& job, const CardLayout& layout) {
+void export_card_book(ExportJob& job, const CardLayout& layout, const char* kind) {
     RecordFile book;
     const std::string file = job.vehicle.name + std::string(layout.extension);
     if (open_card_book(book, card_book_name(job.session.drive(), job.vehicle.name, layout), layout) !=
@@ -127,39 +123,23 @@ void export_card_book(ExportJob& job, const CardLayout& layout) {
         if (job.args.positional[0] == "all") return;
         throw DataRefusal(job.session.path_of(file) + ": missing or holds no whole record");
     }
-    std::vector<std::string> header = {"record", "status"};
-    for (const CardFieldLayout& field : layout.fields) header.emplace_back(field.name);
-    job.csv.row(header);
-    const long count = card_record_count(book);
     ScanReads scan(book);
-    for (long n = 1; n <= count; ++n) {
-        Card card = read_card(book, layout, n);
-        std::vector<std::string> row = {std::to_string(card.number), tml_cell(std::string(1, card.status))};
-        for (size_t i = 0; i < layout.fields.size(); ++i)
-            row.push_back(layout.fields[i].shape == CardShape::date ? tml_date_cell(card.values[i]) : tml_cell(card.values[i]));
-        job.csv.row(row);
-    }
+    write_tml_rows(job, book, tml_book(kind), card_record_count(book));
     close_file(book);
 }
 
 void export_reminders(ExportJob& job) {
     RecordFile book;
     if (!open_book(job, book, ".REM")) return;
-    job.csv.row({"Record", "Status", "Reminder", "DueDate", "DueOdometer", "Done", "DoneDate", "SetOdometer"});
-    long count = book_record_count(book);
-    for (long n = 1; n <= count; ++n) {
-        Reminder r = read_reminder(book, n);
-        job.csv.row({std::to_string(r.number), status_cell(r.status), tml_cell(r.text), tml_date_cell(r.due_date),
-                     tml_cell(r.due_odometer), tml_cell(std::string(1, r.done)), tml_date_cell(r.done_date),
-                     tml_cell(r.set_odometer)});
-    }
+    ScanReads scan(book);
+    write_tml_rows(job, book, tml_book("reminders"), book_record_count(book));
     close_file(book);
 }
 
-void export_ident(ExportJob& job) { export_card_book(job, identification_layout()); }
-void export_insurance(ExportJob& job) { export_card_book(job, insurance_layout()); }
-void export_tires(ExportJob& job) { export_card_book(job, tire_layout()); }
-void export_loan(ExportJob& job) { export_card_book(job, loan_layout()); }
+void export_ident(ExportJob& job) { export_card_book(job, identification_layout(), "ident"); }
+void export_insurance(ExportJob& job) { export_card_book(job, insurance_layout(), "insurance"); }
+void export_tires(ExportJob& job) { export_card_book(job, tire_layout(), "tires"); }
+void export_loan(ExportJob& job) { export_card_book(job, loan_layout(), "loan"); }
 
 const char* const export_help_text =
     "A log as CSV (RFC 4180: commas, quotes doubled, CR LF line ends, UTF-8 from\n"

@@ -2,9 +2,12 @@
 // from the tml format) into a vehicle's logs. Every row is checked before anything is
 // written; one bad row refuses the whole file.
 #include <fstream>
+#include <istream>
 #include <sstream>
 
 #include "core/errors.h"
+#include "exchange/book_import.h"
+#include "exchange/csv.h"
 #include "exchange/import.h"
 #include "exchange/log_csv.h"
 #include "files/fuel_log_file.h"
@@ -15,14 +18,92 @@ namespace {
 
 constexpr size_t largest_file = 64L * 1024 * 1024;
 
+std::string read_all(std::istream& in, const std::string& path) {
+    std::string bytes;
+    char block[64 * 1024];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        bytes.append(block, static_cast<size_t>(in.gcount()));
+        if (bytes.size() > largest_file) throw DataRefusal(path + ": larger than 64 MiB, no tracker's export is");
+    }
+    return bytes;
+}
+
 std::string read_whole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataRefusal(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string bytes = text.str();
-    if (bytes.size() > largest_file) throw DataRefusal(path + ": larger than 64 MiB, no tracker's export is");
-    return bytes;
+    return read_all(in, path);
+}
+
+// "2-5, 9": the lines in runs.
+std::string lines_text(const std::vector<int>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size();) {
+        size_t j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+        text += (text.empty() ? "" : ", ") + std::to_string(lines[i]);
+        if (j > i) text += "-" + std::to_string(lines[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
+std::string records_text(size_t n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }
+
+// A book of the tml format: restored whole into an empty book, or the records it lacks
+// added. The fuel and maintenance logs add through the fill-up and service checks instead
+// (nothing: go on with them).
+std::optional<int> import_tml_book(const std::string& text, const ImportSettings& settings, Session& session,
+                                   const Vehicle& vehicle, const std::string& path, const CommandArgs& args,
+                                   CommandIo& io) {
+    if (settings.format != ImportFormat::automatic && settings.format != ImportFormat::tml) return std::nullopt;
+    std::vector<CsvRow> rows;
+    try {
+        rows = read_csv(text);
+    } catch (const CsvError&) {
+        return std::nullopt;  // said by the reading of the other formats
+    }
+    const TmlBook* book = rows.empty() ? nullptr : tml_book_of_header(rows[0].cells);
+    if (!book) return std::nullopt;
+    const std::string name = vehicle.name + book->extension;
+    RecordFile file;
+    if (!open_existing_record_file(file, log_file_name(session.drive(), vehicle.name, book->extension),
+                                   book->record_length))
+        throw DataRefusal(session.path_of(name) + ": missing; the vehicle manager makes a vehicle's books");
+    BookFile read = read_tml_book(*book, rows);
+    bool logs_add = book->kind == "fuel" || book->kind == "maint";
+    if (logs_add && read.problems.empty() && !(book_is_empty(*book, file) && read.whole_book())) {
+        close_file(file);
+        return std::nullopt;
+    }
+    BookPlan plan = plan_book_import(read, file);
+    for (const LineNote& note : plan.warnings) io.err << path << " line " << note.line << ": " << note.text << "\n";
+    if (!plan.problems.empty()) {
+        for (const LineNote& note : plan.problems)
+            io.err << path << " line " << note.line << ": " << note.text << "\n";
+        io.err << "tml import: " << path << ": " << plan.problems.size()
+               << (plan.problems.size() == 1 ? " bad line" : " bad lines") << "; nothing was written\n";
+        close_file(file);
+        return 1;
+    }
+    const bool dry = args.has("--dry-run");
+    if (dry)
+        for (size_t i = 0; i < plan.records.size(); ++i)
+            io.out << "line " << plan.records[i].line << ": " << name << " record " << plan.positions[i] << "\n";
+    else
+        write_book_import(plan, file);
+    close_file(file);
+    if (plan.restore) {
+        io.out << vehicle.name << ": " << (dry ? "would restore " : "restored ") << name << " whole, "
+               << records_text(plan.records.size()) << "\n";
+        return 0;
+    }
+    io.out << vehicle.name << ": " << (dry ? "would add " : "added ") << records_text(plan.records.size()) << " to "
+           << name;
+    if (!plan.skipped.empty())
+        io.out << "; skipped " << plan.skipped.size() << " already in the book or placeholders (lines "
+               << lines_text(plan.skipped) << ")";
+    io.out << "\n";
+    return 0;
 }
 
 ImportSettings settings_of(const CommandArgs& args) {
@@ -62,19 +143,6 @@ std::string entry_line(const MaintRecord& r) {
            (r.deleted() ? " (deleted)" : "");
 }
 
-// "2-5, 9": the lines in runs.
-std::string lines_text(const std::vector<int>& lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.size();) {
-        size_t j = i;
-        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
-        text += (text.empty() ? "" : ", ") + std::to_string(lines[i]);
-        if (j > i) text += "-" + std::to_string(lines[j]);
-        i = j + 1;
-    }
-    return text;
-}
-
 const char* const import_help_text =
     "Fill-ups and maintenance records from a CSV file into the vehicle's logs, the format\n"
     "told by the header names (case and spacing ignored). Every row is checked first: one\n"
@@ -82,6 +150,10 @@ const char* const import_help_text =
     "Rows already in the log (the same date and odometer; for maintenance also the same\n"
     "description) are skipped, so importing a file twice adds nothing. The MPG of each\n"
     "full fill is computed as the fuel log computes it.\n"
+    "\n"
+    "A book of tml export (any of the nine) comes back whole into an empty book, byte for\n"
+    "byte; into a book that holds records, the records it lacks are added after its own.\n"
+    "FILE - reads standard input, its format then said with --format.\n"
     "\n"
     "  --format auto|tml|lubelogger|fuelly|acar|drivvo   the file's format (default auto)\n"
     "  --units us|metric   miles and US gallons, or kilometres and litres (default: as\n"
@@ -100,15 +172,21 @@ std::vector<OptionRule> import_command_options() {
 std::string import_command_help() { return import_help_text; }
 
 int run_import_command(const CommandArgs& args, CommandIo& io) {
-    if (args.positional.empty()) throw UsageError("name the file: tml import FILE");
+    if (args.positional.empty()) throw UsageError("name the file: tml import FILE (- for standard input)");
     if (args.positional.size() > 1) throw UsageError("unexpected argument " + args.positional[1]);
     if (args.all) throw UsageError("a file goes into one vehicle: name it with --vehicle NAME");
     ImportSettings settings = settings_of(args);
-    const std::string path = absolute_command_path(args.positional[0]);
-    const std::string text = read_whole(path);
+    // "-" is standard input, which has no name to tell its format by, nor a header a user
+    // can look at first: the format is said.
+    const bool from_stdin = args.positional[0] == "-";
+    if (from_stdin && !args.has("--format"))
+        throw UsageError("standard input has no name to tell its format by: say it with --format");
+    const std::string path = from_stdin ? "standard input" : absolute_command_path(args.positional[0]);
+    const std::string text = from_stdin ? read_all(*io.in, path) : read_whole(path);
 
     std::unique_ptr<Session> session = Session::open(args);
     Vehicle vehicle = session->vehicles(args).front();
+    if (std::optional<int> status = import_tml_book(text, settings, *session, vehicle, path, args, io)) return *status;
     for (int i = 0; i < 6; ++i) settings.paid_texts.push_back(vehicle.record.paid[i]);
     for (int i = 0; i < 8; ++i) settings.maint_texts.push_back(vehicle.record.maint[i]);
     ImportedFile file = read_import_file(text, settings);

@@ -1,0 +1,164 @@
+#include "exchange/book_import.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/dates.h"
+#include "files/journal.h"
+#include "files/log_file.h"
+
+namespace {
+
+char status_of(const TmlBook& book, const std::string& bytes) {
+    return bytes[static_cast<size_t>(book.status.offset)];
+}
+
+bool placeholder(const TmlBook& book, const std::string& bytes) {
+    return !book.first_is_beginning && status_of(book, bytes) == '1';
+}
+
+// The record without its number: two records that differ only there are the same record.
+std::string unnumbered(const TmlBook& book, std::string bytes) {
+    for (const TmlColumn& column : book.columns)
+        if (column.kind == TmlCellKind::number)
+            bytes.replace(static_cast<size_t>(column.at.offset), static_cast<size_t>(column.at.width),
+                          static_cast<size_t>(column.at.width), ' ');
+    return bytes;
+}
+
+std::string renumbered(const TmlBook& book, std::string bytes, long n) {
+    for (const TmlColumn& column : book.columns)
+        if (column.kind == TmlCellKind::number)
+            bytes.replace(static_cast<size_t>(column.at.offset), static_cast<size_t>(column.at.width),
+                          log_number_field(n, column.at.width));
+    return bytes;
+}
+
+// What the book's screens would not have written: a status that is neither live, deleted
+// nor the placeholder, a date that is no date (a log's entries must have one; a card's
+// dates may be left blank).
+std::vector<std::string> faults(const TmlBook& book, const std::string& bytes, bool beginning) {
+    std::vector<std::string> found;
+    char status = status_of(book, bytes);
+    bool dated_entries = book.kind == "fuel" || book.kind == "maint" || book.kind == "travel";
+    // The beginning record is written with its status never assigned (a zero byte).
+    bool known = book.first_is_beginning ? status == ' ' || (beginning && status == '\0')
+                                         : std::string(" D1").find(status) != std::string::npos;
+    if (!known)
+        found.push_back("status " +
+                        (static_cast<unsigned char>(status) < 32 ? "byte " + std::to_string(status)
+                                                                 : "\"" + std::string(1, status) + "\"") +
+                        " is not one the " + book.what + " writes");
+    for (const TmlColumn& column : book.columns) {
+        if (column.kind != TmlCellKind::date) continue;
+        std::string field = bytes.substr(static_cast<size_t>(column.at.offset), static_cast<size_t>(column.at.width));
+        bool none = field.find_first_not_of(std::string_view("\0 ", 2)) == std::string::npos;
+        bool needed = dated_entries && !beginning && status == ' ';
+        if (none ? needed : !valid_log_date(field)) found.push_back(column.name + " is not a date");
+    }
+    return found;
+}
+
+long records_in(const TmlBook& book, RecordFile& file) {
+    return std::min<long>(file_length(file) / book.record_length, max_log_records);
+}
+
+}  // namespace
+
+bool BookFile::whole_book() const {
+    if (records.empty()) return false;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (tml_record_number(*book, records[i].bytes) != static_cast<int>(i + 1)) return false;
+    return true;
+}
+
+BookFile read_tml_book(const TmlBook& book, const std::vector<CsvRow>& rows) {
+    BookFile file;
+    file.book = &book;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        std::string why;
+        std::optional<std::string> bytes = tml_book_record(book, rows[i].cells, &why);
+        if (bytes)
+            file.records.push_back({rows[i].line, *bytes});
+        else
+            file.problems.push_back({rows[i].line, why});
+    }
+    return file;
+}
+
+bool book_is_empty(const TmlBook& book, RecordFile& file) {
+    long count = records_in(book, file);
+    if (count == 0) return true;
+    if (count > 1) return false;
+    if (book.first_is_beginning) return true;
+    read_record(file, 1);
+    return placeholder(book, file.buffer);
+}
+
+BookPlan plan_book_import(const BookFile& file, RecordFile& book_file) {
+    const TmlBook& book = *file.book;
+    BookPlan plan;
+    plan.problems = file.problems;
+    if (!plan.problems.empty()) return plan;
+    const long count = records_in(book, book_file);
+    if (book_is_empty(book, book_file) && file.whole_book()) {
+        // The user's own copy of the book comes back as it was: what the screens would not
+        // have written is said, not refused, since refusing would lose it.
+        plan.restore = true;
+        for (size_t i = 0; i < file.records.size(); ++i) {
+            const BookRecord& record = file.records[i];
+            for (const std::string& fault : faults(book, record.bytes, i == 0 && book.first_is_beginning))
+                plan.warnings.push_back({record.line, fault + ": restored as the file holds it"});
+            plan.records.push_back(record);
+            plan.positions.push_back(static_cast<long>(i + 1));
+        }
+        return plan;
+    }
+    std::set<std::string> known;
+    bool empty = book_is_empty(book, book_file);
+    if (!empty) {
+        ScanReads scan(book_file);
+        for (long n = 1; n <= count; ++n) {
+            read_record(book_file, n);
+            known.insert(unnumbered(book, book_file.buffer));
+        }
+    }
+    long next = empty ? 1 : count + 1;
+    if (book.first_is_beginning) next = std::max(next, 2L);
+    for (const BookRecord& record : file.records) {
+        if (placeholder(book, record.bytes) || !known.insert(unnumbered(book, record.bytes)).second) {
+            plan.skipped.push_back(record.line);
+            continue;
+        }
+        for (const std::string& fault : faults(book, record.bytes, false)) plan.problems.push_back({record.line, fault});
+        if (next > max_log_records) {
+            plan.problems.push_back({record.line, "the " + book.what + " would pass its 32,767 records"});
+            continue;
+        }
+        plan.records.push_back({record.line, renumbered(book, record.bytes, next)});
+        plan.positions.push_back(next++);
+    }
+    return plan;
+}
+
+void write_book_import(const BookPlan& plan, RecordFile& book) {
+    if (plan.empty()) return;
+    // The positions run on without a gap: one range of old bytes in the journal, then the
+    // records in blocks.
+    const long first = plan.positions.front();
+    const size_t length = static_cast<size_t>(book.record_length);
+    Journal change(data_directory_of(book));
+    change.keep(book.path, static_cast<off_t>(first - 1) * book.record_length, plan.records.size() * length);
+    std::string bytes;
+    long at = first;
+    for (const BookRecord& record : plan.records) {
+        bytes += record.bytes;
+        if (bytes.size() >= 64 * 1024) {
+            write_records(book, at, bytes);
+            at += static_cast<long>(bytes.size() / length);
+            bytes.clear();
+        }
+    }
+    if (!bytes.empty()) write_records(book, at, bytes);
+    change.commit();
+}

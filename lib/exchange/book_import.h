@@ -1,0 +1,51 @@
+// A book of the tml format brought back: into an empty book (the fuel log's beginning
+// record only, or another book's placeholder) a file whose rows are records 1, 2, 3 ... in
+// order restores the book whole, byte for byte, whatever its dates, statuses and figures;
+// into a book that holds records, the records of the file that it lacks are added after
+// its own. The fuel and maintenance logs add through the checks of import.h instead, which
+// compute the MPG of the fill-ups they add.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "exchange/book_csv.h"
+#include "exchange/csv.h"
+#include "exchange/import.h"
+
+struct BookRecord {
+    int line = 0;
+    std::string bytes;  // the whole record
+};
+
+struct BookFile {
+    const TmlBook* book = nullptr;
+    std::vector<BookRecord> records;  // in file order, numbered as the file numbers them
+    std::vector<LineNote> problems;
+    // Rows 1, 2, 3 ... in order: the file is a whole book, fit to restore one.
+    bool whole_book() const;
+};
+
+// The rows after the header line (rows[0]) of the book's tml format.
+BookFile read_tml_book(const TmlBook& book, const std::vector<CsvRow>& rows);
+
+// Whether the book holds no records of its own: nothing, the fuel log's beginning record
+// only, or a placeholder only.
+bool book_is_empty(const TmlBook& book, RecordFile& file);
+
+struct BookPlan {
+    bool restore = false;
+    std::vector<BookRecord> records;  // renumbered to where they go
+    std::vector<long> positions;
+    std::vector<int> skipped;         // lines already in the book, and placeholders
+    std::vector<LineNote> problems;
+    std::vector<LineNote> warnings;
+    bool empty() const { return records.empty(); }
+};
+
+// A restore when the book is empty and the file whole; else the records the book lacks
+// (the same bytes but for the record number), after its own.
+BookPlan plan_book_import(const BookFile& file, RecordFile& book);
+
+// Writes the plan as one journalled change.
+void write_book_import(const BookPlan& plan, RecordFile& book);
