@@ -45,5 +45,13 @@ install-build: deps
 install: install-build
 	cmake --install $(INSTALL_BUILD) --prefix $(PREFIX) --strip
 
+# The README's screen pictures, drawn again from the programs' screens (docs/pictures/*.svg;
+# a test fails while one no longer matches its program), and a PNG of each beside it.
+pictures: configure
+	cmake --build $(BUILD) -j $(JOBS) --target screen_pictures_test
+	TML_PICTURES=$(CURDIR)/docs/pictures $(BUILD)/tests/screen_pictures_test \
+		--gtest_also_run_disabled_tests --gtest_filter='ScreenPictures.DISABLED_DrawThePictures'
+	for svg in docs/pictures/*.svg; do rsvg-convert -o "$${svg%.svg}.png" "$$svg" || exit 1; done
+
 clean:
 	rm -rf $(BUILD) $(INSTALL_BUILD)

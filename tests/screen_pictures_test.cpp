@@ -1,0 +1,175 @@
+// The README's pictures of the main menu, the fuel log, the due list and a card are these
+// programs' screens, drawn from the console model (support/screen_svg.h) on a fixed home
+// and day. The test fails when a screen no longer matches its picture in docs/pictures;
+// `make pictures` draws them again (the DISABLED_ test below, run on purpose).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/card_file.h"
+#include "fuel.h"
+#include "screen_svg.h"
+#include "service_fixtures.h"
+#include "test_support.h"
+#include "tident.h"
+#include "tmenu.h"
+#include "tremind.h"
+
+namespace {
+
+using namespace service_test;
+
+// VAN on 06-01-24: eight fill-ups typed into the fuel log (one of them partial), the oil
+// changed at 10,500 and due every 3,000 miles, the tires every 9,000 miles or 12 months, a
+// permit and an inspection to see to, and its identification card.
+struct PicturedHome {
+    ServiceHome van;
+
+    PicturedHome() {
+        RecordFile control;
+        open_control_file(control, 'C');
+        ControlRecord current = read_control_record(control, 1);
+        const char* paid[6] = {"CASH", "VISA", "FLEET CARD", "", "", ""};
+        for (int i = 0; i < 6; ++i) current.paid[i] = fixed(paid[i], 15);
+        write_control_record(control, 1, current);
+        write_control_record(control, first_slot, [&] {
+            ControlRecord slot = current;
+            slot.status = ' ';
+            return slot;
+        }());
+        CompanyRecord company = read_company_record(control);
+        company.name = fixed("TARNWICK HAULAGE", 40);
+        write_company_record(control, company);
+        close_file(control);
+
+        van.maint({{"01-10-24", "010500", "OIL AND FILTER", "AG "}});
+        van.schedule({{'G', "OIL CHANGE", 3000, 0}, {'H', "ROTATE TIRES", 9000, 12}});
+        van.reminders({{"RENEW PARKING PERMIT", "06-20-24", 0, 0}, {"STATE INSPECTION", "09-15-24", 0, 0}});
+        add_fill_ups();
+        write_card();
+    }
+
+    static void add_fill_ups() {
+        struct Typed {
+            const char *date, *odometer, *gallons, *fill, *cost, *paid, *comments;
+        } fills[] = {
+            {"010524", "0104500", "0152", "Y", "04810", "A", ""},
+            {"011924", "0108800", "0146", "Y", "04625", "A", ""},
+            {"020624", "0113200", "0151", "Y", "04780", "B", "HIGHWAY"},
+            {"022724", "0117900", "0160", "Y", "05120", "A", ""},
+            {"031424", "0122100", "0080", "N", "02590", "C", "HALF TANK"},
+            {"033024", "0126500", "0149", "Y", "04840", "A", ""},
+            {"041824", "0131200", "0163", "Y", "05300", "B", "TOWING"},
+            {"052024", "0136000", "0158", "Y", "05190", "A", ""},
+        };
+        Keys keys{keys::f1};
+        for (const Typed& f : fills)
+            keys = keys + typed(std::string(f.date) + f.odometer + f.gallons + f.fill + f.cost + f.paid + f.comments) +
+                   Keys{keys::enter};
+        keys.push_back(keys::esc);
+        ScriptedTerminal terminal(keys);
+        Console console(terminal);
+        ProgramRun run = run_scripted(run_tfuel, console);
+        EXPECT_EQ(run.outcome, ProgramRun::script_ended) << run.error;
+    }
+
+    static void write_card() {
+        const CardLayout& layout = identification_layout();
+        Card card = blank_card(layout);
+        auto set = [&](int field, const std::string& value) {
+            card.values[static_cast<size_t>(field)] = fixed(value, card.values[static_cast<size_t>(field)].size());
+        };
+        set(ident::year, "2019");
+        set(ident::make, "TARNWICK");
+        set(ident::model, "CARRIER 350");
+        set(ident::body, "PANEL VAN");
+        set(ident::colour, "WHITE");
+        set(ident::vin, "1TW5C3501KH204471");
+        set(ident::plate, "TW 4471");
+        set(ident::state, "OR");
+        set(ident::title_number, "T-0048812");
+        set(ident::registration_number, "R-2231907");
+        set(ident::registration_expires, "06-15-24");
+        set(ident::purchase_date, "03-02-19");
+        set(ident::price, "024500.00");
+        set(ident::seller, "HARBOUR MOTORS");
+        set(ident::purchase_odometer, "000012");
+        set(ident::engine, "3.5L V6");
+        set(ident::transmission, "6-SPEED AUTOMATIC");
+        set(ident::tire_size, "235/65R16C");
+        set(ident::oil_type, "5W-30");
+        set(ident::oil_capacity, "06.0");
+        set(ident::key_code, "K-7731");
+        set(ident::paint_code, "YZ");
+        RecordFile book;
+        open_record_file(book, "C:VAN.IDR", layout.record_length);
+        ::write_card(book, layout, 1, card);
+        close_file(book);
+    }
+};
+
+struct Picture {
+    const char* file;   // in docs/pictures
+    const char* title;  // the SVG's title
+    ProgramFunction program;
+};
+
+const Picture pictures[] = {
+    {"main-menu.svg", "tml: the main menu", run_tmenu},
+    {"fuel-log.svg", "tfuel: the fuel log", run_tfuel},
+    {"due-list.svg", "tremind: the service due list", run_tremind},
+    {"card.svg", "tident: an identification card", run_tident},
+};
+
+// Each program started on the home and left as it stands when it waits for the first key.
+std::vector<std::string> draw_pictures() {
+    PicturedHome home;
+    std::vector<std::string> out;
+    for (const Picture& p : pictures) {
+        ScriptedTerminal terminal(Keys{});
+        Console console(terminal);
+        ProgramRun run = run_scripted(p.program, console);
+        EXPECT_EQ(run.outcome, ProgramRun::script_ended) << p.file << ": " << run.error;
+        out.push_back(screen_svg(console.screen, p.title));
+    }
+    return out;
+}
+
+std::string pictures_dir() { return std::string(TML_SOURCE_DIR) + "/docs/pictures"; }
+
+TEST(ScreenPictures, EveryPicturedScreenMatchesItsProgram) {
+    const std::vector<std::string> drawn = draw_pictures();
+    ASSERT_EQ(drawn.size(), std::size(pictures));
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const std::string path = pictures_dir() + "/" + pictures[i].file;
+        ASSERT_TRUE(file_exists(path)) << path << " is missing: make pictures draws it";
+        EXPECT_TRUE(read_bytes(path) == drawn[i])
+            << pictures[i].file << " no longer shows what " << pictures[i].title
+            << " shows: make pictures draws it again (and look at the change)";
+    }
+}
+
+// The pictures are well-formed SVG that renders (the chart's check, tools/install-deps.sh).
+TEST(ScreenPictures, ThePicturesRender) {
+    TempHome scratch;
+    for (const Picture& p : pictures) {
+        const std::string svg = pictures_dir() + "/" + p.file, png = scratch.file("out.png");
+        ASSERT_EQ(std::system("command -v rsvg-convert >/dev/null 2>&1"), 0) << "rsvg-convert (librsvg2-bin) is not installed";
+        EXPECT_EQ(std::system(("xmllint --noout '" + svg + "' 2>/dev/null").c_str()), 0) << p.file;
+        ASSERT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + svg + "' 2>/dev/null").c_str()), 0) << p.file;
+        EXPECT_EQ(read_bytes(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << p.file;
+    }
+}
+
+// `make pictures`: writes the pictures into the directory TML_PICTURES names.
+TEST(ScreenPictures, DISABLED_DrawThePictures) {
+    const char* dir = std::getenv("TML_PICTURES");
+    ASSERT_NE(dir, nullptr) << "TML_PICTURES names the directory to write into";
+    const std::vector<std::string> drawn = draw_pictures();
+    for (size_t i = 0; i < drawn.size(); ++i) write_bytes(std::string(dir) + "/" + pictures[i].file, drawn[i]);
+}
+
+}  // namespace
