@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/numbers.h"
+#include "ledger/economy.h"
 #include "reports.h"
 
 namespace {
@@ -25,6 +26,33 @@ constexpr int rule_width = 76;  // the screen's "=" rule under the listing
 const std::string title = "** FUEL-LOG **";
 const std::string heading_line =
     "   DATE     ODOMETER   # GAL  FULL   MPG   COST ($)  PAID      COMMENTS        ";
+// The headings in the vehicle's units: its volume over the gallons' five columns and its
+// economy over the seven around the MPG's five.
+std::string heading_line_in(Units units) {
+    const UnitsInfo& info = units_info(units);
+    std::string line = heading_line;
+    line.replace(fuel_layout::gallons_column - 1, 5, info.volume_column);
+    line.replace(fuel_layout::mpg_column - 2, 7, info.report_economy_column);
+    return line;
+}
+
+// A word of the totals in the vehicle's units, padded to the US word's width so that the
+// figures keep their columns ("Km    " for "Miles ").
+std::string unit_word(const char* word, const char* us_word) {
+    std::string text = word;
+    text.resize(std::max(text.size(), std::string_view(us_word).size()), ' ');
+    return text;
+}
+
+// "   FOR AVG-MPG:" and "       AVG-MPG: " with the vehicle's economy, right-aligned.
+std::string average_label(Units units, const char* tail) {
+    std::string label = std::string("AVG-") + units_info(units).economy + tail;
+    return std::string(label.size() < 16 ? 16 - label.size() : 0, ' ') + label;
+}
+
+// The lead of the figures the average is taken over, as wide in every unit.
+std::string for_average_label(Units units) { return units == Units::us ? "   FOR AVG-MPG:" : "   FOR AVERAGE:"; }
+
 const std::string heading_rule =
     " ========   ========   =====  ====  =====  ========  ====  ==================  ";
 const std::string dash_line =
@@ -91,7 +119,7 @@ void build_record_line(ReportLine& line, const FuelScan& scan) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, fuel_layout::title_column, title, texts, heading_line, heading_rule);
+    print_page_header(out, fuel_layout::title_column, title, texts, heading_line_in(texts.units), heading_rule);
 }
 
 void write_paid_legend(TextOutput& out, const ReportTexts& texts) {
@@ -121,30 +149,33 @@ std::string code_line_lead(int i, const ReportOptions& options) {
 void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
                   const FuelTotals& totals, double miles, const FuelAverage& average) {
     print_totals_heading(out, fuel_layout::title_column, title, texts);
+    const UnitsInfo& units = units_info(texts.units);
+    const std::string distance = unit_word(units.distance_word, "Miles") + " =";
+    const std::string volume = unit_word(units.volume_word, "Gallons") + " =";
     out.write_line(" ");
     out.write_line(" ");
-    write_figures(out, {{"** GRAND TOTAL: Miles =", "#########,.#", miles},
-                        {"  Gallons =", "########,.#", totals.gallons},
+    write_figures(out, {{"** GRAND TOTAL: " + distance, "#########,.#", miles},
+                        {"  " + volume, "########,.#", totals.gallons},
                         {"  Cost =", "$$########,.##", totals.cost}});
     out.write_line(" ");
     out.write_line(" ");
     for (int i = 0; i < 6; ++i)
-        write_figures(out, {{code_line_lead(i, options) + texts.paid[i] + "      Gallons =", "########,.#",
+        write_figures(out, {{code_line_lead(i, options) + texts.paid[i] + "      " + volume, "########,.#",
                              totals.code_gallons[i]},
                             {"  Cost =", "$$########,.##", totals.code_cost[i]}});
     out.write_line(" ");
     out.write_line(" ");
-    write_figures(out, {{"   FOR AVG-MPG: Miles =", "#########,.#", average.miles},
-                        {"  Gallons =", "########,.#", average.gallons},
+    write_figures(out, {{for_average_label(texts.units) + " " + distance, "#########,.#", average.miles},
+                        {"  " + volume, "########,.#", average.gallons},
                         {"  Cost =", "$$########,.##", average.cost}});
     out.write_line(" ");
-    write_figures(out, {{"       AVG-MPG: ", "###.#", average.mpg}});
+    write_figures(out, {{average_label(texts.units, ": "), "###.#", average.mpg}});
 }
 
 // ---- screen ----
 
 void show_header(Console& console, const ReportTexts& texts) {
-    show_page_header(console, title, texts, heading_line, heading_rule);
+    show_page_header(console, title, texts, heading_line_in(texts.units), heading_rule);
 }
 
 void show_record_line(Console& console, int row, const FuelLineItems& items) {
@@ -159,11 +190,14 @@ void show_record_line(Console& console, int row, const FuelLineItems& items) {
 void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
                  const FuelTotals& totals, double miles, const FuelAverage& average) {
     show_totals_heading(console, fuel_layout::title_column, title, texts);
+    const UnitsInfo& units = units_info(texts.units);
+    const std::string distance = unit_word(units.distance_word, "Miles") + " =";
+    const std::string volume = unit_word(units.volume_word, "Gallons") + " =";
     console.new_line();
     console.set_colour(report_colour::total_lead);
     console.write_text("** GRAND TOTAL: ");
-    show_figures(console, {{"Miles =", "#########,.#", miles},
-                           {"  Gallons =", "########,.#", totals.gallons},
+    show_figures(console, {{distance, "#########,.#", miles},
+                           {"  " + volume, "########,.#", totals.gallons},
                            {"  Cost =", "$$########,.##", totals.cost}});
     console.new_line();
     console.new_line();
@@ -176,19 +210,19 @@ void show_totals(Console& console, const ReportOptions& options, const ReportTex
         console.write_text(lead.substr(0, date_part));
         console.set_colour(report_colour::total_lead);
         console.write_text(lead.substr(date_part) + texts.paid[i]);
-        show_figures(console, {{"      Gallons =", "########,.#", totals.code_gallons[i]},
+        show_figures(console, {{"      " + volume, "########,.#", totals.code_gallons[i]},
                                {"  Cost =", "$$########,.##", totals.code_cost[i]}});
     }
     console.new_line();
     console.new_line();
     console.set_colour(report_colour::total_lead);
-    console.write_text("   FOR AVG-MPG:");
-    show_figures(console, {{" Miles =", "#########,.#", average.miles},
-                           {"  Gallons =", "########,.#", average.gallons},
+    console.write_text(for_average_label(texts.units));
+    show_figures(console, {{" " + distance, "#########,.#", average.miles},
+                           {"  " + volume, "########,.#", average.gallons},
                            {"  Cost =", "$$########,.##", average.cost}});
     console.new_line();
     console.set_colour(report_colour::total_lead);
-    console.write_text("       AVG-MPG: ");
+    console.write_text(average_label(texts.units, ": "));
     console.set_colour(report_colour::figure);
     console.write_number(format_picture("###.#", average.mpg));
 }
@@ -344,7 +378,8 @@ void begin_fuel_average(FuelScan& scan, const ReportOptions& options) {
     scan.walks_average = true;
 }
 
-FuelAverage finish_fuel_average(FuelScan& scan, const ReportOptions& options, const FuelTotals& totals) {
+FuelAverage finish_fuel_average(FuelScan& scan, const ReportOptions& options, const FuelTotals& totals,
+                                Units units) {
     const FuelAverage none;
     FuelAverageWalk& walk = scan.average;
     if (!scan.walks_average || walk.last <= 1) return none;
@@ -362,8 +397,8 @@ FuelAverage finish_fuel_average(FuelScan& scan, const ReportOptions& options, co
     average.gallons = walk.gallons + at_last.gallons;
     average.cost = walk.cost + at_last.cost;
     average.miles = at_last.odometer - read_fuel_figures(log, walk.first).odometer;
-    // Gallons summing to 0 come only from damaged records; such a period has no average.
-    average.mpg = average.gallons != 0 ? average.miles / average.gallons : 0;
+    // Fuel summing to 0 comes only from damaged records; such a period has no average.
+    average.mpg = economy(average.miles, average.gallons, units).value_or(0);
     if (totals.miles == 0) return none;
     return average;
 }
@@ -398,7 +433,7 @@ void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& op
          },
          [&] {
              print_totals(out, options, texts, totals, options.partial_paid ? 0 : totals.miles,
-                          finish_fuel_average(scan, options, totals));
+                          finish_fuel_average(scan, options, totals, texts.units));
          }});
 }
 
@@ -424,6 +459,6 @@ void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& op
                        },
                        [&] {
                            show_totals(console, options, texts, totals, options.partial_paid ? 0 : totals.miles,
-                                       finish_fuel_average(scan, options, totals));
+                                       finish_fuel_average(scan, options, totals, texts.units));
                        }});
 }

@@ -4,6 +4,7 @@
 // files of their own.
 #include <span>
 
+#include "files/vehicle_units.h"
 #include "reports.h"
 #include "screen/screen_parts.h"
 
@@ -430,7 +431,8 @@ bool log_available(TlgtmState& state, const ReportKind& report) {
 }
 
 void produce_report(Console& console, TlgtmState& state, const ReportKind& report) {
-    const ReportTexts texts = report_texts(state.vehicle, state.company);
+    ReportTexts texts = report_texts(state.vehicle, state.company);
+    texts.units = vehicle_units(state.drive, state.vehicle.name);
     const ReportInput input{state.log, state.options, texts, state.drive, state.vehicle};
     switch (state.options.destination) {
     case 'P':

@@ -7,6 +7,7 @@
 // options, testable without a terminal.
 #pragma once
 
+#include "core/units.h"
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -87,6 +88,7 @@ struct ReportTexts {
     std::array<std::string, 6> paid;   // 15 characters each
     std::array<std::string, 8> maint;  // 13 characters each
     std::array<std::string, 4> travel; // 10 characters each
+    Units units = Units::us;           // the vehicle's (UNITS.CFG)
 };
 ReportTexts report_texts(const ControlRecord& record1, const CompanyRecord& company);
 
@@ -303,7 +305,8 @@ FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const Fu
 // The same, with the walk taken along by the scan: begun before the scan's first record,
 // finished once the listing is done (reading the records up to L the scan did not reach).
 void begin_fuel_average(FuelScan& scan, const ReportOptions& options);
-FuelAverage finish_fuel_average(FuelScan& scan, const ReportOptions& options, const FuelTotals& totals);
+FuelAverage finish_fuel_average(FuelScan& scan, const ReportOptions& options, const FuelTotals& totals,
+                                Units units = Units::us);
 
 // The printed listing and totals: the same lines go to the printer and to REPORT.GAS.
 void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,

@@ -1,10 +1,12 @@
 // tml import FILE: fill-ups and maintenance records from another tracker's CSV file (or
 // from the tml format) into a vehicle's logs. Every row is checked before anything is
 // written; one bad row refuses the whole file.
+#include <cctype>
 #include <fstream>
 #include <istream>
 #include <sstream>
 
+#include "files/vehicle_units.h"
 #include "core/errors.h"
 #include "exchange/book_import.h"
 #include "exchange/csv.h"
@@ -133,7 +135,14 @@ ImportSettings settings_of(const CommandArgs& args) {
     return settings;
 }
 
-std::string fill_line(const FuelRecord& r) {
+std::string fill_line(const FuelRecord& r, Units units) {
+    if (units != Units::us) {
+        const UnitsInfo& unit = units_info(units);
+        std::string km = unit.distance_word;
+        for (char& c : km) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return plain_number(r.odometer_value(), 1) + " " + km + ", " + plain_number(r.gallons_value(), 1) + " " +
+               unit.volume_word + " " + (r.full_fill() ? "full" : "partial") + ", $" + plain_number(r.cost_value(), 2, true);
+    }
     return plain_number(r.odometer_value(), 1) + " mi, " + plain_number(r.gallons_value(), 1) + " gal " +
            (r.full_fill() ? "full" : "partial") + ", $" + plain_number(r.cost_value(), 2, true);
 }
@@ -189,6 +198,7 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
     if (std::optional<int> status = import_tml_book(text, settings, *session, vehicle, path, args, io)) return *status;
     for (int i = 0; i < 6; ++i) settings.paid_texts.push_back(vehicle.record.paid[i]);
     for (int i = 0; i < 8; ++i) settings.maint_texts.push_back(vehicle.record.maint[i]);
+    settings.vehicle_units = vehicle_units(session->drive(), vehicle.name);
     ImportedFile file = read_import_file(text, settings);
     if (file.refusal) {
         io.err << path << " line " << file.refusal->line << ": " << file.refusal->text << "\n";
@@ -218,7 +228,7 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
                    << plain_number(plan.beginning.odometer_value(), 1) << "\n";
         for (const PlannedFill& f : plan.fills)
             io.out << "line " << f.row.line << ": " << gas << " record " << f.record << ", " << f.row.record.date << ", "
-                   << fill_line(f.row.record) << "\n";
+                   << fill_line(f.row.record, settings.vehicle_units) << "\n";
         for (const PlannedEntry& e : plan.entries)
             io.out << "line " << e.row.line << ": " << mnt << " record " << e.record << ", " << e.row.record.date
                    << ", " << entry_line(e.row.record) << "\n";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/vehicle_units.h"
 #include "core/dates.h"
 #include "core/errors.h"
 #include "files/log_file.h"
@@ -95,7 +96,8 @@ void write_report(const ReportCommandKind& kind, Session& session, const Vehicle
     // The generator closes the log after the defaults and opens it again for the body.
     close_file(log);
     row.open(log, log_file_name(session.drive(), vehicle.name, row.extension));
-    const ReportTexts texts = report_texts(vehicle.record, session.company());
+    ReportTexts texts = report_texts(vehicle.record, session.company());
+    texts.units = vehicle_units(session.drive(), vehicle.name);
     row.print(out, PrintedOn::report_file, ReportInput{log, options, texts, session.drive(), vehicle.record});
     close_file(log);
 }

@@ -5,16 +5,16 @@
 namespace {
 
 constexpr UnitsInfo table[] = {
-    {Units::us, "us", "US", "MILES", "GALLONS", "MPG", "MILES PER GALLON", "# GAL", "  MPG   ", 41, 44, false, false, false},
-    {Units::uk, "uk", "UK", "MILES", "LITRES", "MPG", "MILES PER GALLON (UK)", "LITRE", "  MPG   ", 41, 44, false, false, false},
-    {Units::metric, "metric", "METRIC", "KM", "LITRES", "L/100KM", "LITRES PER 100 KM", "LITRE", "L/100KM ", 39, 45, true, true,
+    {Units::us, "us", "US", "MILES", "GALLONS", "MPG", "MILES PER GALLON", "# GAL", "  MPG   ", 41, 44, "  MPG  ", "Miles", "Gallons", false, false, false},
+    {Units::uk, "uk", "UK", "MILES", "LITRES", "MPG", "MILES PER GALLON (UK)", "LITRE", "  MPG   ", 41, 44, "  MPG  ", "Miles", "Litres", false, false, false},
+    {Units::metric, "metric", "METRIC", "KM", "LITRES", "L/100KM", "LITRES PER 100 KM", "LITRE", "L/100KM ", 39, 45, "L/100KM", "Km", "Litres", true, true,
      false},
-    {Units::metric_kml, "metric-kml", "METRIC KM/L", "KM", "LITRES", "KM/L", "KM PER LITRE", "LITRE", " KM/L   ", 40, 44, true,
+    {Units::metric_kml, "metric-kml", "METRIC KM/L", "KM", "LITRES", "KM/L", "KM PER LITRE", "LITRE", " KM/L   ", 40, 44, "  KM/L ", "Km", "Litres", true,
      false, false},
-    {Units::electric_us, "electric", "ELECTRIC", "MILES", "KWH", "MI/KWH", "MILES PER KWH", " KWH ", "MI/KWH  ", 39, 44, false,
+    {Units::electric_us, "electric", "ELECTRIC", "MILES", "KWH", "MI/KWH", "MILES PER KWH", " KWH ", "MI/KWH  ", 39, 44, "MI/KWH ", "Miles", "kWh", false,
      false, true},
     {Units::electric_metric, "electric-metric", "ELECTRIC METRIC", "KM", "KWH", "KWH/100KM", "KWH PER 100 KM",
-     " KWH ", "KWH/100 ", 39, 45, true, true, true},
+     " KWH ", "KWH/100 ", 39, 45, "KWH/100", "Km", "kWh", true, true, true},
 };
 
 // Litres in one unit of the vehicle's volume; 0 for kWh.

@@ -28,6 +28,11 @@ struct UnitsInfo {
     const char* volume_column;
     const char* economy_column;
     int economy_rule_first, economy_rule_last;
+    // The fuel report's: the economy over the seven columns around its five-wide column
+    // ("  MPG  "), and the words of the totals ("Miles", "Gallons").
+    const char* report_economy_column;
+    const char* distance_word;
+    const char* volume_word;
     bool km;                  // distances in km (else miles)
     bool per_100;             // economy is volume per 100 distance: lower is better
     bool electric;            // volume in kWh

@@ -11,6 +11,7 @@
 #include "exchange/text_code.h"
 #include "files/control_files.h"
 #include "files/fuel_log_file.h"
+#include "files/vehicle_units.h"
 #include "files/home.h"
 #include "files/journal.h"
 #include "files/maint_log_file.h"
@@ -167,7 +168,7 @@ public:
                   placeholder);
             if (placeholder) result.mends.push_back(placeholder_mend(file, "created with its placeholder record"));
         }
-        if (exists(vehicle + ".GAS")) check_fuel_log(vehicle + ".GAS");
+        if (exists(vehicle + ".GAS")) check_fuel_log(vehicle + ".GAS", vehicle_units(drive_, vehicle));
         if (exists(vehicle + ".MNT")) check_maint_log(vehicle + ".MNT");
     }
 
@@ -201,7 +202,7 @@ public:
 
     // Fill-up k (k >= 2) against the record before it and the stretch since the last full fill.
     void check_fill(const std::string& file, long k, const FuelRecord& r, const std::string& bytes,
-                    double before_odometer, const MpgStretch& stretch) {
+                    double before_odometer, const MpgStretch& stretch, Units units) {
         if (!valid_log_date(r.date)) found(file, k, "date " + in_quotes(r.date) + " does not read as a date");
         if (!number_reads(r.gallons)) found(file, k, "gallons " + in_quotes(r.gallons) + " do not read as a number");
         if (!number_reads(r.cost)) found(file, k, "cost " + in_quotes(r.cost) + " does not read as a number");
@@ -215,7 +216,7 @@ public:
         std::string stored = bytes.substr(31, 8);
         // A partial fill's field is only wrong when it reads as an MPG.
         if (!r.full_fill() && (all_zero(stored) || text_to_number(stored) == 0)) return;
-        std::string rule = padded(mpg_field(stretch, r), 8);
+        std::string rule = padded(mpg_field(stretch, r, units), 8);
         if (stored == rule) return;
         std::string was = all_zero(stored) ? "none" : bare(stored);
         std::string should = all_zero(rule) ? "none" : bare(rule);
@@ -225,7 +226,8 @@ public:
         result.mends.push_back({file, k, log_record_length, mended, "MPG " + should + " (was " + was + ")"});
     }
 
-    void check_fuel_log(const std::string& file) {
+    // The stored economy is held against the rule in the vehicle's own unit.
+    void check_fuel_log(const std::string& file, Units units) {
         RecordFile log;
         if (!open_existing_record_file(log, dos(file), log_record_length)) return;
         long count = log_length(log, file);
@@ -254,7 +256,7 @@ public:
                 before_odometer = odometer;
                 continue;
             }
-            check_fill(file, k, r, bytes, before_odometer, stretch);
+            check_fill(file, k, r, bytes, before_odometer, stretch, units);
             stretch.pass(r);
             before_odometer = odometer;
         }

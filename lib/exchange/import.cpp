@@ -3,6 +3,7 @@
 // every value put into the shape the log programs store when it is typed.
 #include "exchange/import.h"
 
+#include <tuple>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -141,6 +142,7 @@ struct FillValues {
     int line = 0;
     std::string date, odometer, volume, cost, price;  // cells; price per unit when cost is empty
     bool km = false, litres = false, imperial = false;
+    bool says_units = true;  // false: the file names no unit (LubeLogger's FuelConsumed)
     std::string full, partial, missed;  // flag cells: full fill, or partial fill (one of them)
     std::string notes, tag;
 };
@@ -149,6 +151,7 @@ struct EntryValues {
     int line = 0;
     std::string date, odometer, description, cost, notes, tag;
     bool km = false;
+    bool says_units = true;
 };
 
 // What a date cell says of the order of its fields: a day above 12 first or second, a
@@ -224,6 +227,12 @@ std::variant<DateOrder, LineNote> order_of_dates(const std::vector<DatedCell>& d
     return DateOrder::mdy;
 }
 
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 class Reader {
 public:
     Reader(const ImportSettings& settings, ImportedFile& file) : settings_(settings), file_(file) {}
@@ -265,6 +274,29 @@ public:
     }
 
 private:
+    // A distance the file gives in km (or miles) in the vehicle's distance.
+    double distance_into(bool file_km, double distance) const {
+        const bool vehicle_km = units_info(settings_.vehicle_units).km;
+        if (file_km == vehicle_km) return distance;
+        return vehicle_km ? distance * km_per_mile : distance / km_per_mile;
+    }
+
+    // A row's odometer and fuel in the units of a vehicle that is not US: as they stand
+    // when the file says no units and --units says none either; otherwise from the file's
+    // km or miles and its litres, imperial or US gallons. An electric vehicle's kWh are
+    // kWh whatever the file calls them.
+    std::pair<double, double> in_vehicle_units(const FillValues& v, double odometer, double volume) const {
+        const UnitsInfo& vehicle = units_info(settings_.vehicle_units);
+        if (settings_.units == ImportUnits::from_file && !v.says_units) return {odometer, volume};
+        const bool file_km = metric_distance(v.km);
+        double distance = distance_into(file_km, odometer);
+        if (vehicle.electric) return {distance, volume};
+        double litres = v.imperial ? volume * litres_per_imperial_gallon
+                        : metric_volume(v.litres) ? volume
+                                                  : volume * litres_per_us_gallon;
+        return {distance, litres};
+    }
+
     std::optional<std::string> date(int line, const std::string& text) {
         std::optional<std::string> date = log_date_from_text(text, order_);
         if (!date) problem(line, "date \"" + text + "\" is not a date of 1980-2079 in the order " + order_name());
@@ -308,20 +340,32 @@ private:
         }
         std::optional<bool> missed = flag(v.missed);
         if (!ok) return;
-        double miles = metric_distance(v.km) ? *odometer / km_per_mile : *odometer;
-        double gallons = *volume;
-        if (metric_volume(v.litres)) gallons = *volume / litres_per_us_gallon;
-        if (v.imperial) gallons = *volume * litres_per_imperial_gallon / litres_per_us_gallon;
+        const Units vehicle = settings_.vehicle_units;
+        double miles = 0, gallons = 0;
+        if (vehicle == Units::us) {
+            miles = metric_distance(v.km) ? *odometer / km_per_mile : *odometer;
+            gallons = *volume;
+            if (metric_volume(v.litres)) gallons = *volume / litres_per_us_gallon;
+            if (v.imperial) gallons = *volume * litres_per_imperial_gallon / litres_per_us_gallon;
+        } else {
+            std::tie(miles, gallons) = in_vehicle_units(v, *odometer, *volume);
+        }
         miles = round_to(miles, 1);
         gallons = round_to(gallons, 1);
         double paid = round_to(*cost, 2);
+        const UnitsInfo& unit = units_info(vehicle);
         if (miles < 0 || miles > 999999.9) {
             ok = false;
-            problem(v.line, "odometer " + plain_number(miles, 1) + " is not 0-999999.9 miles");
+            problem(v.line, "odometer " + plain_number(miles, 1) + " is not 0-999999.9 " +
+                                (vehicle == Units::us ? "miles" : lower(unit.distance)));
         }
         if (gallons < 0.1 || gallons > 999.9) {
             ok = false;
-            problem(v.line, "fuel " + plain_number(gallons, 1) + " gal is not 0.1-999.9 gallons");
+            if (vehicle == Units::us)
+                problem(v.line, "fuel " + plain_number(gallons, 1) + " gal is not 0.1-999.9 gallons");
+            else
+                problem(v.line, "fuel " + plain_number(gallons, 1) + " " + unit.volume_word + " is not 0.1-999.9 " +
+                                    unit.volume_word);
         }
         if (paid < 0.01 || paid > 999.99) {
             ok = false;
@@ -358,7 +402,11 @@ private:
             problem(v.line, "cost \"" + v.cost + "\" is not a number");
         }
         if (!ok) return;
-        double miles = std::round(metric_distance(v.km) ? *odometer / km_per_mile : *odometer);
+        const bool file_km = settings_.vehicle_units != Units::us && settings_.units == ImportUnits::from_file &&
+                                     !v.says_units
+                                 ? units_info(settings_.vehicle_units).km
+                                 : metric_distance(v.km);
+        double miles = std::round(distance_into(file_km, *odometer));
         double paid = round_to(*cost, 2);
         if (miles < 0 || miles > 999999) {
             ok = false;
@@ -419,6 +467,8 @@ void read_lubelogger(const Header& h, const std::vector<CsvRow>& rows, Reader& r
             v.line = row.line;
             v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, volume), v.cost = cell(row, cost);
             v.km = litres, v.litres = litres;
+            // FuelConsumed names no unit: LubeLogger keeps its units as a setting.
+            v.says_units = litres || h.names[static_cast<size_t>(volume)] == "gallons";
             v.full = full >= 0 ? cell(row, full) : "True";
             v.missed = cell(row, missed), v.notes = cell(row, notes), v.tag = cell(row, tags);
             reader.fill(v);
@@ -430,7 +480,7 @@ void read_lubelogger(const Header& h, const std::vector<CsvRow>& rows, Reader& r
     for (size_t i = 1; i < rows.size(); ++i) {
         const CsvRow& row = rows[i];
         reader.entry({row.line, cell(row, date), cell(row, odo), cell(row, description), cell(row, cost),
-                      cell(row, notes), cell(row, tags), false});
+                      cell(row, notes), cell(row, tags), false, false});
     }
 }
 
@@ -638,6 +688,7 @@ const char* import_format_name(ImportFormat format) {
 
 ImportedFile read_import_file(std::string_view text, const ImportSettings& settings) {
     ImportedFile file;
+    file.units = settings.vehicle_units;
     std::vector<CsvRow> rows;
     try {
         rows = read_csv(text);

@@ -32,6 +32,10 @@ struct ImportSettings {
     // The vehicle's code texts: a tag or payment naming one becomes its letter.
     std::vector<std::string> paid_texts;   // A-F
     std::vector<std::string> maint_texts;  // G-N
+    // The vehicle's units (UNITS.CFG): the rows are converted into them. A file that does
+    // not say its units (LubeLogger's, whose units are a setting of its own) is read in
+    // them unless --units says otherwise.
+    Units vehicle_units = Units::us;
 };
 
 // A line of the file that says something: a row that cannot be taken (a problem), or one
@@ -60,6 +64,7 @@ struct ImportedFile {
     // ways): one line that says what to do next, and no rows.
     std::optional<LineNote> refusal;
     bool keeps_order = false;  // tml: the rows are records in file order, never sorted
+    Units units = Units::us;   // the vehicle's, which the rows' numbers are in
     std::vector<ImportedFill> fills;
     std::vector<ImportedEntry> entries;
     std::vector<LineNote> problems;

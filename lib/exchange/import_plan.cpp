@@ -89,7 +89,7 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
         if (next > max_log_records) refuse("the fuel log would pass its 32,767 records");
         if (!ok) continue;
         PlannedFill planned{row, next++};
-        planned.row.record.mpg = mpg_field(stretch, r);
+        planned.row.record.mpg = mpg_field(stretch, r, file.units);
         stretch.pass(r);
         planned.row.record.number = static_cast<int>(planned.record);
         if (row.missed_before)

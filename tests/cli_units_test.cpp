@@ -1,0 +1,105 @@
+// A vehicle kept in km and litres through tml's subcommands: the report in its units, the
+// LubeLogger export in them and back into a second metric vehicle byte for byte, a file
+// that says its units converted into the vehicle's, and tml check holding the stored
+// L/100 km against the rule in the vehicle's unit.
+#include <gtest/gtest.h>
+
+#include "cli_support.h"
+#include "files/fuel_log_file.h"
+#include "reports_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace report_fixtures;
+
+// 300 km on a partial 20 L, 300 km more on 22 L to fill (42 L over 600 km: 7 L/100 km),
+// then 500 km on 40 L (8 L/100 km), as the fuel log stores them.
+std::vector<Fill> metric_fills() {
+    return {{"01-04-27", "001300.0", "020.0", 'N', "", "025.00", 'A', ""},
+            {"01-05-27", "001600.0", "022.0", 'Y', " 7", "027.50", 'A', ""},
+            {"01-06-27", "002100.0", "040.0", 'Y', " 8", "050.00", 'C', "LONG"}};
+}
+
+// VAN with its fill-ups and CAR with none, both metric.
+struct MetricHome {
+    TempHome home;
+    MetricHome(const std::string& car_units = "metric") {
+        write_vehicle("VAN");
+        add_slot(4, "VAN");
+        add_slot(5, "CAR");
+        write_fuel_log(home.file("VAN.GAS"), metric_fills());
+        write_fuel_log(home.file("CAR.GAS"), {});
+        for (const char* name : {"VAN.MNT", "CAR.MNT"}) write_bytes(home.file(name), placeholder_record());
+        write_bytes(home.file("UNITS.CFG"), "VAN = metric\nCAR = " + car_units + "\n");
+    }
+    CliRun tml(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin() + 1, {"--home", home.path()});
+        return run_tml(arguments);
+    }
+};
+
+TEST(MetricVehicle, TheFuelReportIsInKmLitresAndLitresPer100Km) {
+    MetricHome h;
+    CliRun run = h.tml({"report", "fuel", "--vehicle", "VAN"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines = text_lines(run.out, false);
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("   DATE     ODOMETER   LITRE  FULL L/100KM COST ($)  PAID      COMMENTS        ")) << run.out;
+    EXPECT_TRUE(has(" 01-05-27     1600.0    22.0    Y     7.0    27.50     A                     ")) << run.out;
+    EXPECT_TRUE(has("** GRAND TOTAL: Km    =     1,100.0  Litres  =       82.0  Cost =       $102.50")) << run.out;
+    EXPECT_TRUE(has("   FOR AVERAGE: Km    =     1,100.0  Litres  =       82.0  Cost =       $102.50")) << run.out;
+    EXPECT_TRUE(has("   AVG-L/100KM:   7.5")) << run.out;
+}
+
+TEST(MetricVehicle, ALubeLoggerExportImportsIntoASecondMetricVehicleByteForByte) {
+    MetricHome h;
+    const std::string csv = h.home.file("van.csv");
+    CliRun out = h.tml({"export", "fuel", "--vehicle", "VAN", "--format", "lubelogger", "-o", csv});
+    ASSERT_EQ(out.status, 0) << out.err;
+    // The export is in the vehicle's own km, litres and L/100 km.
+    std::vector<std::string> rows = text_lines(read_bytes(csv), true);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2], "2027-01-05,1600,22,27.50,7,True,False,,CASH");
+    CliRun in = h.tml({"import", csv, "--vehicle", "CAR"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(read_bytes(h.home.file("CAR.GAS")), read_bytes(h.home.file("VAN.GAS")));
+}
+
+// A file that names its units is converted into the vehicle's: aCar's km and litres stay as
+// they are in a metric vehicle and become miles in a UK one.
+TEST(MetricVehicle, AFileThatSaysItsUnitsIsConvertedIntoTheVehicles) {
+    const std::string acar =
+        "\"Vehicle\",\"Date\",\"Time\",\"Odometer Reading\",\"Distance Unit\",\"Volume\",\"Volume Unit\","
+        "\"Price per Unit\",\"Total Cost\",\"Payment\",\"Partial Fill-Up?\",\"Previously Missed Fill-Ups?\",\"Notes\"\n"
+        "\"Car\",\"01/25/2027\",\"08:00\",\"3218.688\",\"km\",\"45.4\",\"L\",\"1.5\",\"68.10\",\"\",\"No\",\"No\",\"\"\n";
+    struct Case {
+        const char* units;
+        const char* odometer;
+        const char* volume;
+    };
+    for (const Case& c : {Case{"metric", "003218.7 ", "045.4   "}, Case{"uk", "002000.0 ", "045.4   "},
+                          Case{"us", "002000.0 ", "012.0   "}}) {
+        SCOPED_TRACE(c.units);
+        MetricHome h(c.units);
+        write_bytes(h.home.file("car.csv"), acar);
+        CliRun in = h.tml({"import", h.home.file("car.csv"), "--vehicle", "CAR"});
+        ASSERT_EQ(in.status, 0) << in.err;
+        std::string record = record_of(read_bytes(h.home.file("CAR.GAS")), 2);
+        EXPECT_EQ(record.substr(13, 9), c.odometer);
+        EXPECT_EQ(record.substr(22, 8), c.volume);
+    }
+}
+
+TEST(MetricVehicle, TmlCheckHoldsTheStoredEconomyAgainstTheVehiclesUnit) {
+    MetricHome h;
+    CliRun run = h.tml({"check"});
+    EXPECT_EQ(run.out.find("MPG"), std::string::npos) << run.out;
+    // The same log in a US vehicle's name has wrong MPGs: the rule of its unit tells.
+    write_bytes(h.home.file("UNITS.CFG"), "CAR = metric\n");
+    CliRun us = h.tml({"check"});
+    EXPECT_NE(us.out.find("VAN.GAS record 3: stored MPG 7 differs from the fuel log's rule: 14.2857"), std::string::npos)
+        << us.out;
+}
+
+}  // namespace
