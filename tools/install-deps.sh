@@ -28,6 +28,10 @@ need man-db command -v man
 # The tests check that tml chart's SVG is well-formed and renders.
 need libxml2-utils command -v xmllint
 need librsvg2-bin command -v rsvg-convert
+# make bench counts an import's flushes with strace and takes a command's peak memory from
+# GNU time (which, unlike a fork of the harness, adds nothing of its own to the figure).
+need strace command -v strace
+need time test -x /usr/bin/time
 # make test-dates runs the tests with the clock moved to other days.
 need faketime command -v faketime
 # The fuzzing step of CI (fuzz/run.sh) builds libFuzzer targets with clang.
