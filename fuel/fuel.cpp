@@ -13,6 +13,7 @@
 #include "screen/print_form.h"
 #include "program/program.h"
 #include "files/record_file.h"
+#include "ledger/fill_up.h"
 #include "ledger/fuel_mpg.h"
 #include "screen/screen_parts.h"
 
@@ -199,51 +200,27 @@ void draw_form_masks(Console& con, const std::vector<Field>& form) {
     for (int i = static_cast<int>(form.size()) - 1; i >= 0; --i) draw_mask(con, form[i]);
 }
 
-FuelRecord record_from_values(const std::vector<std::string>& v) {
-    FuelRecord rec;
-    rec.date = v[f_date];
-    rec.odometer = v[f_odometer];
-    rec.gallons = v[f_gallons];
-    rec.fill = v[f_fill].empty() ? 'N' : v[f_fill][0];
-    rec.cost = v[f_cost];
-    rec.paid = v[f_paid].empty() ? ' ' : v[f_paid][0];
-    rec.comments = v[f_comments];
-    return rec;
+TypedFillUp typed_from_values(const std::vector<std::string>& v) {
+    return {v[f_date], v[f_odometer], v[f_gallons], v[f_fill], v[f_cost], v[f_paid], v[f_comments]};
 }
 
-// What the next fill-up starts from: the last one's odometer and date and the base of its
-// MPG. Read before the page is brought to the last record: a written fill-up keeps the
-// unused bytes of the record read last.
-struct FillUpStart {
-    double last_odometer = 0;
-    std::string default_date;
-    MpgStretch stretch;
-};
-
-FillUpStart read_fill_up_start(RecordFile& log, long n) {
-    FuelRecord last = read_fuel_record(log, n);
-    FillUpStart start;
-    start.last_odometer = last.odometer_value();
-    start.default_date = n == 1 ? "00-00-00" : last.date;
-    start.stretch = stretch_before(log, n + 1);
-    return start;
-}
+FuelRecord record_from_values(const std::vector<std::string>& v) { return fuel_record_as_typed(typed_from_values(v)); }
 
 // One fill-up typed and written as record number: false on Esc.
 bool add_fill_up(FuelState& s, const FillUpStart& start, long number) {
     Console& con = s.con;
     std::vector<Field> form = fill_up_form(start.default_date);
     form[f_odometer].check = [&](const std::string& v) -> std::optional<Refusal> {
-        if (text_to_number(v) <= start.last_odometer) return Refusal{"* PLEASE ENTER ODOMETER AGAIN *", 9};
+        if (!odometer_keeps_rule(v, start)) return Refusal{"* PLEASE ENTER ODOMETER AGAIN *", 9};
         return std::nullopt;
     };
     const std::string volume_again = std::string("* PLEASE ENTER ") + units_info(s.units).volume + " AGAIN *";
     form[f_gallons].check = [&](const std::string& v) -> std::optional<Refusal> {
-        if (v == "000.0") return Refusal{volume_again, 14};
+        if (!fuel_keeps_rule(v)) return Refusal{volume_again, 14};
         return std::nullopt;
     };
     form[f_cost].check = [](const std::string& v) -> std::optional<Refusal> {
-        if (v == "000.00") return Refusal{"* PLEASE ENTER COST AGAIN *", 39};
+        if (!cost_keeps_rule(v)) return Refusal{"* PLEASE ENTER COST AGAIN *", 39};
         return std::nullopt;
     };
     form[f_paid].on_enter = [&] { show_paid_list(s); };
@@ -264,9 +241,7 @@ bool add_fill_up(FuelState& s, const FillUpStart& start, long number) {
     std::vector<std::string> values;
     if (run_entry_form(con, s.message, form, values) != FieldResult::written) return false;
 
-    FuelRecord rec = record_from_values(values);
-    rec.mpg = mpg_field(start.stretch, rec, s.units);
-    write_fuel_record(s.files.log, number, rec);
+    write_fuel_record(s.files.log, number, fill_up_record(typed_from_values(values), start, s.units));
     return true;
 }
 
@@ -368,9 +343,9 @@ void change_fill_ups(FuelState& s) {
             double odometer = text_to_number(values[f_odometer]);
             if (!(odometer > lower && odometer < upper))
                 return FormRefusal{f_odometer, "* PLEASE ENTER ODOMETER AGAIN *", 9};
-            if (committed[f_gallons] == "000.0")
+            if (!fuel_keeps_rule(committed[f_gallons]))
                 return FormRefusal{f_gallons, std::string("* PLEASE ENTER ") + units_info(s.units).volume + " AGAIN *", 14};
-            if (committed[f_cost] == "000.00") return FormRefusal{f_cost, "* PLEASE ENTER COST AGAIN *", 39};
+            if (!cost_keeps_rule(committed[f_cost])) return FormRefusal{f_cost, "* PLEASE ENTER COST AGAIN *", 39};
             return std::nullopt;
         };
         std::vector<std::string> committed(form.size());

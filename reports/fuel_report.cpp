@@ -437,6 +437,20 @@ void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& op
          }});
 }
 
+std::string fuel_report_line(RecordFile& log, long k) {
+    ReportOptions options;
+    options.from = "01-01-80";
+    options.to = "12-31-79";
+    confirm_options(options);
+    FuelScan scan = start_fuel_scan(log);
+    scan.next = k;
+    FuelTotals totals;
+    if (!advance_fuel_scan(scan, options, totals) || scan.listed != k) return "";
+    ReportLine line;
+    build_record_line(line, scan);
+    return std::string(line.text());
+}
+
 void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& options,
                       const ReportTexts& texts) {
     ScanReads reads(log);

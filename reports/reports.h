@@ -314,6 +314,8 @@ void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& op
 // The screen listing with its pauses, then the totals screen.
 void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& options,
                       const ReportTexts& texts);
+// The report's line of record k, as the listing prints it with every code selected.
+std::string fuel_report_line(RecordFile& log, long k);
 
 // ---- Maintenance-log report ----
 

@@ -165,6 +165,10 @@ int run_backup_command(const CommandArgs& args, CommandIo& io);
 std::string backup_command_help();
 std::vector<OptionRule> backup_command_options();
 
+int run_add_command(const CommandArgs& args, CommandIo& io);
+std::string add_command_help();
+std::vector<OptionRule> add_command_options();
+
 int run_due_command(const CommandArgs& args, CommandIo& io);
 std::string due_command_help();
 std::vector<OptionRule> due_command_options();

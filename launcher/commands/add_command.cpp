@@ -1,0 +1,210 @@
+// tml add KIND: one record typed on the command line instead of into a program's form. The
+// options are turned into the texts the form's fields would hold for the same keys (the
+// digits with their point placed, Y or N, the letter of a code), held to the form's own
+// rules (lib/ledger/fill_up.h), made into the record the program makes, MPG and all,
+// written as one change of the journal under the suite's lock, and printed as the line
+// tml report shows for it.
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "exchange/log_csv.h"
+#include "files/fuel_log_file.h"
+#include "files/journal.h"
+#include "files/log_file.h"
+#include "files/vehicle_units.h"
+#include "kinds.h"
+#include "ledger/fill_up.h"
+#include "reports.h"
+
+namespace {
+
+// A value that the form would refuse: exit status 1, nothing written.
+[[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& allowed) {
+    throw DataRefusal(option + " " + value + ": " + allowed);
+}
+
+std::string required(const CommandArgs& args, const std::string& option) {
+    if (!args.has(option)) throw UsageError("give " + option + " (see tml add --help)");
+    return args.value(option);
+}
+
+// The option's number as the field's digits would be typed: integer digits with leading
+// zeros, the point, every decimal ("12345.6" in a 6 + 1 field is "012345.6"). Only digits
+// and one point are taken, no sign, no exponent, no more digits than the field has.
+std::string typed_digits(const std::string& option, const std::string& value, int integer_digits,
+                         int decimal_digits) {
+    std::string largest = std::string(static_cast<size_t>(integer_digits), '9') + "." +
+                          std::string(static_cast<size_t>(decimal_digits), '9');
+    const std::string allowed = "a number of 0 to " + largest + ", at most " + std::to_string(decimal_digits) +
+                                (decimal_digits == 1 ? " decimal" : " decimals");
+    size_t point = value.find('.');
+    std::string whole = value.substr(0, point), fraction = point == std::string::npos ? "" : value.substr(point + 1);
+    auto digits_only = [](const std::string& text) {
+        for (char c : text)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    if (value.empty() || (whole.empty() && fraction.empty()) || !digits_only(whole) || !digits_only(fraction))
+        refuse(option, value, allowed);
+    size_t lead = whole.find_first_not_of('0');
+    whole = lead == std::string::npos ? "" : whole.substr(lead);
+    if (whole.size() > static_cast<size_t>(integer_digits) || fraction.size() > static_cast<size_t>(decimal_digits))
+        refuse(option, value, allowed);
+    return std::string(static_cast<size_t>(integer_digits) - whole.size(), '0') + whole + "." + fraction +
+           std::string(static_cast<size_t>(decimal_digits) - fraction.size(), '0');
+}
+
+// --date as the date field takes it: MM-DD-YY (the date check of field entry) or
+// YYYY-MM-DD of 1980-2079; today when not given.
+std::string typed_date(const CommandArgs& args) {
+    if (!args.has("--date")) return date_text(today());
+    std::string given = args.value("--date");
+    if (valid_log_date(given)) return given;
+    std::optional<std::string> iso = given.size() == 10 ? log_date_from_text(given, DateOrder::ymd) : std::nullopt;
+    if (!iso) refuse("--date", given, "a date MM-DD-YY or YYYY-MM-DD (1980-2079)");
+    return *iso;
+}
+
+// A text field takes the characters blank to "z" and no more than its width.
+std::string typed_text(const CommandArgs& args, const std::string& option, size_t width) {
+    std::string given = args.value(option);
+    for (char c : given)
+        if (c < ' ' || c > 'z')
+            refuse(option, "\"" + given + "\"", "up to " + std::to_string(width) +
+                                                    " characters of blank to z (letters, digits and ! to @, no { | } ~ "
+                                                    "or accented letters)");
+    if (given.size() > width) refuse(option, "\"" + given + "\"", "at most " + std::to_string(width) + " characters");
+    return given;
+}
+
+std::string trimmed(std::string text) {
+    size_t end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    return text;
+}
+
+// A code as a letter of first..last (either case, kept as given, as the field keeps it) or
+// as one of the vehicle's code texts (its letter); nothing given is a blank.
+std::string typed_code(const CommandArgs& args, const std::string& option, char first,
+                       const std::vector<std::string>& texts) {
+    if (!args.has(option)) return " ";
+    std::string given = args.value(option);
+    if (given.size() == 1) {
+        char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(given[0])));
+        if (upper >= first && upper < first + static_cast<char>(texts.size())) return given;
+    }
+    auto folded = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::string named;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::string text = trimmed(texts[i]);
+        if (!text.empty() && folded(text) == folded(given)) return std::string(1, static_cast<char>(first + i));
+        if (!text.empty()) named += std::string(named.empty() ? "" : ", ") + static_cast<char>(first + i) + " " + text;
+    }
+    std::string letters = std::string(1, first) + "-" + static_cast<char>(first + texts.size() - 1);
+    refuse(option, given, "a letter " + letters + (named.empty() ? "" : " or one of the vehicle's texts: " + named));
+}
+
+Vehicle the_vehicle(Session& session, const CommandArgs& args) {
+    if (args.all) throw UsageError("a record is added to one vehicle: --vehicle NAME, not --all");
+    return session.vehicles(args).front();
+}
+
+// ---- fuel ----
+
+int add_fill_up(const CommandArgs& args, CommandIo& io) {
+    // The command line's own faults first, whatever the records hold.
+    TypedFillUp typed;
+    typed.date = typed_date(args);
+    typed.odometer = typed_digits("--odometer", required(args, "--odometer"), 6, 1);
+    typed.fuel = typed_digits("--fuel", required(args, "--fuel"), 3, 1);
+    typed.fill = args.has("--partial") ? "N" : "Y";
+    typed.cost = typed_digits("--cost", required(args, "--cost"), 3, 2);
+    typed.comments = typed_text(args, "--comment", fuel_field::comments.width);
+    if (!fuel_keeps_rule(typed.fuel)) refuse("--fuel", args.value("--fuel"), "more than 0 (at least 0.1)");
+    if (!cost_keeps_rule(typed.cost)) refuse("--cost", args.value("--cost"), "more than 0 (at least 0.01)");
+
+    std::unique_ptr<Session> session = Session::open(args);
+    Vehicle vehicle = the_vehicle(*session, args);
+    typed.paid = typed_code(args, "--paid", 'A', {std::begin(vehicle.record.paid), std::end(vehicle.record.paid)});
+    RecordFile log;
+    const std::string name = fuel_log_name(session->drive(), vehicle.name);
+    if (!open_fuel_log(log, name))
+        throw DataRefusal(session->path_of(vehicle.name + ".GAS") + ": missing or holds no whole record");
+    const long n = fuel_record_count(log);
+    if (n + 1 > max_log_records)
+        throw DataRefusal(session->path_of(vehicle.name + ".GAS") + ": the fuel log is full (32,767 records)");
+    const FillUpStart start = read_fill_up_start(log, n);
+    if (!odometer_keeps_rule(typed.odometer, start))
+        refuse("--odometer", args.value("--odometer"),
+               "must be above the log's last reading " + plain_number(start.last_odometer, 1, true));
+    FuelRecord record = fill_up_record(typed, start, vehicle_units(session->drive(), vehicle.name));
+    {
+        Journal change(data_directory_of(log));
+        write_fuel_record(log, n + 1, record);
+        change.commit();
+    }
+    std::string line = fuel_report_line(log, n + 1);
+    close_file(log);
+    io.out << trimmed(line) << "\n";
+    return 0;
+}
+
+struct AddKind {
+    const char* name;
+    const char* synopsis;
+    int (*add)(const CommandArgs& args, CommandIo& io);
+    std::vector<std::string> options;
+};
+
+const std::vector<AddKind>& add_kinds() {
+    static const std::vector<AddKind> table = {
+        {"fuel", "fuel --odometer N --fuel N --cost N [--date DATE] [--partial] [--paid CODE] [--comment TEXT]",
+         add_fill_up, {"--date", "--odometer", "--fuel", "--cost", "--partial", "--paid", "--comment"}},
+    };
+    return table;
+}
+
+const char* const add_help_text =
+    "One record added to the end of a log, checked by the rules of the program's own\n"
+    "form and written as that program writes it (the MPG of a full fill by the fuel\n"
+    "log's rule); the record is then printed as tml report lists it. Numbers are in\n"
+    "the vehicle's units, with at most the decimals the field has. A value the form\n"
+    "would refuse is named with what is allowed; the exit status is then 1 and\n"
+    "nothing is written.\n"
+    "\n"
+    "Kinds:\n"
+    "  fuel --odometer N --fuel N --cost N [--date DATE] [--partial] [--paid CODE]\n"
+    "       [--comment TEXT]\n"
+    "       a fill-up: odometer above the last one (0-999999.9), fuel 0.1-999.9,\n"
+    "       cost 0.01-999.99, a full fill unless --partial, the paid code A-F or its\n"
+    "       text (VISA), a comment of up to 18 characters\n"
+    "\n"
+    "  --date DATE     MM-DD-YY or YYYY-MM-DD (1980-2079); today when not given\n";
+
+}  // namespace
+
+std::vector<OptionRule> add_command_options() {
+    return {{"--date", true, ""},  {"--odometer", true, ""}, {"--fuel", true, ""},    {"--cost", true, ""},
+            {"--partial", false, ""}, {"--paid", true, ""},  {"--comment", true, ""}};
+}
+
+std::string add_command_help() { return add_help_text; }
+
+int run_add_command(const CommandArgs& args, CommandIo& io) {
+    if (args.positional.empty()) throw UsageError("name what to add: tml add fuel (see --help)");
+    if (args.positional.size() > 1) throw UsageError("unexpected argument " + args.positional[1]);
+    for (const AddKind& kind : add_kinds()) {
+        if (args.positional[0] != kind.name) continue;
+        for (const auto& given : args.options)
+            if (std::find(kind.options.begin(), kind.options.end(), given.first) == kind.options.end())
+                throw UsageError(std::string("tml add ") + kind.name + " takes no " + given.first);
+        return kind.add(args, io);
+    }
+    throw UsageError("cannot add " + args.positional[0] + " (see --help for the kinds)");
+}

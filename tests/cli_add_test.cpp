@@ -1,0 +1,257 @@
+// tml add fuel against tfuel's add form: the same fill-up typed into the form and given on
+// the command line leaves the same bytes in VAN.GAS, and every refusal of the form has its
+// refusal of the command, by the same rule, with nothing written.
+#include <gtest/gtest.h>
+
+#include "cli_support.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "files/control_files.h"
+#include "files/fuel_log_file.h"
+#include "fuel.h"
+#include "test_support.h"
+
+namespace {
+
+struct Fill {
+    const char* date;
+    const char* odometer;
+    const char* gallons;
+    char fill;
+    const char* cost;
+    char paid;
+    const char* comments;
+};
+
+// VAN selected, paid-code texts A CASH and C VISA CARD, its fuel log from 1,000.0 with the
+// fills given.
+struct AddHome {
+    TempHome home;
+    explicit AddHome(const std::vector<Fill>& fills) {
+        RecordFile control;
+        open_control_file(control, 'C');
+        ControlRecord current = read_control_record(control, 1);
+        current.name = "VAN     ";
+        for (auto& t : current.paid) t = std::string(15, ' ');
+        current.paid[0] = "CASH           ";
+        current.paid[2] = "VISA CARD      ";
+        write_control_record(control, 1, current);
+        ControlRecord slot = current;
+        slot.status = ' ';
+        write_control_record(control, first_slot, slot);
+        close_file(control);
+        RecordFile log;
+        open_record_file(log, "C:VAN.GAS", 128);
+        write_beginning_record(log, "001000.0");
+        long k = 2;
+        for (const Fill& f : fills) {
+            FuelRecord rec;
+            rec.date = f.date;
+            rec.odometer = f.odometer;
+            rec.gallons = f.gallons;
+            rec.fill = f.fill;
+            rec.cost = f.cost;
+            rec.paid = f.paid;
+            rec.comments = f.comments;
+            rec.mpg = f.fill == 'Y' ? " 20" : double_zero_bytes();
+            write_fuel_record(log, k++, rec);
+        }
+        close_file(log);
+    }
+    std::string gas() const { return read_bytes(home.file("VAN.GAS")); }
+    void set_gas(const std::string& bytes) const { write_bytes(home.file("VAN.GAS"), bytes); }
+
+    // The keys typed into tfuel's add form, then Esc and F10: the log afterwards, and the
+    // message line the form showed last.
+    std::string typed_into_tfuel(const Keys& keys, std::string* message = nullptr) const {
+        ScriptedTerminal terminal(Keys{keys::f1} + keys);
+        Console console(terminal);
+        ProgramRun run = run_scripted(run_tfuel, console);
+        if (message) *message = row_text(console, 18);
+        return gas();
+    }
+    CliRun added(const Keys& arguments) const {
+        return run_tml(Keys{"add", "fuel", "--home", home.path()} + arguments);
+    }
+};
+
+const std::vector<Fill> one_full_fill = {{"01-01-86", "001100.0", "010.0", 'Y', "010.00", ' ', ""}};
+const std::vector<Fill> full_then_two_partials = {{"01-01-86", "001100.0", "010.0", 'Y', "010.00", ' ', ""},
+                                                  {"01-02-86", "001150.0", "005.0", 'N', "005.00", ' ', ""},
+                                                  {"01-03-86", "001200.0", "004.0", 'N', "004.00", ' ', ""}};
+
+struct SameRecordCase {
+    const char* what;
+    std::vector<Fill> log;
+    std::string keys;         // typed into the form, ending in Enter
+    Keys arguments;           // the same on the command line
+    const char* printed;      // the report line tml add prints
+    bool foreign_bytes = false;  // bytes 66-127 of every record hold another program's bytes
+};
+
+TEST(AddFuel, GivesByteForByteTheRecordTfuelWritesForTheSameTyping) {
+    const std::vector<SameRecordCase> cases = {
+        {"a full fill", one_full_fill, "010486" "0012555" "0105" "Y" "01575" " ",
+         {"--date", "01-04-86", "--odometer", "1255.5", "--fuel", "10.5", "--cost", "15.75"},
+         " 01-04-86     1255.5    10.5    Y    14.8    15.75"},
+        {"the first fill after the beginning record, an ISO date", {}, "010586" "0012555" "0105" "Y" "01575" " ",
+         {"--date", "1986-01-05", "--odometer", "001255.5", "--fuel", "010.5", "--cost", "015.75"},
+         " 01-05-86     1255.5    10.5    Y    24.3    15.75"},
+        {"a partial fill", one_full_fill, "011986" "0012000" "0040" "N" "00600" " ",
+         {"--date", "01-19-86", "--odometer", "1200", "--fuel", "4", "--cost", "6", "--partial"},
+         " 01-19-86     1200.0     4.0    N             6.00"},
+        {"a full fill after two partials: its MPG over all their fuel", full_then_two_partials,
+         "010486" "0013900" "0100" "Y" "01000" "C" "LONG TRIP",
+         {"--date", "01-04-86", "--odometer", "1390.0", "--fuel", "10.0", "--cost", "10.00", "--paid", "C", "--comment",
+          "LONG TRIP"},
+         " 01-04-86     1390.0    10.0    Y    15.3    10.00     C   LONG TRIP"},
+        {"the paid code by its text, in any case", one_full_fill, "010486" "0012000" "0050" "Y" "00750" "C",
+         {"--date", "01-04-86", "--odometer", "1200", "--fuel", "5", "--cost", "7.5", "--paid", "visa card"},
+         " 01-04-86     1200.0     5.0    Y    20.0     7.50     C"},
+        {"a lower-case paid letter and comment, kept as typed", one_full_fill,
+         "010486" "0012000" "0050" "Y" "00750" "a" "first fill",
+         {"--date", "01-04-86", "--odometer", "1200", "--fuel", "5", "--cost", "7.5", "--paid", "a", "--comment",
+          "first fill"},
+         " 01-04-86     1200.0     5.0    Y    20.0     7.50     a   first fill"},
+        {"a comment of all 18 characters", one_full_fill, "010486" "0012000" "0050" "Y" "00750" " " "EIGHTEEN CHARS TOO",
+         {"--date", "01-04-86", "--odometer", "1200", "--fuel", "5", "--cost", "7.5", "--comment", "EIGHTEEN CHARS TOO"},
+         " 01-04-86     1200.0     5.0    Y    20.0     7.50         EIGHTEEN CHARS TOO"},
+        {"the bytes past the fields, as the form keeps them", full_then_two_partials,
+         "010486" "0013900" "0100" "Y" "01000" " ",
+         {"--date", "01-04-86", "--odometer", "1390", "--fuel", "10", "--cost", "10"},
+         " 01-04-86     1390.0    10.0    Y    15.3    10.00", true},
+    };
+    for (const SameRecordCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddHome van(c.log);
+        if (c.foreign_bytes) {
+            std::string bytes = van.gas();
+            for (size_t k = 0; k * 128 < bytes.size(); ++k)
+                bytes.replace(k * 128 + 66, 62, std::string(62, static_cast<char>('a' + k)));
+            van.set_gas(bytes);
+        }
+        const std::string before = van.gas();
+        const std::string by_tfuel = van.typed_into_tfuel(typed(c.keys) + Keys{keys::enter, keys::esc, keys::f10});
+        ASSERT_EQ(by_tfuel.size(), before.size() + 128);
+        van.set_gas(before);
+        CliRun run = van.added(c.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(van.gas(), by_tfuel);
+        // The line the fuel report lists for the record, without its trailing blanks.
+        std::string printed = c.printed;
+        printed.erase(printed.find_last_not_of(' ') + 1);
+        EXPECT_EQ(run.out, printed + "\n");
+        CliRun report = run_tml({"report", "fuel", "--home", van.home.path()});
+        bool listed = false;
+        for (std::string line : text_lines(report.out, false)) {
+            line.erase(line.find_last_not_of(' ') + 1);
+            listed = listed || line == printed;
+        }
+        EXPECT_TRUE(listed) << report.out;
+    }
+}
+
+struct RefusalCase {
+    const char* what;
+    std::string keys;           // typed into the form up to the refusal
+    const char* form_message;   // what the form shows on row 18
+    Keys arguments;             // the same value on the command line
+    const char* error;          // what tml add says after "tml add: "
+};
+
+TEST(AddFuel, EveryRefusalOfTheFormHasItsRefusalOnTheCommandLine) {
+    const Keys good = {"--date", "01-04-86", "--odometer", "1200", "--fuel", "5", "--cost", "7.5"};
+    auto with = [&](const std::string& option, const std::string& value) {
+        Keys arguments = good;
+        for (size_t i = 0; i < arguments.size(); i += 2)
+            if (arguments[i] == option) {
+                arguments[i + 1] = value;
+                return arguments;
+            }
+        arguments.push_back(option);
+        arguments.push_back(value);
+        return arguments;
+    };
+    const std::vector<RefusalCase> cases = {
+        {"the odometer not above the last reading", "010486" "0011000", "* PLEASE ENTER ODOMETER AGAIN *",
+         with("--odometer", "1100"), "--odometer 1100: must be above the log's last reading 1100.0"},
+        {"no fuel", "010486" "0012000" "0000", "* PLEASE ENTER GALLONS AGAIN *", with("--fuel", "0.0"),
+         "--fuel 0.0: more than 0 (at least 0.1)"},
+        {"no cost", "010486" "0012000" "0050" "Y" "00000", "* PLEASE ENTER COST AGAIN *", with("--cost", "0"),
+         "--cost 0: more than 0 (at least 0.01)"},
+        {"a day the month does not have", "0231", "* INVALID DATE *", with("--date", "02-31-86"),
+         "--date 02-31-86: a date MM-DD-YY or YYYY-MM-DD (1980-2079)"},
+        {"month 13", "13", "* INVALID DATE *", with("--date", "1986-13-01"),
+         "--date 1986-13-01: a date MM-DD-YY or YYYY-MM-DD (1980-2079)"},
+        {"a point typed into the digits", "010486" "012345.", "* INVALID CHARACTER *", with("--odometer", "12345.67"),
+         "--odometer 12345.67: a number of 0 to 999999.9, at most 1 decimal"},
+        {"a letter in a number", "010486" "0012000" "00A", "* INVALID CHARACTER *", with("--fuel", "1O.5"),
+         "--fuel 1O.5: a number of 0 to 999.9, at most 1 decimal"},
+        {"a paid code outside A-F", "010486" "0012000" "0050" "Y" "00750" "G", "* A - F *", with("--paid", "G"),
+         "--paid G: a letter A-F or one of the vehicle's texts: A CASH, C VISA CARD"},
+        {"a comment character beyond z", "010486" "0012000" "0050" "Y" "00750" " " "~", "* INVALID CHARACTER *",
+         with("--comment", "~"),
+         "--comment \"~\": up to 18 characters of blank to z (letters, digits and ! to @, no { | } ~ or accented "
+         "letters)"},
+        {"a negative cost", "010486" "0012000" "0050" "Y" "-", "* INVALID CHARACTER *", with("--cost", "-7.5"),
+         "--cost -7.5: a number of 0 to 999.99, at most 2 decimals"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddHome van(one_full_fill);
+        const std::string before = van.gas();
+        std::string message;
+        van.typed_into_tfuel(typed(c.keys), &message);
+        EXPECT_NE(message.find(c.form_message), std::string::npos) << message;
+        EXPECT_EQ(van.gas(), before);
+        CliRun run = van.added(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string("tml add: ") + c.error + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(van.gas(), before);
+    }
+}
+
+TEST(AddFuel, AFullLogTakesNoMoreAndABadCommandLineIsStatusTwo) {
+    AddHome van({});
+    {
+        RecordFile log;
+        open_record_file(log, "C:VAN.GAS", 128);
+        FuelRecord rec;
+        rec.date = "01-01-86";
+        rec.odometer = "001100.0";
+        rec.gallons = "010.0";
+        rec.fill = 'Y';
+        rec.cost = "010.00";
+        rec.mpg = " 20";
+        for (long k = 2; k <= max_log_records; ++k) {
+            set_fuel_fields(log, log_number_field(k, 4), rec, ' ');
+            write_record(log, k);
+        }
+        close_file(log);
+    }
+    const std::string before = van.gas();
+    CliRun full = van.added({"--odometer", "2000", "--fuel", "5", "--cost", "5"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "tml add: " + van.home.file("VAN.GAS") + ": the fuel log is full (32,767 records)\n");
+    EXPECT_EQ(van.gas(), before);
+    // More than the field's digits: the form cannot even take them.
+    CliRun wide = van.added({"--odometer", "2000", "--fuel", "1000", "--cost", "5"});
+    EXPECT_EQ(wide.status, 1);
+    EXPECT_EQ(wide.err, "tml add: --fuel 1000: a number of 0 to 999.9, at most 1 decimal\n");
+    EXPECT_EQ(van.added({"--fuel", "5", "--cost", "5"}).status, 2);  // no odometer
+    EXPECT_EQ(van.added({"--odometer", "2000", "--fuel", "5", "--cost", "5", "--tax", "1"}).status, 2);
+    EXPECT_EQ(run_tml({"add", "tyres", "--home", van.home.path()}).status, 2);
+}
+
+TEST(AddFuel, TheDateDefaultsToToday) {
+    AddHome van(one_full_fill);
+    set_today(Date{2027, 1, 4});
+    CliRun run = van.added({"--odometer", "1200", "--fuel", "5", "--cost", "7.5"});
+    set_today(std::nullopt);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(record_of(van.gas(), 3).substr(5, 8), "01-04-27");
+}
+
+}  // namespace
