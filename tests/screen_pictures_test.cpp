@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "files/card_file.h"
 #include "fuel.h"
 #include "screen_svg.h"
@@ -149,6 +151,30 @@ TEST(ScreenPictures, EveryPicturedScreenMatchesItsProgram) {
         EXPECT_TRUE(read_bytes(path) == drawn[i])
             << pictures[i].file << " no longer shows what " << pictures[i].title
             << " shows: make pictures draws it again (and look at the change)";
+    }
+}
+
+// Every drawing character on the pictured screens has its stand-in of a locale without
+// UTF-8 named in the README's list ("`>` for ►"), so that the list stays whole.
+TEST(ScreenPictures, TheReadmeNamesTheStandInOfEveryDrawingCharacterShown) {
+    std::set<unsigned char> drawing;
+    {
+        PicturedHome home;
+        for (const Picture& p : pictures) {
+            ScriptedTerminal terminal(Keys{});
+            Console console(terminal);
+            run_scripted(p.program, console);
+            for (const auto& row : console.screen.cells)
+                for (const Cell& cell : row)
+                    if (cell.ch < 32 || cell.ch >= 128) drawing.insert(cell.ch);
+        }
+    }
+    EXPECT_TRUE(drawing.count(16)) << "the due list's marker is among them";
+    const std::string readme = read_bytes(std::string(TML_SOURCE_DIR) + "/README.md");
+    for (unsigned char code : drawing) {
+        if (code == 0) continue;
+        const std::string named = "`" + std::string(1, cp437_to_ascii(code)) + "` for " + cell_glyph(code, true);
+        EXPECT_NE(readme.find(named), std::string::npos) << "the README does not say " << named;
     }
 }
 

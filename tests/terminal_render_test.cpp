@@ -834,6 +834,26 @@ TEST_F(ShapeAnswerTest, ASilentTerminalGetsSeWithinTheEscTime) {
     EXPECT_LT(ended - began, std::chrono::milliseconds(400 + 600)) << "waited past the Esc time";
 }
 
+// urxvt sends the same bytes for F11 and F12 as for Shift+F1 and Shift+F2 (its terminfo
+// says kf11 = CSI 23~, kf13 = CSI 25~): there they are Shift+F1 and Shift+F2, which must
+// keep working, as the README and tml(1) say.
+TEST(RxvtKeys, F11AndF12BytesAreShiftF1AndShiftF2UnderUrxvt) {
+    setenv("TERM", "rxvt-unicode", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("TML_TTY_STATE");
+    Pty pty;
+    TerminalOptions options;
+    options.fd = pty.slave();
+    options.handle_signals = false;
+    options.use_environment_state = false;
+    auto terminal = open_real_terminal(options);
+    pty.type("\x1b[23~");
+    EXPECT_EQ(terminal->next_key(true), keys::shift_f1);
+    pty.type("\x1b[24~");
+    EXPECT_EQ(terminal->next_key(true), keys::shift_f2);
+    close_real_terminal(false);
+}
+
 // A signal that ends the program after the answer came puts the answered shape back.
 TEST(CursorShapeTest, ASignalAfterTheAnswerPutsTheAnsweredShapeBack) {
     setenv("TERM", "xterm-256color", 1);
@@ -925,7 +945,7 @@ TEST(CodePageTest, TheSuitesDrawingCharactersAndTheirStandIns) {
         {179, "│", '|'},    {196, "─", '-'},    {218, "┌", '+'},   {186, "║", '|'},
         {130, "é", 'e'},    {156, "£", 'L'},    {225, "ß", 'B'},   {248, "°", 'o'},
         {1, "☺", 'o'},      {7, "•", '*'},      {27, "←", '<'},    {127, "⌂", '^'},
-        {255, "\u00a0", ' '},
+        {255, "\u00a0", ' '},  {16, "►", '>'},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(cell_glyph(row.code, true), row.utf8) << int(row.code);
