@@ -561,6 +561,75 @@ TEST(ImportCommand, AFailingWriteLeavesBothLogsAsTheyWere) {
     EXPECT_TRUE(completed);
 }
 
+std::string fixture(const std::string& name) { return read_bytes(std::string(TML_FIXTURES) + "/import/" + name); }
+
+std::string maint_text(const MaintRecord& r) {
+    return r.status + std::string("|") + r.date + "|" + r.odometer + "|" + r.description + "|" + r.cost + "|" + r.tax +
+           "|" + r.codes;
+}
+
+// aCar's whole export as aCar 5.4.3 writes it (export version 11; the sections and their
+// columns as an aCar user's export shows them in AdamJHowell/MileageTracker's README):
+// Metadata with its own date pattern, here d/M/yyyy, so that 10/1/2023 is the 10th of
+// January although no day of the van's rows passes 12; Vehicles with their units; the
+// Fill-Up Records and Event Records of two vehicles; Trip Records, passed over.
+// Odometers carry thousands commas, costs a currency sign.
+TEST(ImportCommand, AnACarExportIsReadWholeForTheVehicleChosen) {
+    ImportHome h;
+    const std::string path = h.file("acar.csv", fixture("acar_whole.csv"));
+    std::string before_gas = read_bytes(h.home.file("TRUCK.GAS")), before_mnt = read_bytes(h.home.file("TRUCK.MNT"));
+    CliRun unchosen = h.import(path);
+    EXPECT_EQ(unchosen.status, 1);
+    EXPECT_EQ(unchosen.err, path + " line 1: the aCar file holds the vehicles Van and Altima: name the one to import "
+                                   "with --file-vehicle NAME\n");
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), before_gas);
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.MNT")), before_mnt);
+
+    // The van in kilometres and litres: 16,093.44 km is 10000.0 miles, 37.854 L 10.0
+    // gallons; 16,254.37 km and 18.93 L a partial fill of 5.0 gallons at 10100.0 miles;
+    // 16,576.24 km and 37.85 L 10.0 gallons at 10300.0, after a missed fill-up. MPG 950
+    // from the beginning odometer 500, then 300 miles over 15 gallons.
+    CliRun van = h.import(path, {"--file-vehicle", "van"});
+    ASSERT_EQ(van.status, 0) << van.err;
+    EXPECT_EQ(van.out, "TRUCK: added 3 fill-ups and 2 maintenance records\n");
+    EXPECT_NE(van.err.find(path + " line 15: follows a missed fill-up"), std::string::npos) << van.err;
+    EXPECT_EQ(truck_fills(h), (std::vector<std::string>{
+                                  "01-10-23|010000.0 |010.0   |Y| 950    |045.00  |A|" + fixed("first tank", 18),
+                                  "01-12-23|010100.0 |005.0   |N|" + zeros(8) + "|022.50  | |" + fixed("", 18),
+                                  "02-01-23|010300.0 |010.0   |Y| 20     |045.00  | |" + fixed("", 18),
+                              }));
+    // The events in date order: parking on the 11th at 16,100 km (10004 miles), the oil
+    // and filter on the 20th at 16,898.11 km (10500), its tag OIL the maintenance code G.
+    std::vector<MaintRecord> records = maint_records(h.home.file("TRUCK.MNT"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(maint_text(records[0]), " |01-11-23|010004 |" + fixed("Parking", 24) + "|00003.00 |000.00 |   ");
+    EXPECT_EQ(maint_text(records[1]),
+              " |01-20-23|010500 |" + fixed("Engine Oil, Oil Filter", 24) + "|00045.50 |000.00 | G ");
+
+    // The other vehicle, in miles and US gallons, into a vehicle of its own.
+    ImportHome other;
+    CliRun altima = other.import(other.file("acar.csv", fixture("acar_whole.csv")), {"--file-vehicle", "Altima"});
+    ASSERT_EQ(altima.status, 0) << altima.err;
+    std::vector<std::string> fills = truck_fills(other);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].substr(0, 30), "03-05-23|106421.0 |020.1   |Y|");
+    std::vector<MaintRecord> services = maint_records(other.home.file("TRUCK.MNT"));
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(maint_text(services[0]),
+              " |05-14-22|093600 |" + fixed("Engine Oil, Oil Filter", 24) + "|00022.00 |000.00 |   ");
+    // Without --file-vehicle, the file's vehicle of the suite's vehicle's name.
+    ImportHome named;
+    std::string text = fixture("acar_whole.csv");
+    for (size_t at = text.find("\"Altima\""); at != std::string::npos; at = text.find("\"Altima\"", at))
+        text.replace(at, 8, "\"Truck\"");
+    CliRun truck = named.import(named.file("acar.csv", text));
+    ASSERT_EQ(truck.status, 0) << truck.err;
+    EXPECT_EQ(truck_fills(named).size(), 1u);
+    CliRun missing = other.import(other.file("acar.csv", fixture("acar_whole.csv")), {"--file-vehicle", "Bus"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("holds the vehicles Van and Altima, not Bus"), std::string::npos) << missing.err;
+}
+
 // "-" reads standard input, whose format is said: it has no name and no header a user
 // could look at first.
 TEST(ImportCommand, StandardInputIsReadWithItsFormatSaid) {

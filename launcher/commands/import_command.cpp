@@ -170,12 +170,18 @@ const char* const import_help_text =
     "  --date-order mdy|dmy|ymd   how dates such as 05/04/2023 are read (default: as\n"
     "                      the file's dates tell, a day above 12 or a year first);\n"
     "                      YYYY-MM-DD is always read as such\n"
+    "  --file-vehicle NAME  in a file of several vehicles (aCar's whole export), the one\n"
+    "                      to take (default: the one of the vehicle's name, or the only one)\n"
     "  --dry-run           print what would be added and skipped, write nothing\n";
 
 }  // namespace
 
 std::vector<OptionRule> import_command_options() {
-    return {{"--format", true, ""}, {"--units", true, ""}, {"--date-order", true, ""}, {"--dry-run", false, ""}};
+    return {{"--format", true, ""},
+            {"--units", true, ""},
+            {"--date-order", true, ""},
+            {"--file-vehicle", true, ""},
+            {"--dry-run", false, ""}};
 }
 
 std::string import_command_help() { return import_help_text; }
@@ -196,6 +202,8 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
     std::unique_ptr<Session> session = Session::open(args);
     Vehicle vehicle = session->vehicles(args).front();
     if (std::optional<int> status = import_tml_book(text, settings, *session, vehicle, path, args, io)) return *status;
+    settings.vehicle_name = vehicle.name;
+    settings.file_vehicle = args.value("--file-vehicle");
     for (int i = 0; i < 6; ++i) settings.paid_texts.push_back(vehicle.record.paid[i]);
     for (int i = 0; i < 8; ++i) settings.maint_texts.push_back(vehicle.record.maint[i]);
     settings.vehicle_units = vehicle_units(session->drive(), vehicle.name);

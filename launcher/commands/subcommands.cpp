@@ -18,7 +18,7 @@ const std::vector<Subcommand>& subcommands() {
         {"export", "export KIND [--format tml|lubelogger] [-o FILE]", "a log as CSV", export_command_help,
          export_command_options, run_export_command},
         {"import", "import FILE|- [--format auto|tml|lubelogger|fuelly|acar|drivvo] [--units us|metric] "
-                   "[--date-order mdy|dmy|ymd] [--dry-run]",
+                   "[--date-order mdy|dmy|ymd] [--file-vehicle NAME] [--dry-run]",
          "fill-ups and maintenance records from a CSV file", import_command_help, import_command_options,
          run_import_command},
         {"add", "add fuel --odometer N --fuel N --cost N [--date DATE] [--partial] [--paid CODE] [--comment TEXT]",

@@ -514,24 +514,159 @@ void read_fuelly(const Header& h, const std::vector<CsvRow>& rows, Reader& reade
     }
 }
 
-void read_acar(const Header& h, const std::vector<CsvRow>& rows, Reader& reader) {
+// aCar's units, on each row ("mi", "km"; "gal", "L", "gal (UK)") or for a vehicle
+// ("MILE", "KILOMETER"; "US_GALLON", "LITER", "IMPERIAL_GALLON"). A row's bare "gal" is the
+// vehicle's gallon.
+struct AcarUnits {
+    bool km = false, litres = false, imperial = false;
+};
+
+AcarUnits acar_units(std::string_view distance, std::string_view volume, const AcarUnits& vehicle) {
+    std::string d = normalised(distance), u = normalised(volume);
+    AcarUnits units = vehicle;
+    if (!d.empty()) units.km = d.rfind("km", 0) == 0 || d.rfind("kilo", 0) == 0;
+    if (!u.empty()) {
+        units.imperial = u.find("uk") != std::string::npos || u.find("imp") != std::string::npos ||
+                         (u == "gal" && vehicle.imperial);
+        units.litres = !units.imperial && (u == "l" || u.rfind("lit", 0) == 0);
+    }
+    return units;
+}
+
+// Rows 1.. of a Fill-Up Records table (rows[0] its header), those of one vehicle when the
+// table names vehicles.
+void read_acar_fills(const Header& h, const std::vector<CsvRow>& rows, size_t first, size_t end, Reader& reader,
+                     const std::string& vehicle = "", const AcarUnits& vehicle_units = {}) {
     int date = h.find({"date"}), odo = h.find({"odometer reading"}), distance_unit = h.find({"distance unit"}),
         volume = h.find({"volume"}), volume_unit = h.find({"volume unit"}), price = h.find({"price per unit"}),
         cost = h.find({"total cost"}), payment = h.find({"payment"}), partial = h.find({"partial fill-up?"}),
-        missed = h.find({"previously missed fill-ups?"}), notes = h.find({"notes"});
-    for (size_t i = 1; i < rows.size(); ++i) {
+        missed = h.find({"previously missed fill-ups?"}), notes = h.find({"notes"}), owner = h.find({"vehicle"});
+    for (size_t i = first; i < end; ++i) {
         const CsvRow& row = rows[i];
+        if (!vehicle.empty() && normalised(cell(row, owner)) != vehicle) continue;
         FillValues v;
         v.line = row.line;
         v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, volume);
         v.cost = cell(row, cost), v.price = cell(row, price);
-        std::string d = normalised(cell(row, distance_unit)), u = normalised(cell(row, volume_unit));
-        v.km = d.rfind("km", 0) == 0 || d.rfind("kilo", 0) == 0;
-        v.imperial = u.find("uk") != std::string::npos || u.find("imp") != std::string::npos;
-        v.litres = !v.imperial && (u == "l" || u.rfind("lit", 0) == 0);
+        AcarUnits units = acar_units(cell(row, distance_unit), cell(row, volume_unit), vehicle_units);
+        v.km = units.km, v.litres = units.litres, v.imperial = units.imperial;
         v.partial = partial >= 0 ? cell(row, partial) : "No";
         v.missed = cell(row, missed), v.notes = cell(row, notes), v.tag = cell(row, payment);
         reader.fill(v);
+    }
+}
+
+void read_acar(const Header& h, const std::vector<CsvRow>& rows, Reader& reader) {
+    read_acar_fills(h, rows, 1, rows.size(), reader);
+}
+
+// The order of a date pattern of aCar's metadata (Java's letters: "M/d/yyyy", "d/M/yyyy",
+// "yyyy-MM-dd", "dd.MM.yyyy").
+std::optional<DateOrder> acar_pattern_order(std::string_view pattern) {
+    size_t d = pattern.find('d'), m = pattern.find('M'), y = pattern.find('y');
+    if (d == std::string_view::npos || m == std::string_view::npos || y == std::string_view::npos) return std::nullopt;
+    if (y < m && m < d) return DateOrder::ymd;
+    if (d < m && m < y) return DateOrder::dmy;
+    if (m < d && d < y) return DateOrder::mdy;
+    return std::nullopt;
+}
+
+// A section of aCar's whole export: its title line ("Fill-Up Records"), its header below
+// it, its rows to the next title.
+struct AcarSection {
+    std::string title;  // normalised
+    size_t header = 0, end = 0;
+};
+
+// A title is a line of one cell with no value below it in a one-column table: every table
+// aCar writes has many columns.
+bool acar_title(const CsvRow& row) { return row.cells.size() == 1 && !trimmed(row.cells[0]).empty(); }
+
+std::vector<AcarSection> acar_sections(const std::vector<CsvRow>& rows) {
+    std::vector<AcarSection> sections;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!acar_title(rows[i])) continue;
+        AcarSection section{normalised(cell(rows[i], 0)), i + 1, i + 1};
+        size_t end = i + 1;
+        while (end < rows.size() && !acar_title(rows[end])) ++end;
+        section.end = end;
+        sections.push_back(section);
+        i = end - 1;
+    }
+    return sections;
+}
+
+bool acar_whole_file(const std::vector<CsvRow>& rows) {
+    return !rows.empty() && acar_title(rows[0]) && normalised(cell(rows[0], 0)) == "metadata";
+}
+
+// aCar's whole export: Metadata (the file's own date pattern), Vehicles (names and units),
+// Fill-Up Records into the fuel log and Event Records (services, expenses) into the
+// maintenance log, of the one vehicle the import is for; other sections (trips,
+// reminders) are passed over.
+void read_acar_whole(const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings& settings,
+                     ImportedFile& file) {
+    std::vector<AcarSection> sections = acar_sections(rows);
+    auto header_of_section = [&](const AcarSection& s) {
+        return Header(s.header < s.end ? rows[s.header].cells : std::vector<std::string>{});
+    };
+    struct FileVehicle {
+        std::string name;  // as the file spells it
+        AcarUnits units;
+    };
+    std::vector<FileVehicle> vehicles;
+    for (const AcarSection& s : sections) {
+        Header h = header_of_section(s);
+        if (s.title == "metadata" && s.header + 1 < s.end) {
+            std::optional<DateOrder> order = acar_pattern_order(cell(rows[s.header + 1], h.find({"date format"})));
+            if (order) reader.file_date_order(*order);
+        }
+        if (s.title == "vehicles") {
+            int name = h.find({"name"}), volume = h.find({"volume unit"}), distance = h.find({"distance unit"});
+            for (size_t i = s.header + 1; i < s.end; ++i) {
+                std::string d = normalised(cell(rows[i], distance)), u = normalised(cell(rows[i], volume));
+                AcarUnits units{d.rfind("kilo", 0) == 0 || d == "km", u.rfind("lit", 0) == 0,
+                                u.find("imperial") != std::string::npos || u.find("uk") != std::string::npos};
+                vehicles.push_back({cell(rows[i], name), units});
+            }
+        }
+    }
+    // The vehicle of the file the import is for: its only one, or the one named.
+    const FileVehicle* chosen = vehicles.size() == 1 ? &vehicles[0] : nullptr;
+    std::string wanted = normalised(settings.file_vehicle.empty() ? settings.vehicle_name : settings.file_vehicle);
+    for (const FileVehicle& v : vehicles)
+        if (!wanted.empty() && normalised(v.name) == wanted) chosen = &v;
+    if (!settings.file_vehicle.empty() && (!chosen || normalised(chosen->name) != wanted)) chosen = nullptr;
+    if (!chosen) {
+        std::string names;
+        for (size_t i = 0; i < vehicles.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == vehicles.size() ? " and " : ", ") + vehicles[i].name;
+        file.refusal = LineNote{
+            rows[0].line,
+            vehicles.empty() ? std::string("the aCar file lists no vehicle in its Vehicles section: export it again "
+                                           "from aCar")
+                             : "the aCar file holds the vehicles " + names + (settings.file_vehicle.empty() ? "" : ", not " + settings.file_vehicle) +
+                                   ": name the one to import with --file-vehicle NAME"};
+        return;
+    }
+    const std::string owner = normalised(chosen->name);
+    for (const AcarSection& s : sections) {
+        Header h = header_of_section(s);
+        if (s.title == "fill-up records") read_acar_fills(h, rows, s.header + 1, s.end, reader, owner, chosen->units);
+        if (s.title != "event records") continue;
+        int vehicle = h.find({"vehicle"}), date = h.find({"date"}), odo = h.find({"odometer reading"}),
+            distance = h.find({"distance unit"}), type = h.find({"type"}), sub = h.find({"sub types"}),
+            cost = h.find({"total cost"}), notes = h.find({"notes"}), tags = h.find({"tags"});
+        for (size_t i = s.header + 1; i < s.end; ++i) {
+            const CsvRow& row = rows[i];
+            if (normalised(cell(row, vehicle)) != owner) continue;
+            // "Engine Oil, Oil Filter" says more than the event's type ("Service").
+            std::string description = cell(row, sub);
+            if (description.empty()) description = cell(row, type);
+            AcarUnits units = acar_units(cell(row, distance), "", chosen->units);
+            reader.entry({row.line, cell(row, date), cell(row, odo), description, cell(row, cost), cell(row, notes),
+                          cell(row, tags), units.km});
+        }
     }
 }
 
@@ -609,7 +744,7 @@ ImportFormat detect(const std::vector<CsvRow>& rows) {
     Header h(rows[0].cells);
     if (header_is(h, tml_fuel_header()) || header_is(h, tml_maint_header())) return ImportFormat::tml;
     if (h.has({"fuelup_date", "service_date"})) return ImportFormat::fuelly;
-    if (h.has({"odometer reading"})) return ImportFormat::acar;
+    if (h.has({"odometer reading"}) || acar_whole_file(rows)) return ImportFormat::acar;
     if (lubelogger_fuel(h) || lubelogger_service(h)) return ImportFormat::lubelogger;
     return ImportFormat::automatic;
 }
@@ -624,7 +759,8 @@ bool fits(ImportFormat format, const std::vector<CsvRow>& rows) {
         return (h.has({"fuelup_date"}) && h.has({"odometer"}) && h.has({"gallons", "litres", "liters"}) &&
                 h.has({"price"})) ||
                (h.has({"service_date"}) && h.has({"odometer"}));
-    case ImportFormat::acar: return h.has({"date"}) && h.has({"odometer reading"}) && h.has({"volume"});
+    case ImportFormat::acar:
+        return acar_whole_file(rows) || (h.has({"date"}) && h.has({"odometer reading"}) && h.has({"volume"}));
     case ImportFormat::drivvo: return normalised(cell(rows[0], 0)).rfind("##", 0) == 0;
     case ImportFormat::automatic: return false;
     }
@@ -658,7 +794,9 @@ std::string expected_header(ImportFormat format) {
         return "a first line of columns Date, Odometer and FuelConsumed, or Date, Odometer, Description and Cost";
     case ImportFormat::fuelly:
         return "a first line of columns fuelup_date, odometer, gallons and price, or service_date and odometer";
-    case ImportFormat::acar: return "a first line of columns Date, Odometer Reading and Volume";
+    case ImportFormat::acar:
+        return "a first line of columns Date, Odometer Reading and Volume; or aCar's whole export, whose first "
+               "line is Metadata";
     case ImportFormat::drivvo: return "a first line beginning with ##";
     case ImportFormat::automatic: break;
     }
@@ -724,11 +862,16 @@ ImportedFile read_import_file(std::string_view text, const ImportSettings& setti
         break;
     case ImportFormat::lubelogger: read_lubelogger(h, rows, reader); break;
     case ImportFormat::fuelly: read_fuelly(h, rows, reader); break;
-    case ImportFormat::acar: read_acar(h, rows, reader); break;
+    case ImportFormat::acar:
+        if (acar_whole_file(rows))
+            read_acar_whole(rows, reader, settings, file);
+        else
+            read_acar(h, rows, reader);
+        break;
     case ImportFormat::drivvo: read_drivvo(rows, reader); break;
     case ImportFormat::automatic: break;
     }
-    reader.finish();
+    if (!file.refusal) reader.finish();
     if (file.refusal) {
         file.problems.clear();
         file.warnings.clear();

@@ -29,6 +29,11 @@ struct ImportSettings {
     // Nothing: the file decides (a day above 12 in the first or second place, a four-digit
     // year first); a file that cannot decide is refused whole.
     std::optional<DateOrder> date_order;
+    // The suite's vehicle the rows go into, and the file's vehicle they are taken from, in
+    // a file of several vehicles (aCar's whole export); without one, the file's vehicle of
+    // the suite's vehicle's name.
+    std::string vehicle_name;
+    std::string file_vehicle;
     // The vehicle's code texts: a tag or payment naming one becomes its letter.
     std::vector<std::string> paid_texts;   // A-F
     std::vector<std::string> maint_texts;  // G-N
