@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,6 +46,30 @@ TEST(BackupCommand, TheArchiveUnpacksWithTarToTheHomesFiles) {
         ++count;
     }
     EXPECT_EQ(count, 5u);
+}
+
+// The files pass through the archive a piece at a time: a log longer than several pieces
+// and not a whole number of blocks comes out as the archive made whole in memory has it,
+// byte for byte.
+TEST(BackupCommand, TheStreamedArchiveIsTheArchiveOfTheFilesByteForByte) {
+    TempHome home;
+    std::string log;
+    for (int i = 0; i < 200'001; ++i) log += static_cast<char>((i * 7919) % 251);
+    write_bytes(home.file("BIG.GAS"), log);
+    std::string archive = home.file("out.tar.gz");
+    CliRun run = run_tml({"backup", "--home", home.path(), "-o", archive});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    std::vector<TarMember> members;
+    for (const char* name : {"BIG.GAS", "TDRIVE.CTL", "TML.CFG", "TML.CTL"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(home.file(name).c_str(), &st), 0) << name;
+        members.push_back({home_name(home) + "/" + name, read_bytes(home.file(name)), st.st_mtime, 0644});
+    }
+    std::string tar = home.file("out.tar");
+    std::string command = "/usr/bin/gzip -dc '" + archive + "' > '" + tar + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_TRUE(read_bytes(tar) == tar_archive(members));
 }
 
 // Today as YYYY-MM-DD by the machine's clock, as the archive's name gives it.

@@ -1,11 +1,12 @@
 #include "exchange/tar_archive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr size_t block = 512;
+constexpr size_t block = tar_block;
 
 void octal(std::string& header, size_t offset, size_t width, std::uint64_t value) {
     // width - 1 digits and a terminating zero byte.
@@ -15,7 +16,7 @@ void octal(std::string& header, size_t offset, size_t width, std::uint64_t value
     header[offset + width - 1] = '\0';
 }
 
-std::uint64_t read_octal(const std::string& header, size_t offset, size_t width, bool* ok) {
+std::uint64_t read_octal(std::string_view header, size_t offset, size_t width, bool* ok) {
     std::uint64_t value = 0;
     bool digit = false;
     for (size_t i = offset; i < offset + width; ++i) {
@@ -35,7 +36,7 @@ std::uint64_t read_octal(const std::string& header, size_t offset, size_t width,
     return value;
 }
 
-unsigned checksum(const std::string& header) {
+unsigned checksum(std::string_view header) {
     unsigned sum = 0;
     for (size_t i = 0; i < block; ++i)
         sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(header[i]);
@@ -44,23 +45,47 @@ unsigned checksum(const std::string& header) {
 
 }  // namespace
 
+std::string tar_header(const std::string& name, std::uint64_t size, std::int64_t mtime, unsigned mode) {
+    std::string header(block, '\0');
+    header.replace(0, name.size(), name);
+    octal(header, 100, 8, mode);
+    octal(header, 108, 8, 0);
+    octal(header, 116, 8, 0);
+    octal(header, 124, 12, size);
+    octal(header, 136, 12, static_cast<std::uint64_t>(mtime < 0 ? 0 : mtime));
+    header[156] = '0';
+    header.replace(257, 6, std::string("ustar\0", 6));
+    header.replace(263, 2, "00");
+    // The checksum field: six octal digits, a zero byte and a blank.
+    octal(header, 148, 7, checksum(header));
+    header[155] = ' ';
+    return header;
+}
+
+std::optional<TarHeader> read_tar_header(std::string_view header) {
+    if (header.size() != block) return std::nullopt;
+    TarHeader read;
+    if (header.find_first_not_of('\0') == std::string_view::npos) {
+        read.end = true;
+        return read;
+    }
+    bool ok = true;
+    unsigned stored = static_cast<unsigned>(read_octal(header, 148, 8, &ok));
+    if (!ok || stored != checksum(header) || header.compare(257, 5, "ustar") != 0) return std::nullopt;
+    read.size = read_octal(header, 124, 12, &ok);
+    read.mtime = static_cast<std::int64_t>(read_octal(header, 136, 12, &ok));
+    read.mode = static_cast<unsigned>(read_octal(header, 100, 8, &ok));
+    if (!ok) return std::nullopt;
+    read.name = std::string(header.substr(0, std::min(header.find('\0'), size_t{100})));
+    return read;
+}
+
+std::uint64_t tar_padded_size(std::uint64_t size) { return (size + block - 1) / block * block; }
+
 std::string tar_archive(const std::vector<TarMember>& members) {
     std::string archive;
     for (const TarMember& member : members) {
-        std::string header(block, '\0');
-        header.replace(0, member.name.size(), member.name);
-        octal(header, 100, 8, member.mode);
-        octal(header, 108, 8, 0);
-        octal(header, 116, 8, 0);
-        octal(header, 124, 12, member.bytes.size());
-        octal(header, 136, 12, static_cast<std::uint64_t>(member.mtime < 0 ? 0 : member.mtime));
-        header[156] = '0';
-        header.replace(257, 6, std::string("ustar\0", 6));
-        header.replace(263, 2, "00");
-        // The checksum field: six octal digits, a zero byte and a blank.
-        octal(header, 148, 7, checksum(header));
-        header[155] = ' ';
-        archive += header;
+        archive += tar_header(member.name, member.bytes.size(), member.mtime, member.mode);
         archive += member.bytes;
         archive.append((block - member.bytes.size() % block) % block, '\0');
     }
@@ -73,21 +98,16 @@ std::optional<std::vector<TarMember>> read_tar_archive(const std::string& archiv
     size_t at = 0;
     for (;;) {
         if (at + block > archive.size()) return std::nullopt;
-        std::string header = archive.substr(at, block);
-        if (header.find_first_not_of('\0') == std::string::npos) return members;
-        bool ok = true;
-        unsigned stored = static_cast<unsigned>(read_octal(header, 148, 8, &ok));
-        if (!ok || stored != checksum(header) || header.compare(257, 5, "ustar") != 0) return std::nullopt;
-        std::uint64_t size = read_octal(header, 124, 12, &ok);
-        std::uint64_t mtime = read_octal(header, 136, 12, &ok);
-        unsigned mode = static_cast<unsigned>(read_octal(header, 100, 8, &ok));
-        if (!ok || at + block + size > archive.size()) return std::nullopt;
+        std::optional<TarHeader> header = read_tar_header(std::string_view(archive).substr(at, block));
+        if (!header) return std::nullopt;
+        if (header->end) return members;
+        if (header->size > archive.size() - at - block) return std::nullopt;
         TarMember member;
-        member.name = header.substr(0, std::min(header.find('\0'), size_t{100}));
-        member.bytes = archive.substr(at + block, size);
-        member.mtime = static_cast<std::int64_t>(mtime);
-        member.mode = mode;
+        member.name = header->name;
+        member.bytes = archive.substr(at + block, header->size);
+        member.mtime = header->mtime;
+        member.mode = header->mode;
         members.push_back(member);
-        at += block + (size + block - 1) / block * block;
+        at += block + tar_padded_size(header->size);
     }
 }
