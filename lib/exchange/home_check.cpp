@@ -353,17 +353,30 @@ void apply_mends(const std::vector<Mend>& mends, char drive) {
         else
             change.keep(stretch.path, stretch.first, static_cast<size_t>(stretch.end - stretch.first));
     }
-    // Each file is opened once, and flushed once when it closes.
+    // Each file is opened once, and flushed once when it closes; mends of consecutive
+    // records go out together, up to 64 KiB at a time.
     std::map<std::string, RecordFile> files;
+    RecordFile* run_file = nullptr;
+    long run_first = 0;
+    std::string run_bytes;
+    auto flush_run = [&] {
+        if (run_file && !run_bytes.empty()) write_records(*run_file, run_first, run_bytes);
+        run_bytes.clear();
+    };
     for (const Mend& mend : mends) {
         auto [it, added] = files.try_emplace(mend.file);
         RecordFile& file = it->second;
         if (added) open_record_file(file, std::string(1, drive) + ":" + mend.file, mend.record_length);
-        for (size_t i = 0; i * static_cast<size_t>(mend.record_length) < mend.bytes.size(); ++i) {
-            file.buffer = mend.bytes.substr(i * static_cast<size_t>(mend.record_length), static_cast<size_t>(mend.record_length));
-            write_record(file, mend.record + static_cast<long>(i));
+        const long records = static_cast<long>(mend.bytes.size() / static_cast<size_t>(mend.record_length));
+        if (&file != run_file || mend.record != run_first + static_cast<long>(run_bytes.size()) / mend.record_length ||
+            run_bytes.size() >= 64 * 1024) {
+            flush_run();
+            run_file = &file;
+            run_first = mend.record;
         }
+        run_bytes.append(mend.bytes, 0, static_cast<size_t>(records) * static_cast<size_t>(mend.record_length));
     }
+    flush_run();
     for (auto& [name, file] : files) close_file(file);
     change.commit();
 }
