@@ -9,14 +9,21 @@
 #    is one whole hand-over (files closed, lock passed on, exec, terminal set up, TDRIVE.CTL
 #    and TML.CTL read, menu drawn) with nothing else in the measurement.
 # 2. tmenu -> tlmenu -> tmenu through F4 and Shift+F3, when the report menu is built.
+# 3. tmenu -> tmenu again on the longest home (make_bench_home: 32,767 records in each of
+#    the vehicle's logs, a schedule and reminders), where the menu counts what is due by
+#    reading the logs through: the return to the main menu from any program.
 #
-# Usage: bench/handover_bench.sh [build directory]   (TML_BIN_DIR overrides the bin dir)
-# Target: under 30 ms per hand-over.
+# Usage: bench/handover_bench.sh [build directory]   (TML_BIN_DIR and TML_BENCH_BIN_DIR
+# override <build>/bin and <build>/bench)
+# Targets: under 30 ms per hand-over; the return to the main menu on the longest home
+# within 2x of the same hand-over in an empty home (a full screen and nothing read). Adds
+# its rows to TML_BENCH_SUMMARY when that is set; exits 1 when one is over.
 set -euo pipefail
 
 BUILD=${1:-build}
 BIN=${TML_BIN_DIR:-$BUILD/bin}
 BIN=$(cd "$BIN" && pwd)
+BENCH_BIN=$(cd "${TML_BENCH_BIN_DIR:-$BUILD/bench}" && pwd)
 ROUNDS=${ROUNDS:-40}
 if [ ! -x "$BIN/tmenu" ]; then
     echo "handover_bench: $BIN/tmenu is not built" >&2
@@ -35,19 +42,26 @@ mkdir -p "$home" "$WORK/bin"
 printf 'C = .\nprinter = PRINTER.TXT\n' >"$home/TML.CFG"
 cp "$BIN/tmenu" "$WORK/bin/tmenu"
 cp "$BIN/tmenu" "$WORK/bin/tvehmgr"
+long_home=$WORK/long
+if [ -x "$BENCH_BIN/make_bench_home" ]; then
+    "$BENCH_BIN/make_bench_home" "$long_home" 32767
+else
+    long_home=
+fi
 
-python3 - "$home" "$WORK/bin/tmenu" "$BIN" "$ROUNDS" <<'EOF'
+python3 - "$home" "$WORK/bin/tmenu" "$BIN" "$ROUNDS" "$long_home" <<'EOF'
 import fcntl, os, pty, re, select, signal, statistics, struct, sys, termios, time
 
-home, stand_in_menu, bin_dir, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+home, stand_in_menu, bin_dir, rounds, long_home = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 STATUS = re.compile(rb"DRIVE:.{0,60}?C")
 F1, F4, SHIFT_F3, F10 = b"\x1bOP", b"\x1bOS", b"\x1b[1;2R", b"\x1b[21~"
 
-def start(program):
+def start(program, directory=None):
+    directory = directory or home
     pid, fd = pty.fork()
     if pid == 0:
-        os.chdir(home)
-        env = {"PATH": "/usr/bin:/bin", "HOME": home, "TERM": "xterm-256color",
+        os.chdir(directory)
+        env = {"PATH": "/usr/bin:/bin", "HOME": directory, "TERM": "xterm-256color",
                "LC_ALL": "C.UTF-8", "ESCDELAY": "50"}
         os.execve(program, [program], env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
@@ -114,4 +128,24 @@ else:
 
 worst = max(results)
 print("hand-over median %.2f ms: %s the 30 ms target" % (worst, "within" if worst < 30 else "OVER"))
+rows = [("hand-over to the next program's first full screen", "%.2f ms" % worst, "< 30 ms", "", worst < 30)]
+
+if long_home:
+    pid, fd = start(stand_in_menu, long_home)
+    read_until(fd, STATUS)
+    back = report("tmenu -> tmenu (F1), longest home", measure(fd, [F1]))
+    finish(pid, fd)
+    empty = results[0]
+    rows.append(("return to the main menu, 32,767 records a log, with a schedule", "%.2f ms" % back,
+                 "within 2x", "empty home %.2f ms" % empty, back <= 2 * empty))
+else:
+    print("tmenu -> tmenu on the longest home: SKIP (make_bench_home is not built)")
+
+over = False
+for name, measured, target, baseline, ok in rows:
+    over = over or not ok
+    if os.environ.get("TML_BENCH_SUMMARY"):
+        with open(os.environ["TML_BENCH_SUMMARY"], "a") as out:
+            out.write("%s\t%s\t%s\t%s\t%s\n" % (name, measured, target, baseline, "within" if ok else "OVER"))
+sys.exit(1 if over else 0)
 EOF
