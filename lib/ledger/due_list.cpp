@@ -18,10 +18,15 @@ double usable(double value) { return std::isfinite(value) && value > 0 ? value :
 
 // The later of two records of one code: the later date (an undated record is older than
 // any dated one), then the higher reading, then the one entered later.
+// A key that orders real days as the calendar does, made without counting days: the
+// readings and records of the longest logs are compared some 100,000 times on every count
+// of what is due. (Every date read from a record is a real day.)
+long day_order(const Date& date) { return (static_cast<long>(date.year) * 16 + date.month) * 32 + date.day; }
+
 bool later_than(const LastDone& a, const LastDone& b) {
     if (!b.found) return true;
     if (a.date.has_value() != b.date.has_value()) return a.date.has_value();
-    if (a.date && *a.date != *b.date) return date_before(*b.date, *a.date);
+    if (a.date && *a.date != *b.date) return day_order(*b.date) < day_order(*a.date);
     if (a.odometer != b.odometer) return a.odometer > b.odometer;
     return a.order > b.order;
 }
@@ -135,22 +140,26 @@ void take_trip(VehicleHistory& history, const TravelRecord& trip) {
 }
 
 PaceTally::PaceTally(const Date& today)
-    : today_(day_number(today)), window_start_(day_number(add_days(today, -pace_days))) {}
+    : today_(today), today_key_(day_order(today)), window_start_key_(day_order(add_days(today, -pace_days))) {}
 
 void PaceTally::take(const OdometerReading& reading) {
-    const long day = day_number(reading.date);
+    const long key = day_order(reading.date);
     // The readings of days after today (a mistyped year) say nothing of the pace so far.
-    if (day > today_) return;
+    if (key > today_key_) return;
     ++readings_;
     highest_ = std::max(highest_, reading.odometer);
-    if (day <= window_start_) {
-        if (!start_day_ || day > *start_day_) start_day_ = day;
+    if (key <= window_start_key_) {
+        if (!start_day_ || key > start_key_) {
+            start_day_ = reading.date;
+            start_key_ = key;
+        }
         start_highest_ = std::max(start_highest_, reading.odometer);
     }
-    if (!first_day_ || day < *first_day_) {
-        first_day_ = day;
+    if (!first_day_ || key < first_key_) {
+        first_day_ = reading.date;
+        first_key_ = key;
         first_highest_ = reading.odometer;
-    } else if (day == *first_day_) {
+    } else if (key == first_key_) {
         first_highest_ = std::max(first_highest_, reading.odometer);
     }
 }
@@ -161,9 +170,9 @@ std::optional<double> PaceTally::miles_per_day() const {
     // first day with one when none is that old) to today. The odometer a day had reached is
     // the highest reading dated on or before it, so that a record typed out of order does
     // not run the pace backwards, and a day counts all its readings.
-    long from = start_day_ ? *start_day_ : *first_day_;
+    const Date& from = start_day_ ? *start_day_ : *first_day_;
     double reached = start_day_ ? start_highest_ : first_highest_;
-    long days = today_ - from;
+    long days = days_between(from, today_);
     double miles = highest_ - reached;
     if (days <= 0 || !(miles > 0)) return std::nullopt;
     return miles / static_cast<double>(days);

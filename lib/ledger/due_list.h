@@ -61,15 +61,19 @@ public:
     std::optional<double> miles_per_day() const;
 
 private:
-    // Days as day numbers, each reading's worked out once.
-    long today_ = 0, window_start_ = 0;
+    // Days are compared by their order keys (see day_order); only the pace's own span is
+    // counted in days.
+    Date today_;
+    long today_key_ = 0, window_start_key_ = 0;
     long readings_ = 0;  // dated up to today
     double highest_ = 0;
     // The latest day on or before the window's start with a reading, and the highest of
     // those readings; without any, the earliest day and its highest reading.
-    std::optional<long> start_day_;
+    std::optional<Date> start_day_;
+    long start_key_ = 0;
     double start_highest_ = 0;
-    std::optional<long> first_day_;
+    std::optional<Date> first_day_;
+    long first_key_ = 0;
     double first_highest_ = 0;
 };
 
