@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/books.h"
 #include "files/control_files.h"
 #include "files/fuel_log_file.h"
 #include "files/journal.h"
@@ -432,43 +433,26 @@ bool run_odometer_entry(TvehmgrState& s, bool creating, const std::string& store
 
 // ---- The vehicle's files ----
 
-// Record 1 of the seven files that only the vehicle manager writes: a "1" and the record
-// number 1 (a 2-byte integer and blanks) at fixed places.
-struct SideFile {
-    const char* extension;
-    int record_length;
-    FieldSlice one;
-    FieldSlice number;
-};
-
-constexpr SideFile side_files[] = {
-    {".TRV", 128, {0, 1}, {1, 4}},
-    {".TIR", 256, {0, 1}, {1, 3}},
-    {".INS", 1408, {0, 1}, {1, 3}},
-    {".LON", 1408, {0, 1}, {1, 3}},
-    {".IDR", 1280, {0, 1}, {1, 3}},
-    {".REM", 128, {4, 1}, {0, 4}},
-    {".SRV", 128, {4, 1}, {0, 4}},
-};
-
 void create_vehicle_files(TvehmgrState& s) {
-    RecordFile file;
-    open_record_file(file, fuel_log_name(s.drive, s.name_key), log_record_length);
-    // Fill-ups left from a deleted vehicle of this name stay; only record 1 is new.
-    write_beginning_record(file, s.odometer_text);
-    close_file(file);
-
-    open_record_file(file, maint_log_name(s.drive, s.name_key), log_record_length);
-    // A maintenance log left from a deleted vehicle of this name keeps its record 1: it
-    // may be a real entry, and the placeholder would overwrite it.
-    if (file_length(file) < log_record_length) write_placeholder_record(file);
-    close_file(file);
-
-    for (const SideFile& side : side_files) {
-        open_record_file(file, log_file_name(s.drive, s.name_key, side.extension), side.record_length);
-        set_field(file, side.one, "1");
-        set_field(file, side.number, log_number_field(1, side.number.width));
-        write_record(file, 1);
+    for (const Book& book : vehicle_books) {
+        RecordFile file;
+        open_record_file(file, log_file_name(s.drive, s.name_key, book.extension), book.record_length);
+        switch (book.first) {
+        case FirstRecord::beginning:
+            // Fill-ups left from a deleted vehicle of this name stay; only record 1 is new.
+            write_beginning_record(file, s.odometer_text);
+            break;
+        case FirstRecord::placeholder:
+            // A maintenance log left from a deleted vehicle of this name keeps its record 1:
+            // it may be a real entry, and the placeholder would overwrite it.
+            if (file_length(file) < book.record_length) write_placeholder_record(file);
+            break;
+        case FirstRecord::numbered:
+            set_field(file, book.one, "1");
+            set_field(file, book.number, log_number_field(1, book.number.width));
+            write_record(file, 1);
+            break;
+        }
         close_file(file);
     }
 }

@@ -1,5 +1,6 @@
 // tml chart: the miles per gallon of every full fill and the monthly fuel and maintenance
 // cost of one vehicle as an SVG picture, on standard output or into the file of -o.
+#include "files/books.h"
 #include "chart_svg.h"
 #include "command.h"
 #include "files/fuel_log_file.h"
@@ -30,9 +31,10 @@ int run_chart_command(const CommandArgs& args, CommandIo& io) {
     const Vehicle vehicle = session->vehicles(args).front();
 
     RecordFile fuel, maint;
-    if (!open_fuel_log(fuel, log_file_name(session->drive(), vehicle.name, ".GAS")))
-        throw DataRefusal(session->path_of(vehicle.name + ".GAS") + ": missing or holds no whole record");
-    const bool have_maint = open_maint_log(maint, log_file_name(session->drive(), vehicle.name, ".MNT"));
+    const std::string gas = extension_of(BookKind::fuel), mnt = extension_of(BookKind::maintenance);
+    if (!open_fuel_log(fuel, log_file_name(session->drive(), vehicle.name, gas)))
+        throw DataRefusal(session->path_of(vehicle.name + gas) + ": missing or holds no whole record");
+    const bool have_maint = open_maint_log(maint, log_file_name(session->drive(), vehicle.name, mnt));
     const std::vector<MpgPoint> points = full_fill_points(fuel);
     const std::vector<MonthCost> months = monthly_costs(&fuel, have_maint ? &maint : nullptr);
     close_file(fuel);

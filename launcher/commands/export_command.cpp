@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "files/books.h"
 #include "core/dates.h"
 #include "exchange/book_csv.h"
 #include "exchange/csv.h"
@@ -37,7 +38,7 @@ void write_tml_rows(ExportJob& job, RecordFile& file, const TmlBook& book, long 
 
 void export_fuel(ExportJob& job) {
     RecordFile log;
-    open_log(job, log, open_fuel_log, ".GAS");
+    open_log(job, log, open_fuel_log, extension_of(BookKind::fuel));
     long count = fuel_record_count(log);
     ScanReads scan(log);
     if (job.format == "tml") {
@@ -60,7 +61,7 @@ void export_fuel(ExportJob& job) {
 
 void export_maint(ExportJob& job) {
     RecordFile log;
-    open_log(job, log, open_maint_log, ".MNT");
+    open_log(job, log, open_maint_log, extension_of(BookKind::maintenance));
     long count = maint_record_count(log);
     ScanReads scan(log);
     if (job.format == "tml") {
@@ -87,7 +88,7 @@ void export_maint(ExportJob& job) {
 
 void export_travel(ExportJob& job) {
     RecordFile log;
-    open_log(job, log, open_travel_log, ".TRV");
+    open_log(job, log, open_travel_log, extension_of(BookKind::travel));
     long count = travel_record_count(log);
     ScanReads scan(log);
     write_tml_rows(job, log, tml_book("travel"), count);
@@ -106,7 +107,7 @@ bool open_book(ExportJob& job, RecordFile& book, const std::string& extension) {
 
 void export_schedule(ExportJob& job) {
     RecordFile book;
-    if (!open_book(job, book, ".SRV")) return;
+    if (!open_book(job, book, extension_of(BookKind::schedule))) return;
     ScanReads scan(book);
     write_tml_rows(job, book, tml_book("schedule"), book_record_count(book));
     close_file(book);
@@ -130,7 +131,7 @@ void export_card_book(ExportJob& job, const CardLayout& layout, const char* kind
 
 void export_reminders(ExportJob& job) {
     RecordFile book;
-    if (!open_book(job, book, ".REM")) return;
+    if (!open_book(job, book, extension_of(BookKind::reminders))) return;
     ScanReads scan(book);
     write_tml_rows(job, book, tml_book("reminders"), book_record_count(book));
     close_file(book);

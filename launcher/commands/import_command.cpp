@@ -6,6 +6,7 @@
 #include <istream>
 #include <sstream>
 
+#include "files/books.h"
 #include "files/vehicle_units.h"
 #include "core/errors.h"
 #include "exchange/book_import.h"
@@ -227,7 +228,8 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
         return 1;
     }
 
-    const std::string gas = vehicle.name + ".GAS", mnt = vehicle.name + ".MNT";
+    const std::string gas = vehicle.name + extension_of(BookKind::fuel);
+    const std::string mnt = vehicle.name + extension_of(BookKind::maintenance);
     const bool dry = args.has("--dry-run");
     const char* verb = dry ? "would add" : "added";
     if (dry) {

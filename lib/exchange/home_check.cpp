@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "exchange/log_csv.h"
 #include "exchange/text_code.h"
+#include "files/books.h"
 #include "files/control_files.h"
 #include "files/fuel_log_file.h"
 #include "files/vehicle_units.h"
@@ -18,9 +19,6 @@
 #include "ledger/fuel_mpg.h"
 
 namespace {
-
-// The nine files the vehicle manager makes for a vehicle.
-const char* const vehicle_extensions[] = {".GAS", ".MNT", ".TRV", ".TIR", ".INS", ".LON", ".IDR", ".REM", ".SRV"};
 
 // A field as the user should see it in a finding: its bytes in quotes, trailing blanks
 // left off; a field of zero bytes (never written) said so.
@@ -160,10 +158,10 @@ public:
     }
 
     void check_vehicle(const std::string& vehicle) {
-        for (const char* extension : vehicle_extensions) {
-            std::string file = vehicle + extension;
+        for (const Book& book : vehicle_books) {
+            std::string file = vehicle + std::string(book.extension);
             if (exists(file)) continue;
-            bool placeholder = std::string(extension) == ".MNT";
+            bool placeholder = book.first == FirstRecord::placeholder;
             found(file, 0, std::string("missing") + (placeholder ? ": a new one with its placeholder record" : ""),
                   placeholder);
             if (placeholder) result.mends.push_back(placeholder_mend(file, "created with its placeholder record"));

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/numbers.h"
+#include "files/books.h"
 #include "files/log_file.h"
 
 namespace {
@@ -38,9 +39,10 @@ void add_notes(std::vector<FieldDraft>& drafts) {
 }
 
 // Fields follow one another from byte 4; the rest of the record is unused.
-CardLayout lay_out(std::string_view book, std::string_view extension, int record_length,
-                   const std::vector<FieldDraft>& drafts) {
-    CardLayout layout{book, extension, record_length, {}};
+CardLayout lay_out(std::string_view name, BookKind kind, const std::vector<FieldDraft>& drafts) {
+    const Book& book = book_of(kind);
+    const int record_length = book.record_length;
+    CardLayout layout{name, book.extension, record_length, {}};
     int offset = first_field_offset;
     for (const FieldDraft& d : drafts) {
         layout.fields.push_back({d.name, {offset, d.width}, d.shape, d.integer_digits, d.decimal_digits});
@@ -61,7 +63,7 @@ CardLayout make_identification() {
         text("oil type", 12),     decimal("oil capacity", 2, 1), text("key code", 10),
         text("paint code", 10)};
     add_notes(d);
-    return lay_out("IDENTIFICATION/REGISTRATION", ".IDR", 1280, d);
+    return lay_out("IDENTIFICATION/REGISTRATION", BookKind::identification, d);
 }
 
 CardLayout make_insurance() {
@@ -86,7 +88,7 @@ CardLayout make_insurance() {
         d.push_back(decimal(names[3], 4, 2));
     }
     add_notes(d);
-    return lay_out("INSURANCE", ".INS", 1408, d);
+    return lay_out("INSURANCE", BookKind::insurance, d);
 }
 
 CardLayout make_loan() {
@@ -97,7 +99,7 @@ CardLayout make_loan() {
         decimal("monthly payment", 5, 2), decimal("residual", 6, 2), digits("lease miles a year", 6),
         decimal("excess mile charge", 1, 2)};
     add_notes(d);
-    return lay_out("LOAN/LEASE", ".LON", 1408, d);
+    return lay_out("LOAN/LEASE", BookKind::loan, d);
 }
 
 CardLayout make_tire() {
@@ -106,7 +108,7 @@ CardLayout make_tire() {
         text("brand", 16),      text("model", 16),     text("size", 16),    text("dot code", 13),
         digits("tread", 2),     digits("pressure", 3), decimal("cost", 4, 2), letter("paid code"),
         text("notes", 40)};
-    return lay_out("TIRES", ".TIR", 256, d);
+    return lay_out("TIRES", BookKind::tires, d);
 }
 
 std::string cleaned(std::string_view stored) {

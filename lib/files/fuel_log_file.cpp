@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "files/books.h"
 #include "files/control_files.h"
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -43,7 +44,7 @@ double FuelRecord::mpg_value() const { return text_to_number(mpg); }
 double FuelRecord::cost_value() const { return text_to_number(cost); }
 
 std::string fuel_log_name(char drive_letter, std::string_view vehicle_name) {
-    return log_file_name(drive_letter, vehicle_name, ".GAS");
+    return log_file_name(drive_letter, vehicle_name, book_of(BookKind::fuel).extension);
 }
 
 bool open_fuel_log(RecordFile& file, std::string_view name) { return open_log_file(file, name); }

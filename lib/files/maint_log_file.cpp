@@ -1,5 +1,6 @@
 #include "files/maint_log_file.h"
 
+#include "files/books.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 
@@ -24,7 +25,7 @@ double MaintRecord::tax_value() const { return text_to_number(tax); }
 double MaintRecord::total_value() const { return text_to_number(total); }
 
 std::string maint_log_name(char drive_letter, std::string_view vehicle_name) {
-    return log_file_name(drive_letter, vehicle_name, ".MNT");
+    return log_file_name(drive_letter, vehicle_name, book_of(BookKind::maintenance).extension);
 }
 
 bool open_maint_log(RecordFile& file, std::string_view name) { return open_log_file(file, name); }

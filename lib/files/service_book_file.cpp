@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "files/books.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "files/log_file.h"
@@ -65,11 +66,11 @@ double Reminder::due_odometer_value() const { return text_to_number(due_odometer
 double Reminder::set_odometer_value() const { return text_to_number(set_odometer); }
 
 std::string service_book_name(char drive_letter, std::string_view vehicle_name) {
-    return log_file_name(drive_letter, vehicle_name, ".SRV");
+    return log_file_name(drive_letter, vehicle_name, book_of(BookKind::schedule).extension);
 }
 
 std::string reminder_book_name(char drive_letter, std::string_view vehicle_name) {
-    return log_file_name(drive_letter, vehicle_name, ".REM");
+    return log_file_name(drive_letter, vehicle_name, book_of(BookKind::reminders).extension);
 }
 
 bool open_service_book(RecordFile& file, std::string_view name) {

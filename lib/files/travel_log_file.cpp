@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/books.h"
 #include "core/numbers.h"
 
 namespace {
@@ -27,7 +28,7 @@ int TravelRecord::code_slot() const {
 }
 
 std::string travel_log_name(char drive_letter, std::string_view vehicle_name) {
-    return log_file_name(drive_letter, vehicle_name, ".TRV");
+    return log_file_name(drive_letter, vehicle_name, book_of(BookKind::travel).extension);
 }
 
 bool open_travel_log(RecordFile& file, std::string_view name) { return open_log_file(file, name); }
