@@ -11,6 +11,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "exchange/log_csv.h"
+#include "files/books.h"
 #include "files/fuel_log_file.h"
 #include "files/journal.h"
 #include "files/log_file.h"
@@ -135,10 +136,10 @@ int add_fill_up(const CommandArgs& args, CommandIo& io) {
     RecordFile log;
     const std::string name = fuel_log_name(session->drive(), vehicle.name);
     if (!open_fuel_log(log, name))
-        throw DataRefusal(session->path_of(vehicle.name + ".GAS") + ": missing or holds no whole record");
+        throw DataRefusal(session->path_of(vehicle.name + extension_of(BookKind::fuel)) + ": missing or holds no whole record");
     const long n = fuel_record_count(log);
     if (n + 1 > max_log_records)
-        throw DataRefusal(session->path_of(vehicle.name + ".GAS") + ": the fuel log is full (32,767 records)");
+        throw DataRefusal(session->path_of(vehicle.name + extension_of(BookKind::fuel)) + ": the fuel log is full (32,767 records)");
     const FillUpStart start = read_fill_up_start(log, n);
     if (!odometer_keeps_rule(typed.odometer, start))
         refuse("--odometer", args.value("--odometer"),

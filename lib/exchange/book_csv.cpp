@@ -5,6 +5,7 @@
 
 #include "core/numbers.h"
 #include "exchange/log_csv.h"
+#include "files/books.h"
 #include "files/card_file.h"
 #include "files/fuel_log_file.h"
 #include "files/log_file.h"
@@ -36,6 +37,12 @@ TmlBook card_book(const char* kind, const char* what, const CardLayout& layout) 
     return book;
 }
 
+// A log or service book: its extension and record length from the table of books.
+TmlBook log_book(const char* kind, BookKind of, const char* what, FieldSlice status, bool first_is_beginning,
+                 std::vector<TmlColumn> columns) {
+    return {kind, extension_of(of), what, book_of(of).record_length, status, first_is_beginning, std::move(columns)};
+}
+
 std::vector<TmlBook> make_books() {
     namespace f = fuel_field;
     namespace m = maint_field;
@@ -43,26 +50,26 @@ std::vector<TmlBook> make_books() {
     namespace s = service_field;
     namespace r = reminder_field;
     std::vector<TmlBook> books;
-    books.push_back({"fuel", ".GAS", "fuel log", log_record_length, f::status, true,
+    books.push_back(log_book("fuel", BookKind::fuel, "fuel log", f::status, true,
                      {number("record", f::record_number), text("status", f::status), date("date", f::date),
                       text("odometer", f::odometer), text("gallons", f::gallons), text("fill", f::fill),
                       text("mpg", f::mpg), text("cost", f::cost), text("paid", f::paid),
-                      text("comments", f::comments)}});
-    books.push_back({"maint", ".MNT", "maintenance log", log_record_length, m::status, false,
+                      text("comments", f::comments)}));
+    books.push_back(log_book("maint", BookKind::maintenance, "maintenance log", m::status, false,
                      {number("record", m::record_number), text("status", m::status), text("hidden", m::hidden),
                       date("date", m::date), text("odometer", m::odometer), text("description", m::description),
-                      text("cost", m::cost), text("tax", m::tax), text("total", m::total), text("codes", m::codes)}});
-    books.push_back({"travel", ".TRV", "travel log", log_record_length, t::status, false,
+                      text("cost", m::cost), text("tax", m::tax), text("total", m::total), text("codes", m::codes)}));
+    books.push_back(log_book("travel", BookKind::travel, "travel log", t::status, false,
                      {number("record", t::record_number), text("status", t::status), date("date", t::date),
                       text("start", t::start), text("end", t::end), text("code", t::code),
-                      text("destination", t::destination), text("purpose", t::purpose), text("tolls", t::tolls)}});
-    books.push_back({"schedule", ".SRV", "service schedule", service_record_length, s::status, false,
+                      text("destination", t::destination), text("purpose", t::purpose), text("tolls", t::tolls)}));
+    books.push_back(log_book("schedule", BookKind::schedule, "service schedule", s::status, false,
                      {number("Record", s::record_number), text("Status", s::status), text("Code", s::code),
-                      text("Service", s::text), text("Miles", s::miles), text("Months", s::months)}});
-    books.push_back({"reminders", ".REM", "reminder book", service_record_length, r::status, false,
+                      text("Service", s::text), text("Miles", s::miles), text("Months", s::months)}));
+    books.push_back(log_book("reminders", BookKind::reminders, "reminder book", r::status, false,
                      {number("Record", r::record_number), text("Status", r::status), text("Reminder", r::text),
                       date("DueDate", r::due_date), text("DueOdometer", r::due_odometer), text("Done", r::done),
-                      date("DoneDate", r::done_date), text("SetOdometer", r::set_odometer)}});
+                      date("DoneDate", r::done_date), text("SetOdometer", r::set_odometer)}));
     books.push_back(card_book("ident", "identification cards", identification_layout()));
     books.push_back(card_book("insurance", "insurance cards", insurance_layout()));
     books.push_back(card_book("tires", "tire records", tire_layout()));

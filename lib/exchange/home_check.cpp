@@ -166,8 +166,10 @@ public:
                   placeholder);
             if (placeholder) result.mends.push_back(placeholder_mend(file, "created with its placeholder record"));
         }
-        if (exists(vehicle + ".GAS")) check_fuel_log(vehicle + ".GAS", vehicle_units(drive_, vehicle));
-        if (exists(vehicle + ".MNT")) check_maint_log(vehicle + ".MNT");
+        const std::string gas = vehicle + extension_of(BookKind::fuel);
+        const std::string mnt = vehicle + extension_of(BookKind::maintenance);
+        if (exists(gas)) check_fuel_log(gas, vehicle_units(drive_, vehicle));
+        if (exists(mnt)) check_maint_log(mnt);
     }
 
     Mend placeholder_mend(const std::string& file, const std::string& what) {
