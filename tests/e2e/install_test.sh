@@ -48,6 +48,9 @@ $want"
     # The page is found by name under the prefix and renders without a warning.
     [ "$(man -M "$prefix/share/man" -w tml 2>/dev/null)" = "$prefix/share/man/man1/tml.1" ] \
         || e2e_fatal "$how: man -M $prefix/share/man does not find tml"
+    # As the README says: plain `man tml` finds it once PREFIX/bin is on PATH.
+    [ "$(env -u MANPATH PATH="$prefix/bin:/usr/bin:/bin" man -w tml 2>/dev/null)" = "$prefix/share/man/man1/tml.1" ] \
+        || e2e_fatal "$how: man tml does not find the page with $prefix/bin on PATH"
     local warnings
     warnings=$(groff -man -Tascii -ww -z "$prefix/share/man/man1/tml.1" 2>&1) || e2e_fatal "$how: groff failed"
     [ -z "$warnings" ] || e2e_fatal "$how: the manual page has warnings: $warnings"
