@@ -170,9 +170,9 @@ std::vector<Field> maintenance_form(const std::string& default_date) {
     tax.tab_completes = true;
     tax.tab_value = "000.00";
     Field codes = code_field(entry_row, codes_column, 71);
-    codes.positions = {{"ABCDEFabcdef ", "* A - F *", 71, ""},
-                       {"GHIJKLMNghijklmn ", "* G - N *", 71, ""},
-                       {"+*# ", " +  *  # ", 71, "+"}};
+    codes.positions = {{std::string(maint_code_letters::paid), "* A - F *", 71, ""},
+                       {std::string(maint_code_letters::maint), "* G - N *", 71, ""},
+                       {std::string(maint_code_letters::loan), " +  *  # ", 71, "+"}};
     codes.width = 3;
     codes.completes_when_full = false;
     codes.enter = EnterKey::writes_when_full;

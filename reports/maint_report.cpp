@@ -377,6 +377,21 @@ std::string maint_record_line(const MaintRecord& record, const ReportOptions& op
     return std::string(line.text());
 }
 
+std::string maint_report_line(RecordFile& log, long n) {
+    ReportOptions options;
+    options.from = "01-01-80";
+    options.to = "12-31-79";
+    confirm_options(options);
+    MaintScan scan = start_maint_scan(log);
+    scan.next = n;
+    MaintTotals totals;
+    if (!advance_maint_scan(scan, options, totals) || scan.next != n + 1) return "";
+    ReportLine line;
+    FieldNumber odometer;
+    build_record_line(line, scanned_fields(scan, odometer), options);
+    return std::string(line.text());
+}
+
 void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
                         const ReportOptions& options, const ReportTexts& texts) {
     ScanReads reads(log);

@@ -351,6 +351,8 @@ bool advance_maint_scan(MaintScan& scan, const ReportOptions& options, MaintTota
 std::optional<MaintRecord> next_selected_maint_record(MaintScan& scan, const ReportOptions& options,
                                                       MaintTotals& totals);
 bool maint_scan_done(const MaintScan& scan);  // the pointer has passed N
+// The report's line of record n, as the listing prints it with every code selected.
+std::string maint_report_line(RecordFile& log, long n);
 
 // The 79-column line of a selected record.
 std::string maint_record_line(const MaintRecord& record, const ReportOptions& options);

@@ -8,7 +8,9 @@
 #include "core/numbers.h"
 #include "files/control_files.h"
 #include "files/fuel_log_file.h"
+#include "files/maint_log_file.h"
 #include "fuel.h"
+#include "maint.h"
 #include "test_support.h"
 
 namespace {
@@ -35,6 +37,9 @@ struct AddHome {
         for (auto& t : current.paid) t = std::string(15, ' ');
         current.paid[0] = "CASH           ";
         current.paid[2] = "VISA CARD      ";
+        for (auto& t : current.maint) t = std::string(13, ' ');
+        current.maint[0] = "OIL          ";
+        current.maint[1] = "TIRES        ";
         write_control_record(control, 1, current);
         ControlRecord slot = current;
         slot.status = ' ';
@@ -57,6 +62,19 @@ struct AddHome {
             write_fuel_record(log, k++, rec);
         }
         close_file(log);
+        RecordFile maint;
+        open_record_file(maint, "C:VAN.MNT", 128);
+        write_placeholder_record(maint);
+        close_file(maint);
+    }
+    std::string mnt() const { return read_bytes(home.file("VAN.MNT")); }
+    void set_mnt(const std::string& bytes) const { write_bytes(home.file("VAN.MNT"), bytes); }
+    std::string typed_into_tmaint(const Keys& keys, std::string* message = nullptr) const {
+        ScriptedTerminal terminal(Keys{keys::f1} + keys);
+        Console console(terminal);
+        ProgramRun run = run_scripted(run_tmaint, console);
+        if (message) *message = row_text(console, 18);
+        return mnt();
     }
     std::string gas() const { return read_bytes(home.file("VAN.GAS")); }
     void set_gas(const std::string& bytes) const { write_bytes(home.file("VAN.GAS"), bytes); }
@@ -70,8 +88,8 @@ struct AddHome {
         if (message) *message = row_text(console, 18);
         return gas();
     }
-    CliRun added(const Keys& arguments) const {
-        return run_tml(Keys{"add", "fuel", "--home", home.path()} + arguments);
+    CliRun added(const Keys& arguments, const std::string& kind = "fuel") const {
+        return run_tml(Keys{"add", kind, "--home", home.path()} + arguments);
     }
 };
 
@@ -252,6 +270,89 @@ TEST(AddFuel, TheDateDefaultsToToday) {
     set_today(std::nullopt);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(record_of(van.gas(), 3).substr(5, 8), "01-04-27");
+}
+
+struct MaintCase {
+    const char* what;
+    Keys keys;  // typed into the form, ending in Enter
+    Keys arguments;
+    const char* printed;
+};
+
+TEST(AddMaintenance, GivesByteForByteTheRecordTmaintWritesForTheSameTyping) {
+    const std::vector<MaintCase> cases = {
+        {"every field, a loan payment counted", typed("031586" "045000" "BRAKES") + Keys{keys::tab} +
+                                                    typed("0012500" "00750" "Bh*") + Keys{keys::enter},
+         {"--date", "03-15-86", "--odometer", "45000", "--description", "BRAKES", "--cost", "125", "--tax", "7.50",
+          "--paid", "B", "--code", "h", "--loan", "counted"},
+         " 03-15-86    45000   BRAKES                      125.00    7.50    132.50   Bh*"},
+        {"no odometer, cost or tax: the Tabs' zeros", typed("031586") + Keys{keys::tab} + typed("CAR WASH") +
+                                                           Keys{keys::tab, keys::tab, keys::tab} + typed("  +") +
+                                                           Keys{keys::enter},
+         {"--date", "03-15-86", "--description", "CAR WASH", "--loan", "+"}, " 03-15-86            CAR WASH"},
+        {"the codes by the vehicle's texts, 24 characters of description",
+         typed("031586" "045000" "OIL AND FILTER AND LUBE." "0002500" "00150" "AG#") + Keys{keys::enter},
+         {"--date", "1986-03-15", "--odometer", "045000", "--description", "OIL AND FILTER AND LUBE.", "--cost", "25",
+          "--tax", "1.5", "--paid", "cash", "--code", "Oil", "--loan", "not-counted"},
+         " 03-15-86    45000   OIL AND FILTER AND LUBE.     25.00    1.50     26.50   AG#"},
+    };
+    for (const MaintCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddHome van({});
+        const std::string before = van.mnt();
+        const std::string by_tmaint = van.typed_into_tmaint(c.keys + Keys{keys::esc, keys::f10});
+        ASSERT_EQ(by_tmaint.size(), before.size());  // the placeholder replaced
+        ASSERT_NE(by_tmaint, before);
+        van.set_mnt(before);
+        CliRun run = van.added(c.arguments, "maintenance");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(van.mnt(), by_tmaint);
+        EXPECT_EQ(run.out, std::string(c.printed) + "\n");
+        // A second record is appended after the first.
+        CliRun second = van.added(c.arguments, "maintenance");
+        ASSERT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(van.mnt().size(), 2u * 128);
+    }
+}
+
+TEST(AddMaintenance, TheFormsRefusalsAndAHiddenDate) {
+    const Keys good = {"--date", "03-15-86", "--description", "BRAKES"};
+    const std::vector<RefusalCase> cases = {
+        {"a day the month does not have", "0431", "* INVALID DATE *", good + Keys{"--date", "04-31-86"},
+         "--date 04-31-86: a date MM-DD-YY or YYYY-MM-DD (1980-2079)"},
+        {"an odometer with decimals", "031586" "04500.", "* INVALID CHARACTER *", good + Keys{"--odometer", "4500.5"},
+         "--odometer 4500.5: a whole number of 0 to 999999"},
+        {"a paid code outside A-F", "031586" "045000" "BRAKES\t" "0012500" "00750" "G", "* A - F *",
+         good + Keys{"--paid", "G"}, "--paid G: a letter A-F or one of the vehicle's texts: A CASH, C VISA CARD"},
+        {"a maintenance code outside G-N", "031586" "045000" "BRAKES\t" "0012500" "00750" "AA", "* G - N *",
+         good + Keys{"--code", "A"}, "--code A: a letter G-N or one of the vehicle's texts: G OIL, H TIRES"},
+        {"a loan code outside + * #", "031586" "045000" "BRAKES\t" "0012500" "00750" "AGx", "+  *  #",
+         good + Keys{"--loan", "x"}, "--loan x: none (or +), counted (or *) or not-counted (or #)"},
+        {"a tax wider than its field", "031586" "045000" "BRAKES\t" "0012500" "00750" "", "",
+         good + Keys{"--tax", "1000"}, "--tax 1000: a number of 0 to 999.99, at most 2 decimals"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddHome van({});
+        const std::string before = van.mnt();
+        if (*c.form_message) {
+            Keys keys;
+            for (char ch : c.keys) keys.push_back(ch == '\t' ? keys::tab : std::string(1, ch));
+            std::string message;
+            van.typed_into_tmaint(keys, &message);
+            EXPECT_NE(message.find(c.form_message), std::string::npos) << message;
+            EXPECT_EQ(van.mnt(), before);
+        }
+        CliRun run = van.added(c.arguments, "maintenance");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string("tml add: ") + c.error + "\n");
+        EXPECT_EQ(van.mnt(), before);
+    }
+    AddHome van({});
+    CliRun hidden = van.added(good + Keys{"--hidden"}, "maintenance");
+    ASSERT_EQ(hidden.status, 0) << hidden.err;
+    EXPECT_EQ(van.mnt()[maint_field::hidden.offset], 'Y');
+    EXPECT_EQ(hidden.out, "                     BRAKES\n");  // the date hidden, as the report hides it
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "files/fuel_log_file.h"
 #include "files/journal.h"
 #include "files/log_file.h"
+#include "files/maint_log_file.h"
 #include "files/vehicle_units.h"
 #include "kinds.h"
 #include "ledger/fill_up.h"
@@ -37,10 +38,12 @@ std::string required(const CommandArgs& args, const std::string& option) {
 // and one point are taken, no sign, no exponent, no more digits than the field has.
 std::string typed_digits(const std::string& option, const std::string& value, int integer_digits,
                          int decimal_digits) {
-    std::string largest = std::string(static_cast<size_t>(integer_digits), '9') + "." +
-                          std::string(static_cast<size_t>(decimal_digits), '9');
-    const std::string allowed = "a number of 0 to " + largest + ", at most " + std::to_string(decimal_digits) +
-                                (decimal_digits == 1 ? " decimal" : " decimals");
+    const std::string nines(static_cast<size_t>(integer_digits), '9');
+    const std::string allowed =
+        decimal_digits == 0
+            ? "a whole number of 0 to " + nines
+            : "a number of 0 to " + nines + "." + std::string(static_cast<size_t>(decimal_digits), '9') +
+                  ", at most " + std::to_string(decimal_digits) + (decimal_digits == 1 ? " decimal" : " decimals");
     size_t point = value.find('.');
     std::string whole = value.substr(0, point), fraction = point == std::string::npos ? "" : value.substr(point + 1);
     auto digits_only = [](const std::string& text) {
@@ -54,8 +57,9 @@ std::string typed_digits(const std::string& option, const std::string& value, in
     whole = lead == std::string::npos ? "" : whole.substr(lead);
     if (whole.size() > static_cast<size_t>(integer_digits) || fraction.size() > static_cast<size_t>(decimal_digits))
         refuse(option, value, allowed);
-    return std::string(static_cast<size_t>(integer_digits) - whole.size(), '0') + whole + "." + fraction +
-           std::string(static_cast<size_t>(decimal_digits) - fraction.size(), '0');
+    std::string digits = std::string(static_cast<size_t>(integer_digits) - whole.size(), '0') + whole;
+    if (decimal_digits == 0) return digits;
+    return digits + "." + fraction + std::string(static_cast<size_t>(decimal_digits) - fraction.size(), '0');
 }
 
 // --date as the date field takes it: MM-DD-YY (the date check of field entry) or
@@ -156,6 +160,64 @@ int add_fill_up(const CommandArgs& args, CommandIo& io) {
     return 0;
 }
 
+// ---- maintenance ----
+
+// A code position's letter as given (kept in its case, as the form keeps it) when the
+// position takes it, or the letter of one of the vehicle's texts for the position's
+// codes; a blank when not given.
+char position_code(const CommandArgs& args, const std::string& option, std::string_view accepted, char first,
+                   const std::vector<std::string>& texts) {
+    if (!args.has(option)) return ' ';
+    std::string given = args.value(option);
+    if (given.size() == 1 && given != " " && accepted.find(given[0]) != std::string_view::npos) return given[0];
+    return typed_code(args, option, first, texts)[0];
+}
+
+// The loan position: "+" (stored as a blank, as the form stores it) or none, "*" counted
+// in the cost per mile, "#" left out of it; also by name.
+char loan_code(const CommandArgs& args) {
+    if (!args.has("--loan")) return ' ';
+    std::string given = args.value("--loan");
+    if (given == "+" || given == "none") return ' ';
+    if (given == "*" || given == "counted") return '*';
+    if (given == "#" || given == "not-counted") return '#';
+    refuse("--loan", given, "none (or +), counted (or *) or not-counted (or #)");
+}
+
+int add_maintenance(const CommandArgs& args, CommandIo& io) {
+    MaintRecord record;
+    record.date = typed_date(args);
+    // A field left with Tab holds its zeros, as one not given here.
+    record.odometer = typed_digits("--odometer", args.value("--odometer", "0"), 6, 0);
+    record.description = typed_text(args, "--description", maint_field::description.width);
+    record.description.resize(maint_field::description.width, ' ');
+    record.cost = typed_digits("--cost", args.value("--cost", "0"), 5, 2);
+    record.tax = typed_digits("--tax", args.value("--tax", "0"), 3, 2);
+
+    std::unique_ptr<Session> session = Session::open(args);
+    Vehicle vehicle = the_vehicle(*session, args);
+    record.codes = {position_code(args, "--paid", maint_code_letters::paid, 'A',
+                                  {std::begin(vehicle.record.paid), std::end(vehicle.record.paid)}),
+                    position_code(args, "--code", maint_code_letters::maint, 'G',
+                                  {std::begin(vehicle.record.maint), std::end(vehicle.record.maint)}),
+                    loan_code(args)};
+    RecordFile log;
+    if (!open_maint_log(log, maint_log_name(session->drive(), vehicle.name)))
+        throw DataRefusal(session->path_of(vehicle.name + ".MNT") + ": missing or holds no whole record");
+    const long number = new_maint_record_number(log);
+    if (number > max_log_records)
+        throw DataRefusal(session->path_of(vehicle.name + ".MNT") + ": the maintenance log is full (32,767 records)");
+    {
+        Journal change(data_directory_of(log));
+        write_maint_record(log, number, record, args.has("--hidden") ? 'Y' : ' ');
+        change.commit();
+    }
+    std::string line = maint_report_line(log, number);
+    close_file(log);
+    io.out << trimmed(line) << "\n";
+    return 0;
+}
+
 struct AddKind {
     const char* name;
     const char* synopsis;
@@ -167,6 +229,8 @@ const std::vector<AddKind>& add_kinds() {
     static const std::vector<AddKind> table = {
         {"fuel", "fuel --odometer N --fuel N --cost N [--date DATE] [--partial] [--paid CODE] [--comment TEXT]",
          add_fill_up, {"--date", "--odometer", "--fuel", "--cost", "--partial", "--paid", "--comment"}},
+        {"maintenance", "", add_maintenance,
+         {"--date", "--odometer", "--description", "--cost", "--tax", "--paid", "--code", "--loan", "--hidden"}},
     };
     return table;
 }
@@ -185,20 +249,29 @@ const char* const add_help_text =
     "       a fill-up: odometer above the last one (0-999999.9), fuel 0.1-999.9,\n"
     "       cost 0.01-999.99, a full fill unless --partial, the paid code A-F or its\n"
     "       text (VISA), a comment of up to 18 characters\n"
+    "  maintenance [--odometer N] [--description TEXT] [--cost N] [--tax N]\n"
+    "       [--paid CODE] [--code CODE] [--loan none|counted|not-counted] [--hidden]\n"
+    "       a maintenance, accessory or expense record: odometer in whole miles\n"
+    "       (0-999999, none when not given), description of up to 24 characters,\n"
+    "       cost 0-99999.99 and tax 0-999.99 (total = cost + tax), paid code A-F and\n"
+    "       maintenance code G-N (a letter or the vehicle's text), a loan payment\n"
+    "       counted (*) or not counted (#) in the cost per mile, its date hidden\n"
+    "       on the screens and reports\n"
     "\n"
     "  --date DATE     MM-DD-YY or YYYY-MM-DD (1980-2079); today when not given\n";
 
 }  // namespace
 
 std::vector<OptionRule> add_command_options() {
-    return {{"--date", true, ""},  {"--odometer", true, ""}, {"--fuel", true, ""},    {"--cost", true, ""},
-            {"--partial", false, ""}, {"--paid", true, ""},  {"--comment", true, ""}};
+    return {{"--date", true, ""},    {"--odometer", true, ""},    {"--fuel", true, ""},  {"--cost", true, ""},
+            {"--partial", false, ""}, {"--paid", true, ""},      {"--comment", true, ""}, {"--description", true, ""},
+            {"--tax", true, ""},     {"--code", true, ""},        {"--loan", true, ""},  {"--hidden", false, ""}};
 }
 
 std::string add_command_help() { return add_help_text; }
 
 int run_add_command(const CommandArgs& args, CommandIo& io) {
-    if (args.positional.empty()) throw UsageError("name what to add: tml add fuel (see --help)");
+    if (args.positional.empty()) throw UsageError("name what to add: tml add fuel|maintenance (see --help)");
     if (args.positional.size() > 1) throw UsageError("unexpected argument " + args.positional[1]);
     for (const AddKind& kind : add_kinds()) {
         if (args.positional[0] != kind.name) continue;

@@ -21,6 +21,16 @@ constexpr FieldSlice total{61, 9};
 constexpr FieldSlice codes{70, 3};
 }  // namespace maint_field
 
+// What each position of the codes field takes, in the maintenance form and wherever else a
+// record is made: the paid code A-F, the maintenance code G-N (either case, kept as
+// typed), the loan code ("+" not a loan, "*" a payment counted in the cost per mile, "#"
+// one left out), each or a blank.
+namespace maint_code_letters {
+constexpr std::string_view paid = "ABCDEFabcdef ";
+constexpr std::string_view maint = "GHIJKLMNghijklmn ";
+constexpr std::string_view loan = "+*# ";
+}  // namespace maint_code_letters
+
 struct MaintRecord {
     char status = ' ';     // " " live, "D" deleted, "1" placeholder
     char hidden = ' ';     // "Y" date hidden
