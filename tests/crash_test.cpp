@@ -12,7 +12,9 @@
 #include "fault_homes.h"
 #include "fuel.h"
 #include "launcher.h"
+#include "files/journal.h"
 #include "files/suite_lock.h"
+#include "ledger/units_change.h"
 #include "maint.h"
 #include "test_support.h"
 #include "vehmgr.h"
@@ -251,3 +253,81 @@ TEST(CrashTest, TmlCompletesAHomeCutShortAndKeepsWhatIsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// VAN in miles and US gallons with the longest fuel log, 32,767 records: the beginning
+// record and 32,766 fill-ups, every third one partial.
+std::string longest_us_log() {
+    std::string bytes(128, '\0');
+    bytes.replace(1, 4, number_bytes(1));
+    bytes.replace(13, 9, "000100.0 ");
+    bytes[30] = 'Y';
+    for (int k = 2; k <= 32767; ++k) {
+        std::string record(128, '\0');
+        record[0] = ' ';
+        record.replace(1, 4, number_bytes(k));
+        char fields[64];
+        std::snprintf(fields, sizeof fields, "01-02-27%06d.0 %05.1f   %c", 100 + 18 * (k - 1), 1.0 + k % 9,
+                      k % 3 == 0 ? 'N' : 'Y');
+        record.replace(5, 26, fields);
+        record.replace(31, 8, k % 3 == 0 ? std::string(8, '\0') : std::string(" 18     "));
+        record.replace(39, 9, "010.00  A");
+        bytes += record;
+    }
+    return bytes;
+}
+
+void change_van_to_metric() {
+    UnitsChange change = plan_units_change('C', "VAN", Units::us, Units::metric);
+    if (change.refusal) throw 1;
+    apply_units_change(change, 'C', "VAN");
+}
+
+}  // namespace
+
+// Converting a vehicle of 32,767 fill-ups from US to metric, killed at each of its writes
+// in turn (the logs are written a block of records at a time, so every write is tried):
+// once the next program has opened the drive, the logs and UNITS.CFG are the old ones or
+// the new ones, byte for byte.
+TEST(CrashTest, ChangingTheUnitsOfTheLongestLogKilledAtEachWriteLeavesTheOldOrTheNewLogs) {
+    const std::string log = longest_us_log();
+    auto prepare = [&](const TempHome& home) {
+        write_bytes(home.file("VAN.GAS"), log);
+        write_bytes(home.file("VAN.MNT"), std::string(1, '1') + " " + number_bytes(1) + std::string(122, '\0'));
+    };
+    Snapshot before, after;
+    {
+        TempHome home;
+        prepare(home);
+        before = snapshot(home.path());
+        change_van_to_metric();
+        after = snapshot(home.path());
+        ASSERT_NE(before, after);
+        EXPECT_EQ(read_bytes(home.file("VAN.GAS")).substr(13, 9), "000160.9 ");
+    }
+    for (Death death : {Death::before_call, Death::torn_write, Death::sigkill}) {
+        int olds = 0, news = 0;
+        for (int k = 1;; ++k) {
+            ASSERT_LT(k, 400) << "the change never completed";
+            TempHome home;
+            prepare(home);
+            Ended ended = crash_kills::run_killed_at(k, death, change_van_to_metric);
+            ASSERT_NE(ended, Ended::failed) << "k = " << k;
+            const std::string where = "k = " + std::to_string(k) + ", death " + std::to_string(static_cast<int>(death));
+            // What every program does first on opening the drive.
+            recover_journal(home.path());
+            const Snapshot now = snapshot(home.path());
+            if (now == before) {
+                ++olds;
+            } else {
+                // The whole logs are too long to print: the names of the files that differ.
+                EXPECT_EQ(changed_paths(after, now), std::vector<std::string>{}) << where;
+                ++news;
+            }
+            if (ended == Ended::completed) break;
+        }
+        EXPECT_GT(olds, 1);
+        EXPECT_GE(news, 1);
+    }
+}

@@ -14,7 +14,9 @@
 #include "ledger/mpg_chart.h"
 #include "files/record_file.h"
 #include "files/vehicle_units.h"
+#include "files/maint_log_file.h"
 #include "ledger/economy.h"
+#include "ledger/units_change.h"
 #include "test_support.h"
 
 namespace {
@@ -171,6 +173,119 @@ TEST(VehicleUnitsFile, AChangeThatFailsPutsTheFileBack) {
     } catch (const TmlError&) {
     }
     EXPECT_EQ(read_bytes(home.file("UNITS.CFG")), before);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Changing a vehicle's units ----
+
+// VAN in miles and US gallons: a full fill, a partial, a full fill; two maintenance
+// records and the placeholder's place taken by the first.
+struct UsVan {
+    TempHome home;
+    UsVan(const char* beginning = "001000.0") {
+        RecordFile log;
+        open_record_file(log, "C:VAN.GAS", 128);
+        write_beginning_record(log, beginning);
+        struct Fill {
+            const char *odometer, *gallons;
+            char fill;
+        };
+        long k = 2;
+        for (const Fill& f : {Fill{"001300.0", "010.0", 'Y'}, Fill{"001400.0", "004.0", 'N'}, Fill{"001600.0", "006.0", 'Y'}}) {
+            FuelRecord r;
+            r.date = "01-02-27";
+            r.odometer = f.odometer;
+            r.gallons = f.gallons;
+            r.fill = f.fill;
+            r.cost = "030.00";
+            r.mpg = f.fill == 'Y' ? " 30" : double_zero_bytes();
+            write_fuel_record(log, k++, r);
+        }
+        close_file(log);
+        RecordFile maint;
+        open_record_file(maint, "C:VAN.MNT", 128);
+        for (long n = 1; n <= 2; ++n) {
+            MaintRecord m;
+            m.date = "01-03-27";
+            m.odometer = n == 1 ? "012000 " : "000000 ";
+            m.description = "OIL";
+            m.cost = "00025.00 ";
+            m.tax = "001.50 ";
+            m.total = " 26.5";
+            m.codes = "AG ";
+            write_maint_record(maint, n, m);
+        }
+        close_file(maint);
+    }
+};
+
+TEST(UnitsChange, UsToMetricConvertsEveryDistanceAndVolumeAndWorksOutTheEconomyAgain) {
+    UsVan van;
+    UnitsChange change = plan_units_change('C', "VAN", Units::us, Units::metric);
+    ASSERT_FALSE(change.refusal) << *change.refusal;
+    EXPECT_EQ(change.fuel_records, 4);
+    EXPECT_EQ(change.maint_records, 1);  // the second has no reading
+    apply_units_change(change, 'C', "VAN");
+    const std::string gas = read_bytes(van.home.file("VAN.GAS"));
+    struct Expected {
+        long k;
+        const char *odometer, *volume, *economy;
+    };
+    // 1000, 1300, 1400, 1600 miles are 1609.3, 2092.1, 2253.1, 2575.0 km; 10, 4, 6 gallons
+    // 37.9, 15.1, 22.7 L. 482.8 km on 37.9 L is 7.850 L/100 km; 482.9 km on 37.8 L 7.828.
+    for (const Expected& e : {Expected{1, "001609.3 ", nullptr, nullptr}, Expected{2, "002092.1 ", "037.9   ", " 7.85004"},
+                              Expected{3, "002253.1 ", "015.1   ", nullptr}, Expected{4, "002575.0 ", "022.7   ", " 7.82770"}}) {
+        SCOPED_TRACE(e.k);
+        std::string record = record_of(gas, e.k);
+        EXPECT_EQ(record.substr(13, 9), e.odometer);
+        if (e.volume) {
+            EXPECT_EQ(record.substr(22, 8), e.volume);
+        }
+        if (e.k == 3) {
+            EXPECT_EQ(record.substr(31, 8), double_zero_bytes());
+        }
+        if (e.economy) {
+            EXPECT_EQ(record.substr(31, 8), e.economy);
+        }
+    }
+    const std::string mnt = read_bytes(van.home.file("VAN.MNT"));
+    EXPECT_EQ(record_of(mnt, 1).substr(14, 7), "019312 ");
+    EXPECT_EQ(record_of(mnt, 2).substr(14, 7), "000000 ");
+    EXPECT_EQ(vehicle_units('C', "VAN"), Units::metric);
+}
+
+// There and back rounds in the last stored digit at most.
+TEST(UnitsChange, ThereAndBackRoundsInTheLastDigitAtMost) {
+    UsVan van;
+    const std::string before = read_bytes(van.home.file("VAN.GAS"));
+    apply_units_change(plan_units_change('C', "VAN", Units::us, Units::metric), 'C', "VAN");
+    apply_units_change(plan_units_change('C', "VAN", Units::metric, Units::us), 'C', "VAN");
+    const std::string after = read_bytes(van.home.file("VAN.GAS"));
+    for (long k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(text_to_number(record_of(after, k).substr(13, 9)), text_to_number(record_of(before, k).substr(13, 9)),
+                    0.11);
+    }
+    EXPECT_EQ(vehicle_units('C', "VAN"), Units::us);
+}
+
+TEST(UnitsChange, WhatTheFieldsCannotHoldIsRefusedAndNothingIsWritten) {
+    {
+        // 621,400 miles is 1,000,046.4 km: past the odometer field.
+        UsVan van("621400.0");
+        const std::string before = read_bytes(van.home.file("VAN.GAS"));
+        UnitsChange change = plan_units_change('C', "VAN", Units::us, Units::metric);
+        ASSERT_TRUE(change.refusal);
+        EXPECT_EQ(*change.refusal, "ODOMETER 621400.0 MILES WOULD BE 1000046.4 KM");
+        EXPECT_EQ(read_bytes(van.home.file("VAN.GAS")), before);
+    }
+    UsVan van;
+    UnitsChange change = plan_units_change('C', "VAN", Units::us, Units::electric_us);
+    ASSERT_TRUE(change.refusal);
+    EXPECT_EQ(*change.refusal, "GALLONS CANNOT BE CONVERTED INTO KWH");
 }
 
 }  // namespace

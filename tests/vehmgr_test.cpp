@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/control_files.h"
+#include "files/fuel_log_file.h"
 #include "files/record_file.h"
 #include "test_support.h"
 #include "vehmgr.h"
@@ -1409,6 +1410,59 @@ TEST_F(VehicleManager, UnitsComeRoundAndAReaddedNameTakesItsNewUnits) {
              keys::f10});
     t.run();
     EXPECT_EQ(t.file("UNITS.CFG"), "");
+}
+
+// CAR in miles and gallons: its beginning record and two full fills.
+void put_us_car_log(Session& s) {
+    RecordFile log;
+    open_record_file(log, "C:CAR.GAS", 128);
+    write_beginning_record(log, "001000.0");
+    for (long k = 2; k <= 3; ++k) {
+        FuelRecord r;
+        r.date = "01-02-27";
+        r.odometer = k == 2 ? "001300.0 " : "001600.0 ";
+        r.gallons = "010.0   ";
+        r.fill = 'Y';
+        r.cost = "030.00  ";
+        r.mpg = " 30";
+        write_fuel_record(log, k, r);
+    }
+    close_file(log);
+    (void)s;
+}
+
+// Changing defaults: "U" beside the odometer, then the count and "** ARE YOU SURE? **";
+// Enter converts the logs, Esc leaves them and the units as they were.
+TEST_F(VehicleManager, ChangingTheUnitsConvertsTheLogsAfterAreYouSure) {
+    s.put_vehicle(4, "CAR");
+    put_us_car_log(s);
+    const std::string before = s.file("CAR.GAS");
+    press_change_texts(s, "X");
+    s.press({"y", "u", "u", keys::enter});
+    s.run();
+    EXPECT_EQ(s.row(11), row_of({{10, "UNITS: "}, {30, "METRIC (KM, LITRES, L/100KM)  U = CHANGE"}}));
+    EXPECT_EQ(s.row(13), row_of({{10, "3 RECORDS CONVERTED FROM US TO METRIC"}}));
+    EXPECT_EQ(s.row(18).substr(0, 60).find("** ARE YOU SURE? **") != std::string::npos, true) << s.row(18);
+    EXPECT_EQ(s.file("CAR.GAS"), before);
+
+    Session t;
+    t.put_vehicle(4, "CAR");
+    put_us_car_log(t);
+    press_change_texts(t, "X");
+    t.press({"y", "u", "u", keys::enter, keys::enter, keys::f10});
+    EXPECT_EQ(t.run().outcome, ProgramRun::handed_over);
+    EXPECT_EQ(t.file("CAR.GAS").substr(13, 9), "001609.3 ");
+    EXPECT_EQ(t.file("CAR.GAS").substr(128 + 22, 8), "037.9   ");
+    EXPECT_EQ(t.file("UNITS.CFG").substr(t.file("UNITS.CFG").find("CAR")), "CAR = metric\n");
+
+    Session u;
+    u.put_vehicle(4, "CAR");
+    put_us_car_log(u);
+    press_change_texts(u, "X");
+    u.press({"y", "u", "u", keys::enter, keys::esc, keys::f10});
+    EXPECT_EQ(u.run().outcome, ProgramRun::handed_over);
+    EXPECT_EQ(u.file("CAR.GAS"), before);
+    EXPECT_FALSE(file_exists(u.home.file("UNITS.CFG")));
 }
 
 }  // namespace

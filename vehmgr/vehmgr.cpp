@@ -12,6 +12,8 @@
 #include "files/journal.h"
 #include "files/maint_log_file.h"
 #include "files/vehicle_units.h"
+#include "ledger/units_change.h"
+#include "program/log_browser.h"
 #include "core/numbers.h"
 #include "program/program.h"
 #include "program/vehicle_prompt.h"
@@ -398,7 +400,7 @@ FieldResult run_odometer_field(TvehmgrState& s, bool creating, const std::string
     c.write_at(odometer_row, odometer_label_column, label_colour, "BEGINNING ODOMETER: ");
     const char* enter_help = creating ? "Enter = ADD NEW VEHICLE" : "Enter = CHANGE DEFAULTS";
     Field field = odometer_field(s, creating, enter_help);
-    if (creating) {
+    {
         const UnitsInfo& units = units_info(s.units);
         c.write_at(units_row, odometer_label_column, label_colour, "UNITS: ");
         c.write_at(units_row, odometer_column, value_colour,
@@ -569,9 +571,44 @@ char ask_change_fuel_log(TvehmgrState& s) {
     return ask_yes_no(s.console, s.message, question);
 }
 
-// The beginning odometer of the vehicle's fuel log, rewritten only when a new value is
-// typed. Only the record number, the odometer and the fill flag of record 1 change.
+void change_odometer_only(TvehmgrState& s);
+
+// Row 13: how many records a change of units converts.
+constexpr int units_change_row = 13;
+
+// The vehicle's logs converted from its stored units into the ones chosen, once the count
+// is shown and the change confirmed; a change the record fields cannot hold is refused.
+void change_units(TvehmgrState& s, Units from) {
+    Console& c = s.console;
+    const UnitsChange change = plan_units_change(s.drive, s.name_key, from, s.units);
+    const UnitsInfo& to = units_info(s.units);
+    c.write_at(units_change_row, odometer_label_column, label_colour,
+               std::to_string(change.records()) + (change.records() == 1 ? " RECORD" : " RECORDS") + " CONVERTED FROM " +
+                   units_info(from).title + " TO " + to.title);
+    if (change.refusal) {
+        show_message(c, s.message, "* " + *change.refusal + " *", message_column);
+        c.wait_key();
+        clear_message(c, s.message);
+        return;
+    }
+    clear_vehicle_help_lines(c);
+    vehicle_help_line(c, esc_help_row, "Esc   = KEEP THE UNITS");
+    vehicle_help_line(c, enter_help_row, "Enter = CONVERT THE RECORDS");
+    if (ask_are_you_sure(c, s.message)) apply_units_change(change, s.drive, s.name_key);
+}
+
+// The beginning odometer of the vehicle's fuel log and its units: "U" beside the odometer
+// offers the next unit, as when the vehicle was added, and a new one converts the logs.
 void change_beginning_odometer(TvehmgrState& s) {
+    const Units stored_units = vehicle_units(s.drive, s.name_key);
+    s.units = stored_units;
+    change_odometer_only(s);
+    if (s.units != stored_units) change_units(s, stored_units);
+}
+
+// The beginning odometer, rewritten only when a new value is typed (in the units the
+// vehicle had). Only the record number, the odometer and the fill flag of record 1 change.
+void change_odometer_only(TvehmgrState& s) {
     RecordFile log;
     open_record_file(log, fuel_log_name(s.drive, s.name_key), log_record_length);
     // Readings rise strictly from record to record, so a new beginning must stay below

@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "files/file_io.h"
+#include "files/file_syscalls.h"
 #include "files/home.h"
 #include "files/journal.h"
 
@@ -135,7 +136,7 @@ void set_vehicle_units(char drive, std::string_view vehicle_name, Units units) {
     int fd = open_output_file(path, O_WRONLY | O_CREAT);
     if (fd < 0) raise_io_error(errno, true);
     write_range(fd, text.data(), text.size(), 0);
-    if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
+    if (file_syscalls().ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
         int err = errno;
         ::close(fd);
         raise_io_error(err, true);
