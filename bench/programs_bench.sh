@@ -16,7 +16,9 @@
 #   bytes to the terminal per character typed in a field         < 40
 #   CPU while a menu or a log browser waits for a key, 30 s      < 0.05 % of one core, at most
 #                                          5 wake-ups a second (voluntary context switches)
-#   peak resident memory of each program                         < 10 MiB, flat as the log grows
+#   peak resident memory of each program (tfuel's after its totals and two MPG graphs)
+#                                                                < 10 MiB, and within 0.5 MiB
+#                                                                whatever the log's length
 # The targets on time are those of the longest log.
 #
 # What a time here holds that the in-process log_bench and report_bench (which judge the
@@ -92,7 +94,7 @@ def size_label(n):
     return "%s records read (of a %s-record file)" % (format(MAX_LOG_RECORDS, ","), format(n, ","))
 
 KEYS = {
-    "F1": b"\x1bOP", "F10": b"\x1b[21~", "S-F1": b"\x1b[1;2P", "PgUp": b"\x1b[5~",
+    "F1": b"\x1bOP", "F10": b"\x1b[21~", "S-F1": b"\x1b[1;2P", "S-F2": b"\x1b[1;2Q", "PgUp": b"\x1b[5~",
     "PgDn": b"\x1b[6~", "Home": b"\x1b[1~", "End": b"\x1b[4~", "Enter": b"\r",
 }
 QUIET = 0.15
@@ -466,6 +468,13 @@ def peak_rss(program, n):
     if program == "tfuel":
         p.key("S-F1")
         p.burst(timeout=6)
+        # The MPG graph, twice, each ended by a key: the points of the whole log are
+        # walked, and only those the screen shows are held.
+        for _ in range(2):
+            _, data = p.key("S-F2")
+            if b"GRAPH" not in data:
+                raise SystemExit("programs_bench: no MPG graph after Shift+F2")
+            p.key("Enter")
     if program == "tlgtm":
         p.key("Enter")
         p.key("F")                 # the fuel report over the whole log
@@ -482,7 +491,7 @@ for program in ("tmenu", "tvehmgr", "tfuel", "tmaint", "tlmenu", "tlgtm"):
     shown = " / ".join("%.1f" % (k / 1024.0) for k in kib)
     growth = (kib[-1] - kib[0]) / 1024.0
     figure("%s peak resident memory, %s records" % (program, " / ".join(str(n) for n in sizes)),
-           shown + " MiB", "< 10 MiB, flat", max(kib) < 10 * 1024 and growth < 1.0)
+           shown + " MiB", "< 10 MiB, flat within 0.5 MiB", max(kib) < 10 * 1024 and growth <= 0.5)
 
 with open(table_path, "w") as out:
     out.write("| figure | measured | target | |\n| --- | --- | --- | --- |\n")

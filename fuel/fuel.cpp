@@ -390,7 +390,8 @@ void start_up(FuelState& s) {
 // The chart over the whole screen but its bars; any key brings the page back as it was.
 void show_mpg_graph(FuelState& s) {
     Console& con = s.con;
-    std::vector<MpgPoint> points = full_fill_points(s.files.log, s.units);
+    // No chart on the screen shows more points than it has columns.
+    std::vector<MpgPoint> points = full_fill_points(s.files.log, s.units, screen_columns - 2);
     if (points.size() < 2) {
         show_message(con, s.message, "* FEWER THAN TWO FULL FILLS - NO MPG GRAPH *", 19);
         con.wait_key();

@@ -117,6 +117,32 @@ TEST(MpgChart, PointsOfAFuelLog) {
     }
 }
 
+// The screen's chart asks for the newest points only: they are the newest of all the
+// points, the same in every figure, however few are asked for.
+TEST(MpgChart, TheNewestPointsAreTheLastOfAllThePoints) {
+    TempHome home;
+    write_fuel_log(home.file("VAN-2.GAS"), fuel_2026());
+    RecordFile log;
+    ASSERT_TRUE(open_fuel_log(log, "C:VAN-2.GAS"));
+    const std::vector<MpgPoint> all = full_fill_points(log);
+    ASSERT_GE(all.size(), 4u);
+    for (size_t last : {size_t{0}, size_t{1}, size_t{2}, all.size() - 1, all.size(), all.size() + 5}) {
+        SCOPED_TRACE(last);
+        std::vector<MpgPoint> newest = full_fill_points(log, Units::us, last);
+        const size_t kept = std::min(last, all.size());
+        ASSERT_EQ(newest.size(), kept);
+        for (size_t i = 0; i < kept; ++i) {
+            const MpgPoint& want = all[all.size() - kept + i];
+            EXPECT_EQ(newest[i].record, want.record);
+            EXPECT_EQ(newest[i].date, want.date);
+            EXPECT_EQ(newest[i].miles, want.miles);
+            EXPECT_EQ(newest[i].gallons, want.gallons);
+            EXPECT_EQ(newest[i].mpg, want.mpg);
+        }
+    }
+    close_file(log);
+}
+
 TEST(MpgChart, MonthlyCostsRunFromTheFirstMonthToTheLast) {
     TempHome home;
     write_fuel_log(home.file("VAN-2.GAS"), fuel_2026());

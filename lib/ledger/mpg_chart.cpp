@@ -25,7 +25,7 @@ double median_of(std::vector<double> values) {
 
 }  // namespace
 
-std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units) {
+std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units, size_t last) {
     ScanReads reads(fuel_log);
     std::vector<MpgPoint> points;
     const long count = fuel_record_count(fuel_log);
@@ -46,10 +46,13 @@ std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units) {
             point.gallons = gallons;
             point.mpg = economy(miles, gallons, units).value_or(0);
             points.push_back(point);
+            // The older half goes once twice as many as are wanted are held.
+            if (last < points.size() / 2) points.erase(points.begin(), points.end() - static_cast<long>(last));
             base_odometer = record.odometer_value();
             gallons = 0;
         }
     }
+    if (last < points.size()) points.erase(points.begin(), points.end() - static_cast<long>(last));
     return points;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ struct MpgPoint {
 
 // Every full fill of the log from record 2 on, oldest first. A fill whose miles or gallons
 // are not above 0 (a damaged record) has no MPG and gives no point; the fuel in it still
-// counts towards the next point.
-std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units = Units::us);
+// counts towards the next point. With `last`, only the newest that many: a screen's chart
+// shows some 78 of a log's up to 32,766, and holds no more than it shows.
+std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units = Units::us,
+                                       size_t last = std::numeric_limits<size_t>::max());
 
 struct MpgChart {
     std::vector<MpgPoint> points;  // the points shown, oldest first (the newest on the right)
