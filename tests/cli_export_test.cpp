@@ -106,6 +106,50 @@ TEST(ExportCommand, LubeLoggerFormatHasItsHeadersAndLeavesOutWhatItCannotHold) {
               }));
 }
 
+// LubeLogger's rows in the units asked for, converted from the vehicle's own: odometers
+// as whole numbers (LubeLogger's importer cuts a decimal), a code text of two words as one
+// tag, and no economy where it would be in another unit than the one LubeLogger is told.
+TEST(ExportCommand, LubeLoggerRowsInTheUnitsAskedForWithWholeOdometersAndOneTagACode) {
+    const struct {
+        const char* units;
+        std::string fill;   // the fill-up's row: 12345.6 miles, 10.0 gallons full, MPG 25
+        std::string entry;  // the service's: 13100 miles
+    } cases[] = {
+        {"us", "1999-01-05,12346,10,12.50,25,True,False,,FLEET_CARD", "1999-04-12,WIPER BLADES,12.72,,13100,WIPERS"},
+        // 12345.6 x 1.609344 km, 10 x 3.785411784 L
+        {"metric", "1999-01-05,19868,37.854,12.50,0,True,False,,FLEET_CARD",
+         "1999-04-12,WIPER BLADES,12.72,,21082,WIPERS"},
+        {"uk", "1999-01-05,12346,37.854,12.50,0,True,False,,FLEET_CARD", "1999-04-12,WIPER BLADES,12.72,,13100,WIPERS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        ExportHome h;
+        write_fuel_log(h.home.file("VAN-2.GAS"), {{"01-05-99", "012345.6", "010.0", 'Y', " 25", "012.50", 'E', ""}});
+        write_maint_log(h.home.file("VAN-2.MNT"), {small_maint_log()[3]});
+        CliRun fuel = run_tml({"export", "fuel", "--format", "lubelogger", "--units", c.units, "--home", h.home.path()});
+        ASSERT_EQ(fuel.status, 0) << fuel.err;
+        EXPECT_EQ(fuel.out, crlf({"Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags",
+                                  c.fill}));
+        CliRun maint =
+            run_tml({"export", "maint", "--format", "lubelogger", "--units", c.units, "--home", h.home.path()});
+        ASSERT_EQ(maint.status, 0) << maint.err;
+        EXPECT_EQ(maint.out, crlf({"Date,Description,Cost,Notes,Odometer,Tags", c.entry}));
+    }
+    // The joined tag names its code again on the way back.
+    ExportHome h;
+    write_fuel_log(h.home.file("VAN-2.GAS"), {{"01-05-99", "012345.6", "010.0", 'Y', " 25", "012.50", 'E', ""}});
+    add_slot(5, "TRUCK");
+    write_bytes(h.home.file("TRUCK.GAS"), beginning_record("000500.0"));
+    write_bytes(h.home.file("TRUCK.MNT"), placeholder_record());
+    write_bytes(h.home.file("van.csv"), run_tml({"export", "fuel", "--format", "lubelogger", "--home", h.home.path()}).out);
+    CliRun back = run_tml({"import", h.home.file("van.csv"), "--home", h.home.path(), "--vehicle", "TRUCK"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")).at(128 + 47), 'E');
+    // The tml format keeps the records as stored.
+    EXPECT_EQ(run_tml({"export", "fuel", "--units", "metric", "--home", h.home.path()}).status, 2);
+    EXPECT_EQ(run_tml({"export", "fuel", "--format", "lubelogger", "--units", "kml", "--home", h.home.path()}).status, 2);
+}
+
 TEST(ExportCommand, WritesAFileOrOneFilePerLogIntoADirectory) {
     ExportHome h;
     std::string file = h.home.file("out.csv");

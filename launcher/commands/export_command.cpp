@@ -1,6 +1,7 @@
 // tml export KIND: a log as CSV, in the tml format (every field of every record, the
 // beginning, placeholder and deleted records included) or in LubeLogger's format.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "files/books.h"
@@ -12,12 +13,44 @@
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/travel_log_file.h"
+#include "files/vehicle_units.h"
 #include "files/service_book_file.h"
 #include "kinds.h"
 
 namespace {
 
-std::string code_text(const std::string& text) { return plain_text(text); }
+// A code text as one LubeLogger tag: LubeLogger splits its tags at blanks, so the words
+// of one text are joined by "_" ("Visa card" is the tag Visa_card; tml import reads "_"
+// as a blank again).
+std::string code_tag(const std::string& text) {
+    std::string tag = plain_text(text);
+    size_t first = tag.find_first_not_of(' ');
+    tag = first == std::string::npos ? "" : tag.substr(first);
+    for (char& c : tag)
+        if (c == ' ') c = '_';
+    return tag;
+}
+
+// The factors that take the vehicle's distances and volumes into the units asked for.
+struct Conversion {
+    double distance = 1, volume = 1;
+    bool same = true;
+};
+
+Conversion conversion_of(const ExportJob& job) {
+    Conversion c;
+    c.same = job.units == job.vehicle_units;
+    c.distance = distance_factor(job.vehicle_units, job.units);
+    std::optional<double> volume = volume_factor(job.vehicle_units, job.units);
+    if (!volume)
+        throw DataRefusal(job.vehicle.name + " counts its energy in kWh: its fill-ups cannot be written in " +
+                          units_info(job.units).volume + "; export it with --units as its own");
+    c.volume = *volume;
+    return c;
+}
+
+// LubeLogger keeps odometers as whole numbers and cuts a decimal its importer meets.
+std::string whole_odometer(double value) { return plain_number(std::round(value), 0); }
 
 // The vehicle's log with the extension, opened as open does, or refused: a log asked for
 // by name must be there to be exported.
@@ -44,16 +77,20 @@ void export_fuel(ExportJob& job) {
     if (job.format == "tml") {
         write_tml_rows(job, log, tml_book("fuel"), count);
     } else {
+        Conversion to = conversion_of(job);
         job.csv.row({"Date", "Odometer", "FuelConsumed", "Cost", "FuelEconomy", "IsFillToFull", "MissedFuelUp",
                      "Notes", "Tags"});
         for (long k = 2; k <= count; ++k) {
             FuelRecord r = read_fuel_record(log, k);
             int paid = (r.paid >= 'A' && r.paid <= 'F') ? r.paid - 'A' : (r.paid >= 'a' && r.paid <= 'f') ? r.paid - 'a' : -1;
             std::optional<std::string> iso = iso_date(r.date);
-            job.csv.row({iso ? *iso : plain_text(r.date), plain_number(r.odometer_value(), 1),
-                         plain_number(r.gallons_value(), 3), plain_number(r.cost_value(), 2, true),
-                         r.mpg_value() > 0 ? plain_number(r.mpg_value(), 2) : "0", r.full_fill() ? "True" : "False",
-                         "False", plain_text(r.comments), paid >= 0 ? code_text(job.vehicle.record.paid[paid]) : ""});
+            // The stored economy is in the vehicle's own unit; in others LubeLogger, which
+            // computes its own from the odometers and the fuel, is given none.
+            std::string economy = to.same && r.mpg_value() > 0 ? plain_number(r.mpg_value(), 2) : "0";
+            job.csv.row({iso ? *iso : plain_text(r.date), whole_odometer(r.odometer_value() * to.distance),
+                         plain_number(r.gallons_value() * to.volume, 3), plain_number(r.cost_value(), 2, true),
+                         economy, r.full_fill() ? "True" : "False", "False", plain_text(r.comments),
+                         paid >= 0 ? code_tag(job.vehicle.record.paid[paid]) : ""});
         }
     }
     close_file(log);
@@ -67,6 +104,7 @@ void export_maint(ExportJob& job) {
     if (job.format == "tml") {
         write_tml_rows(job, log, tml_book("maint"), count);
     } else {
+        Conversion to = conversion_of(job);
         job.csv.row({"Date", "Description", "Cost", "Notes", "Odometer", "Tags"});
         for (long n = 1; n <= count; ++n) {
             MaintRecord r = read_maint_record(log, n);
@@ -80,7 +118,8 @@ void export_maint(ExportJob& job) {
             std::optional<std::string> iso = iso_date(r.date);
             job.csv.row({iso ? *iso : plain_text(r.date), plain_text(r.description),
                          plain_number(r.cost_value() + r.tax_value(), 2, true), notes,
-                         plain_number(r.odometer_value(), 1), maint >= 0 ? code_text(job.vehicle.record.maint[maint]) : ""});
+                         whole_odometer(r.odometer_value() * to.distance),
+                         maint >= 0 ? code_tag(job.vehicle.record.maint[maint]) : ""});
         }
     }
     close_file(log);
@@ -150,7 +189,9 @@ const char* const export_help_text =
     "                       deleted records too), dates as YYYY-MM-DD, a field of zero\n"
     "                       bytes as U+2400: enough to rebuild the log (the default)\n"
     "  --format lubelogger  the fill-ups or the maintenance records as LubeLogger imports\n"
-    "                       them\n"
+    "                       them: whole odometers, a code text as one tag (blanks as _)\n"
+    "  --units us|metric|uk  the units of LubeLogger's rows: miles and US gallons, km and\n"
+    "                       litres, or miles and litres (default: the vehicle's own)\n"
     "  -o FILE              write FILE (replaced whole) instead of standard output; with\n"
     "                       several logs (KIND all, --all) a directory that receives one\n"
     "                       file NAME.KIND.csv for each\n";
@@ -175,7 +216,9 @@ const std::vector<ExportKind>& export_kinds() {
     return table;
 }
 
-std::vector<OptionRule> export_command_options() { return {{"--format", true, ""}, {"-o", true, ""}}; }
+std::vector<OptionRule> export_command_options() {
+    return {{"--format", true, ""}, {"--units", true, ""}, {"-o", true, ""}};
+}
 
 std::string export_command_help() {
     std::string text = export_help_text;
@@ -195,6 +238,16 @@ int run_export_command(const CommandArgs& args, CommandIo& io) {
     if (args.positional.size() > 1) throw UsageError("unexpected argument " + args.positional[1]);
     std::string format = args.value("--format", "tml");
     if (format != "tml" && format != "lubelogger") throw UsageError("--format " + format + ": tml or lubelogger");
+    // Another tracker's rows in the units asked for; the tml format keeps the records as
+    // they are stored, which is its point.
+    std::optional<Units> units;
+    if (args.has("--units")) {
+        std::string word = args.value("--units");
+        if (word != "us" && word != "metric" && word != "uk") throw UsageError("--units " + word + ": us, metric or uk");
+        if (format == "tml")
+            throw UsageError("the tml format keeps the records as stored: --units is for --format lubelogger");
+        units = parse_units(word);
+    }
     std::vector<const ExportKind*> kinds;
     for (const ExportKind& kind : export_kinds())
         if (args.positional[0] == "all" || args.positional[0] == kind.name) {
@@ -218,6 +271,8 @@ int run_export_command(const CommandArgs& args, CommandIo& io) {
         for (const ExportKind* kind : kinds) {
             CsvWriter csv;
             ExportJob job{*session, vehicle, args, format, csv};
+            job.vehicle_units = vehicle_units(session->drive(), vehicle.name);
+            job.units = units ? *units : job.vehicle_units;
             kind->write(job);
             if (csv.text().empty()) continue;  // a book the vehicle does not have
             files.emplace_back(vehicle.name + "." + kind->name + ".csv", csv.text());

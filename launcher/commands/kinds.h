@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command.h"
+#include "core/units.h"
 
 class CsvWriter;
 
@@ -46,6 +47,9 @@ struct ExportJob {
     const CommandArgs& args;
     std::string format;  // "tml" or "lubelogger"
     CsvWriter& csv;
+    // What another tracker's rows are written in (--units), from the vehicle's own units.
+    Units vehicle_units = Units::us;
+    Units units = Units::us;
 };
 
 // A row of the export table.

@@ -15,7 +15,7 @@ const std::vector<Subcommand>& subcommands() {
         {"report", "report KIND [--from DATE] [--to DATE] [--dos] ...",
          "a report of the report generator, to standard output", report_command_help,
          report_command_options, run_report_command},
-        {"export", "export KIND [--format tml|lubelogger] [-o FILE]", "a log as CSV", export_command_help,
+        {"export", "export KIND [--format tml|lubelogger] [--units us|metric|uk] [-o FILE]", "a log as CSV", export_command_help,
          export_command_options, run_export_command},
         {"import", "import FILE|- [--format auto|tml|lubelogger|fuelly|acar|drivvo] [--units us|metric] "
                    "[--date-order mdy|dmy|ymd] [--file-vehicle NAME] [--dry-run]",

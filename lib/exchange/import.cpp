@@ -113,7 +113,10 @@ std::string shaped(const char* format, double value) {
 // The letter whose code text the tracker's tag or payment names (case and blanks
 // ignored), or a blank.
 char code_letter(std::string_view tag, const std::vector<std::string>& texts, char first) {
-    std::string wanted = normalised(tag);
+    // tml export joins a code text's words by "_", LubeLogger splitting its tags at blanks.
+    std::string joined(tag);
+    std::replace(joined.begin(), joined.end(), '_', ' ');
+    std::string wanted = normalised(joined);
     if (wanted.empty()) return ' ';
     for (size_t i = 0; i < texts.size(); ++i)
         if (normalised(texts[i]) == wanted) return static_cast<char>(first + static_cast<int>(i));
