@@ -5,6 +5,7 @@
 // pages of 66 lines (printer and report file) or shown a screen at a time.
 #include <algorithm>
 
+#include "files/books.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "ledger/card_figures.h"
@@ -393,30 +394,45 @@ std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const
 }
 
 ReportKind identification_report_kind() {
-    return {"F4", Key::none, "  PRINT IDENTIFICATION/REGISTRATION  ", 42, false, {}, ".IDR", open_ident,
-            "* NO IDENTIFICATION CARDS: ", ident_defaults,
-            "* PRINTING IDENTIFICATION/REGISTRATION REPORT - PLEASE WAIT *", 10,
-            "* CREATING REPORT.IDR FILE - PLEASE WAIT *", 19, "REPORT.IDR",
-            "* REPORT.IDR WOULD REPLACE THIS VEHICLE'S IDENTIFICATION CARDS - CHOOSE P OR S *", print_ident, show_ident};
+    return {.request = "F4", .menu_key = Key::none, .title = "  PRINT IDENTIFICATION/REGISTRATION  ", .title_column = 42,
+            .bar_cell_before_title = false, .groups = {}, .extension = book_of(BookKind::identification).extension,
+            .open = open_ident, .missing = "* NO IDENTIFICATION CARDS: ", .defaults = ident_defaults,
+            .printing_message = "* PRINTING IDENTIFICATION/REGISTRATION REPORT - PLEASE WAIT *", .printing_column = 10,
+            .creating_message = "* CREATING REPORT.IDR FILE - PLEASE WAIT *", .creating_column = 19,
+            .report_file = "REPORT.IDR",
+            .file_refusal = "* REPORT.IDR WOULD REPLACE THIS VEHICLE'S IDENTIFICATION CARDS - CHOOSE P OR S *",
+            .print = print_ident, .show = show_ident};
 }
 
 ReportKind insurance_report_kind() {
-    return {"F5", Key::none, "  PRINT INSURANCE  ", 60, false, {}, ".INS", open_insure, "* NO INSURANCE CARDS: ",
-            insure_defaults, "* PRINTING INSURANCE REPORT - PLEASE WAIT *", 19,
-            "* CREATING REPORT.INS FILE - PLEASE WAIT *", 19, "REPORT.INS",
-            "* REPORT.INS WOULD REPLACE THIS VEHICLE'S INSURANCE CARDS - CHOOSE P OR S *", print_insure, show_insure};
+    return {.request = "F5", .menu_key = Key::none, .title = "  PRINT INSURANCE  ", .title_column = 60,
+            .bar_cell_before_title = false, .groups = {}, .extension = book_of(BookKind::insurance).extension,
+            .open = open_insure, .missing = "* NO INSURANCE CARDS: ", .defaults = insure_defaults,
+            .printing_message = "* PRINTING INSURANCE REPORT - PLEASE WAIT *", .printing_column = 19,
+            .creating_message = "* CREATING REPORT.INS FILE - PLEASE WAIT *", .creating_column = 19,
+            .report_file = "REPORT.INS",
+            .file_refusal = "* REPORT.INS WOULD REPLACE THIS VEHICLE'S INSURANCE CARDS - CHOOSE P OR S *",
+            .print = print_insure, .show = show_insure};
 }
 
 ReportKind tire_report_kind() {
-    return {"F6", Key::none, "  PRINT TIRES  ", 64, false, {}, ".TIR", open_tires, "* NO TIRE RECORDS: ", tire_defaults,
-            "* PRINTING TIRES REPORT - PLEASE WAIT *", 21, "* CREATING REPORT.TIR FILE - PLEASE WAIT *", 19,
-            "REPORT.TIR", "* REPORT.TIR WOULD REPLACE THIS VEHICLE'S TIRE RECORDS - CHOOSE P OR S *", print_tires,
-            show_tires};
+    return {.request = "F6", .menu_key = Key::none, .title = "  PRINT TIRES  ", .title_column = 64,
+            .bar_cell_before_title = false, .groups = {}, .extension = book_of(BookKind::tires).extension,
+            .open = open_tires, .missing = "* NO TIRE RECORDS: ", .defaults = tire_defaults,
+            .printing_message = "* PRINTING TIRES REPORT - PLEASE WAIT *", .printing_column = 21,
+            .creating_message = "* CREATING REPORT.TIR FILE - PLEASE WAIT *", .creating_column = 19,
+            .report_file = "REPORT.TIR",
+            .file_refusal = "* REPORT.TIR WOULD REPLACE THIS VEHICLE'S TIRE RECORDS - CHOOSE P OR S *",
+            .print = print_tires, .show = show_tires};
 }
 
 ReportKind loan_report_kind() {
-    return {"F7", Key::none, "  PRINT LOAN/LEASE  ", 59, false, {}, ".LON", open_loan, "* NO LOAN/LEASE CARDS: ",
-            loan_defaults, "* PRINTING LOAN/LEASE REPORT - PLEASE WAIT *", 18,
-            "* CREATING REPORT.LON FILE - PLEASE WAIT *", 19, "REPORT.LON",
-            "* REPORT.LON WOULD REPLACE THIS VEHICLE'S LOAN/LEASE CARDS - CHOOSE P OR S *", print_loan, show_loan};
+    return {.request = "F7", .menu_key = Key::none, .title = "  PRINT LOAN/LEASE  ", .title_column = 59,
+            .bar_cell_before_title = false, .groups = {}, .extension = book_of(BookKind::loan).extension,
+            .open = open_loan, .missing = "* NO LOAN/LEASE CARDS: ", .defaults = loan_defaults,
+            .printing_message = "* PRINTING LOAN/LEASE REPORT - PLEASE WAIT *", .printing_column = 18,
+            .creating_message = "* CREATING REPORT.LON FILE - PLEASE WAIT *", .creating_column = 19,
+            .report_file = "REPORT.LON",
+            .file_refusal = "* REPORT.LON WOULD REPLACE THIS VEHICLE'S LOAN/LEASE CARDS - CHOOSE P OR S *",
+            .print = print_loan, .show = show_loan};
 }

@@ -436,7 +436,7 @@ struct ReportKind {
     int title_column;
     bool bar_cell_before_title;
     OptionGroups groups;
-    const char* extension;     // the vehicle's file it reads (".GAS")
+    std::string_view extension;  // the vehicle's file it reads (".GAS")
     bool (*open)(RecordFile& file, std::string_view name);  // false: missing or empty
     const char* missing;       // "* NO FUEL-LOG RECORDS: " + name + missing_tail
     void (*defaults)(RecordFile& log, ReportOptions& options);  // FROM and TO

@@ -91,7 +91,7 @@ void write_report(const ReportCommandKind& kind, Session& session, const Vehicle
     const ReportKind& row = generator_row(kind);
     RecordFile log;
     if (!row.open(log, log_file_name(session.drive(), vehicle.name, row.extension)))
-        throw DataRefusal(session.path_of(vehicle.name + row.extension) + ": missing or holds no whole record");
+        throw DataRefusal(session.path_of(vehicle.name + std::string(row.extension)) + ": missing or holds no whole record");
     ReportOptions options = command_options(args, row, log);
     // The generator closes the log after the defaults and opens it again for the body.
     close_file(log);

@@ -741,90 +741,130 @@ void read_tml(const Header& h, const std::vector<CsvRow>& rows, ImportedFile& fi
     }
 }
 
-ImportFormat detect(const std::vector<CsvRow>& rows) {
-    if (rows.empty()) return ImportFormat::automatic;
-    if (normalised(cell(rows[0], 0)).rfind("##", 0) == 0) return ImportFormat::drivvo;
-    Header h(rows[0].cells);
-    if (header_is(h, tml_fuel_header()) || header_is(h, tml_maint_header())) return ImportFormat::tml;
-    if (h.has({"fuelup_date", "service_date"})) return ImportFormat::fuelly;
-    if (h.has({"odometer reading"}) || acar_whole_file(rows)) return ImportFormat::acar;
-    if (lubelogger_fuel(h) || lubelogger_service(h)) return ImportFormat::lubelogger;
-    return ImportFormat::automatic;
-}
-
-bool fits(ImportFormat format, const std::vector<CsvRow>& rows) {
-    if (rows.empty()) return false;
-    Header h(rows[0].cells);
-    switch (format) {
-    case ImportFormat::tml: return header_is(h, tml_fuel_header()) || header_is(h, tml_maint_header());
-    case ImportFormat::lubelogger: return lubelogger_fuel(h) || lubelogger_service(h);
-    case ImportFormat::fuelly:
-        return (h.has({"fuelup_date"}) && h.has({"odometer"}) && h.has({"gallons", "litres", "liters"}) &&
-                h.has({"price"})) ||
-               (h.has({"service_date"}) && h.has({"odometer"}));
-    case ImportFormat::acar:
-        return acar_whole_file(rows) || (h.has({"date"}) && h.has({"odometer reading"}) && h.has({"volume"}));
-    case ImportFormat::drivvo: return normalised(cell(rows[0], 0)).rfind("##", 0) == 0;
-    case ImportFormat::automatic: return false;
-    }
-    return false;
-}
-
 std::string joined(const std::vector<std::string>& names) {
     std::string line;
     for (const std::string& name : names) line += (line.empty() ? "" : ",") + name;
     return line;
 }
 
-// "a LubeLogger header", "an aCar header": the tracker as it spells itself.
-std::string header_of(ImportFormat format) {
-    switch (format) {
-    case ImportFormat::tml: return "a tml header";
-    case ImportFormat::lubelogger: return "a LubeLogger header";
-    case ImportFormat::fuelly: return "a Fuelly header";
-    case ImportFormat::acar: return "an aCar header";
-    case ImportFormat::drivvo: return "a Drivvo header";
-    case ImportFormat::automatic: break;
-    }
-    return "a header";
+bool drivvo_header(const std::vector<CsvRow>& rows) { return normalised(cell(rows[0], 0)).rfind("##", 0) == 0; }
+bool tml_header(const Header& h) { return header_is(h, tml_fuel_header()) || header_is(h, tml_maint_header()); }
+
+// One row a format, in the order a file's format is detected. A format detects the files
+// it is taken for without --format; it fits the files it reads when named; its header and
+// what it expects name it in a refusal; it reads the rows after the header.
+struct FormatRow {
+    ImportFormat format;
+    const char* name;    // as --format takes it
+    const char* header;  // "a LubeLogger header": the tracker as it spells itself
+    std::string (*expects)();
+    bool (*detects)(const Header& h, const std::vector<CsvRow>& rows);
+    bool (*fits)(const Header& h, const std::vector<CsvRow>& rows);
+    void (*read)(const Header& h, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings& settings,
+                 ImportedFile& file);
+};
+
+const FormatRow format_rows[] = {
+    {.format = ImportFormat::drivvo,
+     .name = "drivvo",
+     .header = "a Drivvo header",
+     .expects = [] { return std::string("a first line beginning with ##"); },
+     .detects = [](const Header&, const std::vector<CsvRow>& rows) { return drivvo_header(rows); },
+     .fits = [](const Header&, const std::vector<CsvRow>& rows) { return drivvo_header(rows); },
+     .read = [](const Header&, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings&,
+                ImportedFile&) { read_drivvo(rows, reader); }},
+    {.format = ImportFormat::tml,
+     .name = "tml",
+     .header = "a tml header",
+     .expects = [] { return "a first line " + joined(tml_fuel_header()) + " or " + joined(tml_maint_header()); },
+     .detects = [](const Header& h, const std::vector<CsvRow>&) { return tml_header(h); },
+     .fits = [](const Header& h, const std::vector<CsvRow>&) { return tml_header(h); },
+     .read = [](const Header& h, const std::vector<CsvRow>& rows, Reader&, const ImportSettings&,
+                ImportedFile& file) {
+         file.keeps_order = true;
+         read_tml(h, rows, file);
+     }},
+    {.format = ImportFormat::fuelly,
+     .name = "fuelly",
+     .header = "a Fuelly header",
+     .expects =
+         [] {
+             return std::string(
+                 "a first line of columns fuelup_date, odometer, gallons and price, or service_date and odometer");
+         },
+     .detects = [](const Header& h, const std::vector<CsvRow>&) { return h.has({"fuelup_date", "service_date"}); },
+     .fits =
+         [](const Header& h, const std::vector<CsvRow>&) {
+             return (h.has({"fuelup_date"}) && h.has({"odometer"}) && h.has({"gallons", "litres", "liters"}) &&
+                     h.has({"price"})) ||
+                    (h.has({"service_date"}) && h.has({"odometer"}));
+         },
+     .read = [](const Header& h, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings&,
+                ImportedFile&) { read_fuelly(h, rows, reader); }},
+    {.format = ImportFormat::acar,
+     .name = "acar",
+     .header = "an aCar header",
+     .expects =
+         [] {
+             return std::string("a first line of columns Date, Odometer Reading and Volume; or aCar's whole "
+                                "export, whose first line is Metadata");
+         },
+     .detects =
+         [](const Header& h, const std::vector<CsvRow>& rows) {
+             return h.has({"odometer reading"}) || acar_whole_file(rows);
+         },
+     .fits =
+         [](const Header& h, const std::vector<CsvRow>& rows) {
+             return acar_whole_file(rows) || (h.has({"date"}) && h.has({"odometer reading"}) && h.has({"volume"}));
+         },
+     .read = [](const Header& h, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings& settings,
+                ImportedFile& file) {
+         if (acar_whole_file(rows))
+             read_acar_whole(rows, reader, settings, file);
+         else
+             read_acar(h, rows, reader);
+     }},
+    {.format = ImportFormat::lubelogger,
+     .name = "lubelogger",
+     .header = "a LubeLogger header",
+     .expects =
+         [] {
+             return std::string("a first line of columns Date, Odometer and FuelConsumed, or Date, Odometer, "
+                                "Description and Cost");
+         },
+     .detects = [](const Header& h, const std::vector<CsvRow>&) { return lubelogger_fuel(h) || lubelogger_service(h); },
+     .fits = [](const Header& h, const std::vector<CsvRow>&) { return lubelogger_fuel(h) || lubelogger_service(h); },
+     .read = [](const Header& h, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings&,
+                ImportedFile&) { read_lubelogger(h, rows, reader); }},
+};
+
+const FormatRow* format_row(ImportFormat format) {
+    for (const FormatRow& row : format_rows)
+        if (row.format == format) return &row;
+    return nullptr;
 }
 
-// The first line the format is read from, as fits() asks for it.
-std::string expected_header(ImportFormat format) {
-    switch (format) {
-    case ImportFormat::tml: return "a first line " + joined(tml_fuel_header()) + " or " + joined(tml_maint_header());
-    case ImportFormat::lubelogger:
-        return "a first line of columns Date, Odometer and FuelConsumed, or Date, Odometer, Description and Cost";
-    case ImportFormat::fuelly:
-        return "a first line of columns fuelup_date, odometer, gallons and price, or service_date and odometer";
-    case ImportFormat::acar:
-        return "a first line of columns Date, Odometer Reading and Volume; or aCar's whole export, whose first "
-               "line is Metadata";
-    case ImportFormat::drivvo: return "a first line beginning with ##";
-    case ImportFormat::automatic: break;
-    }
-    return "";
+// The format that detects the file, or nothing.
+const FormatRow* detect(const std::vector<CsvRow>& rows) {
+    if (rows.empty()) return nullptr;
+    Header h(rows[0].cells);
+    for (const FormatRow& row : format_rows)
+        if (row.detects(h, rows)) return &row;
+    return nullptr;
 }
 
 }  // namespace
 
 std::optional<ImportFormat> import_format_named(std::string_view name) {
-    for (ImportFormat f : {ImportFormat::automatic, ImportFormat::tml, ImportFormat::lubelogger, ImportFormat::fuelly,
-                           ImportFormat::acar, ImportFormat::drivvo})
-        if (name == import_format_name(f)) return f;
+    if (name == "auto") return ImportFormat::automatic;
+    for (const FormatRow& row : format_rows)
+        if (name == row.name) return row.format;
     return std::nullopt;
 }
 
 const char* import_format_name(ImportFormat format) {
-    switch (format) {
-    case ImportFormat::automatic: return "auto";
-    case ImportFormat::tml: return "tml";
-    case ImportFormat::lubelogger: return "lubelogger";
-    case ImportFormat::fuelly: return "fuelly";
-    case ImportFormat::acar: return "acar";
-    case ImportFormat::drivvo: return "drivvo";
-    }
-    return "";
+    const FormatRow* row = format_row(format);
+    return row ? row->name : "auto";
 }
 
 ImportedFile read_import_file(std::string_view text, const ImportSettings& settings) {
@@ -841,39 +881,23 @@ ImportedFile read_import_file(std::string_view text, const ImportSettings& setti
         file.problems.push_back({1, "the file holds no header line"});
         return file;
     }
-    ImportFormat format = settings.format == ImportFormat::automatic ? detect(rows) : settings.format;
-    if (format == ImportFormat::automatic) {
+    const FormatRow* format = settings.format == ImportFormat::automatic ? detect(rows) : format_row(settings.format);
+    if (!format) {
         file.refusal = LineNote{rows[0].line, "no format reads this header: tml, lubelogger, fuelly, acar and "
                                               "drivvo are read; export the file again from its tracker, or name "
                                               "its format with --format"};
         return file;
     }
-    if (!fits(format, rows)) {
-        file.refusal = LineNote{rows[0].line, "not " + header_of(format) + ": it reads " +
-                                                  expected_header(format) +
+    Header h(rows[0].cells);
+    if (!format->fits(h, rows)) {
+        file.refusal = LineNote{rows[0].line, "not " + std::string(format->header) + ": it reads " + format->expects() +
                                                   "; export the file again from its tracker, or name another "
                                                   "format with --format"};
         return file;
     }
-    file.format = format;
-    Header h(rows[0].cells);
+    file.format = format->format;
     Reader reader(settings, file);
-    switch (format) {
-    case ImportFormat::tml:
-        file.keeps_order = true;
-        read_tml(h, rows, file);
-        break;
-    case ImportFormat::lubelogger: read_lubelogger(h, rows, reader); break;
-    case ImportFormat::fuelly: read_fuelly(h, rows, reader); break;
-    case ImportFormat::acar:
-        if (acar_whole_file(rows))
-            read_acar_whole(rows, reader, settings, file);
-        else
-            read_acar(h, rows, reader);
-        break;
-    case ImportFormat::drivvo: read_drivvo(rows, reader); break;
-    case ImportFormat::automatic: break;
-    }
+    format->read(h, rows, reader, settings, file);
     if (!file.refusal) reader.finish();
     if (file.refusal) {
         file.problems.clear();
