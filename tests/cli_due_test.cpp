@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_support.h"
+#include "json_docs.h"
 #include "service_fixtures.h"
 
 namespace {
@@ -94,6 +95,9 @@ TEST(DueCommand, JsonHoldsEveryDocumentedFieldWithNumbersAsNumbersAndIsoDates) {
     EXPECT_EQ(permit["days_left"], 49);
     EXPECT_EQ(permit["state"], "later");
     EXPECT_EQ(permit["state_text"], "49 DAYS LEFT");
+    std::vector<std::string> fields = documented_json_fields("due");
+    ASSERT_GT(fields.size(), 10u);
+    for (const std::string& field : fields) EXPECT_TRUE(json_holds(document, json_path(field))) << field;
 }
 
 TEST(DueCommand, ErrorsExitOneAndABadCommandLineTwo) {

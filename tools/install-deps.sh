@@ -25,6 +25,8 @@ need debhelper command -v dh
 need lintian command -v lintian
 need bash-completion test -e /usr/share/bash-completion/bash_completion
 need man-db command -v man
+# A test pipes tml stats --json into python3 -m json.tool, as a script would read it.
+need python3 command -v python3
 # The tests check that tml chart's SVG is well-formed and renders.
 need libxml2-utils command -v xmllint
 need librsvg2-bin command -v rsvg-convert

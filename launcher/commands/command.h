@@ -169,6 +169,10 @@ int run_add_command(const CommandArgs& args, CommandIo& io);
 std::string add_command_help();
 std::vector<OptionRule> add_command_options();
 
+int run_list_command(const CommandArgs& args, CommandIo& io);
+std::string list_command_help();
+std::vector<OptionRule> list_command_options();
+
 int run_due_command(const CommandArgs& args, CommandIo& io);
 std::string due_command_help();
 std::vector<OptionRule> due_command_options();

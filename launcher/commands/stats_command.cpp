@@ -6,6 +6,7 @@
 #include "exchange/log_csv.h"
 #include "ledger/cost_per_mile.h"
 #include "files/fuel_log_file.h"
+#include "json_output.h"
 #include "kinds.h"
 
 namespace {
@@ -75,6 +76,28 @@ std::vector<std::string> row_of(const VehicleStats& s) {
             maybe(c.all.per_mile, 3)};
 }
 
+// The same figures as one JSON object, under the CSV's names: numbers as numbers (rounded
+// as the table rounds them), dates ISO, a figure that cannot be had null.
+Json json_of(const VehicleStats& s) {
+    const CostPerMile& c = s.whole;
+    Json j;
+    j["vehicle"] = s.name;
+    j["first_date"] = json_log_date(c.from);
+    j["last_date"] = json_log_date(c.to);
+    j["miles"] = json_number(c.miles, 1);
+    j["gallons"] = json_number(c.gallons, 1);
+    j["mpg"] = json_number(c.average_mpg, 1);
+    j["mpg_12_months"] = json_number(s.mpg_year, 1);
+    j["fuel_cost"] = json_number(c.fuel.cost, 2);
+    j["maintenance_cost"] = json_number(c.maintenance.cost, 2);
+    j["loans_counted"] = json_number(c.loans.cost, 2);
+    j["loans_not_counted"] = json_number(c.loans_not_counted, 2);
+    j["insurance_cost"] = json_number(c.insurance.cost, 2);
+    j["fuel_per_mile"] = json_number(c.fuel.per_mile, 3);
+    j["all_per_mile"] = json_number(c.all.per_mile, 3);
+    return j;
+}
+
 // The table for a terminal: the CSV's columns under short heads, right-aligned numbers.
 std::string table(const std::vector<VehicleStats>& all) {
     const std::vector<std::string> heads = {"VEHICLE", "FIRST",   "LAST",  "MILES",   "GALLONS", "MPG",    "MPG 12M",
@@ -115,23 +138,29 @@ const char* const stats_help_text =
     "premiums, and the cost per mile of fuel and of all costs. A figure that cannot be\n"
     "had (no miles, no two full fills) is \"-\" (empty in CSV).\n"
     "\n"
-    "  --csv  the same as CSV with a header line\n";
+    "  --csv   the same as CSV with a header line\n"
+    "  --json  the same as one JSON document (see docs/json.md)\n";
 
 }  // namespace
 
-std::vector<OptionRule> stats_command_options() { return {{"--csv", false, ""}}; }
+std::vector<OptionRule> stats_command_options() { return {{"--csv", false, ""}, {"--json", false, ""}}; }
 
 std::string stats_command_help() { return stats_help_text; }
 
 int run_stats_command(const CommandArgs& args, CommandIo& io) {
     if (!args.positional.empty()) throw UsageError("unexpected argument " + args.positional[0]);
+    if (args.has("--csv") && args.has("--json")) throw UsageError("--csv and --json exclude one another");
     std::unique_ptr<Session> session = Session::open(args);
     // A table of vehicles: every active one unless a single one is named.
     CommandArgs chosen = args;
     if (chosen.vehicle.empty()) chosen.all = true;
     std::vector<VehicleStats> all;
     for (const Vehicle& vehicle : session->vehicles(chosen)) all.push_back(vehicle_stats(*session, vehicle));
-    if (args.has("--csv")) {
+    if (args.has("--json")) {
+        Json vehicles = Json::array();
+        for (const VehicleStats& s : all) vehicles.push_back(json_of(s));
+        deliver_json(args, io, Json{{"vehicles", vehicles}});
+    } else if (args.has("--csv")) {
         CsvWriter csv;
         csv.row(columns());
         for (const VehicleStats& s : all) csv.row(row_of(s));
