@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli_support.h"
+#include "fault_homes.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
 
@@ -170,6 +171,34 @@ TEST(ExportCommand, WritesAFileOrOneFilePerLogIntoADirectory) {
     EXPECT_EQ(read_bytes(dir + "/VAN-2.travel.csv"),
               crlf({"record,status,date,start,end,code,destination,purpose,tolls",
                     "1,1,\u2400,\u2400,\u2400,\u2400,\u2400,\u2400,\u2400"}));
+}
+
+// A log whose CSV is many times the 64 KiB pieces it is spooled in comes out whole, the
+// same to standard output and to a file, every record in its place.
+TEST(ExportCommand, ALongLogComesOutWholeThroughItsSpool) {
+    ExportHome h;
+    const int n = 3000;
+    write_bytes(h.home.file("VAN-2.GAS"), fault_homes::long_fuel_log(n));
+    CliRun out = run_tml({"export", "fuel", "--home", h.home.path()});
+    ASSERT_EQ(out.status, 0) << out.err;
+    std::string file = h.home.file("long.csv");
+    CliRun to_file = run_tml({"export", "fuel", "-o", file, "--home", h.home.path()});
+    ASSERT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_TRUE(read_bytes(file) == out.out);
+    ASSERT_GT(out.out.size(), 2u * 64 * 1024);
+    std::vector<std::string> lines = text_lines(out.out, true);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(n) + 1);
+    for (int k : {2, 937, 938, 1999, n}) {
+        const std::string date = fault_homes::weekly_date(k);
+        const int year = std::stoi(date.substr(6, 2));
+        const std::string iso = std::to_string(year < 80 ? 2000 + year : 1900 + year) + "-" + date.substr(0, 2) + "-" +
+                                date.substr(3, 2);
+        std::string odometer = std::to_string(1000 + 10 * k);
+        odometer = std::string(6 - odometer.size(), '0') + odometer + ".0";
+        EXPECT_EQ(lines[static_cast<size_t>(k)],
+                  std::to_string(k) + ",," + iso + "," + odometer + ",001.0,Y,\" 10\",001.50,A,WEEKLY")
+            << "record " << k;
+    }
 }
 
 TEST(ExportCommand, RefusesUnknownKindsAndFormats) {

@@ -97,4 +97,26 @@ TEST(CsvDates, ReadInTheOrderAskedForIsoAlways) {
     EXPECT_FALSE(iso_date(std::string(8, '\0')).has_value());
 }
 
+// A writer with a sink hands its text over in pieces of at least 64 KiB (the last one
+// shorter) that together are exactly the text a writer without one keeps.
+TEST(Csv, AWriterWithASinkHandsOverTheSameTextInPieces) {
+    CsvWriter whole;
+    std::string sunk;
+    std::vector<size_t> pieces;
+    CsvWriter sinking([&](std::string_view bytes) {
+        sunk += bytes;
+        pieces.push_back(bytes.size());
+    });
+    for (int i = 0; i < 5000; ++i) {
+        std::vector<std::string> row = {std::to_string(i), "a,b", "say \"hi\"", std::string(static_cast<size_t>(i % 40), 'x')};
+        whole.row(row);
+        sinking.row(row);
+    }
+    sinking.finish();
+    EXPECT_TRUE(sunk == whole.text());
+    EXPECT_TRUE(sinking.text().empty());
+    ASSERT_GE(pieces.size(), 3u);
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) EXPECT_GE(pieces[i], 64u * 1024) << i;
+}
+
 }  // namespace

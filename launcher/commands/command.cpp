@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -174,6 +176,42 @@ std::string Session::path_of(const std::string& file_name) const {
     return resolve_dos_name(config(), std::string(1, drive_) + ":" + file_name);
 }
 
+namespace {
+
+// Writes the target beside itself and renames it over the old one: a reader never sees
+// half a file, and a failure leaves an earlier file of that name as it was.
+void replace_file(const std::string& target, const std::function<void(int)>& write) {
+    std::string temporary = target + ".tml-" + std::to_string(getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) throw DataRefusal(target + ": cannot be written: " + std::strerror(errno));
+    try {
+        write(fd);
+    } catch (const DataRefusal&) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temporary.c_str());
+        throw DataRefusal(target + ": cannot be written: " + std::strerror(err));
+    }
+}
+
+void write_bytes_to(int fd, const char* data, size_t count, const std::string& target) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd, data + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw DataRefusal(target + ": cannot be written: " + std::strerror(errno));
+        done += static_cast<size_t>(n);
+    }
+}
+
+constexpr size_t spool_piece = 64 * 1024;
+
+}  // namespace
+
 void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& bytes) {
     std::string target = args.value("-o");
     if (target.empty() || target == "-") {
@@ -181,26 +219,67 @@ void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& b
         io.out.flush();
         return;
     }
-    // Written beside the target and renamed over it: a reader never sees half a file, and
-    // a failure leaves an earlier file of that name as it was.
-    std::string temporary = target + ".tml-" + std::to_string(getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) throw DataRefusal(target + ": cannot be written: " + std::strerror(errno));
+    replace_file(target, [&](int fd) { write_bytes_to(fd, bytes.data(), bytes.size(), target); });
+}
+
+OutputSpool::OutputSpool() {
+    char name[] = "/tmp/tml-output-XXXXXX";
+    fd_ = ::mkstemp(name);
+    if (fd_ < 0) throw DataRefusal(std::string("cannot make a temporary file: ") + std::strerror(errno));
+    ::unlink(name);
+}
+
+OutputSpool::~OutputSpool() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+OutputSpool::OutputSpool(OutputSpool&& other) noexcept : fd_(other.fd_), size_(other.size_) {
+    other.fd_ = -1;
+    other.size_ = 0;
+}
+
+void OutputSpool::append(std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, size_ + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            throw DataRefusal(target + ": cannot be written: " + std::strerror(err));
-        }
+        if (n <= 0) throw DataRefusal(std::string("cannot write a temporary file: ") + std::strerror(errno));
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temporary.c_str());
-        throw DataRefusal(target + ": cannot be written: " + std::strerror(err));
+    size_ += static_cast<off_t>(bytes.size());
+}
+
+namespace {
+
+// Every piece of the spool's file in turn.
+template <typename Take>
+void for_each_piece(int fd, off_t size, Take take) {
+    std::string piece(spool_piece, '\0');
+    for (off_t at = 0; at < size;) {
+        ssize_t n = ::pread(fd, piece.data(), std::min<size_t>(spool_piece, static_cast<size_t>(size - at)), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw DataRefusal(std::string("cannot read a temporary file: ") + std::strerror(errno));
+        take(piece.data(), static_cast<size_t>(n));
+        at += n;
     }
+}
+
+}  // namespace
+
+void OutputSpool::copy_to(int fd, const std::string& target) const {
+    for_each_piece(fd_, size_, [&](const char* data, size_t count) { write_bytes_to(fd, data, count, target); });
+}
+
+void OutputSpool::copy_to(std::ostream& out) const {
+    for_each_piece(fd_, size_, [&](const char* data, size_t count) { out.write(data, static_cast<std::streamsize>(count)); });
+}
+
+void deliver_output(const CommandArgs& args, CommandIo& io, const OutputSpool& spool) {
+    std::string target = args.value("-o");
+    if (target.empty() || target == "-") {
+        spool.copy_to(io.out);
+        io.out.flush();
+        return;
+    }
+    replace_file(target, [&](int fd) { spool.copy_to(fd, target); });
 }

@@ -4,12 +4,15 @@
 // says no, 2 a bad command line).
 #pragma once
 
+#include <sys/types.h>
+
 #include <iostream>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/control_files.h"
@@ -116,6 +119,32 @@ std::string command_home(const CommandArgs& args);
 // Writes the bytes to the file of -o (replaced whole: written beside it, then renamed) or,
 // without -o, to out.
 void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& bytes);
+
+// Output made before any of it may be delivered (a command that refuses part-way writes
+// nothing), kept in an unlinked file of its own rather than in memory: an export of the
+// longest logs takes the memory of a short one.
+class OutputSpool {
+public:
+    OutputSpool();
+    ~OutputSpool();
+    OutputSpool(OutputSpool&& other) noexcept;
+    OutputSpool& operator=(OutputSpool&&) = delete;
+    OutputSpool(const OutputSpool&) = delete;
+    OutputSpool& operator=(const OutputSpool&) = delete;
+
+    void append(std::string_view bytes);
+    bool empty() const { return size_ == 0; }
+    // Its bytes, a piece at a time, to the descriptor or the stream.
+    void copy_to(int fd, const std::string& target) const;
+    void copy_to(std::ostream& out) const;
+
+private:
+    int fd_ = -1;
+    off_t size_ = 0;
+};
+
+// The spool's bytes to -o or out, as deliver_output does with bytes in memory.
+void deliver_output(const CommandArgs& args, CommandIo& io, const OutputSpool& spool);
 
 // A subcommand of tml. The table of subcommands is in subcommands.cpp.
 struct Subcommand {

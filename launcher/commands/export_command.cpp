@@ -291,26 +291,29 @@ int run_export_command(const CommandArgs& args, CommandIo& io) {
 
     std::unique_ptr<Session> session = Session::open(args);
     // Everything is read before anything is written, so that a refusal writes no file.
-    std::vector<std::pair<std::string, std::string>> files;
+    // Each log's CSV goes to a spool file as it is made, not into memory.
+    std::vector<std::pair<std::string, OutputSpool>> files;
     for (const Vehicle& vehicle : session->vehicles(args)) {
         for (const ExportKind* kind : kinds) {
-            CsvWriter csv;
+            OutputSpool spool;
+            CsvWriter csv([&spool](std::string_view bytes) { spool.append(bytes); });
             ExportJob job{*session, vehicle, args, format, csv};
             job.vehicle_units = vehicle_units(session->drive(), vehicle.name);
             job.units = units ? *units : job.vehicle_units;
             kind->write(job);
-            if (csv.text().empty()) continue;  // a book the vehicle does not have
-            files.emplace_back(vehicle.name + "." + kind->name + ".csv", csv.text());
+            csv.finish();
+            if (spool.empty()) continue;  // a book the vehicle does not have
+            files.emplace_back(vehicle.name + "." + kind->name + ".csv", std::move(spool));
         }
     }
     if (!several) {
         deliver_output(args, io, files.front().second);
         return 0;
     }
-    for (const auto& [name, bytes] : files) {
+    for (const auto& [name, spool] : files) {
         CommandArgs target = args;
         target.options["-o"] = (std::filesystem::path(directory) / name).string();
-        deliver_output(target, io, bytes);
+        deliver_output(target, io, spool);
     }
     return 0;
 }

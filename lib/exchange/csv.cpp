@@ -18,6 +18,14 @@ void CsvWriter::row(const std::vector<std::string>& cells) {
         text_ += csv_field(cells[i]);
     }
     text_ += "\r\n";
+    ++rows_;
+    if (sink_ && text_.size() >= 64 * 1024) finish();
+}
+
+void CsvWriter::finish() {
+    if (!sink_ || text_.empty()) return;
+    sink_(text_);
+    text_.clear();
 }
 
 std::vector<CsvRow> read_csv(std::string_view text) {

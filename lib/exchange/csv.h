@@ -3,17 +3,27 @@
 // inside doubled; lines end CR LF (LF alone is read as well). Texts are UTF-8.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// Rows as CSV lines. Without a sink the text is kept whole (text()); with one, it goes to
+// the sink 64 KiB at a time and the rest at finish(), so that a log of any length is
+// written in the memory of a short one.
 class CsvWriter {
 public:
+    CsvWriter() = default;
+    explicit CsvWriter(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
     void row(const std::vector<std::string>& cells);
+    void finish();
     const std::string& text() const { return text_; }
+    bool any_rows() const { return rows_ > 0; }
 
 private:
+    std::function<void(std::string_view)> sink_;
     std::string text_;
+    long rows_ = 0;
 };
 
 // One field as it goes into a line.
