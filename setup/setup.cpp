@@ -20,6 +20,18 @@ constexpr int field_column = 22;
 constexpr int message_row = 19;
 constexpr int message_column = 9;
 constexpr int setup_colour = 7;
+// The home's date order on row 21: "/" while the drive is asked for offers the next one.
+constexpr int dates_row = 21;
+constexpr char dates_key = '/';
+
+const char* date_order_shown(DateOrder order) {
+    switch (order) {
+    case DateOrder::mdy: return "MM-DD-YY (MONTH FIRST)";
+    case DateOrder::dmy: return "DD-MM-YY (DAY FIRST)  ";
+    case DateOrder::ymd: return "YY-MM-DD (YEAR FIRST) ";
+    }
+    return "";
+}
 
 // The drive letter: one capital, which completes the field with a beep. Every other key,
 // Enter, Esc and Backspace among them, is refused: there is no way to cancel.
@@ -45,9 +57,22 @@ void read_drive_letter(SetupState& state, Console& console) {
     state.message.row = message_row;
     state.message.colour = setup_colour;
     state.letter.clear();
-    const Field field = drive_field();
-    draw_mask(console, field);
-    enter_field(console, state.message, field, state.letter, true);
+    Field field = drive_field();
+    field.exit_char = dates_key;
+    // A month-first home sees the line once "/" is pressed: its screen stays as it was.
+    bool shown = state.dates != DateOrder::mdy;
+    for (;;) {
+        if (shown) {
+            console.move_cursor(dates_row, prompt_column);
+            console.write_text(std::string("   DATES: ") + date_order_shown(state.dates) + "   / = CHANGE");
+        }
+        draw_mask(console, field);
+        if (enter_field(console, state.message, field, state.letter, true) != FieldResult::exit_char) return;
+        shown = true;
+        state.dates = state.dates == DateOrder::mdy ? DateOrder::dmy
+                      : state.dates == DateOrder::dmy ? DateOrder::ymd
+                                                      : DateOrder::mdy;
+    }
 }
 
 // TDRIVE.CTL names the drive every other program works on: it is rewritten only under the
@@ -72,7 +97,10 @@ void run_setup(Console& console) {
     // prompt, so that no drive file is ever made here.
     list_files(console, "TDRIVE.CTL");
     lock_the_current_drive(Home::current().config());
+    state.dates = Home::current().config().date_order;
+    const DateOrder had = state.dates;
     read_drive_letter(state, console);
+    if (state.dates != had) write_config_date_order(state.dates);
     write_drive_file(state.letter[0]);
     console.clear_screen();
     console.flush_keys();

@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "core/date_order.h"
 #include "screen/console.h"
 #include "screen/field_entry.h"
 
 struct SetupState {
     std::string letter;   // the typed drive letter, at most one character
     MessageLine message;  // the invalid-character message, on row 19
+    DateOrder dates = DateOrder::mdy;  // the home's, chosen with "/" beside the drive
 };
 
 void run_setup(Console& console);

@@ -1048,3 +1048,27 @@ TEST(FuelMetric, AVolumeOfZeroIsRefusedInLitres) {
     FuelRun run(std::vector<std::string>{keys::f1} + typed("010427" "0013000" "0000"));
     EXPECT_EQ(run.row(18).substr(13, 29), "* PLEASE ENTER LITRES AGAIN *");
 }
+
+// ---- A day-first home ----
+
+// The date is typed day first and stored month first; the page shows it day first. A
+// month of 31 is refused as the month-first mask refuses 31-02-27.
+TEST(FuelDayFirst, ThirtyFirstOfJanuaryIsTakenAndStoredMonthFirst) {
+    FuelHome home({});
+    home.home.write_config("C = .\nprinter = PRINTER.TXT\ndates = dmy\n");
+    FuelRun run(add_keys("310127", "0011000", "0100", "Y", "01000", "A", ""));
+    EXPECT_EQ(home.record(2).substr(5, 8), "01-31-27");
+    EXPECT_EQ(run.row(6).substr(0, 13), "   2 31-01-27");
+
+    FuelHome refused({});
+    refused.home.write_config("C = .\nprinter = PRINTER.TXT\ndates = dmy\n");
+    // 02-31-27: the 3 of the month is refused, the day stands.
+    FuelRun typed_month_31(std::vector<std::string>{keys::f1} + typed("023"));
+    EXPECT_EQ(typed_month_31.row(18).substr(1, 16), "* INVALID DATE *");
+    EXPECT_EQ(typed_month_31.row(16).substr(5, 4), "02-\xB1");
+
+    // A month-first home refuses the 3 of 31-02-27 the same way.
+    FuelHome month_first({});
+    FuelRun thirty_one(std::vector<std::string>{keys::f1} + typed("3"));
+    EXPECT_EQ(thirty_one.row(18).substr(1, 16), "* INVALID DATE *");
+}

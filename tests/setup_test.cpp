@@ -177,4 +177,22 @@ TEST_F(SetupTest, KeysTypedBeforeThePromptAreNotTakenAsTheDrive) {
     EXPECT_EQ(cells_text(con, 18, 22, 22), "\xB1");
 }
 
+// "/" beside the drive offers the next date order of the home; it goes into TML.CFG, the
+// drive file is written as always.
+TEST_F(SetupTest, SlashChoosesTheHomesDateOrderForTmlCfg) {
+    const std::string cfg = read_bytes(home.file("TML.CFG"));
+    ScriptedTerminal shown_keys({"/", "/"});
+    Console shown(shown_keys);
+    run_scripted(run_setup, shown);
+    EXPECT_EQ(row_text(shown, 21), at(1, "    DATES: YY-MM-DD (YEAR FIRST)    / = CHANGE"));
+    EXPECT_EQ(shown.cursor_row(), 18);
+    EXPECT_EQ(shown.cursor_column(), 22);
+    EXPECT_EQ(read_bytes(home.file("TML.CFG")), cfg);  // nothing is written before the drive
+
+    ProgramRun r = run({"/", "D"});
+    EXPECT_EQ(r.outcome, ProgramRun::ended);
+    EXPECT_EQ(read_bytes(home.file("TML.CFG")), cfg + "dates = dmy    # day-first (dmy) or year-first (ymd) dates\n");
+    EXPECT_EQ(drive_file().substr(4, 1), "D");
+}
+
 }  // namespace

@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "core/dates.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/units.h"
 #include "files/fuel_log_file.h"
+#include "files/home.h"
+#include "screen/field_entry.h"
 #include "files/journal.h"
 #include "ledger/mpg_chart.h"
 #include "files/record_file.h"
@@ -286,6 +289,51 @@ TEST(UnitsChange, WhatTheFieldsCannotHoldIsRefusedAndNothingIsWritten) {
     UnitsChange change = plan_units_change('C', "VAN", Units::us, Units::electric_us);
     ASSERT_TRUE(change.refusal);
     EXPECT_EQ(*change.refusal, "GALLONS CANNOT BE CONVERTED INTO KWH");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The home's date order ----
+
+// The date check in each order, on what is typed so far: how many characters go back.
+TEST(DateOrderCheck, EachOrderRefusesItsDayAndMonthInTheirOwnCells) {
+    struct Case {
+        DateOrder order;
+        const char* typed;
+        int taken;
+    } cases[] = {
+        {DateOrder::dmy, "3", 0},        {DateOrder::dmy, "4", 1},        {DateOrder::dmy, "31", 0},
+        {DateOrder::dmy, "32", 1},       {DateOrder::dmy, "00", 1},       {DateOrder::dmy, "31-0", 0},
+        {DateOrder::dmy, "31-2", 1},     {DateOrder::dmy, "31-01", 0},    {DateOrder::dmy, "31-13", 1},
+        {DateOrder::dmy, "31-04", 1},    {DateOrder::dmy, "30-04", 0},    {DateOrder::dmy, "30-02", 1},
+        {DateOrder::dmy, "29-02", 0},    {DateOrder::dmy, "02-3", 1},     {DateOrder::dmy, "31-01-2", 0},
+        {DateOrder::ymd, "9", 0},        {DateOrder::ymd, "99", 0},       {DateOrder::ymd, "27-1", 0},
+        {DateOrder::ymd, "27-2", 1},     {DateOrder::ymd, "27-13", 1},    {DateOrder::ymd, "27-02-3", 0},
+        {DateOrder::ymd, "27-02-30", 2}, {DateOrder::ymd, "27-04-31", 1}, {DateOrder::ymd, "27-01-31", 0},
+        {DateOrder::ymd, "27-01-4", 1},  {DateOrder::mdy, "3", 1},        {DateOrder::mdy, "02-30", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(date_check(c.typed, c.order), c.taken) << date_order_word(c.order) << " " << c.typed;
+}
+
+TEST(DateOrderCheck, ShownAndStoredDatesAndTheLineOfTmlCfg) {
+    EXPECT_EQ(shown_date("01-31-27", DateOrder::dmy), "31-01-27");
+    EXPECT_EQ(shown_date("01-31-27", DateOrder::ymd), "27-01-31");
+    EXPECT_EQ(shown_date("01-31-27", DateOrder::mdy), "01-31-27");
+    EXPECT_EQ(stored_date("31-01-27", DateOrder::dmy), "01-31-27");
+    EXPECT_EQ(stored_date("27-01-31", DateOrder::ymd), "01-31-27");
+    // What is not a date (a record's zero bytes, a blank) is left as it is.
+    EXPECT_EQ(shown_date(std::string(8, '\0'), DateOrder::dmy), std::string(8, '\0'));
+
+    const std::string cfg = "C = .   # the home\nprinter = PRINTER.TXT\n";
+    EXPECT_EQ(config_text_with_dates(cfg, DateOrder::dmy),
+              cfg + "dates = dmy    # day-first (dmy) or year-first (ymd) dates\n");
+    EXPECT_EQ(config_text_with_dates(cfg + "Dates = ymd\n", DateOrder::mdy), cfg);
+    EXPECT_EQ(parse_suite_config(cfg + "dates = DMY\n", "/h").date_order, DateOrder::dmy);
+    EXPECT_EQ(parse_suite_config(cfg + "dates = sideways\n", "/h").date_order, DateOrder::mdy);
+    EXPECT_EQ(parse_suite_config(cfg, "/h").date_order, DateOrder::mdy);
 }
 
 }  // namespace

@@ -199,3 +199,39 @@ std::optional<std::string> log_date_from_text(std::string_view text, DateOrder o
     }
     return std::nullopt;
 }
+
+std::optional<DateOrder> date_order_named(std::string_view word) {
+    if (word == "mdy") return DateOrder::mdy;
+    if (word == "dmy") return DateOrder::dmy;
+    if (word == "ymd") return DateOrder::ymd;
+    return std::nullopt;
+}
+
+const char* date_order_word(DateOrder order) {
+    switch (order) {
+    case DateOrder::mdy: return "mdy";
+    case DateOrder::dmy: return "dmy";
+    case DateOrder::ymd: return "ymd";
+    }
+    return "mdy";
+}
+
+namespace {
+
+bool date_shaped(std::string_view text) { return text.size() == 8 && text[2] == '-' && text[5] == '-'; }
+
+}  // namespace
+
+std::string shown_date(std::string_view stored, DateOrder order) {
+    if (order == DateOrder::mdy || !date_shaped(stored)) return std::string(stored);
+    std::string_view mm = stored.substr(0, 2), dd = stored.substr(3, 2), yy = stored.substr(6, 2);
+    if (order == DateOrder::dmy) return std::string(dd) + "-" + std::string(mm) + "-" + std::string(yy);
+    return std::string(yy) + "-" + std::string(mm) + "-" + std::string(dd);
+}
+
+std::string stored_date(std::string_view shown, DateOrder order) {
+    if (order == DateOrder::mdy || !date_shaped(shown)) return std::string(shown);
+    std::string_view a = shown.substr(0, 2), b = shown.substr(3, 2), c = shown.substr(6, 2);
+    if (order == DateOrder::dmy) return std::string(b) + "-" + std::string(a) + "-" + std::string(c);
+    return std::string(b) + "-" + std::string(c) + "-" + std::string(a);
+}

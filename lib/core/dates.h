@@ -4,6 +4,7 @@
 // dates (days between them, months added, month ends, today) and as CSV files write them.
 #pragma once
 
+#include "core/date_order.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,7 +62,18 @@ void set_today(std::optional<Date> date);
 // "1986-01-05" for "01-05-86"; nothing when the text is not a valid log date.
 std::optional<std::string> iso_date(std::string_view log_date);
 
-enum class DateOrder { mdy, dmy, ymd };
+
+// ---- The home's date order at the edges ----
+// The files keep MM-DD-YY; a day-first home shows and takes DD-MM-YY, a year-first one
+// YY-MM-DD, in the same eight cells with the separators in their places.
+
+// "mdy", "dmy", "ymd" and back; nothing for another word.
+std::optional<DateOrder> date_order_named(std::string_view word);
+const char* date_order_word(DateOrder order);
+// A stored MM-DD-YY as the home shows it, and a shown (typed) one as the file keeps it;
+// any text that is not eight characters with its two separators stays as it is.
+std::string shown_date(std::string_view stored, DateOrder order);
+std::string stored_date(std::string_view shown, DateOrder order);
 
 // A date of a CSV file as MM-DD-YY: YYYY-MM-DD always (a time after it is ignored), other
 // dates of numbers separated by "/", "-" or "." in the given order, with a four-digit

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/dates.h"
 #include "core/errors.h"
 #include "files/file_io.h"
 
@@ -183,6 +185,12 @@ SuiteConfig parse_suite_config(std::string_view text, const std::string& home) {
             config.drive_dirs[key[0] - 'A'] = absolute_in(home, value);
         else if (key == "PRINTER")
             config.printer = value;
+        else if (key == "DATES") {
+            std::string word = value;
+            for (char& c : word)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (std::optional<DateOrder> order = date_order_named(word)) config.date_order = *order;
+        }
     }
     return config;
 }
@@ -201,4 +209,49 @@ Home::~Home() {
 const Home& Home::current() {
     if (!home_in_use) throw std::logic_error("no Home is in use to resolve a drive letter in");
     return *home_in_use;
+}
+
+// ---- The home's date order in TML.CFG ----
+
+std::string config_text_with_dates(std::string_view text, DateOrder order) {
+    std::string out;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        size_t equals = line.find('=');
+        std::string key = equals == std::string_view::npos ? std::string() : trim(line.substr(0, equals));
+        std::transform(key.begin(), key.end(), key.begin(), upper);
+        if (key == "DATES") continue;
+        out.append(line);
+        out += '\n';
+    }
+    if (order != DateOrder::mdy)
+        out += std::string("dates = ") + date_order_word(order) + "    # day-first (dmy) or year-first (ymd) dates\n";
+    return out;
+}
+
+void write_config_date_order(DateOrder order) {
+    std::string text;
+    int fd = open_file("TML.CFG", O_RDONLY);
+    if (fd >= 0) {
+        char chunk[4096];
+        for (;;) {
+            ssize_t n = read_range(fd, chunk, sizeof chunk, static_cast<off_t>(text.size()));
+            if (n <= 0) break;
+            text.append(chunk, static_cast<size_t>(n));
+            if (text.size() > config_limit) break;
+        }
+        ::close(fd);
+    } else if (errno != ENOENT) {
+        raise_io_error(errno, false);
+    }
+    const std::string changed = config_text_with_dates(text, order);
+    if (changed == text) return;
+    const char* fresh = "TML.CFG.new";
+    int out = open_output_file(fresh, O_WRONLY | O_CREAT | O_TRUNC);
+    if (out < 0) raise_io_error(errno, true);
+    write_range(out, changed.data(), changed.size(), 0);
+    sync_and_close(out);
+    if (::rename(fresh, "TML.CFG") != 0) raise_io_error(errno, true);
 }

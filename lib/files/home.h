@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+
+#include "core/date_order.h"
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,8 @@ struct SuiteConfig {
     std::string home;             // the directory TML.CFG lies in, where a relative printer file lies
     std::string drive_dirs[26];   // absolute directories; empty: not mapped
     std::string printer = "PRINTER.TXT";  // a file appended to, or "| command"
+    // The order the home shows and takes dates in ("dates = dmy"); the files keep MM-DD-YY.
+    DateOrder date_order = DateOrder::mdy;
 };
 // The settings of a TML.CFG text; relative directories lie under home. Lines that are not
 // "letter = directory" or "printer = ..." are left out.
@@ -39,6 +43,13 @@ SuiteConfig default_suite_config(const std::string& home);
 // the program's Home of it; nothing else in the suite reads it. A FIFO, device or link in
 // its place is "Bad file number"; a file over 64 KiB is a notice that says what to do.
 SuiteConfig read_suite_config();
+
+// A TML.CFG text with its "dates = " line saying the order (added at the end when it has
+// none; month first, the default, takes the line out), every other line as it was.
+std::string config_text_with_dates(std::string_view text, DateOrder order);
+// TML.CFG of the current directory rewritten so, whole or not at all (a new file renamed
+// over the old one).
+void write_config_date_order(DateOrder order);
 
 // The directory a drive letter stands for in a configuration; 0 is the current directory
 // ("."). An unmapped letter or a missing directory is "Disk not Ready".

@@ -334,6 +334,35 @@ int date_check(std::string_view typed) {
     }
 }
 
+int date_check(std::string_view typed, DateOrder order) {
+    if (order == DateOrder::mdy) return date_check(typed);
+    // The day's and the month's cells of the order.
+    const size_t day_at = order == DateOrder::dmy ? 0 : 6, month_at = 3;
+    const size_t n = typed.size();
+    auto cell = [&](size_t at, size_t width) { return typed.substr(at, width); };
+    if (n == day_at + 1) return typed[day_at] >= '0' && typed[day_at] <= '3' ? 0 : 1;
+    if (n == month_at + 1) return typed[month_at] >= '0' && typed[month_at] <= '1' ? 0 : 1;
+    const bool day_done = n >= day_at + 2, month_done = n >= month_at + 2;
+    const bool day_now = n == day_at + 2, month_now = n == month_at + 2;
+    if (!day_now && !month_now) return 0;
+    if (day_now) {
+        std::string_view day = cell(day_at, 2);
+        if (day < "01" || day > "31") return 1;
+    }
+    if (month_now) {
+        std::string_view month = cell(month_at, 2);
+        if (month < "01" || month > "12") return 1;
+    }
+    if (day_done && month_done) {
+        std::string_view day = cell(day_at, 2), month = cell(month_at, 2);
+        if ((month == "04" || month == "06" || month == "09" || month == "11") && day > "30") return 1;
+        // Year first the day comes last and both its digits go, as month first; day first
+        // the month came last, and only its last digit goes.
+        if (month == "02" && day > "29") return order == DateOrder::ymd ? 2 : 1;
+    }
+    return 0;
+}
+
 // ---- Entry mode ----
 
 namespace {
@@ -379,7 +408,7 @@ bool take_character(Console& console, MessageLine& line, const Field& field, std
 // must go (0 when it may stand).
 int refused_date(Console& console, MessageLine& line, const Field& field, const std::string& buffer) {
     if (field.kind != FieldKind::date) return 0;
-    const int taken = date_check(buffer);
+    const int taken = date_check(buffer, field.date_order);
     if (taken > 0) show_message(console, line, field.message, field.message_column);
     return taken;
 }

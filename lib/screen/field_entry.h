@@ -71,6 +71,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dates.h"
 #include "screen/colours.h"
 #include "screen/console.h"
 #include "core/cp437.h"
@@ -152,6 +153,9 @@ struct Field {
     // Date: the default date whose characters a blank takes in entry mode (a position
     // whose default character is not a digit gives "0"). Fixed when the form starts.
     std::string default_date;
+    // Date: the order its cells are typed in (the home's), for the check; the value stays
+    // as typed, for the caller to store with stored_date.
+    DateOrder date_order = DateOrder::mdy;
     // Decimal: integer and decimal digits; width = integer_digits + 1 + decimal_digits.
     int integer_digits = 0;
     int decimal_digits = 0;
@@ -249,6 +253,9 @@ void draw_mask(Console& console, const Field& field);
 // digits; every other failure the last character. Years are not checked; the 29th of
 // February is accepted in any year.
 int date_check(std::string_view typed);
+// The same check on a date typed in the home's order (day first: DD-MM-YY; year first:
+// YY-MM-DD): the day and the month each refused in their own cells.
+int date_check(std::string_view typed, DateOrder order);
 
 // Entry mode, one field. buffer: what the field holds so far (not empty when Backspace
 // came back from the next field); on completed it holds the finished value (the Tab value
