@@ -435,6 +435,83 @@ TEST(ImportCommand, OneBadRowRefusesTheWholeFileListingEveryBadLine) {
     EXPECT_EQ(read_bytes(h.home.file("TRUCK.MNT")), before_mnt);
 }
 
+// Hostile cells, each in a file of its own: the row is refused with its line and field,
+// the file with it, and nothing is written. A number is digits, one point and what the
+// tracker writes around it by name; a tml-format row is held to the checks of every record.
+TEST(ImportCommand, HostileCellsRefuseTheFileNamingTheLineAndField) {
+    const std::string lube_fuel = "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n";
+    const std::string lube_service = "Date,Odometer,Description,Cost,Notes,Tags\n";
+    // Rows added to a log (a file that is not the whole book from its record 1, which
+    // restores an empty book as it stands, said line by line).
+    const std::string tml_fuel = "record,status,date,odometer,gallons,fill,mpg,cost,paid,comments\n"
+                                 "7, ,2023-01-05,009000.0,010.0,Y,\u2400,020.00, ,\n";
+    const std::string tml_maint = "record,status,hidden,date,odometer,description,cost,tax,total,codes\n";
+    struct Case {
+        std::string text;
+        std::string says;
+    };
+    const Case cases[] = {
+        {lube_fuel + "2023-01-10,10000,10,1O.50,0,True,False,,\n", "line 2: cost \"1O.50\" is not a number"},
+        {lube_fuel + "2023-01-10,1e308,10,10.50,0,True,False,,\n", "line 2: odometer \"1e308\" is not a number"},
+        {lube_fuel + "2023-01-10,20" + std::string(1, '\0') + "00,10,10.50,0,True,False,,\n",
+         "line 2: odometer \"20"},
+        {lube_fuel + "2023-01-10,10000,10,0x10,0,True,False,,\n", "line 2: cost \"0x10\" is not a number"},
+        {lube_fuel + "2023-01-10,10000,10,1e1,0,True,False,,\n", "line 2: cost \"1e1\" is not a number"},
+        {lube_fuel + "2023-01-10,10000,10,\"1,2,3\",0,True,False,,\n", "line 2: cost \"1,2,3\" is not a number"},
+        {lube_service + "2023-01-10,10000,Oil,4O.00,,\n", "line 2: cost \"4O.00\" is not a number"},
+        {lube_fuel + "2023-01-10,10000,10,10.50,0,True,False,,\n2023-01-12,Odometer,1,1,0,True,False,,\n",
+         "line 3: odometer \"Odometer\" is not a number"},
+        {"Date,Odometer,Odometer,FuelConsumed,Cost\n2023-01-10,1,10000,10,10.50\n",
+         "line 1: column Odometer appears twice"},
+        {tml_fuel + "8, ,2023-01-10,01#301,010.0,Y,\u2400,020.00, ,\n",
+         "line 3: odometer \"01#301\" does not read as a number"},
+        {tml_fuel + "8, ,2-03,010000.0,010.0,Y,\u2400,020.00, ,\n", "line 3: date \"2-03\" does not read as a date"},
+        {tml_fuel + "8, ,2022-02-,010000.0,010.0,Y,\u2400,020.00, ,\n",
+         "line 3: date \"2022-02-\" does not read as a date"},
+        {tml_fuel + "8, ,2023-01-10,010000.0,010.0,Y,\u2400,00N10.00, ,\n",
+         "line 3: cost \"00N10.00\" does not read as a number"},
+        {tml_fuel + "8, ,2023-01-10,010000.0,010.0,Q,\u2400,020.00, ,\n",
+         "line 3: fill flag \"Q\" is neither Y nor N"},
+        {tml_maint + "4, , ,2023-01-10,010000,Oil,00040.00,002.00,00045.00,   \n",
+         "line 2: total 00045.00 is not cost + tax (42)"},
+        {tml_maint + "4, , ,2023-01-10,010000,Oil,00040.00,002.00, 42,Z  \n",
+         "line 2: paid code \"Z\" is neither A-F nor blank"},
+    };
+    for (const Case& c : cases) {
+        ImportHome h;
+        std::string before_gas = read_bytes(h.home.file("TRUCK.GAS"));
+        std::string before_mnt = read_bytes(h.home.file("TRUCK.MNT"));
+        CliRun run = h.import(h.file("bad.csv", c.text));
+        EXPECT_EQ(run.status, 1) << c.says;
+        EXPECT_NE(run.err.find("bad.csv " + c.says), std::string::npos) << c.says << "\n" << run.err;
+        EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << c.says << "\n" << run.err;
+        EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), before_gas) << c.says;
+        EXPECT_EQ(read_bytes(h.home.file("TRUCK.MNT")), before_mnt) << c.says;
+    }
+}
+
+// What trackers really write around a number is taken off by name, and the same cell
+// without it reads the same.
+TEST(ImportCommand, CurrenciesSeparatorsAndDecimalCommasAreRead) {
+    ImportHome h;
+    std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "2023-01-10,\"10,000\",10,$79.78,0,True,False,,\n"
+        "2023-01-20,\"10,421\",\"12,5\",\u20ac58.19,0,True,False,,\n"
+        "2023-01-30,\"10,800.5\",9.5,58.19 EUR,0,True,False,,\n";
+    CliRun run = h.import(h.file("good.csv", text), {"--units", "us"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<FuelRecord> records = fuel_records(h.home.file("TRUCK.GAS"));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1].odometer, "010000.0 ");
+    EXPECT_EQ(records[1].cost, "079.78  ");
+    EXPECT_EQ(records[2].odometer, "010421.0 ");
+    EXPECT_EQ(records[2].gallons, "012.5   ");
+    EXPECT_EQ(records[2].cost, "058.19  ");
+    EXPECT_EQ(records[3].odometer, "010800.5 ");
+    EXPECT_EQ(records[3].cost, "058.19  ");
+}
+
 TEST(ImportCommand, AReadingBelowTheLogsLastIsRefused) {
     ImportHome h;
     // VAN-2's last reading is 2150.0 on 01-04-00.

@@ -445,6 +445,26 @@ double text_to_number(std::string_view text) {
     return negative ? -result : result;
 }
 
+std::optional<double> read_strict_number(std::string_view text, bool sign_allowed) {
+    size_t i = 0;
+    if (sign_allowed && !text.empty() && text[0] == '-') i = 1;
+    size_t digits = 0, points = 0;
+    for (size_t k = i; k < text.size(); ++k) {
+        if (text[k] >= '0' && text[k] <= '9')
+            ++digits;
+        else if (text[k] == '.')
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    double value = 0;
+    auto parsed = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::fixed);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return i == 1 ? -value : value;
+}
+
 int round_to_int(double value) {
     double rounded = std::round(value);  // halves go away from zero
     if (!(rounded >= -32768 && rounded <= 32767)) throw TmlError("Overflow");

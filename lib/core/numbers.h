@@ -3,6 +3,7 @@
 // the numeric pictures of screens, printouts and report files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,13 @@ std::string number_to_text(double value);
 // Blanks, tabs and line feeds ignored; stops at the first character that cannot continue
 // the number; "E"/"D" exponents; "&H" hexadecimal and "&O"/"&" octal; no digits gives 0.
 double text_to_number(std::string_view text);
+// The one strict reading of a number that comes from outside (an imported cell, a value
+// on the command line): an optional "-" where the field allows a sign, digits, at most one
+// "." with digits on at least one side of it, and nothing else: no blanks, no exponent, no
+// hexadecimal, no stray letter ("1O.50" is no number, where text_to_number would read 1).
+// Nothing when the text is not such a number. What a tracker writes around its numbers
+// (a currency, thousands separators, a decimal comma) is taken off before, by name.
+std::optional<double> read_strict_number(std::string_view text, bool sign_allowed = false);
 // Halves away from zero; "Overflow" outside -32768..32767.
 int round_to_int(double value);
 // The value as a single (nearest, ties to even) and back, where a value is kept in a single.

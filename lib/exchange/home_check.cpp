@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "exchange/log_csv.h"
+#include "exchange/record_checks.h"
 #include "exchange/text_code.h"
 #include "files/books.h"
 #include "files/control_files.h"
@@ -20,37 +21,7 @@
 
 namespace {
 
-// A field as the user should see it in a finding: its bytes in quotes, trailing blanks
-// left off; a field of zero bytes (never written) said so.
-std::string in_quotes(std::string_view field) {
-    if (!field.empty() && field.find_first_not_of('\0') == std::string_view::npos) return "of zero bytes";
-    std::string_view kept = field;
-    while (kept.size() > 1 && kept.back() == ' ') kept.remove_suffix(1);
-    return "\"" + cp437_to_utf8(kept) + "\"";
-}
-
-// A number field as the programs write one: blanks, an optional "-", digits with at most
-// one point, blanks to the end. (Zero bytes are a field never written; the caller says
-// where that is right.)
-bool number_reads(std::string_view field) {
-    size_t i = 0;
-    while (i < field.size() && field[i] == ' ') ++i;
-    if (i < field.size() && field[i] == '-') ++i;
-    bool digit = false, point = false;
-    for (; i < field.size(); ++i) {
-        char c = field[i];
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    for (; i < field.size(); ++i)
-        if (field[i] != ' ') return false;
-    return digit;
-}
+std::string in_quotes(std::string_view field) { return field_in_quotes(field); }
 
 // A stored number as shown in a finding: without the blanks around it.
 std::string bare(std::string_view field) {
@@ -203,11 +174,6 @@ public:
     // Fill-up k (k >= 2) against the record before it and the stretch since the last full fill.
     void check_fill(const std::string& file, long k, const FuelRecord& r, const std::string& bytes,
                     double before_odometer, const MpgStretch& stretch, Units units) {
-        if (!valid_log_date(r.date)) found(file, k, "date " + in_quotes(r.date) + " does not read as a date");
-        if (!number_reads(r.gallons)) found(file, k, "gallons " + in_quotes(r.gallons) + " do not read as a number");
-        if (!number_reads(r.cost)) found(file, k, "cost " + in_quotes(r.cost) + " does not read as a number");
-        if (std::string("YyNn").find(r.fill) == std::string::npos)
-            found(file, k, "fill flag " + in_quotes(std::string(1, r.fill)) + " is neither Y nor N");
         const double odometer = r.odometer_value();
         if (!(odometer > before_odometer))
             found(file, k,
@@ -247,10 +213,9 @@ public:
             const std::string bytes = log.buffer;
             const FuelRecord r = read_fuel_record(log, k);
             check_number_field(file, k, bytes.substr(1, 4));
-            if (!number_reads(r.odometer)) found(file, k, "odometer " + in_quotes(r.odometer) + " does not read as a number");
+            for (const std::string& fault : fuel_record_faults(r, k)) found(file, k, fault);
             const double odometer = r.odometer_value();
             if (k == 1) {
-                if (!r.full_fill()) found(file, k, "the beginning record's fill flag is not \"Y\"");
                 // An edited log may lack the beginning record's "Y": record 1 is a base anyway.
                 stretch.base_odometer = odometer;
                 before_odometer = odometer;
@@ -283,24 +248,7 @@ public:
                 if (n != 1 || count != 1) found(file, n, "a placeholder record among real records");
                 continue;
             }
-            if (r.status != ' ' && r.status != 'D')
-                found(file, n, "status " + in_quotes(std::string(1, r.status)) + " is neither live nor deleted");
-            if (r.hidden != ' ' && r.hidden != 'Y')
-                found(file, n, "date-hidden flag " + in_quotes(std::string(1, r.hidden)) + " is neither Y nor blank");
-            if (r.deleted() && r.hidden == 'Y') found(file, n, "a deleted record with its date hidden");
-            if (!valid_log_date(r.date)) found(file, n, "date " + in_quotes(r.date) + " does not read as a date");
-            struct {
-                const char* name;
-                const std::string& text;
-            } numbers[] = {{"odometer", r.odometer}, {"cost", r.cost}, {"tax", r.tax}, {"total", r.total}};
-            bool all_read = true;
-            for (const auto& number : numbers)
-                if (!number_reads(number.text)) {
-                    all_read = false;
-                    found(file, n, std::string(number.name) + " " + in_quotes(number.text) + " does not read as a number");
-                }
-            if (all_read && r.total != total_text(r.cost, r.tax))
-                found(file, n, "total " + bare(r.total) + " is not cost + tax (" + bare(total_text(r.cost, r.tax)) + ")");
+            for (const std::string& fault : maint_record_faults(r)) found(file, n, fault);
         }
         close_file(log);
     }

@@ -15,6 +15,7 @@
 #include "exchange/csv.h"
 #include "exchange/log_csv.h"
 #include "exchange/text_code.h"
+#include "exchange/tracker_number.h"
 
 namespace {
 
@@ -65,31 +66,9 @@ std::string cell(const CsvRow& row, int column) {
     return trimmed(row.cells[static_cast<size_t>(column)]);
 }
 
-// An amount as the trackers write it: "1,234.56", "12,5" (a decimal comma), "$12.50".
-std::optional<double> amount(std::string_view text) {
-    std::string kept;
-    for (char c : text)
-        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ',' || c == '-') kept += c;
-    if (kept.find_first_of("0123456789") == std::string::npos) return std::nullopt;
-    size_t comma = kept.rfind(','), point = kept.rfind('.');
-    char decimal = '.';
-    if (comma != std::string::npos && point != std::string::npos)
-        decimal = comma > point ? ',' : '.';
-    else if (comma != std::string::npos)
-        // One comma not followed by a group of three digits is a decimal comma.
-        decimal = std::count(kept.begin(), kept.end(), ',') == 1 && kept.size() - comma - 1 != 3 ? ',' : '.';
-    std::string number;
-    for (char c : kept) {
-        if (c == decimal)
-            number += '.';
-        else if (c != ',' && c != '.')
-            number += c;
-    }
-    char* end = nullptr;
-    double value = std::strtod(number.c_str(), &end);
-    if (end == number.c_str() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+// An amount as the trackers write it: "1,234.56", "12,5" (a decimal comma), "$12.50";
+// anything more than that around the digits ("1O.50", "0x10", "1e1") is no amount.
+std::optional<double> amount(std::string_view text) { return tracker_number(text); }
 
 std::optional<bool> flag(std::string_view text) {
     std::string t = normalised(text);
@@ -450,6 +429,15 @@ private:
     std::vector<EntryValues> entries_;
 };
 
+// A header that names a column twice cannot say which of the two holds the value.
+std::optional<std::string> column_named_twice(const std::vector<std::string>& cells) {
+    Header h(cells);
+    for (size_t i = 0; i < h.names.size(); ++i)
+        for (size_t j = i + 1; j < h.names.size(); ++j)
+            if (!h.names[i].empty() && h.names[i] == h.names[j]) return trimmed(cells[j]);
+    return std::nullopt;
+}
+
 bool lubelogger_fuel(const Header& h) {
     return h.has({"date"}) && h.has({"odometer", "odo"}) && h.has({"fuelconsumed", "gallons", "litres", "liters"});
 }
@@ -680,6 +668,10 @@ void read_drivvo(const std::vector<CsvRow>& rows, Reader& reader) {
         if (marker.rfind("##", 0) != 0) continue;
         if (i + 1 >= rows.size()) break;
         Header h(rows[i + 1].cells);
+        if (std::optional<std::string> twice = column_named_twice(rows[i + 1].cells)) {
+            reader.problem(rows[i + 1].line, "column " + *twice + " appears twice");
+            break;
+        }
         size_t end = i + 2;
         while (end < rows.size() && normalised(cell(rows[end], 0)).rfind("##", 0) != 0) ++end;
         int odo = h.find_part("odometer"), date = h.find({"date"}), cost = h.find({"total cost", "value", "cost"}),
@@ -896,6 +888,11 @@ ImportedFile read_import_file(std::string_view text, const ImportSettings& setti
         return file;
     }
     file.format = format->format;
+    if (format->format != ImportFormat::drivvo)
+        if (std::optional<std::string> twice = column_named_twice(rows[0].cells)) {
+            file.problems.push_back({rows[0].line, "column " + *twice + " appears twice"});
+            return file;
+        }
     Reader reader(settings, file);
     format->read(h, rows, reader, settings, file);
     if (!file.refusal) reader.finish();

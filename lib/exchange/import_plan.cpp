@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "exchange/import.h"
 #include "exchange/log_csv.h"
+#include "exchange/record_checks.h"
 #include "exchange/text_code.h"
 #include "files/journal.h"
 #include "ledger/fuel_mpg.h"
@@ -49,6 +50,9 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
         if (row.beginning) {
             FuelRecord own = read_fuel_record(*log, 1);
             if (n == 1 && plan.fills.empty() && !plan.new_beginning) {
+                std::vector<std::string> faults = fuel_record_faults(r, 1);
+                for (const std::string& fault : faults) plan.problems.push_back({row.line, fault});
+                if (!faults.empty()) continue;
                 plan.new_beginning = true;
                 plan.beginning = r;
                 plan.beginning_line = row.line;
@@ -74,6 +78,10 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
             plan.problems.push_back({row.line, why});
             ok = false;
         };
+        // A record added to the log passes the checks every record of a log passes (those
+        // of tml check); a row of another tracker is built in that shape, a tml-format row
+        // brings its fields as they stand.
+        for (const std::string& fault : fuel_record_faults(r, 2)) refuse(fault);
         double odometer = r.odometer_value();
         if (!(odometer > last_odometer))
             refuse("odometer " + plain_number(odometer, 1) + " is not above " + last_where + " " +
@@ -141,6 +149,9 @@ void plan_entries(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
             plan.skipped.push_back(row.line);
             continue;
         }
+        std::vector<std::string> faults = maint_record_faults(row.record);
+        for (const std::string& fault : faults) plan.problems.push_back({row.line, fault});
+        if (!faults.empty()) continue;
         if (next > max_log_records) {
             plan.problems.push_back({row.line, "the maintenance log would pass its 32,767 records"});
             continue;
