@@ -392,6 +392,8 @@ std::optional<TravelRecord> next_listed_trip(TravelScan& scan, const ReportOptio
 // The printed listing and totals (printer and REPORT.TRV); the totals are given back.
 TravelTotals print_travel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,
                                  const ReportTexts& texts);
+// The report's two lines of a trip (the trip, then its purpose), as the listing prints them.
+std::vector<std::string> trip_report_lines(const TravelRecord& trip);
 void show_travel_report(Console& console, RecordFile& log, const ReportOptions& options, const ReportTexts& texts);
 
 // ---- Cost-per-mile report ----

@@ -284,6 +284,20 @@ TravelTotals print_travel_report(TextOutput& out, RecordFile& log, const ReportO
     return totals;
 }
 
+std::vector<std::string> trip_report_lines(const TravelRecord& trip) {
+    // The listing's own printing, into lines.
+    struct Lines : TextOutput {
+        std::vector<std::string> lines{""};
+        void write_text(std::string_view text) override { lines.back() += text; }
+        void write_number(std::string_view pictured) override { lines.back() += pictured; }
+        void new_line() override { lines.emplace_back(); }
+        void tab_to(int column) override { lines.back().resize(std::max<size_t>(lines.back().size(), column - 1), ' '); }
+    } out;
+    print_trip(out, trip_line(trip));
+    out.lines.pop_back();
+    return out.lines;
+}
+
 void show_travel_report(Console& console, RecordFile& log, const ReportOptions& options, const ReportTexts& texts) {
     ScanReads reads(log);
     TravelTotals totals;

@@ -11,6 +11,8 @@
 #include "files/maint_log_file.h"
 #include "fuel.h"
 #include "maint.h"
+#include "travel.h"
+#include "travel_fixtures.h"
 #include "test_support.h"
 
 namespace {
@@ -40,6 +42,9 @@ struct AddHome {
         for (auto& t : current.maint) t = std::string(13, ' ');
         current.maint[0] = "OIL          ";
         current.maint[1] = "TIRES        ";
+        for (auto& t : current.travel) t = std::string(10, ' ');
+        current.travel[0] = "BUSINESS  ";
+        current.travel[1] = "COMMUTE   ";
         write_control_record(control, 1, current);
         ControlRecord slot = current;
         slot.status = ' ';
@@ -66,6 +71,16 @@ struct AddHome {
         open_record_file(maint, "C:VAN.MNT", 128);
         write_placeholder_record(maint);
         close_file(maint);
+        write_bytes(home.file("VAN.TRV"), travel_fixtures::travel_placeholder());
+    }
+    std::string trv() const { return read_bytes(home.file("VAN.TRV")); }
+    void set_trv(const std::string& bytes) const { write_bytes(home.file("VAN.TRV"), bytes); }
+    std::string typed_into_ttravel(const Keys& keys, std::string* message = nullptr) const {
+        ScriptedTerminal terminal(Keys{keys::f1} + keys);
+        Console console(terminal);
+        ProgramRun run = run_scripted(run_ttravel, console);
+        if (message) *message = row_text(console, 18);
+        return trv();
     }
     std::string mnt() const { return read_bytes(home.file("VAN.MNT")); }
     void set_mnt(const std::string& bytes) const { write_bytes(home.file("VAN.MNT"), bytes); }
@@ -353,6 +368,60 @@ TEST(AddMaintenance, TheFormsRefusalsAndAHiddenDate) {
     ASSERT_EQ(hidden.status, 0) << hidden.err;
     EXPECT_EQ(van.mnt()[maint_field::hidden.offset], 'Y');
     EXPECT_EQ(hidden.out, "                     BRAKES\n");  // the date hidden, as the report hides it
+}
+
+// Two trips one after the other: the first from 45,000.0, the second from where it ended
+// (Tab) or from a reading typed.
+TEST(AddTrip, GivesByteForByteTheTripsTtravelWritesForTheSameTyping) {
+    AddHome van({});
+    const std::string before = van.trv();
+    const Keys first = typed("031586" "0450000" "0451205" "A" "LEEDS") + Keys{keys::tab} + typed("DELIVERY") +
+                       Keys{keys::tab} + typed("00250");
+    const Keys second = typed("031686") + Keys{keys::tab} + typed("0452000" "c" "CITY CENTRE PARKING") +
+                        Keys{keys::tab, keys::tab} + typed("00000");
+    const std::string by_ttravel = van.typed_into_ttravel(first + second + Keys{keys::esc, keys::f10});
+    ASSERT_EQ(by_ttravel.size(), 2u * 128);
+    van.set_trv(before);
+    CliRun one = van.added({"--date", "03-15-86", "--start", "45000", "--end", "45120.5", "--code", "business",
+                            "--destination", "LEEDS", "--purpose", "DELIVERY", "--tolls", "2.50"},
+                           "trip");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, " 03-15-86   45000.0   45120.5    120.5   A  LEEDS                        2.50\n"
+                       "                                            DELIVERY\n");
+    CliRun two = van.added({"--date", "03-16-86", "--end", "45200", "--code", "c", "--destination",
+                            "CITY CENTRE PARKING"},
+                           "trip");
+    ASSERT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(van.trv(), by_ttravel);
+
+    // The form's refusals: a start below the last end, an end not above the start, a code
+    // outside A-D.
+    const std::string two_trips = van.trv();
+    struct Refused {
+        Keys keys;
+        const char* form_message;
+        Keys arguments;
+        const char* error;
+    };
+    const std::vector<Refused> refusals = {
+        {typed("031786" "0451000"), "* START BELOW THE LAST TRIP'S END - ENTER START AGAIN *",
+         {"--start", "45100", "--end", "45300", "--code", "A"},
+         "--start 45100: must be at or above the last trip's end 45200.0"},
+        {typed("031786") + Keys{keys::tab} + typed("0451999"), "* END NOT ABOVE START - ENTER END AGAIN *",
+         {"--end", "45199.9", "--code", "A"}, "--end 45199.9: must be above the start 45200.0"},
+        {typed("031786") + Keys{keys::tab} + typed("0453000" "E"), "* A - D *", {"--end", "45300", "--code", "E"},
+         "--code E: a letter A-D or one of the vehicle's texts: A BUSINESS, B COMMUTE"},
+    };
+    for (const Refused& r : refusals) {
+        SCOPED_TRACE(r.form_message);
+        std::string message;
+        van.typed_into_ttravel(r.keys, &message);
+        EXPECT_NE(message.find(r.form_message), std::string::npos) << message;
+        CliRun run = van.added(r.arguments, "trip");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string("tml add: ") + r.error + "\n");
+        EXPECT_EQ(van.trv(), two_trips);
+    }
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ Field text_of_24(int row, int column) {
 
 std::vector<Field> trip_form(const std::string& default_date) {
     Field code = code_field(entry_row, code_column, 37);
-    code.positions = {{"ABCDabcd", "* A - D *", 37, ""}};
+    code.positions = {{std::string(trip_code_letters), "* A - D *", 37, ""}};
     Field tolls = decimal_field(second_entry_row, tolls_column, 3, 2, 60);
     tolls.tab_completes = true;
     tolls.tab_value = "000.00";
@@ -195,19 +195,20 @@ void draw_add_help(Console& con) {
 // One trip typed and written as record number: false on Esc.
 bool add_trip(TravelState& s, long number) {
     Console& con = s.con;
-    const double previous_end = trip_bounds(s.files.log, number).previous_end;
+    const TripBounds bounds = trip_bounds(s.files.log, number);
+    const double previous_end = bounds.previous_end;
     std::vector<Field> form = trip_form(last_trip_date(s.files.log));
     // The start is the last trip's end unless another is typed: Tab takes it.
     form[f_start].tab_completes = true;
     form[f_start].tab_value = typed_odometer(previous_end);
     double start = 0;
     form[f_start].check = [&](const std::string& v) -> std::optional<Refusal> {
-        if (text_to_number(v) < previous_end) return Refusal{start_refusal, 13};
+        if (!trip_start_allowed(text_to_number(v), bounds)) return Refusal{start_refusal, 13};
         start = text_to_number(v);
         return std::nullopt;
     };
     form[f_end].check = [&](const std::string& v) -> std::optional<Refusal> {
-        if (!(text_to_number(v) > start)) return Refusal{end_refusal, 20};
+        if (!trip_end_allowed(text_to_number(v), start)) return Refusal{end_refusal, 20};
         return std::nullopt;
     };
     // The way to take the last end, on the help line below the adding's own two.
@@ -321,8 +322,8 @@ Next change_trips(TravelState& s) {
         auto check = [&](const std::vector<std::string>& committed) -> std::optional<FormRefusal> {
             const std::vector<std::string> values = kept_or_committed(old_values, committed);
             const double start = text_to_number(values[f_start]), end = text_to_number(values[f_end]);
-            if (start < bounds.previous_end) return FormRefusal{f_start, start_refusal, 13};
-            if (!(end > start)) return FormRefusal{f_end, end_refusal, 20};
+            if (!trip_start_allowed(start, bounds)) return FormRefusal{f_start, start_refusal, 13};
+            if (!trip_end_allowed(end, start)) return FormRefusal{f_end, end_refusal, 20};
             if (bounds.has_next && end > bounds.next_start) return FormRefusal{f_end, next_refusal, 14};
             if (end > highest_odometer) return FormRefusal{f_end, end_refusal, 20};
             return std::nullopt;

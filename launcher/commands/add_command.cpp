@@ -6,6 +6,7 @@
 // tml report shows for it.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 
 #include "core/dates.h"
@@ -15,6 +16,7 @@
 #include "files/fuel_log_file.h"
 #include "files/journal.h"
 #include "files/log_file.h"
+#include "files/travel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/vehicle_units.h"
 #include "kinds.h"
@@ -218,6 +220,53 @@ int add_maintenance(const CommandArgs& args, CommandIo& io) {
     return 0;
 }
 
+// ---- trip ----
+
+int add_trip(const CommandArgs& args, CommandIo& io) {
+    TravelRecord trip;
+    trip.date = typed_date(args);
+    std::optional<std::string> start;
+    if (args.has("--start")) start = typed_digits("--start", args.value("--start"), 6, 1);
+    trip.end = typed_digits("--end", required(args, "--end"), 6, 1);
+    trip.destination = typed_text(args, "--destination", travel_field::destination.width);
+    trip.destination.resize(travel_field::destination.width, ' ');
+    trip.purpose = typed_text(args, "--purpose", travel_field::purpose.width);
+    trip.purpose.resize(travel_field::purpose.width, ' ');
+    trip.tolls = typed_digits("--tolls", args.value("--tolls", "0"), 3, 2);
+    required(args, "--code");
+
+    std::unique_ptr<Session> session = Session::open(args);
+    Vehicle vehicle = the_vehicle(*session, args);
+    std::vector<std::string> texts(std::begin(vehicle.record.travel), std::end(vehicle.record.travel));
+    trip.code = position_code(args, "--code", trip_code_letters, 'A', texts);
+    if (trip.code == ' ') refuse("--code", args.value("--code"), "a letter A-D or one of the vehicle's travel texts");
+    RecordFile log;
+    if (!open_travel_log(log, travel_log_name(session->drive(), vehicle.name)))
+        throw DataRefusal(session->path_of(vehicle.name + ".TRV") + ": missing or holds no whole record");
+    const long number = new_travel_record_number(log);
+    if (number > max_log_records)
+        throw DataRefusal(session->path_of(vehicle.name + ".TRV") + ": the travel log is full (32,767 records)");
+    const TripBounds bounds = trip_bounds(log, number);
+    // Without --start the trip starts where the last one ended, as Tab takes it.
+    char previous[32];
+    std::snprintf(previous, sizeof previous, "%08.1f", bounds.previous_end);
+    trip.start = start ? *start : std::string(previous);
+    if (!trip_start_allowed(text_to_number(trip.start), bounds))
+        refuse("--start", args.value("--start"),
+               "must be at or above the last trip's end " + plain_number(bounds.previous_end, 1, true));
+    if (!trip_end_allowed(text_to_number(trip.end), text_to_number(trip.start)))
+        refuse("--end", args.value("--end"), "must be above the start " + plain_number(text_to_number(trip.start), 1, true));
+    {
+        Journal change(data_directory_of(log));
+        write_travel_record(log, number, trip);
+        change.commit();
+    }
+    TravelRecord written = read_travel_record(log, number);
+    close_file(log);
+    for (const std::string& line : trip_report_lines(written)) io.out << trimmed(line) << "\n";
+    return 0;
+}
+
 struct AddKind {
     const char* name;
     const char* synopsis;
@@ -229,6 +278,8 @@ const std::vector<AddKind>& add_kinds() {
     static const std::vector<AddKind> table = {
         {"fuel", "fuel --odometer N --fuel N --cost N [--date DATE] [--partial] [--paid CODE] [--comment TEXT]",
          add_fill_up, {"--date", "--odometer", "--fuel", "--cost", "--partial", "--paid", "--comment"}},
+        {"trip", "", add_trip,
+         {"--date", "--start", "--end", "--code", "--destination", "--purpose", "--tolls"}},
         {"maintenance", "", add_maintenance,
          {"--date", "--odometer", "--description", "--cost", "--tax", "--paid", "--code", "--loan", "--hidden"}},
     };
@@ -257,6 +308,11 @@ const char* const add_help_text =
     "       maintenance code G-N (a letter or the vehicle's text), a loan payment\n"
     "       counted (*) or not counted (#) in the cost per mile, its date hidden\n"
     "       on the screens and reports\n"
+    "  trip --end N --code CODE [--start N] [--destination TEXT] [--purpose TEXT]\n"
+    "       [--tolls N]\n"
+    "       a trip: start (the last trip's end when not given) and end odometers\n"
+    "       (0-999999.9, the end above the start), travel code A-D or its text,\n"
+    "       destination and purpose of up to 24 characters each, tolls 0-999.99\n"
     "\n"
     "  --date DATE     MM-DD-YY or YYYY-MM-DD (1980-2079); today when not given\n";
 
@@ -265,13 +321,15 @@ const char* const add_help_text =
 std::vector<OptionRule> add_command_options() {
     return {{"--date", true, ""},    {"--odometer", true, ""},    {"--fuel", true, ""},  {"--cost", true, ""},
             {"--partial", false, ""}, {"--paid", true, ""},      {"--comment", true, ""}, {"--description", true, ""},
-            {"--tax", true, ""},     {"--code", true, ""},        {"--loan", true, ""},  {"--hidden", false, ""}};
+            {"--tax", true, ""},     {"--code", true, ""},        {"--loan", true, ""},  {"--hidden", false, ""},
+            {"--start", true, ""},   {"--end", true, ""},         {"--destination", true, ""},
+            {"--purpose", true, ""}, {"--tolls", true, ""}};
 }
 
 std::string add_command_help() { return add_help_text; }
 
 int run_add_command(const CommandArgs& args, CommandIo& io) {
-    if (args.positional.empty()) throw UsageError("name what to add: tml add fuel|maintenance (see --help)");
+    if (args.positional.empty()) throw UsageError("name what to add: tml add fuel|maintenance|trip (see --help)");
     if (args.positional.size() > 1) throw UsageError("unexpected argument " + args.positional[1]);
     for (const AddKind& kind : add_kinds()) {
         if (args.positional[0] != kind.name) continue;

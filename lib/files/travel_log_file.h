@@ -74,6 +74,12 @@ struct TripBounds {
     double next_start = 0;
 };
 TripBounds trip_bounds(RecordFile& file, long n);
+// The add form's rules for a new trip, kept by ttravel's form and by tml add trip: the
+// start at or above the end of the trip before it, the end above the start; the travel
+// code one of A-D (either case, kept as typed).
+inline bool trip_start_allowed(double start, const TripBounds& bounds) { return start >= bounds.previous_end; }
+inline bool trip_end_allowed(double end, double start) { return end > start; }
+constexpr std::string_view trip_code_letters = "ABCDabcd";
 
 // The highest end odometer of the live trips (0 for an empty log): the reading the
 // vehicle has reached as far as the travel log knows.
