@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/dates.h"
+#include "core/numbers.h"
 #include "files/card_file.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
@@ -19,49 +20,57 @@ void per_mile(CostItem& item, double miles) {
     if (miles > 0) item.per_mile = item.cost / miles;
 }
 
+// The whole-log scans read blocks of 512 records and take the figures straight from each
+// record's bytes: tml stats and the cost screens go through every record of the longest
+// logs more than once.
+constexpr int scan_block_records = 512;
+
 void add_fuel(CostPerMile& result, RecordFile& log) {
-    ScanReads reads(log);
+    ScanReads reads(log, scan_block_records);
     const long count = fuel_record_count(log);
     if (count < 1) return;
     result.fuel_log_found = true;
     // The beginning record has no date of its own: it stands before every range.
     long start = 1, end = 1;
     for (long k = 2; k <= count; ++k) {
-        std::int64_t key = date_key(read_fuel_record(log, k).date);
+        // Only the date decides the range: no number of the record is read for it.
+        read_record(log, k);
+        std::int64_t key = date_key(std::string_view(log.buffer).substr(static_cast<size_t>(fuel_field::date.offset),
+                                                                        static_cast<size_t>(fuel_field::date.width)));
         // The log is kept in date order: the first record after TO ends it, as in the
         // fuel report.
         if (key > result.to_key) break;
         if (key < result.from_key) start = k;
         end = k;
     }
-    FuelRecord first = read_fuel_record(log, start);
-    result.start_odometer = first.odometer_value();
+    const FuelFigures first = read_fuel_figures(log, start);
+    result.start_odometer = first.odometer;
     result.end_odometer = result.start_odometer;
     if (end == start) return;
 
     // The average runs from the first full fill at or after the start (the tank's level is
     // known only there) to the last full fill of the range.
     long first_full = first.full_fill() ? start : 0, last_full = 0;
-    double first_full_odometer = first.odometer_value(), gallons_after_first_full = 0;
+    double first_full_odometer = first.odometer, gallons_after_first_full = 0;
     double gallons_at_last_full = 0, last_full_odometer = 0;
     for (long k = start + 1; k <= end; ++k) {
-        FuelRecord record = read_fuel_record(log, k);
-        double gallons = record.gallons_value();
+        const FuelFigures record = read_fuel_figures(log, k);
+        double gallons = record.gallons;
         result.gallons += gallons;
-        result.fuel.cost += record.cost_value();
+        result.fuel.cost += record.cost;
         ++result.fill_ups;
         if (first_full != 0) gallons_after_first_full += gallons;
         if (record.full_fill()) {
             if (first_full == 0) {
                 first_full = k;
-                first_full_odometer = record.odometer_value();
+                first_full_odometer = record.odometer;
             } else {
                 last_full = k;
-                last_full_odometer = record.odometer_value();
+                last_full_odometer = record.odometer;
                 gallons_at_last_full = gallons_after_first_full;
             }
         }
-        if (k == end) result.end_odometer = record.odometer_value();
+        if (k == end) result.end_odometer = record.odometer;
     }
     double miles = result.end_odometer - result.start_odometer;
     result.miles = miles > 0 ? miles : 0;
@@ -71,19 +80,22 @@ void add_fuel(CostPerMile& result, RecordFile& log) {
 }
 
 void add_maintenance(CostPerMile& result, RecordFile& log) {
-    ScanReads reads(log);
+    ScanReads reads(log, scan_block_records);
     const long count = maint_record_count(log);
     if (count < 1) return;
     result.maint_log_found = true;
+    auto field = [&log](FieldSlice slice) {
+        return std::string_view(log.buffer).substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
+    };
     // Every record is looked at: a cost dated inside the range counts wherever it stands.
     for (long n = 1; n <= count; ++n) {
-        MaintRecord record = read_maint_record(log, n);
-        if (record.deleted() || record.placeholder()) continue;
-        std::int64_t key = date_key(record.date);
+        read_record(log, n);
+        const char status = log.buffer[static_cast<size_t>(maint_field::status.offset)];
+        if (status == 'D' || status == '1') continue;  // deleted, or the placeholder
+        std::int64_t key = date_key(field(maint_field::date));
         if (key < result.from_key || key > result.to_key) continue;
-        double amount = record.cost_value() + record.tax_value();
-        std::string codes = record.codes;
-        codes.resize(3, ' ');
+        double amount = text_to_number(field(maint_field::cost)) + text_to_number(field(maint_field::tax));
+        const std::string_view codes = field(maint_field::codes);
         switch (codes[2]) {
         case '*': result.loans.cost += amount; break;
         case '#': result.loans_not_counted += amount; break;
