@@ -10,6 +10,8 @@
 #include "files/file_syscalls.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
+#include "files/service_book_file.h"
+#include "files/travel_log_file.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
 
@@ -705,6 +707,73 @@ TEST(ImportCommand, AnACarExportIsReadWholeForTheVehicleChosen) {
     CliRun missing = other.import(other.file("acar.csv", fixture("acar_whole.csv")), {"--file-vehicle", "Bus"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("holds the vehicles Van and Altima, not Bus"), std::string::npos) << missing.err;
+}
+
+// LubeLogger's other files, each as its exporter writes it: service records (repairs and
+// upgrades share their shape) and tax records into the maintenance log, the tax in its
+// own field; odometer records into the travel log as trips from the reading before;
+// reminders into the reminder book, due by date, by odometer or both.
+TEST(ImportCommand, LubeLoggersOtherFilesGoIntoTheirBooks) {
+    ImportHome h;
+    // The books a vehicle has from the vehicle manager: the travel log's and the reminder
+    // book's placeholders.
+    std::string trip_placeholder(128, '\0'), reminder_placeholder(128, '\0');
+    trip_placeholder[0] = '1';
+    trip_placeholder.replace(1, 4, number_bytes(1));
+    reminder_placeholder.replace(0, 4, number_bytes(1));
+    reminder_placeholder[4] = '1';
+    write_bytes(h.home.file("TRUCK.TRV"), trip_placeholder);
+    write_bytes(h.home.file("TRUCK.REM"), reminder_placeholder);
+
+    // 13/01/2023 makes the file day first, so 02/03/2023 is the 2nd of March.
+    CliRun service = h.import(h.file("service.csv", fixture("lubelogger_service.csv")));
+    ASSERT_EQ(service.status, 0) << service.err;
+    CliRun tax = h.import(h.file("tax.csv", fixture("lubelogger_tax.csv")));
+    ASSERT_EQ(tax.status, 0) << tax.err;
+    std::vector<MaintRecord> records = maint_records(h.home.file("TRUCK.MNT"));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(maint_text(records[0]), " |01-13-23|010500 |" + fixed("Oil change", 24) + "|00045.50 |000.00 | G ");
+    EXPECT_EQ(maint_text(records[1]), " |03-02-23|011020 |" + fixed("Brake pads front", 24) + "|00120.00 |000.00 |   ");
+    EXPECT_EQ(maint_text(records[2]), " |04-01-23|000000 |" + fixed("Vehicle tax", 24) + "|00000.00 |180.00 |   ");
+    EXPECT_EQ(records[2].total, total_text(records[2].cost, records[2].tax));
+
+    CliRun odometer = h.import(h.file("odometer.csv", fixture("lubelogger_odometer.csv")));
+    ASSERT_EQ(odometer.status, 0) << odometer.err;
+    EXPECT_EQ(odometer.out, "TRUCK: added 2 records to TRUCK.TRV\n");
+    RecordFile travel;
+    ASSERT_TRUE(open_travel_log(travel, "C:TRUCK.TRV"));
+    ASSERT_EQ(travel_record_count(travel), 2);
+    TravelRecord first = read_travel_record(travel, 1), second = read_travel_record(travel, 2);
+    close_file(travel);
+    EXPECT_EQ(first.status, ' ');
+    EXPECT_EQ(first.date + "|" + first.start + "|" + first.end + "|" + first.purpose + "|" + first.tolls,
+              "01-05-23|010000.0 |010250.0 |" + fixed("Delivery round", 24) + "|000.00  ");
+    EXPECT_EQ(second.date + "|" + second.start + "|" + second.end, "01-09-23|010250.0 |010400.0 ");
+
+    CliRun reminders = h.import(h.file("reminders.csv", fixture("lubelogger_reminders.csv")));
+    ASSERT_EQ(reminders.status, 0) << reminders.err;
+    std::vector<Reminder> book = read_reminders("C:TRUCK.REM");
+    ASSERT_EQ(book.size(), 3u);
+    auto text_of = [](const Reminder& r) { return r.text + "|" + r.due_date + "|" + r.due_odometer; };
+    EXPECT_EQ(text_of(book[0]), fixed("Rotate tires", 40) + "|        |015000 ");
+    EXPECT_EQ(text_of(book[1]), fixed("Renew registration", 40) + "|06-30-23|       ");
+    EXPECT_EQ(text_of(book[2]), fixed("Timing belt", 40) + "|01-31-24|060000 ");
+
+    // A second import of each adds nothing.
+    for (const char* name : {"service.csv", "tax.csv", "odometer.csv", "reminders.csv"}) {
+        std::string before_mnt = read_bytes(h.home.file("TRUCK.MNT")), before_trv = read_bytes(h.home.file("TRUCK.TRV")),
+                    before_rem = read_bytes(h.home.file("TRUCK.REM"));
+        CliRun again = h.import(h.home.file(name));
+        EXPECT_EQ(again.status, 0) << name << again.err;
+        EXPECT_EQ(read_bytes(h.home.file("TRUCK.MNT")), before_mnt) << name;
+        EXPECT_EQ(read_bytes(h.home.file("TRUCK.TRV")), before_trv) << name;
+        EXPECT_EQ(read_bytes(h.home.file("TRUCK.REM")), before_rem) << name;
+    }
+    // A tax the tax field cannot hold refuses the file.
+    CliRun big = h.import(h.file("big.csv", "Id,Date,Description,Notes,Cost,Tags\n1,2023-05-01,Emissions fee,,1200.00,\n"));
+    EXPECT_EQ(big.status, 1);
+    EXPECT_NE(big.err.find("big.csv line 2: tax 1200.00 is not 0-999.99, what the tax field holds"), std::string::npos)
+        << big.err;
 }
 
 // "-" reads standard input, whose format is said: it has no name and no header a user

@@ -52,33 +52,17 @@ std::string lines_text(const std::vector<int>& lines) {
 
 std::string records_text(size_t n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }
 
-// A book of the tml format: restored whole into an empty book, or the records it lacks
-// added. The fuel and maintenance logs add through the fill-up and service checks instead
-// (nothing: go on with them).
-std::optional<int> import_tml_book(const std::string& text, const ImportSettings& settings, Session& session,
-                                   const Vehicle& vehicle, const std::string& path, const CommandArgs& args,
-                                   CommandIo& io) {
-    if (settings.format != ImportFormat::automatic && settings.format != ImportFormat::tml) return std::nullopt;
-    std::vector<CsvRow> rows;
-    try {
-        rows = read_csv(text);
-    } catch (const CsvError&) {
-        return std::nullopt;  // said by the reading of the other formats
-    }
-    const TmlBook* book = rows.empty() ? nullptr : tml_book_of_header(rows[0].cells);
-    if (!book) return std::nullopt;
-    const std::string name = vehicle.name + book->extension;
-    RecordFile file;
-    if (!open_existing_record_file(file, log_file_name(session.drive(), vehicle.name, book->extension),
-                                   book->record_length))
-        throw DataRefusal(session.path_of(name) + ": missing; the vehicle manager makes a vehicle's books");
-    BookFile read = read_tml_book(*book, rows);
-    bool logs_add = book->kind == "fuel" || book->kind == "maint";
-    if (logs_add && read.problems.empty() && !(book_is_empty(*book, file) && read.whole_book())) {
-        close_file(file);
-        return std::nullopt;
-    }
-    BookPlan plan = plan_book_import(read, file);
+// A book opened for an import into it, or refused: the vehicle manager makes the books.
+void open_book(RecordFile& file, Session& session, const Vehicle& vehicle, const TmlBook& book) {
+    if (!open_existing_record_file(file, log_file_name(session.drive(), vehicle.name, book.extension),
+                                   book.record_length))
+        throw DataRefusal(session.path_of(vehicle.name + book.extension) +
+                          ": missing; the vehicle manager makes a vehicle's books");
+}
+
+// The plan said, and written unless it is a dry run.
+int run_book_plan(const BookPlan& plan, RecordFile& file, const std::string& name, const Vehicle& vehicle,
+                  const std::string& path, const CommandArgs& args, CommandIo& io) {
     for (const LineNote& note : plan.warnings) io.err << path << " line " << note.line << ": " << note.text << "\n";
     if (!plan.problems.empty()) {
         for (const LineNote& note : plan.problems)
@@ -107,6 +91,54 @@ std::optional<int> import_tml_book(const std::string& text, const ImportSettings
                << lines_text(plan.skipped) << ")";
     io.out << "\n";
     return 0;
+}
+
+// A book of the tml format: restored whole into an empty book, or the records it lacks
+// added. The fuel and maintenance logs add through the fill-up and service checks instead
+// (nothing: go on with them).
+std::optional<int> import_tml_book(const std::string& text, const ImportSettings& settings, Session& session,
+                                   const Vehicle& vehicle, const std::string& path, const CommandArgs& args,
+                                   CommandIo& io) {
+    if (settings.format != ImportFormat::automatic && settings.format != ImportFormat::tml) return std::nullopt;
+    std::vector<CsvRow> rows;
+    try {
+        rows = read_csv(text);
+    } catch (const CsvError&) {
+        return std::nullopt;  // said by the reading of the other formats
+    }
+    const TmlBook* book = rows.empty() ? nullptr : tml_book_of_header(rows[0].cells);
+    if (!book) return std::nullopt;
+    RecordFile file;
+    open_book(file, session, vehicle, *book);
+    BookFile read = read_tml_book(*book, rows);
+    bool logs_add = book->kind == "fuel" || book->kind == "maint";
+    if (logs_add && read.problems.empty() && !(book_is_empty(*book, file) && read.whole_book())) {
+        close_file(file);
+        return std::nullopt;
+    }
+    return run_book_plan(plan_book_import(read, file), file, vehicle.name + book->extension, vehicle, path, args, io);
+}
+
+// Another tracker's rows for a book other than the two logs (LubeLogger's odometer
+// records, its reminders): added after the book's own records, never a restore.
+int import_book_rows(const ImportedFile& imported, Session& session, const Vehicle& vehicle, const std::string& path,
+                     const CommandArgs& args, CommandIo& io) {
+    const TmlBook& book = tml_book(imported.book_kind);
+    RecordFile file;
+    open_book(file, session, vehicle, book);
+    BookFile read;
+    read.book = &book;
+    read.problems = imported.problems;
+    for (const auto& [line, cells] : imported.book_rows) {
+        std::string why;
+        if (std::optional<std::string> bytes = tml_book_record(book, cells, &why))
+            read.records.push_back({line, *bytes});
+        else
+            read.problems.push_back({line, why});
+    }
+    BookPlan plan = plan_book_import(read, file, false);
+    plan.warnings.insert(plan.warnings.begin(), imported.warnings.begin(), imported.warnings.end());
+    return run_book_plan(plan, file, vehicle.name + book.extension, vehicle, path, args, io);
 }
 
 ImportSettings settings_of(const CommandArgs& args) {
@@ -213,6 +245,7 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
         io.err << path << " line " << file.refusal->line << ": " << file.refusal->text << "\n";
         return 1;
     }
+    if (!file.book_kind.empty()) return import_book_rows(file, *session, vehicle, path, args, io);
 
     RecordFile fuel, maint;
     bool has_fuel = open_fuel_log(fuel, fuel_log_name(session->drive(), vehicle.name));

@@ -95,13 +95,13 @@ bool book_is_empty(const TmlBook& book, RecordFile& file) {
     return placeholder(book, file.buffer);
 }
 
-BookPlan plan_book_import(const BookFile& file, RecordFile& book_file) {
+BookPlan plan_book_import(const BookFile& file, RecordFile& book_file, bool may_restore) {
     const TmlBook& book = *file.book;
     BookPlan plan;
     plan.problems = file.problems;
     if (!plan.problems.empty()) return plan;
     const long count = records_in(book, book_file);
-    if (book_is_empty(book, book_file) && file.whole_book()) {
+    if (may_restore && book_is_empty(book, book_file) && file.whole_book()) {
         // The user's own copy of the book comes back as it was: what the screens would not
         // have written is said, not refused, since refusing would lose it.
         plan.restore = true;

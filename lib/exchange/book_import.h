@@ -43,9 +43,9 @@ struct BookPlan {
     bool empty() const { return records.empty(); }
 };
 
-// A restore when the book is empty and the file whole; else the records the book lacks
-// (the same bytes but for the record number), after its own.
-BookPlan plan_book_import(const BookFile& file, RecordFile& book);
+// A restore when the book is empty and the file whole (and may_restore); else the records
+// the book lacks (the same bytes but for the record number), after its own.
+BookPlan plan_book_import(const BookFile& file, RecordFile& book, bool may_restore = true);
 
 // Writes the plan as one journalled change.
 void write_book_import(const BookPlan& plan, RecordFile& book);

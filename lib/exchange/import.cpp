@@ -134,6 +134,19 @@ struct EntryValues {
     std::string date, odometer, description, cost, notes, tag;
     bool km = false;
     bool says_units = true;
+    bool tax = false;  // the amount is a tax (LubeLogger's tax records), not a cost
+};
+
+// A reading of LubeLogger's odometer records: from the reading before to this one.
+struct TripValues {
+    int line = 0;
+    std::string date, initial, odometer, notes;
+};
+
+// LubeLogger's reminder: due by date, by odometer, or both (its Metric).
+struct ReminderValues {
+    int line = 0;
+    std::string description, metric, notes, due_date, due_odometer;
 };
 
 // What a date cell says of the order of its fields: a day above 12 first or second, a
@@ -233,6 +246,8 @@ public:
     // all of them.
     void fill(const FillValues& v) { fills_.push_back(v); }
     void entry(const EntryValues& v) { entries_.push_back(v); }
+    void trip(const TripValues& v) { trips_.push_back(v); }
+    void reminder(const ReminderValues& v) { reminders_.push_back(v); }
 
     void finish() {
         if (settings_.date_order)
@@ -243,6 +258,8 @@ public:
             std::vector<DatedCell> dates;
             for (const FillValues& v : fills_) dates.push_back({v.line, &v.date});
             for (const EntryValues& v : entries_) dates.push_back({v.line, &v.date});
+            for (const TripValues& v : trips_) dates.push_back({v.line, &v.date});
+            for (const ReminderValues& v : reminders_) dates.push_back({v.line, &v.due_date});
             std::sort(dates.begin(), dates.end(), [](const DatedCell& a, const DatedCell& b) { return a.line < b.line; });
             std::variant<DateOrder, LineNote> verdict = order_of_dates(dates);
             if (const LineNote* refusal = std::get_if<LineNote>(&verdict)) {
@@ -253,6 +270,8 @@ public:
         }
         for (const FillValues& v : fills_) take_fill(v);
         for (const EntryValues& v : entries_) take_entry(v);
+        for (const TripValues& v : trips_) take_trip(v);
+        for (const ReminderValues& v : reminders_) take_reminder(v);
     }
 
 private:
@@ -394,9 +413,10 @@ private:
             ok = false;
             problem(v.line, "odometer " + plain_number(miles, 0) + " is not 0-999999 miles");
         }
-        if (paid < 0 || paid > 99999.99) {
+        if (v.tax ? paid < 0 || paid > 999.99 : paid < 0 || paid > 99999.99) {
             ok = false;
-            problem(v.line, "cost " + plain_number(paid, 2, true) + " is not 0-99999.99");
+            problem(v.line, std::string(v.tax ? "tax " : "cost ") + plain_number(paid, 2, true) +
+                                (v.tax ? " is not 0-999.99, what the tax field holds" : " is not 0-99999.99"));
         }
         if (!ok) return;
         ImportedEntry row;
@@ -406,11 +426,70 @@ private:
         r.odometer = shaped("%06.0f", miles) + " ";
         std::string description = v.description.empty() ? v.notes : v.description;
         r.description = field_text(description, 24, "description", v.line, file_);
-        r.cost = shaped("%08.2f", paid) + " ";
-        r.tax = "000.00 ";
+        r.cost = shaped("%08.2f", v.tax ? 0.0 : paid) + " ";
+        r.tax = shaped("%06.2f", v.tax ? paid : 0.0) + " ";
         r.total = total_text(r.cost, r.tax);
         r.codes = std::string{' ', code_letter(v.tag, settings_.maint_texts, 'G'), ' '};
         file_.entries.push_back(row);
+    }
+
+    // A date cell of a book row: YYYY-MM-DD, or blank when the row has none.
+    std::optional<std::string> iso_cell(int line, const std::string& text) {
+        if (text.empty()) return std::string();
+        std::optional<std::string> day = date(line, text);
+        if (!day) return std::nullopt;
+        return iso_date(*day).value_or("");
+    }
+
+    std::optional<double> distance_cell(int line, const std::string& text, const char* what) {
+        if (text.empty()) return 0.0;
+        std::optional<double> value = amount(text);
+        if (!value) {
+            problem(line, std::string(what) + " \"" + text + "\" is not a number");
+            return std::nullopt;
+        }
+        const bool km = metric_distance(false) ||
+                        (settings_.units == ImportUnits::from_file && units_info(settings_.vehicle_units).km);
+        return round_to(distance_into(km, *value), 1);
+    }
+
+    std::string book_text(const std::string& text, size_t width, const char* what, int line) {
+        return cp437_to_utf8(field_text(text, width, what, line, file_));
+    }
+
+    void take_trip(const TripValues& v) {
+        std::optional<std::string> day = iso_cell(v.line, v.date);
+        std::optional<double> end = distance_cell(v.line, v.odometer, "odometer");
+        std::optional<double> start = distance_cell(v.line, v.initial, "initial odometer");
+        if (!day || !end || !start) return;
+        if (day->empty()) return problem(v.line, "no date");
+        // A reading without the one before it is a trip of no miles.
+        if (v.initial.empty()) start = end;
+        if (*end > 999999.9) return problem(v.line, "odometer " + plain_number(*end, 1) + " is beyond 999999.9");
+        if (*start > *end)
+            return problem(v.line, "initial odometer " + plain_number(*start, 1) + " is above the odometer " +
+                                       plain_number(*end, 1));
+        file_.book_kind = "travel";
+        file_.book_rows.push_back({v.line,
+                                   {"1", "", *day, shaped("%08.1f", *start), shaped("%08.1f", *end), "", "",
+                                    book_text(v.notes, 24, "purpose", v.line), "000.00"}});
+    }
+
+    void take_reminder(const ReminderValues& v) {
+        std::string metric = normalised(v.metric);
+        bool by_date = metric.empty() || metric == "date" || metric == "both";
+        bool by_odometer = metric.empty() || metric == "odometer" || metric == "both";
+        std::optional<std::string> due = by_date ? iso_cell(v.line, v.due_date) : std::string();
+        std::optional<double> reading = by_odometer ? distance_cell(v.line, v.due_odometer, "due odometer") : 0.0;
+        if (!due || !reading) return;
+        if (*reading > 999999) return problem(v.line, "due odometer " + plain_number(*reading, 0) + " is beyond 999999");
+        if (due->empty() && *reading == 0)
+            return problem(v.line, "neither a due date nor a due odometer: the reminder would never come due");
+        file_.book_kind = "reminders";
+        file_.book_rows.push_back(
+            {v.line,
+             {"1", "", book_text(v.description.empty() ? v.notes : v.description, 40, "reminder", v.line), *due,
+              *reading > 0 ? shaped("%06.0f", std::round(*reading)) : "", "", "", ""}});
     }
 
     std::string order_name() const {
@@ -427,6 +506,8 @@ private:
     DateOrder order_ = DateOrder::mdy;
     std::vector<FillValues> fills_;
     std::vector<EntryValues> entries_;
+    std::vector<TripValues> trips_;
+    std::vector<ReminderValues> reminders_;
 };
 
 // A header that names a column twice cannot say which of the two holds the value.
@@ -443,6 +524,20 @@ bool lubelogger_fuel(const Header& h) {
 }
 bool lubelogger_service(const Header& h) {
     return h.has({"date"}) && h.has({"odometer", "odo"}) && h.has({"description"}) && h.has({"cost", "total cost"});
+}
+// Tax records have no odometer.
+bool lubelogger_tax(const Header& h) {
+    return h.has({"date"}) && !h.has({"odometer", "odo"}) && h.has({"description"}) && h.has({"cost"});
+}
+bool lubelogger_odometer(const Header& h) {
+    return h.has({"date"}) && h.has({"initialodometer"}) && h.has({"odometer"});
+}
+bool lubelogger_reminders(const Header& h) {
+    return h.has({"description"}) && h.has({"duedate"}) && h.has({"dueodometer"});
+}
+bool lubelogger_file(const Header& h) {
+    return lubelogger_fuel(h) || lubelogger_odometer(h) || lubelogger_service(h) || lubelogger_tax(h) ||
+           lubelogger_reminders(h);
 }
 
 void read_lubelogger(const Header& h, const std::vector<CsvRow>& rows, Reader& reader) {
@@ -466,12 +561,31 @@ void read_lubelogger(const Header& h, const std::vector<CsvRow>& rows, Reader& r
         }
         return;
     }
+    if (lubelogger_odometer(h)) {
+        int date = h.find({"date"}), initial = h.find({"initialodometer"}), odo = h.find({"odometer"}),
+            notes = h.find({"notes"});
+        for (size_t i = 1; i < rows.size(); ++i)
+            reader.trip({rows[i].line, cell(rows[i], date), cell(rows[i], initial), cell(rows[i], odo),
+                         cell(rows[i], notes)});
+        return;
+    }
+    if (lubelogger_reminders(h)) {
+        int description = h.find({"description"}), metric = h.find({"metric"}), notes = h.find({"notes"}),
+            due = h.find({"duedate"}), odo = h.find({"dueodometer"});
+        for (size_t i = 1; i < rows.size(); ++i)
+            reader.reminder({rows[i].line, cell(rows[i], description), cell(rows[i], metric), cell(rows[i], notes),
+                             cell(rows[i], due), cell(rows[i], odo)});
+        return;
+    }
+    // Service, repair and upgrade records share one shape; a tax record has no odometer and
+    // its amount is a tax.
+    const bool tax = lubelogger_tax(h);
     int date = h.find({"date"}), odo = h.find({"odometer", "odo"}), description = h.find({"description"}),
         cost = h.find({"cost", "total cost"}), notes = h.find({"notes"}), tags = h.find({"tags"});
     for (size_t i = 1; i < rows.size(); ++i) {
         const CsvRow& row = rows[i];
         reader.entry({row.line, cell(row, date), cell(row, odo), cell(row, description), cell(row, cost),
-                      cell(row, notes), cell(row, tags), false, false});
+                      cell(row, notes), cell(row, tags), false, false, tax});
     }
 }
 
@@ -824,8 +938,8 @@ const FormatRow format_rows[] = {
              return std::string("a first line of columns Date, Odometer and FuelConsumed, or Date, Odometer, "
                                 "Description and Cost");
          },
-     .detects = [](const Header& h, const std::vector<CsvRow>&) { return lubelogger_fuel(h) || lubelogger_service(h); },
-     .fits = [](const Header& h, const std::vector<CsvRow>&) { return lubelogger_fuel(h) || lubelogger_service(h); },
+     .detects = [](const Header& h, const std::vector<CsvRow>&) { return lubelogger_file(h); },
+     .fits = [](const Header& h, const std::vector<CsvRow>&) { return lubelogger_file(h); },
      .read = [](const Header& h, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings&,
                 ImportedFile&) { read_lubelogger(h, rows, reader); }},
 };

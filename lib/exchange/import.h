@@ -72,6 +72,11 @@ struct ImportedFile {
     Units units = Units::us;   // the vehicle's, which the rows' numbers are in
     std::vector<ImportedFill> fills;
     std::vector<ImportedEntry> entries;
+    // Rows for a book other than the two logs (LubeLogger's odometer records go into the
+    // travel log as trips, its reminders into the reminder book): that book's kind and
+    // each row as the cells of its tml format, numbered 1.
+    std::string book_kind;
+    std::vector<std::pair<int, std::vector<std::string>>> book_rows;
     std::vector<LineNote> problems;
     std::vector<LineNote> warnings;
 };
