@@ -62,32 +62,14 @@ char fold_paid(char code) { return (code >= 'a' && code <= 'f') ? static_cast<ch
 
 int paid_index(char folded) { return (folded >= 'A' && folded <= 'F') ? folded - 'A' : -1; }
 
-struct FuelLineItems {
-    std::string date, odometer, gallons, fill, mpg, cost, paid, comments;
-};
-
-// The line items of the record the scan listed last, its figures as the scan read them.
-FuelLineItems line_items(const FuelRecord& record, const FuelScan& scan) {
-    FuelLineItems items;
-    items.date = scan.listed == 1 ? std::string(8, ' ') : fixed_width(record.date, 8);
-    items.odometer = format_picture_of_text("######.#", record.odometer);
-    items.gallons = positive_picture("###.#", scan.gallons.value, record.gallons);
-    items.fill = shown_text(std::string(1, record.fill));
-    items.mpg = positive_picture("###.#", record.mpg_value(), record.mpg);
-    items.cost = positive_picture("###.##", scan.cost.value, record.cost);
-    items.paid = shown_text(std::string(1, record.paid));
-    items.comments = fixed_width(record.comments, 18);
-    return items;
-}
-
 const NumericPicture odometer_picture("######.#");
 const NumericPicture gallons_picture("###.#");
 const NumericPicture mpg_picture("###.#");
 const NumericPicture cost_picture("###.##");
 
 // The 77 characters of the line of the record the scan listed last, built on the record's
-// bytes in the log's buffer: the same items as line_items gives, without a string per item
-// (a report over the longest log is 32,767 lines). No part of the line can meet the fit
+// bytes in the log's buffer, without a string per item (a report over the longest log is
+// 32,767 lines); the screen shows its items at the same columns. No part of the line can meet the fit
 // check or the printer's own line end after 80 characters, so it is written whole.
 void build_record_line(ReportLine& line, const FuelScan& scan) {
     const std::string_view bytes(scan.log->buffer);
@@ -97,7 +79,7 @@ void build_record_line(ReportLine& line, const FuelScan& scan) {
     line.clear();
     line.blanks(1);
     if (scan.listed == 1)
-        line.blanks(8);
+        line.fixed("", 8);
     else
         line.fixed(field(fuel_field::date), 8);
     line.blanks(3);
@@ -146,30 +128,40 @@ std::string code_line_lead(int i, const ReportOptions& options) {
     }
 }
 
-void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
-                  const FuelTotals& totals, double miles, const FuelAverage& average) {
-    print_totals_heading(out, fuel_layout::title_column, title, texts);
+// The totals: on paper two blank lines under the heading where the screen, short of rows,
+// has one; on the screen the dates and "TO" in front of the code texts stand out in white
+// (the blanks after them and the code text are in the code text's colour), and the last
+// line ends without its line end (row 24).
+StyledLines totals_lines(const ReportOptions& options, const ReportTexts& texts, const FuelTotals& totals,
+                         double miles, const FuelAverage& average) {
+    using OnScreen = StyledLine::OnScreen;
     const UnitsInfo& units = units_info(texts.units);
     const std::string distance = unit_word(units.distance_word, "Miles") + " =";
     const std::string volume = unit_word(units.volume_word, "Gallons") + " =";
-    out.write_line(" ");
-    out.write_line(" ");
-    write_figures(out, {{"** GRAND TOTAL: " + distance, "#########,.#", miles},
-                        {"  " + volume, "########,.#", totals.gallons},
-                        {"  Cost =", "$$########,.##", totals.cost}});
-    out.write_line(" ");
-    out.write_line(" ");
-    for (int i = 0; i < 6; ++i)
-        write_figures(out, {{code_line_lead(i, options) + texts.paid[i] + "      " + volume, "########,.#",
-                             totals.code_gallons[i]},
-                            {"  Cost =", "$$########,.##", totals.code_cost[i]}});
-    out.write_line(" ");
-    out.write_line(" ");
-    write_figures(out, {{for_average_label(texts.units) + " " + distance, "#########,.#", average.miles},
-                        {"  " + volume, "########,.#", average.gallons},
-                        {"  Cost =", "$$########,.##", average.cost}});
-    out.write_line(" ");
-    write_figures(out, {{average_label(texts.units, ": "), "###.#", average.mpg}});
+    StyledLines lines = {totals_heading_line(fuel_layout::title_column, title, texts), blank_line(OnScreen::empty_row),
+                         blank_line(OnScreen::left_out),
+                         figures_line("** GRAND TOTAL: ", {{distance, "#########,.#", miles},
+                                                           {"  " + volume, "########,.#", totals.gallons},
+                                                           {"  Cost =", "$$########,.##", totals.cost}}),
+                         blank_line(OnScreen::empty_row), blank_line(OnScreen::empty_row)};
+    for (int i = 0; i < 6; ++i) {
+        std::string lead = code_line_lead(i, options);
+        size_t date_part = (i == 1) ? 5 : (i == 0 || i == 2) ? 8 : 0;
+        StyledLine line = figures_line(lead.substr(date_part) + texts.paid[i],
+                                       {{"      " + volume, "########,.#", totals.code_gallons[i]},
+                                        {"  Cost =", "$$########,.##", totals.code_cost[i]}});
+        line.spans.insert(line.spans.begin(), {.text = lead.substr(0, date_part), .colour = report_colour::heading});
+        lines.push_back(line);
+    }
+    lines.push_back(blank_line(OnScreen::empty_row));
+    lines.push_back(blank_line(OnScreen::empty_row));
+    lines.push_back(figures_line(for_average_label(texts.units), {{" " + distance, "#########,.#", average.miles},
+                                                                  {"  " + volume, "########,.#", average.gallons},
+                                                                  {"  Cost =", "$$########,.##", average.cost}}));
+    lines.push_back(blank_line(OnScreen::empty_row));
+    lines.push_back(figures_line(average_label(texts.units, ": "), {{"", "###.#", average.mpg}}));
+    lines.back().ends_on_screen = false;
+    return lines;
 }
 
 // ---- screen ----
@@ -178,53 +170,12 @@ void show_header(Console& console, const ReportTexts& texts) {
     show_page_header(console, title, texts, heading_line_in(texts.units), heading_rule);
 }
 
-void show_record_line(Console& console, int row, const FuelLineItems& items) {
+// A listed record on the screen: the items of its printed line at their columns.
+void show_record_line(Console& console, int row, const ReportLine& line) {
     using namespace fuel_layout;
-    show_items(console, row,
-               {{date_column, items.date, false}, {odometer_column, items.odometer, true},
-                {gallons_column, items.gallons, true}, {fill_column, items.fill, false},
-                {mpg_column, items.mpg, true}, {cost_column, items.cost, true},
-                {paid_column, items.paid, false}, {comments_column, items.comments, false}});
-}
-
-void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
-                 const FuelTotals& totals, double miles, const FuelAverage& average) {
-    show_totals_heading(console, fuel_layout::title_column, title, texts);
-    const UnitsInfo& units = units_info(texts.units);
-    const std::string distance = unit_word(units.distance_word, "Miles") + " =";
-    const std::string volume = unit_word(units.volume_word, "Gallons") + " =";
-    console.new_line();
-    console.set_colour(report_colour::total_lead);
-    console.write_text("** GRAND TOTAL: ");
-    show_figures(console, {{distance, "#########,.#", miles},
-                           {"  " + volume, "########,.#", totals.gallons},
-                           {"  Cost =", "$$########,.##", totals.cost}});
-    console.new_line();
-    console.new_line();
-    for (int i = 0; i < 6; ++i) {
-        std::string lead = code_line_lead(i, options);
-        // The dates and "TO" stand out in white; the blanks after them and the code text
-        // are in the code text's colour.
-        size_t date_part = (i == 1) ? 5 : (i == 0 || i == 2) ? 8 : 0;
-        console.set_colour(report_colour::heading);
-        console.write_text(lead.substr(0, date_part));
-        console.set_colour(report_colour::total_lead);
-        console.write_text(lead.substr(date_part) + texts.paid[i]);
-        show_figures(console, {{"      " + volume, "########,.#", totals.code_gallons[i]},
-                               {"  Cost =", "$$########,.##", totals.code_cost[i]}});
-    }
-    console.new_line();
-    console.new_line();
-    console.set_colour(report_colour::total_lead);
-    console.write_text(for_average_label(texts.units));
-    show_figures(console, {{" " + distance, "#########,.#", average.miles},
-                           {"  " + volume, "########,.#", average.gallons},
-                           {"  Cost =", "$$########,.##", average.cost}});
-    console.new_line();
-    console.set_colour(report_colour::total_lead);
-    console.write_text(average_label(texts.units, ": "));
-    console.set_colour(report_colour::figure);
-    console.write_number(format_picture("###.#", average.mpg));
+    show_line_items(console, row, line,
+                    {{date_column, false}, {odometer_column, true}, {gallons_column, true}, {fill_column, false},
+                     {mpg_column, true}, {cost_column, true}, {paid_column, false}, {comments_column, false}});
 }
 
 }  // namespace
@@ -432,8 +383,8 @@ void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& op
              write_paid_legend(page, texts);
          },
          [&] {
-             print_totals(out, options, texts, totals, options.partial_paid ? 0 : totals.miles,
-                          finish_fuel_average(scan, options, totals, texts.units));
+             print_lines(out, totals_lines(options, texts, totals, options.partial_paid ? 0 : totals.miles,
+                                           finish_fuel_average(scan, options, totals, texts.units)));
          }});
 }
 
@@ -457,12 +408,14 @@ void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& op
     FuelScan scan = start_fuel_scan(log);
     begin_fuel_average(scan, options);
     FuelTotals totals;
+    ReportLine line;
     show_report_pages(console, {report_page::first_screen_row, last_screen_row, fuel_layout::rule_width},
                       {[&] { show_header(console, texts); },
                        [&](int row) {
-                           std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals);
-                           if (record) show_record_line(console, row, line_items(*record, scan));
-                           return record ? 1 : 0;
+                           if (!advance_fuel_scan(scan, options, totals)) return 0;
+                           build_record_line(line, scan);
+                           show_record_line(console, row, line);
+                           return 1;
                        },
                        [&] { return !fuel_records_may_follow(scan); },
                        [&](int row) {
@@ -472,7 +425,8 @@ void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& op
                            write_paid_legend(console, texts);
                        },
                        [&] {
-                           show_totals(console, options, texts, totals, options.partial_paid ? 0 : totals.miles,
-                                       finish_fuel_average(scan, options, totals, texts.units));
+                           show_lines(console, totals_lines(options, texts, totals,
+                                                            options.partial_paid ? 0 : totals.miles,
+                                                            finish_fuel_average(scan, options, totals, texts.units)));
                        }});
 }

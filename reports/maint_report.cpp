@@ -63,22 +63,6 @@ bool date_hidden(char hidden, const ReportOptions& options) {
     return hidden == 'Y' && !options.partial_paid && !options.partial_maint;
 }
 
-struct MaintLineItems {
-    std::string date, odometer, description, cost, tax, total, codes;
-};
-
-MaintLineItems line_items(const MaintRecord& record, const ReportOptions& options) {
-    MaintLineItems items;
-    items.date = date_hidden(record.hidden, options) ? std::string(8, ' ') : fixed_width(record.date, 8);
-    items.odometer = positive_picture("######", record.odometer_value(), record.odometer);
-    items.description = fixed_width(record.description, 24);
-    items.cost = positive_picture("#####,.##", record.cost_value(), record.cost);
-    items.tax = positive_picture("###.##", record.tax_value(), record.tax);
-    items.total = positive_picture("#####,.##", record.total_value(), record.total);
-    items.codes = fixed_width(record.codes, 3);
-    return items;
-}
-
 const NumericPicture odometer_picture("######");
 const NumericPicture cost_picture("#####,.##");
 const NumericPicture tax_picture("###.##");
@@ -91,12 +75,12 @@ struct MaintLineFields {
 };
 
 // The 79 columns of a selected record's line, built in place (a report over the longest
-// log is 32,767 lines): the same items as line_items gives.
+// log is 32,767 lines); the screen shows its items at the same columns.
 void build_record_line(ReportLine& line, const MaintLineFields& fields, const ReportOptions& options) {
     line.clear();
     line.blanks(1);
     if (date_hidden(fields.hidden, options))
-        line.blanks(8);
+        line.fixed("", 8);
     else
         line.fixed(fields.date, 8);
     line.blanks(3);
@@ -177,39 +161,39 @@ void print_footer(TextOutput& out, PrintedOn where, const ReportTexts& texts) {
     write_code_legend(out, texts, where == PrintedOn::printer);
 }
 
-void print_amounts(TextOutput& out, const MaintAmounts& amounts) {
-    write_figures(out, {{" Cost =", "$$########,.##", amounts.cost},
-                        {"  Tax =", "$$#######,.##", amounts.tax},
-                        {"  Total =", "$$########,.##", amounts.total}});
+// A totals line: what it is of, then the cost, tax and total.
+StyledLine amounts_line(std::string lead, const MaintAmounts& amounts, const char* cost_label = " Cost =") {
+    return figures_line(std::move(lead), {{cost_label, "$$########,.##", amounts.cost},
+                                          {"  Tax =", "$$#######,.##", amounts.tax},
+                                          {"  Total =", "$$########,.##", amounts.total}});
 }
 
 std::string dates_line(const ReportOptions& options) {
     return fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8);
 }
 
-void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
-                  const MaintTotals& totals) {
-    print_totals_heading(out, maint_layout::totals_title_column, totals_title, texts);
-    out.write_line(" ");
-    out.write_line(" ");
-    out.write_line(dates_line(options));
-    out.write_line(" ");
-    out.write_text("** GRAND TOTAL:");
-    print_amounts(out, totals.grand);
-    out.write_line(" ");
-    out.write_line(" ");
-    for (int i = 0; i < 6; ++i) {
-        out.write_text(texts.paid[i]);
-        print_amounts(out, totals.paid[i]);
-    }
-    out.write_line(" ");
-    for (int i = 0; i < 8; ++i) {
-        out.write_text("  " + texts.maint[i]);
-        print_amounts(out, totals.maint[i]);
-    }
-    out.write_line(" ");
-    out.write_text("         LOANS:");
-    print_amounts(out, totals.loans);
+// The totals. The screen, short of rows, leaves out the second blank line under the
+// heading, and its last line ends without its line end, which would scroll the totals off
+// the top (row 24); its blank lines are blanks in the colour of what comes before.
+StyledLines totals_lines(const ReportOptions& options, const ReportTexts& texts, const MaintTotals& totals) {
+    using OnScreen = StyledLine::OnScreen;
+    StyledLines lines = {
+        totals_heading_line(maint_layout::totals_title_column, totals_title, texts),
+        blank_line(OnScreen::as_printed, report_colour::title),
+        blank_line(OnScreen::left_out),
+        {.spans = {{.text = dates_line(options), .colour = report_colour::heading}}},
+        blank_line(OnScreen::as_printed, report_colour::heading),
+        amounts_line("** GRAND TOTAL: ", totals.grand, "Cost ="),
+        blank_line(OnScreen::as_printed, report_colour::figure),
+        blank_line(OnScreen::as_printed, report_colour::figure),
+    };
+    for (int i = 0; i < 6; ++i) lines.push_back(amounts_line(texts.paid[i], totals.paid[i]));
+    lines.push_back(blank_line(OnScreen::as_printed, report_colour::figure));
+    for (int i = 0; i < 8; ++i) lines.push_back(amounts_line("  " + texts.maint[i], totals.maint[i]));
+    lines.push_back(blank_line(OnScreen::as_printed, report_colour::figure));
+    lines.push_back(amounts_line("         LOANS:", totals.loans));
+    lines.back().ends_on_screen = false;
+    return lines;
 }
 
 // ---- screen ----
@@ -226,13 +210,12 @@ void show_header(Console& console, const ReportTexts& texts) {
     console.write_line(heading_rule);
 }
 
-void show_record_line(Console& console, int row, const MaintLineItems& items) {
+// A listed record on the screen: the items of its printed line at their columns.
+void show_record_line(Console& console, int row, const ReportLine& line) {
     using namespace maint_layout;
-    show_items(console, row,
-               {{date_column, items.date, false}, {odometer_column, items.odometer, true},
-                {description_column, items.description, false}, {cost_column, items.cost, true},
-                {tax_column, items.tax, true}, {total_column, items.total, true},
-                {codes_column, items.codes, false}});
+    show_line_items(console, row, line,
+                    {{date_column, false}, {odometer_column, true}, {description_column, false}, {cost_column, true},
+                     {tax_column, true}, {total_column, true}, {codes_column, false}});
 }
 
 void show_footer(Console& console, const ReportTexts& texts) {
@@ -244,44 +227,6 @@ void show_footer(Console& console, const ReportTexts& texts) {
     // The printer's columns: each maintenance line fills its row and the screen's wrap
     // after column 80 takes the next one to the following row.
     write_code_legend(console, texts, true);
-}
-
-void show_amounts(Console& console, const MaintAmounts& amounts, bool line_end, const char* cost_label = " Cost =") {
-    show_figures(console,
-                 {{cost_label, "$$########,.##", amounts.cost},
-                  {"  Tax =", "$$#######,.##", amounts.tax},
-                  {"  Total =", "$$########,.##", amounts.total}},
-                 line_end);
-}
-
-void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
-                 const MaintTotals& totals) {
-    show_totals_heading(console, maint_layout::totals_title_column, totals_title, texts);
-    console.write_line(" ");
-    console.set_colour(report_colour::heading);
-    console.write_line(dates_line(options));
-    console.write_line(" ");
-    console.set_colour(report_colour::total_lead);
-    console.write_text("** GRAND TOTAL: ");
-    show_amounts(console, totals.grand, true, "Cost =");
-    console.write_line(" ");
-    console.write_line(" ");
-    for (int i = 0; i < 6; ++i) {
-        console.set_colour(report_colour::total_lead);
-        console.write_text(texts.paid[i]);
-        show_amounts(console, totals.paid[i], true);
-    }
-    console.write_line(" ");
-    for (int i = 0; i < 8; ++i) {
-        console.set_colour(report_colour::total_lead);
-        console.write_text("  " + texts.maint[i]);
-        show_amounts(console, totals.maint[i], true);
-    }
-    console.write_line(" ");
-    console.set_colour(report_colour::total_lead);
-    console.write_text("         LOANS:");
-    // Row 24: a line end here would scroll the totals off the top.
-    show_amounts(console, totals.loans, false);
 }
 
 }  // namespace
@@ -414,7 +359,7 @@ void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
                             return 1;
                         },
                         [&] { return maint_scan_done(scan); }, [&](TextOutput& page) { print_footer(page, where, texts); },
-                        [&] { print_totals(out, options, texts, totals); }});
+                        [&] { print_lines(out, totals_lines(options, texts, totals)); }});
 }
 
 void show_maint_report(Console& console, RecordFile& log, const ReportOptions& options,
@@ -423,13 +368,17 @@ void show_maint_report(Console& console, RecordFile& log, const ReportOptions& o
     MaintScan scan = start_maint_scan(log);
     MaintTotals totals;
     const bool filter = maint_filter_in_force(options);
+    ReportLine line;
+    FieldNumber odometer;
     show_report_pages(console, {report_page::first_screen_row, footer_screen_row - 1, maint_layout::rule_width},
                       {[&] { show_header(console, texts); },
                        [&](int row) {
-                           std::optional<MaintRecord> record = next_selected_maint_record(scan, options, totals);
-                           if (record) show_record_line(console, row, line_items(*record, options));
-                           return record || !filter ? 1 : 0;  // the empty line of a deleted record
+                           if (!advance_maint_scan(scan, options, totals))
+                               return filter ? 0 : 1;  // the empty line of a deleted record
+                           build_record_line(line, scanned_fields(scan, odometer), options);
+                           show_record_line(console, row, line);
+                           return 1;
                        },
                        [&] { return maint_scan_done(scan); }, [&](int) { show_footer(console, texts); },
-                       [&] { show_totals(console, options, texts, totals); }});
+                       [&] { show_lines(console, totals_lines(options, texts, totals)); }});
 }

@@ -138,24 +138,6 @@ void show_report_pages(Console& console, const ScreenShape& shape, const ScreenB
     console.clear_screen();
 }
 
-void write_figures(TextOutput& out, std::initializer_list<Figure> figures) {
-    for (const Figure& figure : figures) {
-        out.write_text(figure.label);
-        out.write_number(format_picture(figure.picture, figure.value));
-    }
-    out.new_line();
-}
-
-void show_figures(Console& console, std::initializer_list<Figure> figures, bool line_end) {
-    for (const Figure& figure : figures) {
-        console.set_colour(report_colour::figure_label);
-        console.write_text(figure.label);
-        console.set_colour(report_colour::figure);
-        console.write_number(format_picture(figure.picture, figure.value));
-    }
-    if (line_end) console.new_line();
-}
-
 void print_page_header(TextOutput& out, int title_column, std::string_view title, const ReportTexts& texts,
                        std::string_view heading_line, std::string_view heading_rule) {
     out.tab_to(title_column);
@@ -166,19 +148,6 @@ void print_page_header(TextOutput& out, int title_column, std::string_view title
     out.write_line(" ");
     out.write_line(heading_line);
     out.write_line(heading_rule);
-}
-
-void print_totals_heading(TextOutput& out, int title_column, std::string_view title, const ReportTexts& texts) {
-    out.write_text("- TOTALS -");
-    out.tab_to(title_column);
-    out.write_text(title);
-    out.tab_to(report_page::vehicle_column);
-    out.write_line(texts.vehicle);
-}
-
-void show_totals_heading(Console& console, int title_column, std::string_view title, const ReportTexts& texts) {
-    console.set_colour(report_colour::title);
-    print_totals_heading(console, title_column, title, texts);
 }
 
 void show_page_header(Console& console, std::string_view title, const ReportTexts& texts,
@@ -194,6 +163,22 @@ void show_page_header(Console& console, std::string_view title, const ReportText
     console.write_line(heading_rule);
 }
 
+StyledLine totals_heading_line(int title_column, std::string_view title, const ReportTexts& texts) {
+    return {.spans = {{.text = "- TOTALS -", .colour = report_colour::title},
+                      {.text = std::string(title), .colour = report_colour::title, .column = title_column},
+                      {.text = texts.vehicle, .colour = report_colour::title, .column = report_page::vehicle_column}}};
+}
+
+StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures) {
+    StyledLine line{.spans = {{.text = std::move(lead), .colour = report_colour::total_lead}}};
+    for (const Figure& figure : figures) {
+        if (!figure.label.empty()) line.spans.push_back({.text = figure.label, .colour = report_colour::figure_label});
+        line.spans.push_back(
+            {.text = format_picture(figure.picture, figure.value), .colour = report_colour::figure, .number = true});
+    }
+    return line;
+}
+
 void show_items(Console& console, int row, std::initializer_list<ScreenItem> items) {
     console.set_colour(report_colour::listed);
     for (const ScreenItem& item : items) {
@@ -202,5 +187,17 @@ void show_items(Console& console, int row, std::initializer_list<ScreenItem> ite
             console.write_number(item.text);
         else
             console.write_text(item.text);
+    }
+}
+
+void show_line_items(Console& console, int row, const ReportLine& line, std::initializer_list<LineItem> items) {
+    console.set_colour(report_colour::listed);
+    int i = 0;
+    for (const LineItem& item : items) {
+        console.move_cursor(row, item.column);
+        if (item.number)
+            console.write_number(line.item(i++));
+        else
+            console.write_text(line.item(i++));
     }
 }

@@ -22,6 +22,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/texts.h"
+#include "report/styled_lines.h"
 #include "screen/console.h"
 #include "files/card_file.h"
 #include "files/control_files.h"
@@ -99,10 +100,15 @@ void fill_page(TextOutput& out, int line_counter);
 std::string fixed_width(std::string_view text, size_t width);
 
 // A listing line built item by item in place: a report over the longest log is 32,767
-// lines, and a string per item was most of its time. Items are the texts above.
+// lines, and a string per item was most of its time. Items are the texts above; the line
+// keeps where each stands, so that the screen shows the same items at their columns (a
+// number too wide for its picture, "%" and all, included).
 class ReportLine {
 public:
-    void clear() { end_ = bytes_; }
+    void clear() {
+        end_ = bytes_;
+        items_ = 0;
+    }
     // Both fill through a local pointer: a store through end_ itself could change end_, so
     // the compiler would reload it after every byte.
     void blanks(int count) {
@@ -113,6 +119,7 @@ public:
     void fixed(std::string_view text, size_t width) {  // as fixed_width
         make_room(static_cast<long>(width));
         char* const out = end_;
+        begin_item();
         // A field of a record is as wide as its item, a width known where the line is built.
         if (text.size() >= width) {
             std::memcpy(out, text.data(), width);
@@ -131,16 +138,27 @@ public:
         for (; i < width; ++i)
             if (static_cast<unsigned char>(out[i]) < 32) out[i] = ' ';
         end_ = out + width;
+        end_item();
     }
     void picture(const NumericPicture& picture, const FieldNumber& number) {
         make_room(picture.room());
+        begin_item();
         end_ = put_picture(end_, picture, number);
+        end_item();
     }
     void positive_picture(const NumericPicture& picture, const FieldNumber& number) {
         make_room(picture.room());
+        begin_item();
         end_ = put_positive_picture(end_, picture, number);
+        end_item();
     }
     std::string_view text() const { return {bytes_, static_cast<size_t>(end_ - bytes_)}; }
+    // Item i (from 0) as it stands in the line; blanks between items are none.
+    std::string_view item(int i) const {
+        const Item& at = item_at_[i];
+        return {bytes_ + at.begin, static_cast<size_t>(at.end - at.begin)};
+    }
+    int items() const { return items_; }
 
 private:
     // A line too long is a programming fault.
@@ -148,8 +166,19 @@ private:
         if (count < 0 || count > bytes_ + sizeof bytes_ - end_) line_too_long();
     }
     [[noreturn]] static void line_too_long();
+    void begin_item() {
+        if (items_ == max_items) line_too_long();
+        item_at_[items_].begin = static_cast<short>(end_ - bytes_);
+    }
+    void end_item() { item_at_[items_++].end = static_cast<short>(end_ - bytes_); }
+    struct Item {
+        short begin, end;
+    };
+    static constexpr int max_items = 16;
     char bytes_[512];
     char* end_ = bytes_;
+    Item item_at_[max_items];
+    int items_ = 0;
 };
 
 // A value through its picture when above 0, else as many blanks as the picture is wide.
@@ -163,10 +192,6 @@ std::string positive_picture(std::string_view picture, double value, std::string
 void print_page_header(TextOutput& out, int title_column, std::string_view title, const ReportTexts& texts,
                        std::string_view heading_line, std::string_view heading_rule);
 
-// The first line of the totals: "- TOTALS -", the report's title at title_column and the
-// vehicle; on the screen in the title's colour.
-void print_totals_heading(TextOutput& out, int title_column, std::string_view title, const ReportTexts& texts);
-void show_totals_heading(Console& console, int title_column, std::string_view title, const ReportTexts& texts);
 
 // Rows 1-4 of a screen page: the title and the vehicle, a blank row, the column headings
 // and their rule.
@@ -189,11 +214,21 @@ struct Figure {
     std::string_view picture;
     double value;
 };
-// The figures of a line, then the line end.
-void write_figures(TextOutput& out, std::initializer_list<Figure> figures);
-// The same on the screen, labels in colour 6 and numbers in 11; with line_end false the
-// cursor stays at the end of the line (the last screen row must not scroll).
-void show_figures(Console& console, std::initializer_list<Figure> figures, bool line_end = true);
+// The first line of the totals: "- TOTALS -", the report's title at title_column and the
+// vehicle, in the title's colour.
+StyledLine totals_heading_line(int title_column, std::string_view title, const ReportTexts& texts);
+// A totals line: what it is of (in the lead's colour), then each figure's label and its
+// number through the picture (an empty label is left out).
+StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures);
+
+// Where an item of a listing line stands on the screen: the column it has on paper.
+struct LineItem {
+    int column;   // 1-based
+    bool number;  // written as numbers are, so that its "%" overflow shows as on paper
+};
+// The items of a printed listing line on a row, one LineItem each in the line's order, in
+// the listed records' colour; the blanks between them are not written.
+void show_line_items(Console& console, int row, const ReportLine& line, std::initializer_list<LineItem> items);
 
 // ---- The page frame of a report ----
 

@@ -100,37 +100,35 @@ std::vector<TotalsLine> totals_lines_of(const TravelTotals& totals, const Report
     return lines;
 }
 
-// A totals line onto the printer or the screen; colour(c) is asked for the lead's colour and
-// then the figures' (the screen sets them, the printer has none).
-template <typename Colour>
-void put_totals_line(TextOutput& out, const TotalsLine& line, Colour colour) {
-    colour(report_colour::total_lead);
-    out.write_text(line.lead + "   ");
-    colour(report_colour::figure);
-    out.write_number(line.trips);
-    out.write_text("  ");
-    out.write_number(line.miles);
-    out.write_text("  " + line.share + "  ");
-    out.write_number(line.tolls);
-    out.new_line();
+// A totals line: its lead in the lead's colour, the figures and the blanks between them in
+// the figures' colour.
+StyledLine styled_totals_line(const TotalsLine& line) {
+    const int figure = report_colour::figure;
+    return {.spans = {{.text = line.lead + "   ", .colour = report_colour::total_lead},
+                      {.text = line.trips, .colour = figure, .number = true},
+                      {.text = "  ", .colour = figure},
+                      {.text = line.miles, .colour = figure, .number = true},
+                      {.text = "  " + line.share + "  ", .colour = figure},
+                      {.text = line.tolls, .colour = figure, .number = true}}};
 }
 
-void print_totals_line(TextOutput& out, const TotalsLine& line) {
-    put_totals_line(out, line, [](int) {});
-}
-
-void print_totals(TextOutput& out, const ReportOptions& options, const ReportTexts& texts,
-                  const TravelTotals& totals) {
-    print_totals_heading(out, travel_layout::title_column, title, texts);
-    out.write_line(" ");
-    out.write_line(" " + fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8));
-    out.write_line(" ");
-    out.write_line(totals_heading);
-    out.write_line(totals_rule);
-    std::vector<TotalsLine> lines = totals_lines_of(totals, texts);
-    for (int i = 0; i < 4; ++i) print_totals_line(out, lines[i]);
-    out.write_line(" ");
-    print_totals_line(out, lines[4]);
+// The totals; the screen shows the blank lines as empty rows.
+StyledLines travel_totals_lines(const ReportOptions& options, const ReportTexts& texts, const TravelTotals& totals) {
+    using OnScreen = StyledLine::OnScreen;
+    auto heading = [](std::string text) -> StyledLine {
+        return {.spans = {{.text = std::move(text), .colour = report_colour::heading}}};
+    };
+    StyledLines lines = {totals_heading_line(travel_layout::title_column, title, texts),
+                         blank_line(OnScreen::empty_row),
+                         heading(" " + fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8)),
+                         blank_line(OnScreen::empty_row),
+                         heading(totals_heading),
+                         heading(totals_rule)};
+    std::vector<TotalsLine> code_lines = totals_lines_of(totals, texts);
+    for (int i = 0; i < 4; ++i) lines.push_back(styled_totals_line(code_lines[i]));
+    lines.push_back(blank_line(OnScreen::empty_row));
+    lines.push_back(styled_totals_line(code_lines[4]));
+    return lines;
 }
 
 // ---- screen ----
@@ -147,25 +145,6 @@ void show_trip(Console& console, int row, const TripLine& line) {
                 {destination_column, line.destination, false}, {tolls_column, line.tolls, true}});
     console.move_cursor(row + 1, purpose_column);
     console.write_text(line.purpose);
-}
-
-void show_totals_line(Console& console, const TotalsLine& line) {
-    put_totals_line(console, line, [&](int colour) { console.set_colour(colour); });
-}
-
-void show_totals(Console& console, const ReportOptions& options, const ReportTexts& texts,
-                 const TravelTotals& totals) {
-    show_totals_heading(console, travel_layout::title_column, title, texts);
-    console.new_line();
-    console.set_colour(report_colour::heading);
-    console.write_line(" " + fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8));
-    console.new_line();
-    console.write_line(totals_heading);
-    console.write_line(totals_rule);
-    std::vector<TotalsLine> lines = totals_lines_of(totals, texts);
-    for (int i = 0; i < 4; ++i) show_totals_line(console, lines[i]);
-    console.new_line();
-    show_totals_line(console, lines[4]);
 }
 
 }  // namespace
@@ -279,7 +258,7 @@ TravelTotals print_travel_report(TextOutput& out, RecordFile& log, const ReportO
         out.write_line(" ");
         counter += 2;
     }
-    print_totals(out, options, texts, totals);
+    print_lines(out, travel_totals_lines(options, texts, totals));
     fill_page(out, counter + totals_lines);
     return totals;
 }
@@ -322,7 +301,7 @@ void show_travel_report(Console& console, RecordFile& log, const ReportOptions& 
     console.write_text(" " + std::string(travel_layout::rule_width, '='));
     console.pause_loops(3000);
     console.clear_screen();
-    show_totals(console, options, texts, totals);
+    show_lines(console, travel_totals_lines(options, texts, totals));
     console.pause_loops(4000);
     console.clear_screen();
 }
