@@ -834,6 +834,94 @@ TEST_F(ShapeAnswerTest, ASilentTerminalGetsSeWithinTheEscTime) {
     EXPECT_LT(ended - began, std::chrono::milliseconds(400 + 600)) << "waited past the Esc time";
 }
 
+// A stop from outside (kill -TSTP) and fg: the stop puts the answered shape back, the
+// continue sets the suite's underline again, and the end puts the answered shape back once
+// more. Se's block never goes out.
+TEST(CursorShapeTest, AStopAndContinuePutTheAnsweredShapeBackAndTakeItAgain) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("TML_TTY_STATE");
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TerminalOptions options;
+        options.fd = slave;
+        options.use_environment_state = false;
+        auto terminal = open_real_terminal(options);
+        Screen model;
+        model.cursor_visible = true;
+        terminal->present(model);
+        if (terminal->next_key(true) != "k") _exit(4);
+        raise(SIGTSTP);
+        // Continued: the key typed after fg, then the end.
+        if (terminal->next_key(true) != "x") _exit(5);
+        model.row = 3;
+        terminal->present(model);
+        close_real_terminal(false);
+        _exit(0);
+    }
+    close(slave);
+    std::string out;
+    enum { asking, answered, continued } stage = asking;
+    char bytes[4096];
+    for (int idle = 0; idle < 50;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) {
+            ++idle;
+            continue;
+        }
+        ssize_t n = read(master, bytes, sizeof bytes);
+        if (n <= 0) break;
+        out.append(bytes, static_cast<std::size_t>(n));
+        if (stage == asking && holds(out, shape_question)) {
+            std::string reply = underline_answer + "k";
+            ASSERT_EQ(write(master, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+            stage = answered;
+        } else if (stage == answered && holds(out, steady_underline)) {
+            // fg, once the program has stopped (its handler writes before it stops).
+            int stop_status = 0;
+            if (waitpid(child, &stop_status, WUNTRACED) != child || !WIFSTOPPED(stop_status)) {
+                ADD_FAILURE() << "the program did not stop: " << stop_status;
+                break;
+            }
+            kill(child, SIGCONT);
+            EXPECT_EQ(write(master, "x", 1), 1);
+            stage = continued;
+        }
+    }
+    close(master);
+    int status = 0;
+    // Its side of the terminal closes as it ends; a stopped or stuck one is not waited for.
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended != child) {
+        // Stuck (stopped or waiting): the test fails, and no process is left behind.
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        FAIL() << "the program did not end; stage " << stage << ", sent: " << ::testing::PrintToString(out);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::size_t first_set = out.find(underline_cursor);
+    ASSERT_NE(first_set, std::string::npos);
+    std::size_t stopped = out.find(steady_underline, first_set);
+    ASSERT_NE(stopped, std::string::npos) << "the stop put the answered shape back";
+    std::size_t set_again = out.find(underline_cursor, stopped);
+    ASSERT_NE(set_again, std::string::npos) << "the continue set the underline again";
+    EXPECT_NE(out.find(steady_underline, set_again), std::string::npos) << "and the end put it back";
+    EXPECT_EQ(out.find(default_cursor), std::string::npos) << "never Se's block";
+}
+
 // urxvt sends the same bytes for F11 and F12 as for Shift+F1 and Shift+F2 (its terminfo
 // says kf11 = CSI 23~, kf13 = CSI 25~): there they are Shift+F1 and Shift+F2, which must
 // keep working, as the README and tml(1) say.
