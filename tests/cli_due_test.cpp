@@ -8,6 +8,7 @@
 #include "cli_support.h"
 #include "json_docs.h"
 #include "service_fixtures.h"
+#include "tremind.h"
 
 namespace {
 
@@ -108,6 +109,48 @@ TEST(DueCommand, ErrorsExitOneAndABadCommandLineTwo) {
     EXPECT_EQ(missing.err, "tml due: " + van.home.file("VAN.SRV") + ": missing; restore it from a backup\n");
     EXPECT_EQ(due(van, {"--quiet", "--json"}).status, 2);
     EXPECT_EQ(due(van, {"extra"}).status, 2);
+}
+
+// tml add reminder against tremind's F4: the same reminders typed into the form and given
+// on the command line leave the same bytes in VAN.REM; a reminder with neither a date nor
+// an odometer is refused by both.
+TEST(AddReminder, GivesByteForByteTheRemindersTremindWritesForTheSameTyping) {
+    ServiceHome van;
+    oil_changed_at_12600(van);  // 17,600 on the odometer: where the vehicle stands when added
+    const std::string before = van.rem();
+    {
+        ScriptedTerminal terminal(Keys{keys::f4} + typed("TIMING BELT") + Keys{keys::tab, keys::tab} + typed("060000") +
+                                  Keys{keys::f4} + typed("CHECK THE SPARE") + Keys{keys::tab} + typed("070124") +
+                                  Keys{keys::tab} + Keys{keys::f10});
+        Console console(terminal);
+        run_scripted(run_tremind, console);
+    }
+    const std::string by_tremind = van.rem();
+    ASSERT_EQ(by_tremind.size(), 2u * 128);
+    write_bytes(van.home.file("VAN.REM"), before);
+    CliRun belt = run_tml({"add", "reminder", "--home", van.home.path(), "--text", "TIMING BELT", "--due-odometer",
+                           "60000"});
+    ASSERT_EQ(belt.status, 0) << belt.err;
+    EXPECT_EQ(belt.out, "    TIMING BELT                                                          60,000\n"
+                        "    42,400 MILES LEFT                                    ABOUT 09-27-27\n");
+    CliRun spare = run_tml({"add", "reminder", "--home", van.home.path(), "--text", "CHECK THE SPARE", "--due-date",
+                            "2024-07-01"});
+    ASSERT_EQ(spare.status, 0) << spare.err;
+    EXPECT_EQ(van.rem(), by_tremind);
+
+    std::string message;
+    {
+        ScriptedTerminal terminal(Keys{keys::f4} + typed("NOTHING") + Keys{keys::tab, keys::tab, keys::tab});
+        Console console(terminal);
+        run_scripted(run_tremind, console);
+        message = row_text(console, 18);
+    }
+    EXPECT_NE(message.find("* GIVE A DUE DATE OR ODOMETER *"), std::string::npos) << message;
+    CliRun neither = run_tml({"add", "reminder", "--home", van.home.path(), "--text", "NOTHING"});
+    EXPECT_EQ(neither.status, 1);
+    EXPECT_EQ(neither.err, "tml add: --due-date, --due-odometer: give one or both (a reminder falls due on a date, "
+                           "at a reading or at whichever comes first)\n");
+    EXPECT_EQ(van.rem(), by_tremind);
 }
 
 }  // namespace

@@ -225,13 +225,6 @@ const char* const no_due = "* GIVE A DUE DATE OR ODOMETER *";
 
 bool all_zero(const std::string& digits) { return text_to_number(digits) == 0; }
 
-// A number in the typed shape of a field of so many digits, held within what the digits can
-// show (a damaged record's value, an odometer at 999,999.9).
-std::string digits_text(double value, int digits) {
-    const double largest = std::pow(10.0, digits) - 1;
-    if (!std::isfinite(value) || value < 0) value = 0;
-    return typed_number_text(std::min(std::floor(value), largest), digits);
-}
 
 ServiceLine service_from(const std::vector<std::string>& v) {
     ServiceLine line;
@@ -315,7 +308,7 @@ Next add_reminder(Book& s) {
     std::vector<Field> form = reminder_form(date_text(today()));
     std::vector<std::string> values;
     form[2].check = [&](const std::string& odometer) -> std::optional<Refusal> {
-        if (values[1].find_first_not_of(' ') == std::string::npos && all_zero(odometer)) return Refusal{no_due, 25, 1};
+        if (!reminder_has_due(values[1], odometer)) return Refusal{no_due, 25, 1};
         return std::nullopt;
     };
     for (const Field& f : form) draw_mask(s.con, f);
@@ -324,15 +317,7 @@ Next add_reminder(Book& s) {
     if (result != FieldResult::written) return Next::redraw;
     const long number = new_book_record_number(s.reminders);
     if (book_full(s, number)) return Next::redraw;
-    Reminder reminder;
-    reminder.text = values[0];
-    reminder.due_date = values[1];
-    reminder.due_odometer = all_zero(values[2]) ? std::string(7, ' ') : digits_text(text_to_number(values[2]), 6);
-    reminder.done_date = std::string(8, ' ');
-    // Where the vehicle stands now: a tenth of the miles from here to the due odometer is
-    // the warning of DUE SOON.
-    reminder.set_odometer = digits_text(s.list.history.current_odometer, 6);
-    write_reminder(s.reminders, number, reminder);
+    write_reminder(s.reminders, number, typed_reminder(values[0], values[1], values[2], s.list.history.current_odometer));
     reload_list(s);
     choose_position(s, DueKind::reminder, number);
     return Next::reload;
@@ -372,7 +357,7 @@ Next change_item(Book& s) {
         old_values = reminder_values(read_reminder(s.reminders, position));
         check = [&](const std::vector<std::string>& committed) -> std::optional<FormRefusal> {
             std::vector<std::string> v = kept_or_committed(old_values, committed);
-            if (v[1].find_first_not_of(' ') == std::string::npos && all_zero(v[2])) return FormRefusal{1, no_due, 25};
+            if (!reminder_has_due(v[1], v[2])) return FormRefusal{1, no_due, 25};
             return std::nullopt;
         };
     }

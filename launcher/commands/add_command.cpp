@@ -16,6 +16,9 @@
 #include "files/fuel_log_file.h"
 #include "files/journal.h"
 #include "files/log_file.h"
+#include "files/service_book_file.h"
+#include "ledger/due_list.h"
+#include "report/due_report.h"
 #include "files/travel_log_file.h"
 #include "files/maint_log_file.h"
 #include "files/vehicle_units.h"
@@ -267,6 +270,54 @@ int add_trip(const CommandArgs& args, CommandIo& io) {
     return 0;
 }
 
+// ---- reminder ----
+
+int add_reminder(const CommandArgs& args, CommandIo& io) {
+    std::string text = typed_text(args, "--text", 40);
+    text.resize(40, ' ');
+    required(args, "--text");
+    std::string due_date(8, ' ');
+    if (args.has("--due-date")) {
+        CommandArgs dated = args;
+        dated.options["--date"] = args.value("--due-date");
+        try {
+            due_date = typed_date(dated);
+        } catch (const DataRefusal&) {
+            refuse("--due-date", args.value("--due-date"), "a date MM-DD-YY or YYYY-MM-DD (1980-2079)");
+        }
+    }
+    const std::string due_odometer = typed_digits("--due-odometer", args.value("--due-odometer", "0"), 6, 0);
+    if (!reminder_has_due(due_date, due_odometer))
+        throw DataRefusal("--due-date, --due-odometer: give one or both (a reminder falls due on a date, at a reading "
+                          "or at whichever comes first)");
+
+    std::unique_ptr<Session> session = Session::open(args);
+    Vehicle vehicle = the_vehicle(*session, args);
+    const std::string book = reminder_book_name(session->drive(), vehicle.name);
+    RecordFile file;
+    if (!open_service_book(file, book))
+        throw DataRefusal(session->path_of(vehicle.name + ".REM") + ": missing; restore it from a backup");
+    const long number = new_book_record_number(file);
+    if (number > max_log_records)
+        throw DataRefusal(session->path_of(vehicle.name + ".REM") + ": the reminder book is full (32,767 records)");
+    // Where the vehicle stands now, as tremind's list has it.
+    const double current = read_vehicle_history(session->drive(), vehicle.name, today()).current_odometer;
+    {
+        Journal change(data_directory_of(file));
+        write_reminder(file, number, typed_reminder(text, due_date, due_odometer, current));
+        change.commit();
+    }
+    close_file(file);
+    // The reminder as the due list shows it.
+    DueList list = read_due_list(session->drive(), vehicle.name);
+    for (const DueItem& item : list.items) {
+        if (item.kind != DueKind::reminder || item.position != number) continue;
+        DueLines lines = due_item_lines(item);
+        io.out << lines.first << "\n" << lines.second << "\n";
+    }
+    return 0;
+}
+
 struct AddKind {
     const char* name;
     const char* synopsis;
@@ -280,6 +331,7 @@ const std::vector<AddKind>& add_kinds() {
          add_fill_up, {"--date", "--odometer", "--fuel", "--cost", "--partial", "--paid", "--comment"}},
         {"trip", "", add_trip,
          {"--date", "--start", "--end", "--code", "--destination", "--purpose", "--tolls"}},
+        {"reminder", "", add_reminder, {"--text", "--due-date", "--due-odometer"}},
         {"maintenance", "", add_maintenance,
          {"--date", "--odometer", "--description", "--cost", "--tax", "--paid", "--code", "--loan", "--hidden"}},
     };
@@ -313,6 +365,9 @@ const char* const add_help_text =
     "       a trip: start (the last trip's end when not given) and end odometers\n"
     "       (0-999999.9, the end above the start), travel code A-D or its text,\n"
     "       destination and purpose of up to 24 characters each, tolls 0-999.99\n"
+    "  reminder --text TEXT [--due-date DATE] [--due-odometer N]\n"
+    "       a reminder of up to 40 characters, due on a date, at a reading (whole\n"
+    "       miles, 0-999999) or both; printed as the due list shows it\n"
     "\n"
     "  --date DATE     MM-DD-YY or YYYY-MM-DD (1980-2079); today when not given\n";
 
@@ -323,13 +378,14 @@ std::vector<OptionRule> add_command_options() {
             {"--partial", false, ""}, {"--paid", true, ""},      {"--comment", true, ""}, {"--description", true, ""},
             {"--tax", true, ""},     {"--code", true, ""},        {"--loan", true, ""},  {"--hidden", false, ""},
             {"--start", true, ""},   {"--end", true, ""},         {"--destination", true, ""},
-            {"--purpose", true, ""}, {"--tolls", true, ""}};
+            {"--purpose", true, ""}, {"--tolls", true, ""},       {"--text", true, ""},
+            {"--due-date", true, ""}, {"--due-odometer", true, ""}};
 }
 
 std::string add_command_help() { return add_help_text; }
 
 int run_add_command(const CommandArgs& args, CommandIo& io) {
-    if (args.positional.empty()) throw UsageError("name what to add: tml add fuel|maintenance|trip (see --help)");
+    if (args.positional.empty()) throw UsageError("name what to add: tml add fuel|maintenance|trip|reminder (see --help)");
     if (args.positional.size() > 1) throw UsageError("unexpected argument " + args.positional[1]);
     for (const AddKind& kind : add_kinds()) {
         if (args.positional[0] != kind.name) continue;

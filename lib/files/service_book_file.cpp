@@ -1,5 +1,6 @@
 #include "files/service_book_file.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "files/books.h"
@@ -127,6 +128,28 @@ std::vector<ServiceLine> read_service_schedule(std::string_view name) {
 }
 
 std::vector<Reminder> read_reminders(std::string_view name) { return read_live_records<Reminder>(name, read_reminder); }
+
+std::string digits_text(double value, int digits) {
+    const double largest = std::pow(10.0, digits) - 1;
+    if (!std::isfinite(value) || value < 0) value = 0;
+    return typed_number_text(std::min(std::floor(value), largest), digits);
+}
+
+bool reminder_has_due(std::string_view due_date, std::string_view due_odometer) {
+    return due_date.find_first_not_of(' ') != std::string_view::npos || text_to_number(due_odometer) != 0;
+}
+
+Reminder typed_reminder(std::string_view text, std::string_view due_date, std::string_view due_odometer,
+                        double current_odometer) {
+    Reminder reminder;
+    reminder.text = text;
+    reminder.due_date = due_date;
+    reminder.due_odometer =
+        text_to_number(due_odometer) == 0 ? std::string(7, ' ') : digits_text(text_to_number(due_odometer), 6);
+    reminder.done_date = std::string(8, ' ');
+    reminder.set_odometer = digits_text(current_odometer, 6);
+    return reminder;
+}
 
 std::string typed_number_text(double value, int digits) {
     double rounded = std::round(value);

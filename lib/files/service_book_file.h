@@ -94,3 +94,16 @@ std::vector<Reminder> read_reminders(std::string_view name);
 
 // Texts in the typed shape: the digits with leading zeros and one blank ("03000 ").
 std::string typed_number_text(double value, int digits);
+// The same for a value held within what the digits can show (a damaged record's value, an
+// odometer at 999,999.9): whole, at least 0, at most all nines.
+std::string digits_text(double value, int digits);
+
+// A new reminder as tremind's add form makes it from what was typed (the text of up to 40,
+// the due date MM-DD-YY or blanks, the due odometer's six digits, zeros for none), and
+// where the vehicle stands now: a tenth of the miles from there to the due odometer is its
+// warning of DUE SOON. tml add reminder makes it the same way.
+Reminder typed_reminder(std::string_view text, std::string_view due_date, std::string_view due_odometer,
+                        double current_odometer);
+// The form's rule: a reminder needs a due date, a due odometer or both
+// ("* GIVE A DUE DATE OR ODOMETER *").
+bool reminder_has_due(std::string_view due_date, std::string_view due_odometer);
