@@ -1,6 +1,7 @@
 #include "chart_svg.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -39,10 +40,12 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+// A coordinate with one decimal, as printf's "%.1f" writes it (both round the exact value,
+// a half to even), without printf's cost: a chart of the longest log writes some 140,000.
 std::string num(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return buffer;
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    return std::string(buffer, result.ptr);
 }
 
 std::string text_at(double x, double y, const std::string& anchor, const std::string& text, int size = 12,

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/dates.h"
+#include "core/numbers.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 
@@ -25,22 +26,25 @@ double median_of(std::vector<double> values) {
 
 }  // namespace
 
+// The whole-log scans read 512 records at a time and take the figures from the bytes.
+constexpr int scan_block_records = 512;
+
 std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units, size_t last) {
-    ScanReads reads(fuel_log);
+    ScanReads reads(fuel_log, scan_block_records);
     std::vector<MpgPoint> points;
     const long count = fuel_record_count(fuel_log);
     if (count < 1) return points;
-    double base_odometer = read_fuel_record(fuel_log, 1).odometer_value();
+    double base_odometer = read_fuel_figures(fuel_log, 1).odometer;
     double gallons = 0;
     for (long k = 2; k <= count; ++k) {
-        FuelRecord record = read_fuel_record(fuel_log, k);
-        gallons += record.gallons_value();
+        const FuelFigures record = read_fuel_figures(fuel_log, k);
+        gallons += record.gallons;
         if (!record.full_fill()) continue;
-        double miles = record.odometer_value() - base_odometer;
+        double miles = record.odometer - base_odometer;
         if (miles > 0 && gallons > 0) {
             MpgPoint point;
             point.record = k;
-            point.date = record.date;
+            point.date = std::string(record.date);
             point.key = date_key(record.date);
             point.miles = miles;
             point.gallons = gallons;
@@ -48,7 +52,7 @@ std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units, size_t
             points.push_back(point);
             // The older half goes once twice as many as are wanted are held.
             if (last < points.size() / 2) points.erase(points.begin(), points.end() - static_cast<long>(last));
-            base_odometer = record.odometer_value();
+            base_odometer = record.odometer;
             gallons = 0;
         }
     }
@@ -115,23 +119,28 @@ std::vector<MonthCost> monthly_costs(RecordFile* fuel_log, RecordFile* maint_log
         return &m;
     };
     if (fuel_log != nullptr) {
-        ScanReads reads(*fuel_log);
+        ScanReads reads(*fuel_log, scan_block_records);
         const long count = fuel_record_count(*fuel_log);
         for (long k = 2; k <= count; ++k) {
-            FuelRecord record = read_fuel_record(*fuel_log, k);
-            if (MonthCost* m = month_of(date_key(record.date))) m->fuel += record.cost_value();
+            const FuelFigures record = read_fuel_figures(*fuel_log, k);
+            if (MonthCost* m = month_of(date_key(record.date))) m->fuel += record.cost;
         }
     }
     if (maint_log != nullptr) {
-        ScanReads reads(*maint_log);
+        ScanReads reads(*maint_log, scan_block_records);
         const long count = maint_record_count(*maint_log);
+        auto field = [maint_log](FieldSlice slice) {
+            return std::string_view(maint_log->buffer)
+                .substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
+        };
         for (long n = 1; n <= count; ++n) {
-            MaintRecord record = read_maint_record(*maint_log, n);
-            if (record.deleted() || record.placeholder()) continue;
-            std::string codes = record.codes;
-            codes.resize(3, ' ');
-            if (codes[2] == '*' || codes[2] == '#') continue;
-            if (MonthCost* m = month_of(date_key(record.date))) m->maintenance += record.cost_value() + record.tax_value();
+            read_record(*maint_log, n);
+            const char status = maint_log->buffer[static_cast<size_t>(maint_field::status.offset)];
+            if (status == 'D' || status == '1') continue;  // deleted, or the placeholder
+            const char loan = field(maint_field::codes)[2];
+            if (loan == '*' || loan == '#') continue;
+            if (MonthCost* m = month_of(date_key(field(maint_field::date))))
+                m->maintenance += text_to_number(field(maint_field::cost)) + text_to_number(field(maint_field::tax));
         }
     }
     std::vector<MonthCost> out;
