@@ -360,39 +360,57 @@ FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const Fu
     return finish_fuel_average(walk_alone, options, totals);
 }
 
-void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,
-                       const ReportTexts& texts) {
-    ScanReads reads(log);
-    FuelScan scan = start_fuel_scan(log);
-    begin_fuel_average(scan, options);
+namespace {
+
+// A fuel report under way, the same steps for the printer and the screen: the scan with
+// its average walk, the totals, and the line of the record listed last.
+struct FuelReportRun {
+    const ReportOptions& options;
+    const ReportTexts& texts;
+    ScanReads reads;
+    FuelScan scan;
     FuelTotals totals;
     ReportLine line;
-    print_report_pages(
-        out, {last_body_line, 4, totals_fit_after_line, 17},
-        {[&](TextOutput& page) { print_header(page, texts); },
-         [&] {
-             if (!advance_fuel_scan(scan, options, totals)) return 0;
-             build_record_line(line, scan);
-             out.write_line(line.text());
-             return 1;
-         },
-         [&] { return !fuel_records_may_follow(scan); },
-         [&](TextOutput& page) {
-             page.write_line(dash_line);
-             page.write_line(" ");
-             write_paid_legend(page, texts);
-         },
-         [&] {
-             print_lines(out, totals_lines(options, texts, totals, options.partial_paid ? 0 : totals.miles,
-                                           finish_fuel_average(scan, options, totals, texts.units)));
-         }});
+    FuelReportRun(RecordFile& log, const ReportOptions& o, const ReportTexts& t)
+        : options(o), texts(t), reads(log), scan(start_fuel_scan(log)) {
+        begin_fuel_average(scan, options);
+    }
+    // The line of the next listed record; false when the listing is over.
+    bool next_line() {
+        if (!advance_fuel_scan(scan, options, totals)) return false;
+        build_record_line(line, scan);
+        return true;
+    }
+    bool done() const { return !fuel_records_may_follow(scan); }
+    StyledLines totals_body() {
+        return totals_lines(options, texts, totals, options.partial_paid ? 0 : totals.miles,
+                            finish_fuel_average(scan, options, totals, texts.units));
+    }
+};
+
+}  // namespace
+
+void print_fuel_report(TextOutput& out, RecordFile& log, const ReportOptions& options,
+                       const ReportTexts& texts) {
+    FuelReportRun run(log, options, texts);
+    print_report_pages(out, {last_body_line, 4, totals_fit_after_line, 17},
+                       {[&](TextOutput& page) { print_header(page, texts); },
+                        [&] {
+                            if (!run.next_line()) return 0;
+                            out.write_line(run.line.text());
+                            return 1;
+                        },
+                        [&] { return run.done(); },
+                        [&](TextOutput& page) {
+                            page.write_line(dash_line);
+                            page.write_line(" ");
+                            write_paid_legend(page, texts);
+                        },
+                        [&] { print_lines(out, run.totals_body()); }});
 }
 
 std::string fuel_report_line(RecordFile& log, long k) {
-    ReportOptions options;
-    options.from = "01-01-80";
-    options.to = "12-31-79";
-    confirm_options(options);
+    const ReportOptions options = every_record_options();
     FuelScan scan = start_fuel_scan(log);
     scan.next = k;
     FuelTotals totals;
@@ -404,29 +422,20 @@ std::string fuel_report_line(RecordFile& log, long k) {
 
 void show_fuel_report(Console& console, RecordFile& log, const ReportOptions& options,
                       const ReportTexts& texts) {
-    ScanReads reads(log);
-    FuelScan scan = start_fuel_scan(log);
-    begin_fuel_average(scan, options);
-    FuelTotals totals;
-    ReportLine line;
+    FuelReportRun run(log, options, texts);
     show_report_pages(console, {report_page::first_screen_row, last_screen_row, fuel_layout::rule_width},
                       {[&] { show_header(console, texts); },
                        [&](int row) {
-                           if (!advance_fuel_scan(scan, options, totals)) return 0;
-                           build_record_line(line, scan);
-                           show_record_line(console, row, line);
+                           if (!run.next_line()) return 0;
+                           show_record_line(console, row, run.line);
                            return 1;
                        },
-                       [&] { return !fuel_records_may_follow(scan); },
+                       [&] { return run.done(); },
                        [&](int row) {
                            console.set_colour(report_colour::footer);
                            console.move_cursor(row, 1);
                            console.write_line(dash_line);
                            write_paid_legend(console, texts);
                        },
-                       [&] {
-                           show_lines(console, totals_lines(options, texts, totals,
-                                                            options.partial_paid ? 0 : totals.miles,
-                                                            finish_fuel_average(scan, options, totals, texts.units)));
-                       }});
+                       [&] { show_lines(console, run.totals_body()); }});
 }

@@ -323,10 +323,7 @@ std::string maint_record_line(const MaintRecord& record, const ReportOptions& op
 }
 
 std::string maint_report_line(RecordFile& log, long n) {
-    ReportOptions options;
-    options.from = "01-01-80";
-    options.to = "12-31-79";
-    confirm_options(options);
+    const ReportOptions options = every_record_options();
     MaintScan scan = start_maint_scan(log);
     scan.next = n;
     MaintTotals totals;
@@ -337,48 +334,58 @@ std::string maint_report_line(RecordFile& log, long n) {
     return std::string(line.text());
 }
 
-void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
-                        const ReportOptions& options, const ReportTexts& texts) {
-    ScanReads reads(log);
-    MaintScan scan = start_maint_scan(log);
+namespace {
+
+// A maintenance report under way, the same steps for the printer and the screen: the scan,
+// the totals and the line of the record selected last.
+struct MaintReportRun {
+    const ReportOptions& options;
+    ScanReads reads;
+    MaintScan scan;
     MaintTotals totals;
-    const bool filter = maint_filter_in_force(options);
+    const bool filter;
     ReportLine line;
     FieldNumber odometer;
+    MaintReportRun(RecordFile& log, const ReportOptions& o)
+        : options(o), reads(log), scan(start_maint_scan(log)), filter(maint_filter_in_force(o)) {}
+    // What the next step lists: a record's line, the empty line a deleted record keeps
+    // while no filter is in force, or nothing.
+    enum class Step { line, empty_line, none };
+    Step next() {
+        if (!advance_maint_scan(scan, options, totals)) return filter ? Step::none : Step::empty_line;
+        build_record_line(line, scanned_fields(scan, odometer), options);
+        return Step::line;
+    }
+};
+
+}  // namespace
+
+void print_maint_report(TextOutput& out, PrintedOn where, RecordFile& log,
+                        const ReportOptions& options, const ReportTexts& texts) {
+    MaintReportRun run(log, options);
     print_report_pages(out, {last_body_line, 7, totals_fit_after_line, 25},
                        {[&](TextOutput& page) { print_header(page, texts); },
                         [&] {
-                            if (!advance_maint_scan(scan, options, totals)) {
-                                // Without a filter a deleted record keeps its place as an empty line.
-                                if (filter) return 0;
-                                out.write_line(" ");
-                                return 1;
-                            }
-                            build_record_line(line, scanned_fields(scan, odometer), options);
-                            out.write_line(line.text());
+                            MaintReportRun::Step step = run.next();
+                            if (step == MaintReportRun::Step::none) return 0;
+                            out.write_line(step == MaintReportRun::Step::line ? run.line.text() : " ");
                             return 1;
                         },
-                        [&] { return maint_scan_done(scan); }, [&](TextOutput& page) { print_footer(page, where, texts); },
-                        [&] { print_lines(out, totals_lines(options, texts, totals)); }});
+                        [&] { return maint_scan_done(run.scan); },
+                        [&](TextOutput& page) { print_footer(page, where, texts); },
+                        [&] { print_lines(out, totals_lines(options, texts, run.totals)); }});
 }
 
 void show_maint_report(Console& console, RecordFile& log, const ReportOptions& options,
                        const ReportTexts& texts) {
-    ScanReads reads(log);
-    MaintScan scan = start_maint_scan(log);
-    MaintTotals totals;
-    const bool filter = maint_filter_in_force(options);
-    ReportLine line;
-    FieldNumber odometer;
+    MaintReportRun run(log, options);
     show_report_pages(console, {report_page::first_screen_row, footer_screen_row - 1, maint_layout::rule_width},
                       {[&] { show_header(console, texts); },
                        [&](int row) {
-                           if (!advance_maint_scan(scan, options, totals))
-                               return filter ? 0 : 1;  // the empty line of a deleted record
-                           build_record_line(line, scanned_fields(scan, odometer), options);
-                           show_record_line(console, row, line);
-                           return 1;
+                           MaintReportRun::Step step = run.next();
+                           if (step == MaintReportRun::Step::line) show_record_line(console, row, run.line);
+                           return step == MaintReportRun::Step::none ? 0 : 1;
                        },
-                       [&] { return maint_scan_done(scan); }, [&](int) { show_footer(console, texts); },
-                       [&] { show_lines(console, totals_lines(options, texts, totals)); }});
+                       [&] { return maint_scan_done(run.scan); }, [&](int) { show_footer(console, texts); },
+                       [&] { show_lines(console, totals_lines(options, texts, run.totals)); }});
 }

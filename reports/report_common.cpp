@@ -201,3 +201,11 @@ void show_line_items(Console& console, int row, const ReportLine& line, std::ini
             console.write_text(line.item(i++));
     }
 }
+
+ReportOptions every_record_options() {
+    ReportOptions options;
+    options.from = "01-01-80";
+    options.to = "12-31-79";
+    confirm_options(options);
+    return options;
+}

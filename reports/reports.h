@@ -78,6 +78,8 @@ struct ReportOptions {
 
 // Sets the partial selections and the date keys, as confirming the options does.
 void confirm_options(ReportOptions& options);
+// Options that list every record: the whole century window, every code selected.
+ReportOptions every_record_options();
 
 // Report dates are compared by date_key, with its century window.
 

@@ -52,12 +52,7 @@ bool open_fuel_log(RecordFile& file, std::string_view name) { return open_log_fi
 long fuel_record_count(const RecordFile& file) { return whole_log_records(file); }
 
 FuelRecord read_fuel_record(RecordFile& file, long k) {
-    read_record(file, k);
-    FuelRecord record;
-    record.status = field_byte(file, fuel_field::status);
-    record.number = bytes_to_int16(field_text(file, fuel_field::record_number));
-    read_fields(file, record, fuel_fields);
-    return record;
+    return read_log_record(file, k, fuel_field::status, fuel_field::record_number, fuel_fields);
 }
 
 FuelFigures read_fuel_figures(RecordFile& file, long k) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/numbers.h"
 #include "files/record_file.h"
 
 constexpr int log_record_length = 128;
@@ -52,6 +53,18 @@ void read_fields(const RecordFile& file, Record& record, const RecordField<Recor
         else
             record.*f.byte = field_byte(file, f.slice);
     }
+}
+
+// Record k read: its status, its 2-byte record number and the fields of the table.
+template <typename Record, std::size_t N>
+Record read_log_record(RecordFile& file, long k, FieldSlice status, FieldSlice number,
+                       const RecordField<Record> (&fields)[N]) {
+    read_record(file, k);
+    Record record;
+    record.status = field_byte(file, status);
+    record.number = bytes_to_int16(field_text(file, number));
+    read_fields(file, record, fields);
+    return record;
 }
 
 // The fields of the table from the record into the buffer.

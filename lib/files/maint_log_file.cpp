@@ -33,12 +33,8 @@ bool open_maint_log(RecordFile& file, std::string_view name) { return open_log_f
 long maint_record_count(const RecordFile& file) { return whole_log_records(file); }
 
 MaintRecord read_maint_record(RecordFile& file, long n) {
-    read_record(file, n);
-    MaintRecord record;
-    record.status = field_byte(file, maint_field::status);
+    MaintRecord record = read_log_record(file, n, maint_field::status, maint_field::record_number, maint_fields);
     record.hidden = field_byte(file, maint_field::hidden);
-    record.number = bytes_to_int16(field_text(file, maint_field::record_number));
-    read_fields(file, record, maint_fields);
     return record;
 }
 

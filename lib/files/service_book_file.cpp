@@ -83,12 +83,8 @@ long book_record_count(const RecordFile& file) { return whole_log_records(file);
 long new_book_record_number(RecordFile& file) { return next_log_record_number(file, service_field::status); }
 
 ServiceLine read_service_line(RecordFile& file, long n) {
-    read_record(file, n);
-    ServiceLine line;
+    ServiceLine line = read_log_record(file, n, service_field::status, service_field::record_number, line_fields);
     line.position = n;
-    line.number = bytes_to_int16(field_text(file, service_field::record_number));
-    line.status = field_byte(file, service_field::status);
-    read_fields(file, line, line_fields);
     return line;
 }
 
@@ -99,12 +95,9 @@ void write_service_line(RecordFile& file, long n, const ServiceLine& line) {
 }
 
 Reminder read_reminder(RecordFile& file, long n) {
-    read_record(file, n);
-    Reminder reminder;
+    Reminder reminder =
+        read_log_record(file, n, reminder_field::status, reminder_field::record_number, reminder_fields);
     reminder.position = n;
-    reminder.number = bytes_to_int16(field_text(file, reminder_field::record_number));
-    reminder.status = field_byte(file, reminder_field::status);
-    read_fields(file, reminder, reminder_fields);
     reminder.done = field_byte(file, reminder_field::done);
     return reminder;
 }

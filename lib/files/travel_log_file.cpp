@@ -36,12 +36,7 @@ bool open_travel_log(RecordFile& file, std::string_view name) { return open_log_
 long travel_record_count(const RecordFile& file) { return whole_log_records(file); }
 
 TravelRecord read_travel_record(RecordFile& file, long n) {
-    read_record(file, n);
-    TravelRecord record;
-    record.status = field_byte(file, travel_field::status);
-    record.number = bytes_to_int16(field_text(file, travel_field::record_number));
-    read_fields(file, record, travel_fields);
-    return record;
+    return read_log_record(file, n, travel_field::status, travel_field::record_number, travel_fields);
 }
 
 long new_travel_record_number(RecordFile& file) {
