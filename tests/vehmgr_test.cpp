@@ -809,6 +809,16 @@ TEST_F(VehicleManager, CreatingShowsTheGlobalTextsAndTypingOverwritesFromTheStar
     EXPECT_EQ(t.control_record(4).substr(5, 242), name_and_texts("VAN", stored));
 }
 
+// A fresh home's global texts are blank, so the first vehicle's code texts start blank,
+// as the README's first visit says: every field of page 1 is its shading alone.
+TEST_F(VehicleManager, OnAFreshHomeTheCodeTextsStartBlank) {
+    s.press({keys::f2, "van", keys::enter});
+    s.run();
+    EXPECT_EQ(s.row(9), row_of({{10, "PAID-CODE A: " + std::string(15, shade)}, {42, "PAID-CODE B: " + std::string(15, shade)}}));
+    EXPECT_EQ(s.row(11), row_of({{10, "PAID-CODE C: " + std::string(15, shade)}, {42, "PAID-CODE D: " + std::string(15, shade)}}));
+    EXPECT_EQ(s.row(13), row_of({{10, "PAID-CODE E: " + std::string(15, shade)}, {42, "PAID-CODE F: " + std::string(15, shade)}}));
+}
+
 TEST_F(VehicleManager, PagesTwoAndThreeShowTheirLabels) {
     Texts global;
     global.maint[7] = "SUNDRIES";
