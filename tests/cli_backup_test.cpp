@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "cli_support.h"
 #include "exchange/tar_archive.h"
+#include "fault_homes.h"
 #include "files/suite_lock.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
@@ -22,12 +24,27 @@ using namespace report_fixtures;
 
 std::string home_name(const TempHome& home) { return std::filesystem::path(home.path()).filename().string(); }
 
+// A directory outside the home for the archives, removed with everything in it.
+struct OutsideDir {
+    std::string path;
+    OutsideDir() {
+        char name[] = "/tmp/tml-outside-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~OutsideDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
 TEST(BackupCommand, TheArchiveUnpacksWithTarToTheHomesFiles) {
     TempHome home;
+    OutsideDir outside;
     write_vehicle("VAN-2");
     write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
     write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
-    std::string archive = home.file("out.tar.gz");
+    std::string archive = outside.file("out.tar.gz");
     CliRun run = run_tml({"backup", "--home", home.path(), "-o", archive});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("read back and checked"), std::string::npos) << run.out;
@@ -53,10 +70,11 @@ TEST(BackupCommand, TheArchiveUnpacksWithTarToTheHomesFiles) {
 // byte for byte.
 TEST(BackupCommand, TheStreamedArchiveIsTheArchiveOfTheFilesByteForByte) {
     TempHome home;
+    OutsideDir outside;
     std::string log;
     for (int i = 0; i < 200'001; ++i) log += static_cast<char>((i * 7919) % 251);
     write_bytes(home.file("BIG.GAS"), log);
-    std::string archive = home.file("out.tar.gz");
+    std::string archive = outside.file("out.tar.gz");
     CliRun run = run_tml({"backup", "--home", home.path(), "-o", archive});
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -66,7 +84,7 @@ TEST(BackupCommand, TheStreamedArchiveIsTheArchiveOfTheFilesByteForByte) {
         ASSERT_EQ(::stat(home.file(name).c_str(), &st), 0) << name;
         members.push_back({home_name(home) + "/" + name, read_bytes(home.file(name)), st.st_mtime, 0644});
     }
-    std::string tar = home.file("out.tar");
+    std::string tar = outside.file("out.tar");
     std::string command = "/usr/bin/gzip -dc '" + archive + "' > '" + tar + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_TRUE(read_bytes(tar) == tar_archive(members));
@@ -84,21 +102,107 @@ std::string local_iso_date() {
 
 TEST(BackupCommand, DefaultsToADatedNameInTheCurrentDirectory) {
     TempHome home;
+    OutsideDir outside;
+    ASSERT_EQ(chdir(outside.path.c_str()), 0);
     // The archive is dated the day the backup runs: the day before it started or, past
     // midnight, the day after it ended.
     std::string before = local_iso_date();
     CliRun run = run_tml({"backup", "--home", home.path()});
     std::string after = local_iso_date();
+    ASSERT_EQ(chdir(home.path().c_str()), 0);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(file_exists(home.file("tml-backup-" + before + ".tar.gz")) ||
-                file_exists(home.file("tml-backup-" + after + ".tar.gz")))
+    EXPECT_TRUE(file_exists(outside.file("tml-backup-" + before + ".tar.gz")) ||
+                file_exists(outside.file("tml-backup-" + after + ".tar.gz")))
         << run.out;
-    // A later backup leaves the earlier archive out of the new one.
-    std::string second = home.file("second.tar.gz");
-    ASSERT_EQ(run_tml({"backup", "--home", home.path(), "-o", second}).status, 0);
-    std::string listing = home.file("listing.txt");
+    // An archive of an earlier backup lying in the home is left out of the new one, and
+    // said so.
+    write_bytes(home.file("tml-backup-2020-01-01.tar.gz"), "old archive");
+    std::string second = outside.file("second.tar.gz");
+    CliRun again = run_tml({"backup", "--home", home.path(), "-o", second});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.err.find("left out " + home.file("tml-backup-2020-01-01.tar.gz") + ": an archive of a backup"),
+              std::string::npos)
+        << again.err;
+    std::string listing = outside.file("listing.txt");
     ASSERT_EQ(std::system(("/usr/bin/tar tzf '" + second + "' > '" + listing + "'").c_str()), 0);
     EXPECT_EQ(read_bytes(listing).find("tml-backup-"), std::string::npos) << read_bytes(listing);
+}
+
+// Targets that are not an archive to replace: inside the home (where a name can be a
+// record file), or there already as something else than a regular file. Each is refused
+// with its path, and nothing is written or replaced.
+TEST(BackupCommand, TargetsInsideTheHomeOrOfAnotherKindAreRefused) {
+    TempHome home;
+    OutsideDir outside;
+    write_vehicle("VAN-2");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    std::filesystem::create_directory(home.file("SUB"));
+    ASSERT_EQ(::mkfifo(outside.file("fifo").c_str(), 0600), 0);
+    write_bytes(outside.file("real.tar.gz"), "the user's file");
+    std::filesystem::create_symlink(outside.file("real.tar.gz"), outside.file("link.tar.gz"));
+    std::filesystem::create_directory(outside.file("dir.tar.gz"));
+    // A device node like /dev/full, made where the test may make one.
+    bool device = ::mknod(outside.file("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+    struct Case {
+        std::string target;
+        std::string says;
+    };
+    std::vector<Case> cases = {
+        {"VAN-2.GAS", home.file("VAN-2.GAS") + ": inside " + home.path()},
+        {home.file("SUB/x.tar.gz"), home.file("SUB/x.tar.gz") + ": inside " + home.path()},
+        {outside.file("fifo"), outside.file("fifo") + ": Bad file number: it is a FIFO"},
+        {outside.file("link.tar.gz"), outside.file("link.tar.gz") + ": Bad file number: it is a symbolic link"},
+        {outside.file("dir.tar.gz"), outside.file("dir.tar.gz") + ": Bad file number: it is a directory"},
+    };
+    if (device) cases.push_back({outside.file("full"), outside.file("full") + ": Bad file number: it is a device"});
+    auto everything = [&] {
+        auto all = fault_homes::snapshot(home.path());
+        for (auto& [name, bytes] : fault_homes::snapshot(outside.path)) all["outside/" + name] = bytes;
+        return all;
+    };
+    const auto before = everything();
+    for (const Case& c : cases) {
+        CliRun run = run_tml({"backup", "--home", home.path(), "-o", c.target});
+        EXPECT_EQ(run.status, 1) << c.target;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.target << "\n" << run.err;
+        EXPECT_EQ(everything(), before) << c.target;
+    }
+}
+
+// A backup killed before its rename leaves its temporary file: the next backup to that
+// archive removes it, but not the one a running backup holds.
+TEST(BackupCommand, TheTemporaryFileOfADeadBackupIsRemovedByTheNext) {
+    TempHome home;
+    OutsideDir outside;
+    write_bytes(outside.file("a.tar.gz.tml-99999999"), "half an archive");
+    write_bytes(outside.file("a.tar.gz.tml-1"), "a backup running now");
+    int running = ::open(outside.file("a.tar.gz.tml-1").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
+    CliRun run = run_tml({"backup", "--home", home.path(), "-o", outside.file("a.tar.gz")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(file_exists(outside.file("a.tar.gz.tml-99999999")));
+    EXPECT_TRUE(file_exists(outside.file("a.tar.gz.tml-1")));
+    ::close(running);
+    // The archive holds every record of the home: its owner's alone.
+    struct stat st;
+    ASSERT_EQ(::stat(outside.file("a.tar.gz").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// What the home holds besides regular files is left out, each entry named, and the backup
+// still succeeds.
+TEST(BackupCommand, EntriesLeftOutAreNamed) {
+    TempHome home;
+    OutsideDir outside;
+    std::filesystem::create_symlink("/etc/passwd", home.file("LINK"));
+    ASSERT_EQ(::mkfifo(home.file("PIPE").c_str(), 0600), 0);
+    std::filesystem::create_directory(home.file("OLD"));
+    CliRun run = run_tml({"backup", "--home", home.path(), "-o", outside.file("b.tar.gz")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& line : {"left out " + home.file("LINK") + ": a symbolic link",
+                                    "left out " + home.file("PIPE") + ": a FIFO",
+                                    "left out " + home.file("OLD") + ": a directory"})
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
 }
 
 TEST(BackupCommand, RefusesWhileAProgramHoldsTheLockAndWritesNothing) {

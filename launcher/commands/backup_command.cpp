@@ -3,6 +3,7 @@
 // written here; gzip, run by its fixed path with a fixed argument vector and no shell,
 // compresses and (for the check) decompresses it.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 
 #include "core/dates.h"
 #include "exchange/tar_archive.h"
@@ -46,6 +48,54 @@ bool run_gzip(const std::vector<std::string>& arguments, int input, int output) 
     while (waitpid(child, &status, 0) < 0)
         if (errno != EINTR) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Compresses the input into out through a pipe, the bytes written here, so that a disk
+// that refuses them is known by its error (a full disk is "Disk full", not an archive
+// that did not read back). 0 when every byte is in out, else the errno of the refusal
+// (EIO when gzip itself failed).
+int compress_into(int input, int out) {
+    int pipe_ends[2];
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return errno;
+    int error = 0;
+    bool gzip_ok = false;
+    {
+        pid_t child = fork();
+        if (child < 0) {
+            error = errno;
+            ::close(pipe_ends[0]);
+            ::close(pipe_ends[1]);
+            return error;
+        }
+        if (child == 0) {
+            if (dup2(input, 0) < 0 || dup2(pipe_ends[1], 1) < 0) _exit(127);
+            char name[] = "gzip", c[] = "-c", n[] = "-n", level[] = "-6";
+            char* argv[] = {name, c, n, level, nullptr};
+            execv(gzip_program(), argv);
+            _exit(127);
+        }
+        ::close(pipe_ends[1]);
+        char buffer[65536];
+        for (;;) {
+            ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            // After a refusal the rest is read and dropped, so that gzip ends.
+            for (ssize_t done = 0; error == 0 && done < got;) {
+                ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+                if (put < 0 && errno == EINTR) continue;
+                if (put <= 0) error = put < 0 ? errno : EIO;
+                else done += put;
+            }
+        }
+        ::close(pipe_ends[0]);
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0)
+            if (errno != EINTR) break;
+        gzip_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (error == 0 && !gzip_ok) error = EIO;
+    return error;
 }
 
 // Reads up to count bytes at the file's offset; fewer only at its end. -1 on an error.
@@ -89,12 +139,35 @@ struct PackedFile {
     unsigned mode = 0644;
 };
 
-// The regular files of a directory, by name, as members under the prefix.
-void add_directory(const std::filesystem::path& directory, const std::string& prefix, std::vector<PackedFile>& files) {
+// What an entry of the home that is not packed is, as the user is told.
+std::string left_out_kind(const std::filesystem::directory_entry& entry) {
+    std::error_code ec;
+    std::filesystem::file_status st = entry.symlink_status(ec);
+    switch (st.type()) {
+    case std::filesystem::file_type::symlink: return "a symbolic link";
+    case std::filesystem::file_type::directory: return "a directory";
+    case std::filesystem::file_type::fifo: return "a FIFO";
+    case std::filesystem::file_type::socket: return "a socket";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character: return "a device";
+    default: return "not a regular file";
+    }
+}
+
+// The regular files of a directory, by name, as members under the prefix. Every entry
+// left out is named on err.
+void add_directory(const std::filesystem::path& directory, const std::string& prefix, std::vector<PackedFile>& files,
+                   std::ostream& err) {
     std::vector<std::filesystem::directory_entry> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        if (entry.is_regular_file() && !entry.is_symlink() && !is_backup_name(entry.path().filename().string()))
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        std::error_code ec;
+        if (entry.is_symlink(ec) || !entry.is_regular_file(ec))
+            err << "tml backup: left out " << entry.path().string() << ": " << left_out_kind(entry) << "\n";
+        else if (is_backup_name(entry.path().filename().string()))
+            err << "tml backup: left out " << entry.path().string() << ": an archive of a backup\n";
+        else
             entries.push_back(entry);
+    }
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
     for (const auto& entry : entries) {
@@ -197,6 +270,66 @@ bool reads_back(const std::string& path, int packed) {
     return ok;
 }
 
+// An archive is never written into the home or a drive's directory: a name there could
+// be a record file of the suite ("-o VAN.GAS" replaced the fuel log with a gzip file),
+// and the next backup would pack the archive.
+void refuse_target_inside(const std::string& target, const std::vector<std::filesystem::path>& directories) {
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::weakly_canonical(std::filesystem::path(target).parent_path(), ec);
+    for (const std::filesystem::path& directory : directories) {
+        std::filesystem::path inside = std::filesystem::weakly_canonical(directory, ec);
+        auto mismatch = std::mismatch(inside.begin(), inside.end(), parent.begin(), parent.end());
+        if (mismatch.first == inside.end())
+            throw DataRefusal(target + ": inside " + inside.string() +
+                              ", whose files the backup packs; name an archive outside it with -o FILE");
+    }
+}
+
+// A target that is there already is replaced only when it is a regular file: a device,
+// a FIFO, a directory or a link is none of the user's archives.
+void refuse_target_of_another_kind(const std::string& target) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
+    std::string kind = S_ISLNK(st.st_mode)    ? "a symbolic link"
+                       : S_ISDIR(st.st_mode)  ? "a directory"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "a device";
+    throw DataRefusal(target + ": Bad file number: it is " + kind +
+                      ", not an archive to replace; name a regular file with -o FILE");
+}
+
+// The temporary file of a backup: the target's name with ".tml-" and the process number,
+// held under an exclusive lock while the backup runs. One whose lock can be taken is
+// left by a backup that died (killed, the power cut) and goes.
+std::string temporary_prefix(const std::string& target) {
+    return std::filesystem::path(target).filename().string() + ".tml-";
+}
+
+void remove_leftover_temporaries(const std::string& target) {
+    const std::filesystem::path directory = std::filesystem::path(target).parent_path();
+    const std::string prefix = temporary_prefix(target);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+            continue;
+        int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
+
+[[noreturn]] void refuse_write(const std::string& target, int error) {
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        throw DataRefusal(target + ": Disk full; nothing was kept");
+    throw DataRefusal(target + ": cannot be written: " + std::strerror(error));
+}
+
 const char* const backup_help_text =
     "Packs every file of the home (and of each other directory that TML.CFG names for a\n"
     "drive, under DRIVE-X/) into a .tar.gz while the suite's lock keeps every program\n"
@@ -219,21 +352,30 @@ int run_backup_command(const CommandArgs& args, CommandIo& io) {
     if (!args.positional.empty()) throw UsageError("unexpected argument " + args.positional[0]);
     if (!args.vehicle.empty() || args.all) throw UsageError("tml backup packs the whole home; it takes no --vehicle or --all");
     std::string target = args.value("-o");
-    if (target.empty()) target = absolute_command_path("tml-backup-" + archive_date() + ".tar.gz");
     if (target == "-") throw UsageError("-o needs a file: the archive is checked by reading it back");
+    target = absolute_command_path(target.empty() ? "tml-backup-" + archive_date() + ".tar.gz" : target);
     gzip_program();
 
     std::unique_ptr<Session> session = Session::open(args);
     const std::filesystem::path home = session->home();
+    std::vector<std::filesystem::path> packed_directories = {home};
+    std::error_code ec;
+    for (char drive = 'A'; drive <= 'Z'; ++drive) {
+        std::string directory = session->config().drive_dirs[drive - 'A'];
+        if (!directory.empty() && std::filesystem::is_directory(directory, ec)) packed_directories.push_back(directory);
+    }
+    refuse_target_inside(target, packed_directories);
+    refuse_target_of_another_kind(target);
+    remove_leftover_temporaries(target);
+
     const std::string top = home.filename().empty() ? "tml" : home.filename().string();
     std::vector<PackedFile> members;
-    add_directory(home, top + "/", members);
-    std::error_code ec;
+    add_directory(home, top + "/", members, io.err);
     for (char drive = 'A'; drive <= 'Z'; ++drive) {
         std::string directory = session->config().drive_dirs[drive - 'A'];
         if (directory.empty() || !std::filesystem::is_directory(directory, ec)) continue;
         if (std::filesystem::equivalent(directory, home, ec)) continue;
-        add_directory(directory, top + "/DRIVE-" + std::string(1, drive) + "/", members);
+        add_directory(directory, top + "/DRIVE-" + std::string(1, drive) + "/", members, io.err);
     }
 
     // The tar is written to a file of its own, a piece at a time, and goes to gzip from
@@ -254,26 +396,38 @@ int run_backup_command(const CommandArgs& args, CommandIo& io) {
         throw;
     }
     lseek(tar_fd, 0, SEEK_SET);
-    const std::string temporary = target + ".tml-" + std::to_string(getpid());
-    int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (out < 0) {
+    if (!written) {
+        int error = errno;
         ::close(tar_fd);
-        throw DataRefusal(target + ": cannot be written: " + std::strerror(errno));
+        refuse_write(tar_name, error);
     }
-    bool compressed = written && run_gzip({"-c", "-n", "-6"}, tar_fd, out);
-    bool flushed = ::fsync(out) == 0;
-    ::close(out);
-    bool checked = compressed && flushed && reads_back(temporary, tar_fd);
+    const std::string temporary = target + ".tml-" + std::to_string(getpid());
+    // The archive holds every record of the home: it is its owner's alone. Its lock says,
+    // while this backup runs, that the temporary file is not a dead one's.
+    int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        int error = errno;
+        ::close(tar_fd);
+        refuse_write(target, error);
+    }
+    ::flock(out, LOCK_EX | LOCK_NB);
+    int error = compress_into(tar_fd, out);
+    if (error == 0 && ::fsync(out) != 0) error = errno;
+    bool checked = error == 0 && reads_back(temporary, tar_fd);
     ::close(tar_fd);
-    if (!checked) {
+    if (error != 0 || !checked) {
         ::unlink(temporary.c_str());
+        ::close(out);
+        if (error != 0) refuse_write(target, error);
         throw DataRefusal(target + ": the archive did not read back as written; nothing was kept");
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(temporary.c_str());
-        throw DataRefusal(target + ": cannot be written: " + std::strerror(err));
+        ::close(out);
+        refuse_write(target, err);
     }
+    ::close(out);
     io.out << target << ": " << members.size() << " files of " << session->home() << ", read back and checked\n";
     return 0;
 }
