@@ -177,7 +177,13 @@ std::string default_home() {
 
 std::vector<std::string> prepare_home(const std::string& home) {
     std::error_code ec;
-    std::filesystem::create_directories(home, ec);
+    // A home made here is its owner's alone, as ssh and gnupg keep theirs; the directories
+    // above it are the user's usual ones, and a home that is there keeps its modes.
+    if (!std::filesystem::exists(home, ec)) {
+        std::filesystem::path parent = std::filesystem::path(home).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        if (!ec && ::mkdir(home.c_str(), 0700) != 0 && errno != EEXIST) ec = std::error_code(errno, std::generic_category());
+    }
     if (ec || chdir(home.c_str()) != 0)
         throw SuiteNotice("tml: cannot use " + home + " as the home: " +
                           (ec ? ec.message() : std::string(strerror(errno))));

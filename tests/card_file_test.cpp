@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "crash_kills.h"
 #include "files/card_file.h"
+#include "files/journal.h"
 #include "files/record_file.h"
 #include "test_support.h"
 
@@ -200,6 +202,54 @@ TEST_F(CardFileTest, FirstCardReplacesThePlaceholderAndTheSecondFollowsIt) {
         write_card(file, book.layout(), 2, card_of(book));
         close_file(file);
         EXPECT_EQ(read_bytes(path_of(book)), expected_record(book, 1) + expected_record(book, 2));
+    }
+}
+
+// A card is several sectors: killed at any write while a card is added or changed (a torn
+// write leaving half the card), the book the next program finds is the old one or the new
+// one, never half a card, nor a book a part-card longer.
+TEST_F(CardFileTest, AKilledCardWriteLeavesTheOldBookOrTheNew) {
+    for (const BookCase& book : book_cases()) {
+        for (long n : {1L, 2L}) {
+            SCOPED_TRACE(std::string(book.extension) + " card " + std::to_string(n));
+            const std::string before = expected_record(book, 1);
+            Card changed = card_of(book);
+            changed.values[0] = "CHANGED";
+            std::string after_bytes;
+            int olds = 0;
+            for (int k = 1;; ++k) {
+                ASSERT_LT(k, 100) << "the write never completed";
+                write_bytes(path_of(book), before);
+                crash_kills::Ended ended = crash_kills::run_killed_at(k, crash_kills::Death::torn_write, [&] {
+                    RecordFile file;
+                    open_book(file, book);
+                    write_card(file, book.layout(), n, changed);
+                    close_file(file);
+                });
+                ASSERT_NE(ended, crash_kills::Ended::failed) << "k = " << k;
+                recover_journal(home.path());
+                std::string now = read_bytes(path_of(book));
+                if (ended == crash_kills::Ended::completed) {
+                    EXPECT_NE(now, before);
+                    break;
+                }
+                if (now == before) {
+                    ++olds;
+                    continue;
+                }
+                if (after_bytes.empty()) {
+                    write_bytes(path_of(book), before);
+                    RecordFile file;
+                    open_book(file, book);
+                    write_card(file, book.layout(), n, changed);
+                    close_file(file);
+                    after_bytes = read_bytes(path_of(book));
+                    recover_journal(home.path());
+                }
+                EXPECT_EQ(now, after_bytes) << "k = " << k;
+            }
+            EXPECT_GT(olds, 0);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // tml check [--repair]: the faults of a home's files found by file and record, and the
 // ones that can be mended without guessing mended as one change.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,7 +14,11 @@ namespace {
 
 using namespace report_fixtures;
 
-const char* const others[] = {".TRV", ".TIR", ".INS", ".LON", ".IDR", ".REM", ".SRV"};
+// The other books and the length of one record of each: the fixture gives each one record.
+const struct {
+    const char* extension;
+    size_t record_length;
+} others[] = {{".TRV", 128}, {".TIR", 256}, {".INS", 1408}, {".LON", 1408}, {".IDR", 1280}, {".REM", 128}, {".SRV", 128}};
 
 // Two vehicles with every file the vehicle manager makes, nothing wrong in any of them.
 struct CheckHome {
@@ -21,7 +26,8 @@ struct CheckHome {
     CheckHome() {
         write_van_and_new_truck(home);
         for (const std::string name : {"VAN-2", "TRUCK"})
-            for (const char* extension : others) write_bytes(home.file(name + extension), std::string(128, '\0'));
+            for (const auto& book : others)
+                write_bytes(home.file(name + book.extension), std::string(book.record_length, '\0'));
     }
     CliRun check(bool repair = false) const {
         std::vector<std::string> arguments = {"check", "--home", home.path()};
@@ -41,6 +47,20 @@ TEST(CheckCommand, AHomeWithNothingWrongSaysSo) {
     CliRun run = h.check();
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, h.home.path() + ": nothing is wrong\n");
+}
+
+// A home that the other users of the machine can read is said on standard error; it is
+// no fault of the records, so the exit status stays.
+TEST(CheckCommand, AHomeOthersCanReadIsWarnedOf) {
+    CheckHome h;
+    ASSERT_EQ(::chmod(h.home.path().c_str(), 0755), 0);
+    CliRun run = h.check();
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.err.find("tml check: warning: " + h.home.path() + " (mode 0755) can be read by other users"),
+              std::string::npos)
+        << run.err;
+    ASSERT_EQ(::chmod(h.home.path().c_str(), 0700), 0);
+    EXPECT_EQ(h.check().err, "");
 }
 
 TEST(CheckCommand, FindsEachFaultByFileAndRecord) {
@@ -68,6 +88,10 @@ TEST(CheckCommand, FindsEachFaultByFileAndRecord) {
          "VAN-2.MNT record 1: cost \"00A25.00\" does not read as a number"},
         {"a total that is not cost + tax", [](const CheckHome& h) { h.patch("VAN-2.MNT", 61, " 27      "); },
          "VAN-2.MNT record 1: total 27 is not cost + tax (26.5)"},
+        {"a card torn by a power cut", [](const CheckHome& h) { h.patch("VAN-2.INS", 1408, std::string(128, 'x')); },
+         "VAN-2.INS: length 1536 bytes: 128 bytes after the last whole record of 1408"},
+        {"a tire book cut short", [](const CheckHome& h) { write_bytes(h.home.file("TRUCK.TIR"), std::string(200, '\0')); },
+         "TRUCK.TIR: length 200 bytes: 200 bytes after the last whole record of 256"},
         {"a missing file", [](const CheckHome& h) { std::filesystem::remove(h.home.file("TRUCK.TIR")); },
          "TRUCK.TIR: missing"},
         {"a missing fuel log", [](const CheckHome& h) { std::filesystem::remove(h.home.file("TRUCK.GAS")); },

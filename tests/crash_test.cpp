@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "files/books.h"
 #include "cli_support.h"
 #include "crash_kills.h"
 #include "fault_homes.h"
@@ -129,8 +130,10 @@ void write_fill_ups(const VanHome& home) {
 // Records 2 and 4 with MPGs the rule does not give, in a vehicle with all its files, so
 // that nothing else is found.
 void spoil_mpgs(const VanHome& home) {
-    for (const char* extension : {".TRV", ".TIR", ".INS", ".LON", ".IDR", ".REM", ".SRV"})
-        write_bytes(home.data(std::string("VAN") + extension), std::string(128, '\0'));
+    for (const Book& book : vehicle_books)
+        if (book.kind != BookKind::fuel && book.kind != BookKind::maintenance)
+            write_bytes(home.data("VAN" + std::string(book.extension)),
+                        std::string(static_cast<size_t>(book.record_length), '\0'));
     std::string log = read_bytes(home.data("VAN.GAS"));
     log.replace(128 + 31, 8, "      12");
     log.replace(3 * 128 + 31, 8, "      20");

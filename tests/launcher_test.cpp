@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -152,6 +153,33 @@ TEST_F(LauncherHomeTest, FirstStartCreatesTheHomeWithExactlyTheThreeFiles) {
     EXPECT_EQ(lowest_free_slot(control), first_slot);
     EXPECT_FALSE(any_active_vehicle(control));
     EXPECT_EQ(read_report_request(control), "  ");
+}
+
+// Under the usual umask the home tml creates is its owner's alone, as ssh and gnupg keep
+// theirs (policy numbers, VINs and loans are in it), and so is every file made in it; a
+// home that is there already keeps the modes its owner gave it.
+TEST_F(LauncherHomeTest, TheHomeAndItsFilesAreTheOwnersAlone) {
+    mode_t previous_mask = ::umask(022);
+    std::string home = base + "/new/ledger";
+    prepare_home(home);
+    struct stat st;
+    ASSERT_EQ(::stat(home.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // The directories above it are the user's usual ones.
+    ASSERT_EQ(::stat((base + "/new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    for (const std::string& name : files_in(home)) {
+        ASSERT_EQ(::stat((home + "/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
+    std::string shared = base + "/shared";
+    std::filesystem::create_directories(shared);
+    ::chmod(shared.c_str(), 0750);
+    std::filesystem::current_path(base);
+    prepare_home(shared);
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
+    ::umask(previous_mask);
 }
 
 TEST_F(LauncherHomeTest, ExistingFilesAreNeverReplaced) {

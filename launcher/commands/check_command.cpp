@@ -1,5 +1,9 @@
 // tml check [--repair]: every file of the home read and what is wrong listed, by file and
 // record; --repair mends what can be mended without guessing, as one journalled change.
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "exchange/home_check.h"
 #include "kinds.h"
 
@@ -28,6 +32,15 @@ int run_check_command(const CommandArgs& args, CommandIo& io) {
     if (!args.positional.empty()) throw UsageError("unexpected argument " + args.positional[0]);
     if (!args.vehicle.empty() || args.all) throw UsageError("tml check reads the whole home; it takes no --vehicle or --all");
     std::unique_ptr<Session> session = Session::open(args);
+    struct stat home_status;
+    if (::stat(session->home().c_str(), &home_status) == 0 && (home_status.st_mode & 0077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(home_status.st_mode & 07777));
+        io.err << "tml check: warning: " << session->home() << " (mode " << mode
+               << ") can be read by other users of this machine; its records hold policy numbers, VINs and "
+                  "loans: chmod 700 "
+               << session->home() << "\n";
+    }
     HomeCheck check = check_home(session->control(), session->drive());
     const bool repair = args.has("--repair");
     long left = 0;

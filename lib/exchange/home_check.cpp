@@ -139,6 +139,11 @@ public:
         }
         const std::string gas = vehicle + extension_of(BookKind::fuel);
         const std::string mnt = vehicle + extension_of(BookKind::maintenance);
+        for (const Book& book : vehicle_books) {
+            std::string file = vehicle + std::string(book.extension);
+            if (book.kind != BookKind::fuel && book.kind != BookKind::maintenance && exists(file))
+                check_book_length(file, book.record_length);
+        }
         if (exists(gas)) check_fuel_log(gas, vehicle_units(drive_, vehicle));
         if (exists(mnt)) check_maint_log(mnt);
     }
@@ -149,6 +154,19 @@ public:
         record[1] = ' ';
         record.replace(2, 4, log_number_field(1, 4));
         return {file, 1, log_record_length, record, what};
+    }
+
+    // A book torn by a power cut (a card written half) or cut by hand is longer or shorter
+    // than its records: the programs read it only to its last whole record.
+    void check_book_length(const std::string& file, int record_length) {
+        RecordFile book;
+        if (!open_existing_record_file(book, dos(file), record_length)) return;
+        long length = file_length(book);
+        if (length % record_length != 0)
+            found(file, 0,
+                  "length " + std::to_string(length) + " bytes: " + std::to_string(length % record_length) +
+                      " bytes after the last whole record of " + std::to_string(record_length));
+        close_file(book);
     }
 
     long log_length(RecordFile& log, const std::string& file) {

@@ -1,5 +1,7 @@
 #include "files/card_file.h"
 
+#include "files/journal.h"
+
 #include <algorithm>
 
 #include "core/errors.h"
@@ -199,7 +201,18 @@ void write_card(RecordFile& file, const CardLayout& layout, long n, const Card& 
     set_field(file, card_field::record_number, number);
     for (size_t i = 0; i < layout.fields.size(); ++i)
         set_field(file, layout.fields[i].at, i < card.values.size() ? card.values[i] : std::string());
+    // A card spans several sectors of the disk (1,280 or 1,408 bytes): a power cut while
+    // it is written could leave half an old card and half a new one, which reads as one
+    // card, or a book a part-card longer. Like every write of more than a sector it goes
+    // through the journal; within a change already under way it is kept by that one.
+    if (journal_in_progress()) {
+        write_record(file, n);
+        return;
+    }
+    Journal change(data_directory_of(file));
+    change.keep_record(file, n);
     write_record(file, n);
+    change.commit();
 }
 
 void mark_card_deleted(RecordFile& file, long n) {

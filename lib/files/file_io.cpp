@@ -148,8 +148,8 @@ void sync_and_close(int fd) {
     if (error != 0) raise_io_error(error, true);
 }
 
-// Opens with the flags; with O_CREAT a file that was not there is created and its
-// directory flushed. -1 with errno set when the file cannot be opened. Only a regular file
+// Opens with the flags; with O_CREAT a file that was not there is created (its owner's
+// alone: the records hold policy numbers, VINs and loans) and its directory flushed. -1 with errno set when the file cannot be opened. Only a regular file
 // is ever used: the open does not wait (O_NONBLOCK, so a FIFO or a device put in the
 // file's place cannot hang the program in open) and follows no link, and anything that is
 // not a regular file is "Bad file number". The descriptor is made blocking again after.
@@ -161,11 +161,11 @@ int open_file(const std::string& path, int flags) {
     bool created = false;
     do {
         if (flags & O_CREAT) {
-            fd = sys.open(path.c_str(), flags | O_EXCL, 0666);
+            fd = sys.open(path.c_str(), flags | O_EXCL, 0600);
             created = fd >= 0;
-            if (fd < 0 && errno == EEXIST) fd = sys.open(path.c_str(), flags & ~O_CREAT, 0666);
+            if (fd < 0 && errno == EEXIST) fd = sys.open(path.c_str(), flags & ~O_CREAT, 0600);
         } else {
-            fd = sys.open(path.c_str(), flags, 0666);
+            fd = sys.open(path.c_str(), flags, 0600);
         }
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {

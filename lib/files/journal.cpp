@@ -541,6 +541,8 @@ void journal_before_write(const std::string& path, off_t offset, size_t length) 
     journal->keep(path, offset, length);
 }
 
+bool journal_in_progress() { return current_journal() != nullptr; }
+
 void journal_before_create(const std::string& path) {
     // Opening a file that is there already changes nothing.
     struct stat st;

@@ -114,4 +114,6 @@ std::string directory_of_path(const std::string& path);
 // Keep a range (or a file about to be created) through the current journal, when there is
 // one and the file lies in its directory; nothing otherwise.
 void journal_before_write(const std::string& path, off_t offset, size_t length);
+// Whether a change is under way in this program (a Journal lives).
+bool journal_in_progress();
 void journal_before_create(const std::string& path);
