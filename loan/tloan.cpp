@@ -12,8 +12,10 @@ constexpr int payment_row = 10;
 constexpr int note_column = 30;
 constexpr int warning_colour = 12;  // light red
 
+// Wide enough for any payment a card's amount (at most 999,999.99) can work out to, so
+// that the figure never shows behind "%".
 std::string dollars(long long cents) {
-    std::string text = format_picture("$$#####,.##", static_cast<double>(cents) / 100.0);
+    std::string text = format_picture("$$########,.##", static_cast<double>(cents) / 100.0);
     return text.substr(text.find_first_not_of(' '));
 }
 
@@ -41,6 +43,11 @@ std::string complete_loan_card(std::vector<std::string>& values) {
     const long long worked_out = monthly_payment_cents(terms);
     const double typed = card.number_at(loan::monthly_payment);
     if (typed == 0) {
+        // A figure the field cannot hold is not stored cut (1,083,332.49 as "1083332.4" in
+        // a field of 5 + 2 digits): the field stays as typed, and the user is told.
+        long long largest = 1;
+        for (int i = 0; i < payment_field().integer_digits + payment_field().decimal_digits; ++i) largest *= 10;
+        if (worked_out >= largest) return "* WORKED-OUT PAYMENT " + dollars(worked_out) + " DOES NOT FIT: NOT FILLED IN *";
         values[loan::monthly_payment] =
             typed_money(worked_out, payment_field().integer_digits, payment_field().decimal_digits);
         return "";

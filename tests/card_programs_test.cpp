@@ -172,6 +172,28 @@ TEST(CardPrograms, TheLoanCardWorksOutABlankPaymentAndSaysWhenATypedOneIsOff) {
     EXPECT_EQ(near.trimmed_row(18), "");
 }
 
+// A worked-out payment too wide for the payment field (999,999.99 at 99.999 % over one
+// month is 1,083,332.49, where the field holds 5 + 2 digits) is not stored cut: the field
+// stays as typed and the user is told, and the card's front shows the whole figure.
+TEST(CardPrograms, AWorkedOutPaymentTooWideForItsFieldIsNotStoredCut) {
+    CardHome h;
+    std::vector<std::string> keys = std::vector<std::string>{keys::f1, "L"} + typed("FIRST BANK") +
+                                    std::vector<std::string>{keys::tab, keys::tab, keys::tab} + typed("99999999") +
+                                    std::vector<std::string>{keys::tab} + typed("99999") + typed("001") +
+                                    typed("013126") + std::vector<std::string>{keys::tab} +
+                                    std::vector<std::string>{keys::tab, keys::tab, keys::tab, keys::tab};
+    CardRun run(run_tloan, keys);
+    EXPECT_EQ(run.result.outcome, ProgramRun::script_ended) << run.result.error;
+    std::string book = h.bytes("VAN.LON");
+    EXPECT_EQ(field(book, 69, 10), "999999.99 ");
+    EXPECT_EQ(field(book, 108, 9).find("1083332"), std::string::npos) << field(book, 108, 9);
+    EXPECT_EQ(run.trimmed_row(18).find("* WORKED-OUT PAYMENT $1,083,332.49 DOES NOT FIT: NOT FILLED IN *"), 0u + 
+              run.trimmed_row(18).find_first_not_of(' '))
+        << run.trimmed_row(18);
+    EXPECT_NE(run.trimmed_row(10).find("WORKED OUT FROM AMOUNT, APR AND TERM: $1,083,332.49"), std::string::npos)
+        << run.trimmed_row(10);
+}
+
 TEST(CardPrograms, F9PrintsTheCardOrABlankCardOnAPageOf66Lines) {
     CardHome h;
     CardRun add(run_tinsure, std::vector<std::string>{keys::f1} + insurance_front_keys());

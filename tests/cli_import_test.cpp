@@ -2,8 +2,10 @@
 // tests build (litres and kilometres, day-first dates, a duplicate row, bad rows), the
 // checks that refuse a whole file and leave the logs byte for byte as they were.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "cli_support.h"
 #include "core/numbers.h"
@@ -490,6 +492,72 @@ TEST(ImportCommand, HostileCellsRefuseTheFileNamingTheLineAndField) {
         EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), before_gas) << c.says;
         EXPECT_EQ(read_bytes(h.home.file("TRUCK.MNT")), before_mnt) << c.says;
     }
+}
+
+// What is no file to import is refused before a byte is read (a FIFO would wait for a
+// writer for ever, /dev/zero never ends), and a file of very many bad rows says the
+// first twenty and how many more.
+TEST(ImportCommand, OnlyARegularFileIsReadAndBadLinesAreCappedAtTwenty) {
+    ImportHome h;
+    ASSERT_EQ(::mkfifo(h.home.file("fifo.csv").c_str(), 0600), 0);
+    std::filesystem::create_directory(h.home.file("dir.csv"));
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {h.home.file("fifo.csv"), h.home.file("fifo.csv") + ": Bad file number: it is a FIFO"},
+        {h.home.file("dir.csv"), h.home.file("dir.csv") + ": Bad file number: it is a directory"},
+        {"/dev/zero", "/dev/zero: Bad file number: it is a device"},
+    };
+    for (const auto& c : cases) {
+        CliRun run = h.import(c.path);
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    std::string text = "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n";
+    for (int i = 0; i < 1000; ++i) text += "2023-01-10,x" + std::to_string(i) + ",10,10.50,0,True,False,,\n";
+    CliRun run = h.import(h.file("many.csv", text));
+    EXPECT_EQ(run.status, 1);
+    size_t lines = 0;
+    for (char c : run.err) lines += c == '\n';
+    EXPECT_EQ(lines, 22u) << run.err;
+    EXPECT_NE(run.err.find("many.csv: 980 more not shown\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1000 bad lines; nothing was written"), std::string::npos) << run.err;
+}
+
+// Comments and descriptions a spreadsheet would take for formulas are exported behind a
+// "'" in both formats, and the tml format's import takes it off again: the logs come back
+// byte for byte.
+TEST(ImportCommand, FormulaCellsAreGuardedOnExportAndComeBackExact) {
+    TempHome home;
+    std::vector<Fill> fills = small_fuel_log();
+    const char* comments[] = {"=HYPERLINK(\"x\")", "+1+cmd|'/C", "-2+3", "@SUM(A1)", "'=ALREADY"};
+    for (size_t i = 0; i < 5; ++i) fills[i].comments = comments[i];
+    std::vector<Entry> entries = small_maint_log();
+    entries[0].description = "=1+1";
+    write_vehicle("VAN-2");
+    add_slot(4, "VAN-2");
+    write_fuel_log(home.file("VAN-2.GAS"), fills);
+    write_maint_log(home.file("VAN-2.MNT"), entries);
+    add_slot(5, "TRUCK");
+    write_bytes(home.file("TRUCK.GAS"), beginning_record("000500.0"));
+    write_bytes(home.file("TRUCK.MNT"), placeholder_record());
+    for (const char* format : {"tml", "lubelogger"}) {
+        CliRun fuel = run_tml({"export", "fuel", "--home", home.path(), "--vehicle", "VAN-2", "--format", format});
+        ASSERT_EQ(fuel.status, 0) << fuel.err;
+        for (const char* cell : {",\"'=HYPERLINK(\"\"x\"\")\"", ",'+1+cmd|'/C", ",'-2+3", ",'@SUM(A1)", ",''=ALREADY"})
+            EXPECT_NE(fuel.out.find(cell), std::string::npos) << format << " " << cell << "\n" << fuel.out;
+        CliRun maint = run_tml({"export", "maint", "--home", home.path(), "--vehicle", "VAN-2", "--format", format});
+        EXPECT_NE(maint.out.find(",'=1+1"), std::string::npos) << format << "\n" << maint.out;
+    }
+    for (const std::string kind : {"fuel", "maint"}) {
+        CliRun out = run_tml({"export", kind, "--home", home.path(), "--vehicle", "VAN-2"});
+        write_bytes(home.file(kind + ".csv"), out.out);
+        CliRun in = run_tml({"import", home.file(kind + ".csv"), "--home", home.path(), "--vehicle", "TRUCK"});
+        ASSERT_EQ(in.status, 0) << in.err;
+    }
+    EXPECT_EQ(read_bytes(home.file("TRUCK.GAS")), read_bytes(home.file("VAN-2.GAS")));
+    EXPECT_EQ(read_bytes(home.file("TRUCK.MNT")), read_bytes(home.file("VAN-2.MNT")));
 }
 
 // What trackers really write around a number is taken off by name, and the same cell

@@ -12,6 +12,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "exchange/log_csv.h"
+#include "exchange/record_checks.h"
 #include "files/books.h"
 #include "files/fuel_log_file.h"
 #include "files/journal.h"
@@ -154,6 +155,10 @@ int add_fill_up(const CommandArgs& args, CommandIo& io) {
         refuse("--odometer", args.value("--odometer"),
                "must be above the log's last reading " + plain_number(start.last_odometer, 1, true));
     FuelRecord record = fill_up_record(typed, start, vehicle_units(session->drive(), vehicle.name));
+    // The checks every record of a log passes, whatever writes it (those of tml import and
+    // tml check): the typed shape keeps them, and nothing else may reach the log.
+    for (const std::string& fault : fuel_record_faults(record, n + 1))
+        throw DataRefusal(session->path_of(vehicle.name + ".GAS") + " record " + std::to_string(n + 1) + ": " + fault);
     {
         Journal change(data_directory_of(log));
         write_fuel_record(log, n + 1, record);

@@ -297,6 +297,7 @@ int run_export_command(const CommandArgs& args, CommandIo& io) {
         for (const ExportKind* kind : kinds) {
             OutputSpool spool;
             CsvWriter csv([&spool](std::string_view bytes) { spool.append(bytes); });
+            csv.guard_formulas();
             ExportJob job{*session, vehicle, args, format, csv};
             job.vehicle_units = vehicle_units(session->drive(), vehicle.name);
             job.units = units ? *units : job.vehicle_units;

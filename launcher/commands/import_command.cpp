@@ -1,7 +1,14 @@
 // tml import FILE: fill-ups and maintenance records from another tracker's CSV file (or
 // from the tml format) into a vehicle's logs. Every row is checked before anything is
 // written; one bad row refuses the whole file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <sstream>
@@ -31,10 +38,50 @@ std::string read_all(std::istream& in, const std::string& path) {
     return bytes;
 }
 
+// A file to import is a regular file (standard input is "-"): a FIFO would hold the
+// command until someone writes to it, a device such as /dev/zero never ends. Its size is
+// known before a byte is read.
 std::string read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataRefusal(path + ": cannot be read");
-    return read_all(in, path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw DataRefusal(path + ": cannot be read: " + std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        const char* kind = S_ISDIR(st.st_mode) ? "a directory" : S_ISFIFO(st.st_mode) ? "a FIFO" : "a device";
+        throw DataRefusal(path + ": Bad file number: it is " + std::string(kind) +
+                          ", not a file; give a file, or - for standard input");
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > largest_file) {
+        ::close(fd);
+        throw DataRefusal(path + ": larger than 64 MiB, no tracker's export is");
+    }
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int error = errno;
+            ::close(fd);
+            throw DataRefusal(path + ": cannot be read: " + std::strerror(error));
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
+// The bad lines of a refused file: the first twenty, then how many more, so that a file
+// of a million bad rows says so in a screenful.
+void say_problems(CommandIo& io, const std::string& path, const std::vector<LineNote>& problems) {
+    constexpr size_t shown = 20;
+    for (size_t i = 0; i < problems.size() && i < shown; ++i)
+        io.err << path << " line " << problems[i].line << ": " << problems[i].text << "\n";
+    if (problems.size() > shown) io.err << path << ": " << problems.size() - shown << " more not shown\n";
+    io.err << "tml import: " << path << ": " << problems.size() << (problems.size() == 1 ? " bad line" : " bad lines")
+           << "; nothing was written\n";
 }
 
 // "2-5, 9": the lines in runs.
@@ -65,10 +112,7 @@ int run_book_plan(const BookPlan& plan, RecordFile& file, const std::string& nam
                   const std::string& path, const CommandArgs& args, CommandIo& io) {
     for (const LineNote& note : plan.warnings) io.err << path << " line " << note.line << ": " << note.text << "\n";
     if (!plan.problems.empty()) {
-        for (const LineNote& note : plan.problems)
-            io.err << path << " line " << note.line << ": " << note.text << "\n";
-        io.err << "tml import: " << path << ": " << plan.problems.size()
-               << (plan.problems.size() == 1 ? " bad line" : " bad lines") << "; nothing was written\n";
+        say_problems(io, path, plan.problems);
         close_file(file);
         return 1;
     }
@@ -108,6 +152,9 @@ std::optional<int> import_tml_book(const std::string& text, const ImportSettings
     }
     const TmlBook* book = rows.empty() ? nullptr : tml_book_of_header(rows[0].cells);
     if (!book) return std::nullopt;
+    // The guard tml export puts before a cell a spreadsheet would take for a formula.
+    for (CsvRow& row : rows)
+        for (std::string& cell : row.cells) cell = csv_unguarded(cell);
     RecordFile file;
     open_book(file, session, vehicle, *book);
     BookFile read = read_tml_book(*book, rows);
@@ -188,7 +235,8 @@ std::string entry_line(const MaintRecord& r) {
 const char* const import_help_text =
     "Fill-ups and maintenance records from a CSV file into the vehicle's logs, the format\n"
     "told by the header names (case and spacing ignored). Every row is checked first: one\n"
-    "bad row refuses the whole file, every bad line is listed and nothing is written.\n"
+    "bad row refuses the whole file, the bad lines are listed (the first 20 and a count)\n"
+    "and nothing is written.\n"
     "Rows already in the log (the same date and odometer; for maintenance also the same\n"
     "description) are skipped, so importing a file twice adds nothing. The MPG of each\n"
     "full fill is computed as the fuel log computes it.\n"
@@ -254,10 +302,7 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
 
     for (const LineNote& note : plan.warnings) io.err << path << " line " << note.line << ": " << note.text << "\n";
     if (!plan.problems.empty()) {
-        for (const LineNote& note : plan.problems)
-            io.err << path << " line " << note.line << ": " << note.text << "\n";
-        io.err << "tml import: " << path << ": " << plan.problems.size()
-               << (plan.problems.size() == 1 ? " bad line" : " bad lines") << "; nothing was written\n";
+        say_problems(io, path, plan.problems);
         return 1;
     }
 

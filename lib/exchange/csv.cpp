@@ -1,5 +1,7 @@
 #include "exchange/csv.h"
 
+#include "core/numbers.h"
+
 std::string csv_field(std::string_view cell) {
     bool quote = cell.find_first_of(",\"\r\n") != std::string_view::npos ||
                  (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
@@ -12,10 +14,30 @@ std::string csv_field(std::string_view cell) {
     return out + "\"";
 }
 
+namespace {
+
+bool formula_start(std::string_view cell) {
+    if (cell.empty()) return false;
+    if (cell[0] == '\'') return formula_start(cell.substr(1));
+    if (std::string_view("=+-@\t\r").find(cell[0]) == std::string_view::npos) return false;
+    return !read_strict_number(cell, true);
+}
+
+}  // namespace
+
+std::string csv_guarded(std::string_view cell) {
+    return formula_start(cell) ? "'" + std::string(cell) : std::string(cell);
+}
+
+std::string csv_unguarded(std::string_view cell) {
+    if (!cell.empty() && cell[0] == '\'' && formula_start(cell.substr(1))) return std::string(cell.substr(1));
+    return std::string(cell);
+}
+
 void CsvWriter::row(const std::vector<std::string>& cells) {
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i) text_ += ',';
-        text_ += csv_field(cells[i]);
+        text_ += csv_field(guard_formulas_ ? csv_guarded(cells[i]) : cells[i]);
     }
     text_ += "\r\n";
     ++rows_;

@@ -19,8 +19,12 @@ public:
     void finish();
     const std::string& text() const { return text_; }
     bool any_rows() const { return rows_ > 0; }
+    // Every cell from now on through csv_guarded: for files a spreadsheet will open (the
+    // exports).
+    void guard_formulas() { guard_formulas_ = true; }
 
 private:
+    bool guard_formulas_ = false;
     std::function<void(std::string_view)> sink_;
     std::string text_;
     long rows_ = 0;
@@ -28,6 +32,14 @@ private:
 
 // One field as it goes into a line.
 std::string csv_field(std::string_view cell);
+
+// A text cell that a spreadsheet would take for a formula (one that starts with "=", "+",
+// "-", "@", a tab or a carriage return, such as =HYPERLINK(...) or -2+3) gets a leading
+// "'", the usual guard; so does one that already starts with "'" before such a start, so
+// that csv_unguarded gives every cell back exactly. A number ("-3.5") is no formula and
+// stays as it is.
+std::string csv_guarded(std::string_view cell);
+std::string csv_unguarded(std::string_view cell);
 
 struct CsvRow {
     int line = 0;  // the line of the file the row starts on, from 1

@@ -828,16 +828,20 @@ void read_tml(const Header& h, const std::vector<CsvRow>& rows, ImportedFile& fi
     bool fuel = header_is(h, tml_fuel_header());
     for (size_t i = 1; i < rows.size(); ++i) {
         const CsvRow& row = rows[i];
+        // tml export guards cells a spreadsheet would take for formulas; the guard comes
+        // off here, so that export and import give back every byte.
+        std::vector<std::string> cells;
+        for (const std::string& cell : row.cells) cells.push_back(csv_unguarded(cell));
         std::string why;
         if (fuel) {
-            std::optional<FuelRecord> record = fuel_record_from_tml(row.cells, &why);
+            std::optional<FuelRecord> record = fuel_record_from_tml(cells, &why);
             if (!record) {
                 file.problems.push_back({row.line, why});
                 continue;
             }
             file.fills.push_back({row.line, *record, record->number == 1, false});
         } else {
-            std::optional<MaintRecord> record = maint_record_from_tml(row.cells, &why);
+            std::optional<MaintRecord> record = maint_record_from_tml(cells, &why);
             if (!record) {
                 file.problems.push_back({row.line, why});
                 continue;
