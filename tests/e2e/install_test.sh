@@ -22,11 +22,11 @@ done
 # What lies under a prefix after an install, one relative path a line.
 installed_files() { (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort); }
 expected_files() {
-    for program in $programs; do echo "bin/$program"; done
-    echo "share/man/man1/tml.1"
+    for program in $programs; do echo "bin/$program"; echo "share/man/man1/$program.1"; done
+    echo "share/bash-completion/completions/tml"
 }
 check_prefix() {  # prefix, how it was installed[, "stripped" when the programs were stripped]
-    local prefix=$1 how=$2 stripped=${3:-} got want program built
+    local prefix=$1 how=$2 stripped=${3:-} got want program built warnings
     got=$(installed_files "$prefix")
     want=$(expected_files | sort)
     [ "$got" = "$want" ] || e2e_fatal "$how installed:
@@ -45,6 +45,17 @@ $want"
         cmp -s "$prefix/bin/$program" "$built" || e2e_fatal "$how: bin/$program differs from the built one"
     done
     cmp -s "$prefix/share/man/man1/tml.1" "$SRC/launcher/tml.1" || e2e_fatal "$how: the manual page differs from launcher/tml.1"
+    cmp -s "$prefix/share/bash-completion/completions/tml" "$SRC/launcher/completion/tml" \
+        || e2e_fatal "$how: the bash completion differs from launcher/completion/tml"
+    # Every installed program has its page, and each renders without a warning.
+    for program in $programs; do
+        [ "$program" = tml ] && continue
+        cmp -s "$prefix/share/man/man1/$program.1" "$SRC/launcher/man/$program.1" \
+            || e2e_fatal "$how: the page of $program differs from launcher/man/$program.1"
+        warnings=$(groff -man -Tascii -ww -z "$prefix/share/man/man1/$program.1" 2>&1) \
+            || e2e_fatal "$how: groff failed on $program.1"
+        [ -z "$warnings" ] || e2e_fatal "$how: the page of $program has warnings: $warnings"
+    done
     # The page is found by name under the prefix and renders without a warning.
     [ "$(man -M "$prefix/share/man" -w tml 2>/dev/null)" = "$prefix/share/man/man1/tml.1" ] \
         || e2e_fatal "$how: man -M $prefix/share/man does not find tml"
