@@ -844,6 +844,33 @@ TEST(ImportCommand, LubeLoggersOtherFilesGoIntoTheirBooks) {
         << big.err;
 }
 
+// Fuelio's export of a van (tests/fixtures/import/README.md says whose files give its
+// shape): kilometres and litres as its vehicle says (DistUnit 0, FuelUnit 0), dates in its
+// ImportCSVDateFormat dd.MM.yyyy, so 10.01.2023 is the 10th of January though no day
+// passes 12. The figures are the aCar van's: 10000.0, 10100.0 (partial) and 10300.0 miles
+// after a missed fill-up, MPG 950 and 20; its costs in date order into the maintenance log,
+// the untitled one under its category's name, the income left out.
+TEST(ImportCommand, AFuelioExportGivesItsFillUpsAndCosts) {
+    ImportHome h;
+    const std::string path = h.file("fuelio.csv", fixture("fuelio.csv"));
+    CliRun run = h.import(path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "TRUCK: added 3 fill-ups and 2 maintenance records\n");
+    EXPECT_NE(run.err.find(path + " line 9: follows a missed fill-up"), std::string::npos) << run.err;
+    EXPECT_EQ(truck_fills(h), (std::vector<std::string>{
+                                  "01-10-23|010000.0 |010.0   |Y| 950    |045.00  | |" + fixed("first tank", 18),
+                                  "01-12-23|010100.0 |005.0   |N|" + zeros(8) + "|022.50  | |" + fixed("", 18),
+                                  "02-01-23|010300.0 |010.0   |Y| 20     |045.00  | |" + fixed("", 18),
+                              }));
+    std::vector<MaintRecord> records = maint_records(h.home.file("TRUCK.MNT"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(maint_text(records[0]), " |01-11-23|010004 |" + fixed("Parking", 24) + "|00003.00 |000.00 |   ");
+    EXPECT_EQ(maint_text(records[1]), " |01-20-23|010500 |" + fixed("Oil and filter", 24) + "|00045.50 |000.00 |   ");
+    CliRun again = h.import(path);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("added 0 fill-ups and 0 maintenance records"), std::string::npos) << again.out;
+}
+
 // "-" reads standard input, whose format is said: it has no name and no header a user
 // could look at first.
 TEST(ImportCommand, StandardInputIsReadWithItsFormatSaid) {

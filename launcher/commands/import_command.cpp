@@ -192,7 +192,7 @@ ImportSettings settings_of(const CommandArgs& args) {
     ImportSettings settings;
     std::string format = args.value("--format", "auto");
     std::optional<ImportFormat> named = import_format_named(format);
-    if (!named) throw UsageError("--format " + format + ": auto, tml, lubelogger, fuelly, acar or drivvo");
+    if (!named) throw UsageError("--format " + format + ": auto, tml, lubelogger, fuelly, acar, drivvo or fuelio");
     settings.format = *named;
     std::string units = args.value("--units", "");
     if (units == "us")
@@ -245,7 +245,7 @@ const char* const import_help_text =
     "byte; into a book that holds records, the records it lacks are added after its own.\n"
     "FILE - reads standard input, its format then said with --format.\n"
     "\n"
-    "  --format auto|tml|lubelogger|fuelly|acar|drivvo   the file's format (default auto)\n"
+    "  --format auto|tml|lubelogger|fuelly|acar|drivvo|fuelio   the file's format (default auto)\n"
     "  --units us|metric   miles and US gallons, or kilometres and litres (default: as\n"
     "                      the file's headers or rows say, else us)\n"
     "  --date-order mdy|dmy|ymd   how dates such as 05/04/2023 are read (default: as\n"

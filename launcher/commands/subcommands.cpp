@@ -17,7 +17,7 @@ const std::vector<Subcommand>& subcommands() {
          report_command_options, run_report_command},
         {"export", "export KIND [--format tml|lubelogger] [--units us|metric|uk] [-o FILE]", "a log as CSV", export_command_help,
          export_command_options, run_export_command},
-        {"import", "import FILE|- [--format auto|tml|lubelogger|fuelly|acar|drivvo] [--units us|metric] "
+        {"import", "import FILE|- [--format auto|tml|lubelogger|fuelly|acar|drivvo|fuelio] [--units us|metric] "
                    "[--date-order mdy|dmy|ymd] [--file-vehicle NAME] [--dry-run]",
          "fill-ups and maintenance records from a CSV file", import_command_help, import_command_options,
          run_import_command},

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <variant>
 
 #include "core/numbers.h"
@@ -665,9 +666,9 @@ void read_acar(const Header& h, const std::vector<CsvRow>& rows, Reader& reader)
     read_acar_fills(h, rows, 1, rows.size(), reader);
 }
 
-// The order of a date pattern of aCar's metadata (Java's letters: "M/d/yyyy", "d/M/yyyy",
-// "yyyy-MM-dd", "dd.MM.yyyy").
-std::optional<DateOrder> acar_pattern_order(std::string_view pattern) {
+// The order of a date pattern of Java's letters, as aCar's metadata and Fuelio's vehicle
+// give their files' dates ("M/d/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd.MM.yyyy").
+std::optional<DateOrder> java_date_order(std::string_view pattern) {
     size_t d = pattern.find('d'), m = pattern.find('M'), y = pattern.find('y');
     if (d == std::string_view::npos || m == std::string_view::npos || y == std::string_view::npos) return std::nullopt;
     if (y < m && m < d) return DateOrder::ymd;
@@ -723,7 +724,7 @@ void read_acar_whole(const std::vector<CsvRow>& rows, Reader& reader, const Impo
     for (const AcarSection& s : sections) {
         Header h = header_of_section(s);
         if (s.title == "metadata" && s.header + 1 < s.end) {
-            std::optional<DateOrder> order = acar_pattern_order(cell(rows[s.header + 1], h.find({"date format"})));
+            std::optional<DateOrder> order = java_date_order(cell(rows[s.header + 1], h.find({"date format"})));
             if (order) reader.file_date_order(*order);
         }
         if (s.title == "vehicles") {
@@ -851,6 +852,103 @@ void read_tml(const Header& h, const std::vector<CsvRow>& rows, ImportedFile& fi
     }
 }
 
+// Fuelio's export: one vehicle a file, in sections each "## Name" on a line of its own
+// (the rest of the line empty cells), its header below it. "## Vehicle" gives the units
+// (DistUnit 0 km, 1 miles; FuelUnit 0 litres, 1 US gallons, 2 imperial gallons) and the
+// pattern of the file's dates (ImportCSVDateFormat); "## Log" the fill-ups, its date
+// column spelt "Data", "Price (optional)" the total paid and Full 0 a partial fill (1 and
+// 2, a second tank, full); "## CostCategories" names the categories of "## Costs", whose
+// costs go into the maintenance log (income and templates passed over).
+std::string fuelio_section(const CsvRow& row) {
+    std::string name;
+    for (char c : normalised(cell(row, 0)))
+        if (c != ' ' && c != '#') name += c;
+    return name;
+}
+
+bool fuelio_file(const std::vector<CsvRow>& rows) {
+    if (rows.empty() || normalised(cell(rows[0], 0)).rfind("##", 0) != 0) return false;
+    for (const CsvRow& row : rows)
+        if (normalised(cell(row, 0)).rfind("##", 0) == 0 && fuelio_section(row) == "log") return true;
+    return false;
+}
+
+// The first column whose name begins with one of the texts ("odo (km)", "odo(km)").
+int column_starting(const Header& h, std::initializer_list<const char*> starts) {
+    for (const char* start : starts)
+        for (size_t i = 0; i < h.names.size(); ++i)
+            if (h.names[i].rfind(start, 0) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+void read_fuelio(const std::vector<CsvRow>& rows, Reader& reader) {
+    struct Section {
+        std::string name;
+        size_t header = 0, end = 0;
+    };
+    std::vector<Section> sections;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (normalised(cell(rows[i], 0)).rfind("##", 0) != 0) continue;
+        size_t end = i + 1;
+        while (end < rows.size() && normalised(cell(rows[end], 0)).rfind("##", 0) != 0) ++end;
+        sections.push_back({fuelio_section(rows[i]), i + 1, end});
+        i = end - 1;
+    }
+    auto header_of = [&](const Section& s) {
+        return Header(s.header < s.end ? rows[s.header].cells : std::vector<std::string>{});
+    };
+    bool km = true, litres = true, imperial = false;
+    std::map<std::string, std::string> categories;
+    for (const Section& s : sections) {
+        Header h = header_of(s);
+        if (s.name == "vehicle" && s.header + 1 < s.end) {
+            const CsvRow& vehicle = rows[s.header + 1];
+            std::string distance = cell(vehicle, h.find({"distunit"})), fuel = cell(vehicle, h.find({"fuelunit"}));
+            if (!distance.empty()) km = distance == "0";
+            if (!fuel.empty()) litres = fuel == "0", imperial = fuel == "2";
+            if (std::optional<DateOrder> order = java_date_order(cell(vehicle, h.find({"importcsvdateformat"}))))
+                reader.file_date_order(*order);
+        }
+        if (s.name == "costcategories")
+            for (size_t i = s.header + 1; i < s.end; ++i)
+                categories[cell(rows[i], h.find({"costtypeid"}))] = cell(rows[i], h.find({"name"}));
+    }
+    for (const Section& s : sections) {
+        Header h = header_of(s);
+        if (s.name == "log") {
+            int date = h.find({"data", "date"}), odo = column_starting(h, {"odo (", "odo(", "odo"}),
+                fuel = column_starting(h, {"fuel (", "fuel(", "fuel"}), full = h.find({"full"}),
+                price = column_starting(h, {"price"}), volume_price = h.find({"volumeprice"}),
+                notes = column_starting(h, {"notes"}), missed = h.find({"missed"});
+            for (size_t i = s.header + 1; i < s.end; ++i) {
+                const CsvRow& row = rows[i];
+                FillValues v;
+                v.line = row.line;
+                v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, fuel);
+                v.cost = cell(row, price), v.price = cell(row, volume_price);
+                v.km = km, v.litres = litres, v.imperial = imperial;
+                v.full = cell(row, full) == "0" ? "0" : "1";
+                v.missed = cell(row, missed), v.notes = cell(row, notes);
+                reader.fill(v);
+            }
+        }
+        if (s.name == "costs") {
+            int title = h.find({"costtitle"}), date = h.find({"date"}), odo = h.find({"odo"}),
+                type = h.find({"costtypeid"}), notes = h.find({"notes"}), cost = h.find({"cost"}),
+                template_flag = h.find({"istemplate"}), income = h.find({"isincome"});
+            for (size_t i = s.header + 1; i < s.end; ++i) {
+                const CsvRow& row = rows[i];
+                if (cell(row, income) == "1" || cell(row, template_flag) == "1") continue;
+                std::string category = categories.count(cell(row, type)) ? categories[cell(row, type)] : "";
+                std::string description = cell(row, title);
+                if (description.empty()) description = category;
+                reader.entry({row.line, cell(row, date), cell(row, odo), description, cell(row, cost), cell(row, notes),
+                              category, km, true});
+            }
+        }
+    }
+}
+
 std::string joined(const std::vector<std::string>& names) {
     std::string line;
     for (const std::string& name : names) line += (line.empty() ? "" : ",") + name;
@@ -875,6 +973,15 @@ struct FormatRow {
 };
 
 const FormatRow format_rows[] = {
+    // Before Drivvo: both begin with "##".
+    {.format = ImportFormat::fuelio,
+     .name = "fuelio",
+     .header = "a Fuelio export",
+     .expects = [] { return std::string("sections \"## Vehicle\" and \"## Log\", the first line beginning with ##"); },
+     .detects = [](const Header&, const std::vector<CsvRow>& rows) { return fuelio_file(rows); },
+     .fits = [](const Header&, const std::vector<CsvRow>& rows) { return fuelio_file(rows); },
+     .read = [](const Header&, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings&,
+                ImportedFile&) { read_fuelio(rows, reader); }},
     {.format = ImportFormat::drivvo,
      .name = "drivvo",
      .header = "a Drivvo header",
@@ -993,8 +1100,8 @@ ImportedFile read_import_file(std::string_view text, const ImportSettings& setti
     }
     const FormatRow* format = settings.format == ImportFormat::automatic ? detect(rows) : format_row(settings.format);
     if (!format) {
-        file.refusal = LineNote{rows[0].line, "no format reads this header: tml, lubelogger, fuelly, acar and "
-                                              "drivvo are read; export the file again from its tracker, or name "
+        file.refusal = LineNote{rows[0].line, "no format reads this header: tml, lubelogger, fuelly, acar, "
+                                              "drivvo and fuelio are read; export the file again from its tracker, or name "
                                               "its format with --format"};
         return file;
     }
@@ -1006,7 +1113,7 @@ ImportedFile read_import_file(std::string_view text, const ImportSettings& setti
         return file;
     }
     file.format = format->format;
-    if (format->format != ImportFormat::drivvo)
+    if (format->format != ImportFormat::drivvo && format->format != ImportFormat::fuelio)
         if (std::optional<std::string> twice = column_named_twice(rows[0].cells)) {
             file.problems.push_back({rows[0].line, "column " + *twice + " appears twice"});
             return file;

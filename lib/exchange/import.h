@@ -16,7 +16,7 @@
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 
-enum class ImportFormat { automatic, tml, lubelogger, fuelly, acar, drivvo };
+enum class ImportFormat { automatic, tml, lubelogger, fuelly, acar, drivvo, fuelio };
 enum class ImportUnits { from_file, us, metric };
 
 // "auto", "tml", ... ; nothing for another name.
