@@ -48,6 +48,7 @@ struct FuelState : LogBook<PageSlot> {
     std::string log_name;
     Units units = Units::us;      // the vehicle's: its odometer, fuel and economy
     DateOrder dates = DateOrder::mdy;  // the home's: dates shown and typed so, stored MM-DD-YY
+    Currency currency = Currency::dollar;  // the home's: the totals' costs
     std::vector<HelpLine> helps;  // of the browse screen, drawn again after the totals
 };
 
@@ -147,7 +148,8 @@ void show_totals(FuelState& s) {
         label(colour::prompt, volume_label.c_str());
         number("#####,.#", gallons);
         label(colour::prompt, "     COST = ");
-        number("$$####,.##", cost);
+        con.set_colour(colour::help);
+        con.write_number(in_currency(format_picture("$$####,.##", cost), s.currency));
         con.new_line();
     };
     figures("   TOTAL:  ", t.total_miles, t.total_gallons, t.total_cost);
@@ -389,6 +391,7 @@ void start_up(FuelState& s) {
     s.current = start_log_program(s.con, s.files);
     s.units = vehicle_units(s.current.drive, s.current.record.name);
     s.dates = Home::current().config().date_order;
+    s.currency = Home::current().config().currency;
     draw_static_screen(s);
     open_vehicle_log(s.con, s.message, s.files, s.current, ".GAS", "FUEL-LOG");
     s.log_name = s.files.log.name;  // each command closes the log and opens it again after

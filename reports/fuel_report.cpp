@@ -36,6 +36,17 @@ std::string heading_line_in(Units units) {
     return line;
 }
 
+// The headings in the vehicle's units and the home's currency ("COST ($)", "COST (EUR)").
+std::string heading_line_in(Units units, Currency currency) {
+    std::string line = heading_line_in(units);
+    if (currency == Currency::dollar) return line;
+    // "COST ($)" stands over the eight columns before the cost's last two.
+    std::string cost = "COST " + currency_heading(currency);
+    cost.resize(8, ' ');
+    line.replace(line.find("COST ($)"), 8, cost);
+    return line;
+}
+
 // A word of the totals in the vehicle's units, padded to the US word's width so that the
 // figures keep their columns ("Km    " for "Miles ").
 std::string unit_word(const char* word, const char* us_word) {
@@ -101,7 +112,8 @@ void build_record_line(ReportLine& line, const FuelScan& scan) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, fuel_layout::title_column, title, texts, heading_line_in(texts.units), heading_rule);
+    print_page_header(out, fuel_layout::title_column, title, texts, heading_line_in(texts.units, texts.currency),
+                      heading_rule);
 }
 
 void write_paid_legend(TextOutput& out, const ReportTexts& texts) {
@@ -142,14 +154,16 @@ StyledLines totals_lines(const ReportOptions& options, const ReportTexts& texts,
                          blank_line(OnScreen::left_out),
                          figures_line("** GRAND TOTAL: ", {{distance, "#########,.#", miles},
                                                            {"  " + volume, "########,.#", totals.gallons},
-                                                           {"  Cost =", "$$########,.##", totals.cost}}),
+                                                           {"  Cost =", "$$########,.##", totals.cost}},
+                                      texts.currency),
                          blank_line(OnScreen::empty_row), blank_line(OnScreen::empty_row)};
     for (int i = 0; i < 6; ++i) {
         std::string lead = code_line_lead(i, options);
         size_t date_part = (i == 1) ? 5 : (i == 0 || i == 2) ? 8 : 0;
         StyledLine line = figures_line(lead.substr(date_part) + texts.paid[i],
                                        {{"      " + volume, "########,.#", totals.code_gallons[i]},
-                                        {"  Cost =", "$$########,.##", totals.code_cost[i]}});
+                                        {"  Cost =", "$$########,.##", totals.code_cost[i]}},
+                                       texts.currency);
         line.spans.insert(line.spans.begin(), {.text = lead.substr(0, date_part), .colour = report_colour::heading});
         lines.push_back(line);
     }
@@ -157,7 +171,8 @@ StyledLines totals_lines(const ReportOptions& options, const ReportTexts& texts,
     lines.push_back(blank_line(OnScreen::empty_row));
     lines.push_back(figures_line(for_average_label(texts.units), {{" " + distance, "#########,.#", average.miles},
                                                                   {"  " + volume, "########,.#", average.gallons},
-                                                                  {"  Cost =", "$$########,.##", average.cost}}));
+                                                                  {"  Cost =", "$$########,.##", average.cost}},
+                                 texts.currency));
     lines.push_back(blank_line(OnScreen::empty_row));
     lines.push_back(figures_line(average_label(texts.units, ": "), {{"", "###.#", average.mpg}}));
     lines.back().ends_on_screen = false;
@@ -167,7 +182,7 @@ StyledLines totals_lines(const ReportOptions& options, const ReportTexts& texts,
 // ---- screen ----
 
 void show_header(Console& console, const ReportTexts& texts) {
-    show_page_header(console, title, texts, heading_line_in(texts.units), heading_rule);
+    show_page_header(console, title, texts, heading_line_in(texts.units, texts.currency), heading_rule);
 }
 
 // A listed record on the screen: the items of its printed line at their columns.

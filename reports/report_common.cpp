@@ -169,12 +169,14 @@ StyledLine totals_heading_line(int title_column, std::string_view title, const R
                       {.text = texts.vehicle, .colour = report_colour::title, .column = report_page::vehicle_column}}};
 }
 
-StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures) {
+StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures, Currency currency) {
     StyledLine line{.spans = {{.text = std::move(lead), .colour = report_colour::total_lead}}};
     for (const Figure& figure : figures) {
         if (!figure.label.empty()) line.spans.push_back({.text = figure.label, .colour = report_colour::figure_label});
         line.spans.push_back(
-            {.text = format_picture(figure.picture, figure.value), .colour = report_colour::figure, .number = true});
+            {.text = in_currency(format_picture(figure.picture, figure.value), currency),
+             .colour = report_colour::figure,
+             .number = true});
     }
     return line;
 }

@@ -4,6 +4,7 @@
 // files of their own.
 #include <span>
 
+#include "files/home.h"
 #include "files/vehicle_units.h"
 #include "reports.h"
 #include "screen/screen_parts.h"
@@ -433,6 +434,7 @@ bool log_available(TlgtmState& state, const ReportKind& report) {
 void produce_report(Console& console, TlgtmState& state, const ReportKind& report) {
     ReportTexts texts = report_texts(state.vehicle, state.company);
     texts.units = vehicle_units(state.drive, state.vehicle.name);
+    texts.currency = Home::current().config().currency;
     const ReportInput input{state.log, state.options, texts, state.drive, state.vehicle};
     switch (state.options.destination) {
     case 'P':

@@ -7,6 +7,7 @@
 // options, testable without a terminal.
 #pragma once
 
+#include "core/currency.h"
 #include "core/units.h"
 #include <algorithm>
 #include <array>
@@ -92,6 +93,7 @@ struct ReportTexts {
     std::array<std::string, 8> maint;  // 13 characters each
     std::array<std::string, 4> travel; // 10 characters each
     Units units = Units::us;           // the vehicle's (UNITS.CFG)
+    Currency currency = Currency::dollar;  // the home's (TML.CFG)
 };
 ReportTexts report_texts(const ControlRecord& record1, const CompanyRecord& company);
 
@@ -221,7 +223,8 @@ struct Figure {
 StyledLine totals_heading_line(int title_column, std::string_view title, const ReportTexts& texts);
 // A totals line: what it is of (in the lead's colour), then each figure's label and its
 // number through the picture (an empty label is left out).
-StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures);
+// Amounts of a "$" picture carry the home's currency.
+StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures, Currency currency = Currency::dollar);
 
 // Where an item of a listing line stands on the screen: the column it has on paper.
 struct LineItem {

@@ -102,4 +102,17 @@ TEST(MetricVehicle, TmlCheckHoldsTheStoredEconomyAgainstTheVehiclesUnit) {
         << us.out;
 }
 
+// A home in euros: the code page has no euro, so the amounts go without a symbol and the
+// cost column's heading names the currency.
+TEST(MetricVehicle, AHomeInEurosNamesItsCurrencyInTheHeading) {
+    MetricHome h;
+    h.home.write_config("C = .\nprinter = PRINTER.TXT\ncurrency = EUR\n");
+    CliRun run = h.tml({"report", "fuel", "--vehicle", "VAN"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines = text_lines(run.out, false);
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("   DATE     ODOMETER   LITRE  FULL L/100KM COST EUR  PAID      COMMENTS        ")) << run.out;
+    EXPECT_TRUE(has("** GRAND TOTAL: Km    =     1,100.0  Litres  =       82.0  Cost =        102.50")) << run.out;
+}
+
 }  // namespace

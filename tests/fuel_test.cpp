@@ -1072,3 +1072,12 @@ TEST(FuelDayFirst, ThirtyFirstOfJanuaryIsTakenAndStoredMonthFirst) {
     FuelRun thirty_one(std::vector<std::string>{keys::f1} + typed("3"));
     EXPECT_EQ(thirty_one.row(18).substr(1, 16), "* INVALID DATE *");
 }
+
+// A home in pounds: the totals' costs carry the code page's pound sign in the dollar's cell.
+TEST(FuelCurrency, TheTotalsCostsAreInPounds) {
+    FuelHome home({{"01-01-86", "001200.0", "010.0", 'Y', "010.00", ' ', ""}});
+    home.home.write_config("C = .\nprinter = PRINTER.TXT\ncurrency = \xC2\xA3\n");
+    FuelRun run({keys::shift_f1});
+    EXPECT_EQ(screen_row_text(run.terminal.paused_screen, 21).substr(0, 73),
+              "   TOTAL:   MILES =    200.0     GALLONS =     10.0     COST =     \x9C" "10.00");
+}

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/currency.h"
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -334,6 +335,29 @@ TEST(DateOrderCheck, ShownAndStoredDatesAndTheLineOfTmlCfg) {
     EXPECT_EQ(parse_suite_config(cfg + "dates = DMY\n", "/h").date_order, DateOrder::dmy);
     EXPECT_EQ(parse_suite_config(cfg + "dates = sideways\n", "/h").date_order, DateOrder::mdy);
     EXPECT_EQ(parse_suite_config(cfg, "/h").date_order, DateOrder::mdy);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The home's currency ----
+
+TEST(HomeCurrency, NamesAndAmounts) {
+    EXPECT_EQ(currency_named("\xC2\xA3"), Currency::pound);  // as typed into TML.CFG in UTF-8
+    EXPECT_EQ(currency_named("GBP"), Currency::pound);
+    EXPECT_EQ(currency_named("$"), Currency::dollar);
+    EXPECT_EQ(currency_named("none"), Currency::none);
+    EXPECT_EQ(currency_named("EUR"), Currency::euro);
+    EXPECT_FALSE(currency_named("JPY").has_value());  // a fill-up in yen does not fit the field
+    const std::string amount = format_picture("$$####,.##", 1234.5);
+    EXPECT_EQ(amount, " $1,234.50");
+    EXPECT_EQ(in_currency(amount, Currency::dollar), " $1,234.50");
+    EXPECT_EQ(in_currency(amount, Currency::pound), " \x9C" "1,234.50");
+    EXPECT_EQ(in_currency(amount, Currency::none), "  1,234.50");
+    EXPECT_EQ(in_currency(amount, Currency::euro), "  1,234.50");
+    EXPECT_EQ(parse_suite_config("currency = \xC2\xA3\n", "/h").currency, Currency::pound);
+    EXPECT_EQ(parse_suite_config("currency = yen\n", "/h").currency, Currency::dollar);
 }
 
 }  // namespace

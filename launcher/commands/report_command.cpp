@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/home.h"
 #include "files/vehicle_units.h"
 #include "core/dates.h"
 #include "core/errors.h"
@@ -98,6 +99,7 @@ void write_report(const ReportCommandKind& kind, Session& session, const Vehicle
     row.open(log, log_file_name(session.drive(), vehicle.name, row.extension));
     ReportTexts texts = report_texts(vehicle.record, session.company());
     texts.units = vehicle_units(session.drive(), vehicle.name);
+    texts.currency = Home::current().config().currency;
     row.print(out, PrintedOn::report_file, ReportInput{log, options, texts, session.drive(), vehicle.record});
     close_file(log);
 }

@@ -185,7 +185,9 @@ SuiteConfig parse_suite_config(std::string_view text, const std::string& home) {
             config.drive_dirs[key[0] - 'A'] = absolute_in(home, value);
         else if (key == "PRINTER")
             config.printer = value;
-        else if (key == "DATES") {
+        else if (key == "CURRENCY") {
+            if (std::optional<Currency> currency = currency_named(value)) config.currency = *currency;
+        } else if (key == "DATES") {
             std::string word = value;
             for (char& c : word)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

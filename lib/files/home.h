@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/currency.h"
 #include "core/date_order.h"
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ struct SuiteConfig {
     std::string printer = "PRINTER.TXT";  // a file appended to, or "| command"
     // The order the home shows and takes dates in ("dates = dmy"); the files keep MM-DD-YY.
     DateOrder date_order = DateOrder::mdy;
+    Currency currency = Currency::dollar;  // "currency = £", "none", "EUR"
 };
 // The settings of a TML.CFG text; relative directories lie under home. Lines that are not
 // "letter = directory" or "printer = ..." are left out.

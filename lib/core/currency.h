@@ -1,0 +1,23 @@
+// The home's currency ("currency = " in TML.CFG): the dollar (the default), the pound, or
+// none. The euro has no character in code page 437: its amounts are written without a
+// symbol and its code stands in the report headings. Currencies whose ordinary fill-up
+// costs more than the fuel log's 999.99 (yen, won) are not offered.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class Currency { dollar, pound, none, euro };
+
+constexpr char pound_sign = '\x9C';  // code page 437
+
+// "$", "usd", "£" (as UTF-8 or the code page's byte), "gbp", "none", "eur", "€"; nothing
+// for another word.
+std::optional<Currency> currency_named(std::string_view word);
+// An amount formatted with a "$" picture, in the currency: "$" becomes the pound sign or,
+// without a symbol, a blank, so that the amount keeps its width and column.
+std::string in_currency(std::string amount, Currency currency);
+// What a column heading says of the currency: "($)", "(\x9C)", "" or "EUR" ("COST ($)",
+// "COST EUR").
+std::string currency_heading(Currency currency);
