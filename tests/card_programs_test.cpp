@@ -9,10 +9,10 @@
 #include "files/card_file.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
-#include "tident.h"
-#include "tinsure.h"
-#include "tloan.h"
-#include "ttires.h"
+#include "ident.h"
+#include "insure.h"
+#include "loan.h"
+#include "tires.h"
 
 namespace {
 

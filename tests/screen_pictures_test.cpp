@@ -16,7 +16,7 @@
 #include "screen_svg.h"
 #include "service_fixtures.h"
 #include "test_support.h"
-#include "tident.h"
+#include "ident.h"
 #include "tmenu.h"
 #include "tremind.h"
 

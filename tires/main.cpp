@@ -1,4 +1,4 @@
-#include "ttires.h"
+#include "tires.h"
 #include "program/program.h"
 
 int main(int argc, char** argv) { return run_program(argc, argv, run_ttires); }

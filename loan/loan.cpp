@@ -1,4 +1,4 @@
-#include "tloan.h"
+#include "loan.h"
 
 #include "core/numbers.h"
 #include "ledger/card_figures.h"

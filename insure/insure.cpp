@@ -1,4 +1,4 @@
-#include "tinsure.h"
+#include "insure.h"
 
 #include "program/card_kit.h"
 

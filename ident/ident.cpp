@@ -1,4 +1,4 @@
-#include "tident.h"
+#include "ident.h"
 
 #include "program/card_kit.h"
 

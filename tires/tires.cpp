@@ -1,4 +1,4 @@
-#include "ttires.h"
+#include "tires.h"
 
 #include <algorithm>
 #include <cctype>
