@@ -1,25 +1,54 @@
 // Arbitrary bytes as a CSV file handed to tml import, in every format: reading and
 // planning never fail other than by listing bad lines, a planned import always rises in
-// odometer and numbers its records one after the other, and a field of any bytes comes
-// back from its tml-format cell byte for byte.
+// odometer and numbers its records one after the other, a field of any bytes comes back
+// from its tml-format cell byte for byte, and an import accepted into a vehicle's logs
+// leaves a home in which tml check finds nothing wrong.
 // links: tml_exchange
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "exchange/home_check.h"
 #include "exchange/import.h"
 #include "exchange/log_csv.h"
+#include "files/books.h"
+#include "files/control_files.h"
+#include "fuzz_home.h"
 
 namespace {
 
-void check(bool holds, const char* property) {
-    if (holds) return;
-    std::fprintf(stderr, "broken: %s\n", property);
-    std::abort();
+// A vehicle VAN in slot 4 with every book, its logs new: the beginning record at 1000.0
+// miles and the placeholder.
+void new_vehicle_books() {
+    for (const Book& book : vehicle_books)
+        if (book.kind != BookKind::fuel && book.kind != BookKind::maintenance)
+            write_file("VAN" + std::string(book.extension), std::string(static_cast<size_t>(book.record_length), '\0'));
+    write_file("VAN.GAS", "");
+    write_file("VAN.MNT", "");
+    RecordFile fuel, maint;
+    open_record_file(fuel, "C:VAN.GAS", 128);
+    write_beginning_record(fuel, "001000.0");
+    close_file(fuel);
+    open_record_file(maint, "C:VAN.MNT", 128);
+    write_placeholder_record(maint);
+    close_file(maint);
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    make_fuzz_home();
+    RecordFile control;
+    open_control_file(control, 'C');
+    ControlRecord van = read_control_record(control, 4);
+    van.status = ' ';
+    van.name = "VAN     ";
+    write_control_record(control, 4, van);
+    select_vehicle(control, 4);
+    close_file(control);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 64 * 1024) return 0;
@@ -51,5 +80,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ImportedEntry& entry : file.entries)
         check(entry.record.description.size() == 24 && entry.record.codes.size() == 3,
               "an entry's fields have their widths");
+    if (file.refusal || !file.problems.empty() || (file.fills.empty() && file.entries.empty())) return 0;
+
+    // Into a new vehicle's logs: what the checks accept, tml check then finds sound.
+    new_vehicle_books();
+    RecordFile fuel, maint;
+    check(open_fuel_log(fuel, "C:VAN.GAS") && open_maint_log(maint, "C:VAN.MNT"), "the new logs open");
+    ImportPlan into = plan_import(file, &fuel, &maint);
+    if (into.problems.empty() && !into.empty()) write_import(into, &fuel, &maint);
+    close_file(fuel);
+    close_file(maint);
+    if (!into.problems.empty() || into.empty()) return 0;
+    RecordFile control;
+    open_control_file(control, 'C');
+    HomeCheck found = check_home(control, 'C');
+    close_file(control);
+    for (const Finding& f : found.findings) std::fprintf(stderr, "%s record %ld: %s\n", f.file.c_str(), f.record, f.what.c_str());
+    check(found.findings.empty(), "an accepted import leaves nothing for tml check to find");
     return 0;
 }

@@ -280,7 +280,17 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
     const long long worked_out = monthly_payment_cents(terms);
     const bool typed = card.number_at(loan::monthly_payment) != 0;
     const long long payment = typed ? to_cents(card.number_at(loan::monthly_payment)) : worked_out;
-    lines.push_back(" MONTHLY PAYMENT:" + money(payment) + "   WORKED OUT FROM AMOUNT, APR AND TERM:" + money(worked_out));
+    // A figure too wide for its picture (a payment worked out to a million and more) is
+    // shown whole, each on a line of its own, rather than behind "%" on a line too long
+    // for the page.
+    const std::string shown_payment = money(payment), shown_worked_out = money(worked_out);
+    if (shown_payment.find('%') == std::string::npos && shown_worked_out.find('%') == std::string::npos) {
+        lines.push_back(" MONTHLY PAYMENT:" + shown_payment + "   WORKED OUT FROM AMOUNT, APR AND TERM:" + shown_worked_out);
+    } else {
+        auto whole = [](long long cents) { return format_picture("$$##########,.##", static_cast<double>(cents) / 100.0); };
+        lines.push_back(" MONTHLY PAYMENT:" + whole(payment));
+        lines.push_back(" WORKED OUT FROM AMOUNT, APR AND TERM:" + whole(worked_out));
+    }
     if (typed && payment_differs(payment, worked_out))
         lines.push_back(" * THE MONTHLY PAYMENT DIFFERS FROM THE WORKED-OUT ONE BY MORE THAN A CENT *");
     lines.push_back("");

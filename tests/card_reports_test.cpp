@@ -176,6 +176,21 @@ TEST(CardReports, ATypedPaymentMoreThanACentOffIsSaidUnderTheLoan) {
     EXPECT_NE(near[1], off[1]);
 }
 
+// 999,999.99 at 99.999 % over one month works out to 1,083,332.49: the payment lines show
+// it whole on lines that fit the page, never behind "%".
+TEST(CardReports, AWorkedOutPaymentTooWideForThePictureIsShownWhole) {
+    ReportOptions options;
+    Card card = loan_card("");
+    card.values[loan::amount] = "999999.99";
+    card.values[loan::apr] = "99.999";
+    card.values[loan::term] = "001";
+    std::vector<std::string> lines = loan_summary_lines(card, nullptr, options);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], " MONTHLY PAYMENT:   $1,083,332.49");
+    EXPECT_EQ(lines[1], " WORKED OUT FROM AMOUNT, APR AND TERM:   $1,083,332.49");
+    for (size_t i = 0; i < 2; ++i) EXPECT_LE(lines[i].size(), 79u) << lines[i];
+}
+
 Card tire(const std::string& date, const std::string& odometer, const std::string& wheel, const std::string& action,
           const std::string& cost) {
     Card card = blank_card(tire_layout());

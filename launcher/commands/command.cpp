@@ -182,7 +182,8 @@ namespace {
 // half a file, and a failure leaves an earlier file of that name as it was.
 void replace_file(const std::string& target, const std::function<void(int)>& write) {
     std::string temporary = target + ".tml-" + std::to_string(getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // What is written holds records of the home: its owner's alone, as the home's files are.
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) throw DataRefusal(target + ": cannot be written: " + std::strerror(errno));
     try {
         write(fd);
