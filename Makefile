@@ -8,7 +8,7 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DTML_WERROR=ON
 endif
 
-.PHONY: all deps configure run test test-dates bench install install-build clean
+.PHONY: all deps configure run test test-dates bench install install-build deb clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -53,6 +53,18 @@ pictures: configure
 	TML_PICTURES=$(CURDIR)/docs/pictures $(BUILD)/tests/screen_pictures_test \
 		--gtest_also_run_disabled_tests --gtest_filter='ScreenPictures.DISABLED_DrawThePictures'
 	for svg in docs/pictures/*.svg; do rsvg-convert -o "$${svg%.svg}.png" "$$svg" || exit 1; done
+
+# A binary Debian package built the Debian way (debhelper, from debian/) out of a copy of
+# the source tree in $(DEB_DIR), so that nothing is written beside the tree; then lintian
+# on it, which must report no error and no warning.
+DEB_DIR ?= $(BUILD)/deb
+
+deb: deps
+	rm -rf $(DEB_DIR) && mkdir -p $(DEB_DIR)/src
+	tar -cf - --exclude-vcs --exclude='./build*' --exclude='./obj-*' . | tar -xf - -C $(DEB_DIR)/src
+	cd $(DEB_DIR)/src && dpkg-buildpackage -b -us -uc -j$(JOBS) >../build.log 2>&1 || { tail -40 ../build.log; exit 1; }
+	lintian --fail-on error,warning $(DEB_DIR)/*.deb
+	@ls $(DEB_DIR)/*.deb
 
 clean:
 	rm -rf $(BUILD) $(INSTALL_BUILD)

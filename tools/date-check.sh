@@ -27,7 +27,7 @@ trap 'rm -rf "$logs"' EXIT
 failed=()
 for day in "${days[@]}"; do
     offset=$(($(date -d "$day 12:00" +%s) - $(date +%s)))
-    if faketime -f "+$offset" ctest --test-dir "$build" -j "$jobs" -E '^e2e\.install_test$' \
+    if faketime -f "+$offset" ctest --test-dir "$build" -j "$jobs" -E '^e2e\.(install|deb)_test$' \
         --output-on-failure >"$logs/$day.log" 2>&1; then
         echo "== date-check $day: $(grep -o '[0-9]* tests failed out of [0-9]*' "$logs/$day.log" | sed 's/.* out of /passed, /') tests"
     else
