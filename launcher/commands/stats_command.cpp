@@ -2,6 +2,7 @@
 // cost per mile come from the cost-per-mile computation the report menu uses.
 
 #include "core/dates.h"
+#include "core/numbers.h"
 #include "exchange/csv.h"
 #include "exchange/log_csv.h"
 #include "ledger/cost_per_mile.h"
@@ -46,9 +47,17 @@ std::string date_cell(const std::string& date) {
     return iso ? *iso : "";
 }
 
-std::string maybe(const std::optional<double>& value, int decimals) {
-    return value ? plain_number(*value, decimals, true) : "";
+// A figure as the reports picture it (core/numbers' format_picture: halves away from
+// zero), so that tml stats and REPORT.CPM show the same digits: 156.25 MPG is 156.3 in both.
+std::string figure(double value, int decimals) {
+    std::string picture(12, '#');
+    if (decimals > 0) picture += "." + std::string(static_cast<size_t>(decimals), '#');
+    std::string text = format_picture(picture, value);
+    size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first);
 }
+
+std::string maybe(const std::optional<double>& value, int decimals) { return value ? figure(*value, decimals) : ""; }
 
 const std::vector<std::string>& columns() {
     static const std::vector<std::string> names = {
@@ -63,15 +72,15 @@ std::vector<std::string> row_of(const VehicleStats& s) {
     return {s.name,
             date_cell(c.from),
             date_cell(c.to),
-            plain_number(c.miles, 1, true),
-            plain_number(c.gallons, 1, true),
+            figure(c.miles, 1),
+            figure(c.gallons, 1),
             maybe(c.average_mpg, 1),
             maybe(s.mpg_year, 1),
-            plain_number(c.fuel.cost, 2, true),
-            plain_number(c.maintenance.cost, 2, true),
-            plain_number(c.loans.cost, 2, true),
-            plain_number(c.loans_not_counted, 2, true),
-            plain_number(c.insurance.cost, 2, true),
+            figure(c.fuel.cost, 2),
+            figure(c.maintenance.cost, 2),
+            figure(c.loans.cost, 2),
+            figure(c.loans_not_counted, 2),
+            figure(c.insurance.cost, 2),
             maybe(c.fuel.per_mile, 3),
             maybe(c.all.per_mile, 3)};
 }
@@ -99,9 +108,14 @@ Json json_of(const VehicleStats& s) {
 }
 
 // The table for a terminal: the CSV's columns under short heads, right-aligned numbers.
-std::string table(const std::vector<VehicleStats>& all) {
+// It fits 80 columns unless wide: the columns are taken in the order of what a user looks
+// at first (the vehicle, its miles, MPG and cost per mile, then the costs, the dates...)
+// while they fit, and shown in the CSV's order.
+std::string table(const std::vector<VehicleStats>& all, bool wide) {
     const std::vector<std::string> heads = {"VEHICLE", "FIRST",   "LAST",  "MILES",   "GALLONS", "MPG",    "MPG 12M",
                                             "FUEL",    "MAINT",   "LOANS*", "LOANS#", "INSUR",   "FUEL/MI", "ALL/MI"};
+    constexpr size_t screen_width = 80;
+    const size_t priority[] = {0, 3, 5, 13, 7, 8, 2, 6, 12, 4, 1, 11, 9, 10};
     std::vector<std::vector<std::string>> rows = {heads};
     for (const VehicleStats& s : all) {
         std::vector<std::string> row = row_of(s);
@@ -114,14 +128,25 @@ std::string table(const std::vector<VehicleStats>& all) {
     std::vector<size_t> widths(heads.size(), 0);
     for (const auto& row : rows)
         for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    std::vector<bool> shown(heads.size(), wide);
+    if (!wide) {
+        size_t used = 0;
+        for (size_t i : priority) {
+            size_t more = widths[i] + (used == 0 ? 0 : 2);
+            if (used + more > screen_width) continue;
+            shown[i] = true;
+            used += more;
+        }
+    }
     std::string text;
     for (const auto& row : rows) {
         std::string line;
         for (size_t i = 0; i < row.size(); ++i) {
+            if (!shown[i]) continue;
             std::string pad(widths[i] - row[i].size(), ' ');
+            if (!line.empty()) line += "  ";
             // Names and dates read from the left, figures from the right.
             line += i < 3 ? row[i] + pad : pad + row[i];
-            if (i + 1 < row.size()) line += "  ";
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + "\n";
@@ -136,14 +161,19 @@ const char* const stats_help_text =
     "MPG of the 12 months that end with the last fill-up, the fuel cost, the maintenance\n"
     "cost, loan payments counted (*) and not counted (#) in the cost per mile, insurance\n"
     "premiums, and the cost per mile of fuel and of all costs. A figure that cannot be\n"
-    "had (no miles, no two full fills) is \"-\" (empty in CSV).\n"
+    "had (no miles, no two full fills) is \"-\" (empty in CSV). Figures are rounded as\n"
+    "the reports round them (a half away from zero). The table fits 80 columns, showing\n"
+    "the columns that fit, the vehicle, miles, MPG and cost per mile first.\n"
     "\n"
+    "  --wide  the table with every column, however wide\n"
     "  --csv   the same as CSV with a header line\n"
     "  --json  the same as one JSON document (see docs/json.md)\n";
 
 }  // namespace
 
-std::vector<OptionRule> stats_command_options() { return {{"--csv", false, ""}, {"--json", false, ""}}; }
+std::vector<OptionRule> stats_command_options() {
+    return {{"--csv", false, ""}, {"--json", false, ""}, {"--wide", false, ""}};
+}
 
 std::string stats_command_help() { return stats_help_text; }
 
@@ -166,7 +196,7 @@ int run_stats_command(const CommandArgs& args, CommandIo& io) {
         for (const VehicleStats& s : all) csv.row(row_of(s));
         deliver_output(args, io, csv.text());
     } else {
-        deliver_output(args, io, table(all));
+        deliver_output(args, io, table(all, args.has("--wide")));
     }
     return 0;
 }

@@ -28,7 +28,7 @@ const std::vector<Subcommand>& subcommands() {
          due_command_help, due_command_options, run_due_command},
         {"list", "list [--json]", "the vehicles: units, records in each book, last odometer and date",
          list_command_help, list_command_options, run_list_command},
-        {"stats", "stats [--csv|--json]", "figures of every vehicle: miles, MPG, costs, cost per mile", stats_command_help,
+        {"stats", "stats [--csv|--json|--wide]", "figures of every vehicle: miles, MPG, costs, cost per mile", stats_command_help,
          stats_command_options, run_stats_command},
         {"check", "check [--repair]", "what is wrong in the home's files, by file and record", check_command_help,
          check_command_options, run_check_command},
