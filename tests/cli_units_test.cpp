@@ -115,4 +115,26 @@ TEST(MetricVehicle, AHomeInEurosNamesItsCurrencyInTheHeading) {
     EXPECT_TRUE(has("** GRAND TOTAL: Km    =     1,100.0  Litres  =       82.0  Cost =        102.50")) << run.out;
 }
 
+// tml chart and tml stats give the economy in the vehicle's unit: L/100 km for VAN.
+TEST(MetricVehicle, TheChartAndTheStatsAreInLitresPer100Km) {
+    MetricHome h;
+    CliRun chart = h.tml({"chart", "--vehicle", "VAN"});
+    ASSERT_EQ(chart.status, 0) << chart.err;
+    EXPECT_NE(chart.out.find(">Litres per 100 km of every full fill (lower is better)<"), std::string::npos);
+    EXPECT_NE(chart.out.find("VAN: litres per 100 km and monthly costs"), std::string::npos);
+    EXPECT_NE(chart.out.find("01-05-27: 7.0 L/100KM"), std::string::npos);
+    EXPECT_EQ(chart.out.find("MPG"), std::string::npos);
+
+    CliRun stats = h.tml({"stats", "--vehicle", "VAN", "--csv"});
+    ASSERT_EQ(stats.status, 0) << stats.err;
+    std::vector<std::string> rows = text_lines(stats.out, true);
+    if (rows.size() < 2) rows = text_lines(stats.out, false);
+    ASSERT_GE(rows.size(), 2u) << stats.out;
+    // 1,100 km on 82 L from the beginning record to the last full fill: 7.45 L/100 km,
+    // over the whole period and over its last 12 months.
+    EXPECT_EQ(rows[1].substr(0, rows[1].find(",", rows[1].find(",", rows[1].find(",", rows[1].find(",") + 1) + 1) + 1)),
+              "VAN,2027-01-04,2027-01-06,1100.0") << stats.out;
+    EXPECT_NE(rows[1].find(",82.0,7.5,7.5,"), std::string::npos) << stats.out;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "files/fuel_log_file.h"
 #include "files/log_file.h"
 #include "files/maint_log_file.h"
+#include "files/vehicle_units.h"
 #include "ledger/mpg_chart.h"
 
 namespace {
@@ -35,11 +36,12 @@ int run_chart_command(const CommandArgs& args, CommandIo& io) {
     if (!open_fuel_log(fuel, log_file_name(session->drive(), vehicle.name, gas)))
         throw DataRefusal(session->path_of(vehicle.name + gas) + ": missing or holds no whole record");
     const bool have_maint = open_maint_log(maint, log_file_name(session->drive(), vehicle.name, mnt));
-    const std::vector<MpgPoint> points = full_fill_points(fuel);
+    const Units units = vehicle_units(session->drive(), vehicle.name);
+    const std::vector<MpgPoint> points = full_fill_points(fuel, units);
     const std::vector<MonthCost> months = monthly_costs(&fuel, have_maint ? &maint : nullptr);
     close_file(fuel);
     if (have_maint) close_file(maint);
 
-    deliver_output(args, io, mpg_chart_svg(vehicle.name, points, months));
+    deliver_output(args, io, mpg_chart_svg(vehicle.name, points, months, units));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "chart_svg.h"
 
+#include <cctype>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -84,9 +85,26 @@ struct Placed {
     std::string date;
 };
 
-std::string mpg_panel(const std::vector<MpgPoint>& points) {
+// What the economy of each unit is called in a sentence.
+std::string economy_words(Units units) {
+    switch (units) {
+    case Units::us: return "miles per gallon";
+    case Units::uk: return "miles per imperial gallon";
+    case Units::metric: return "litres per 100 km";
+    case Units::metric_kml: return "kilometres per litre";
+    case Units::electric_us: return "miles per kWh";
+    case Units::electric_metric: return "kWh per 100 km";
+    }
+    return "miles per gallon";
+}
+
+std::string mpg_panel(const std::vector<MpgPoint>& points, Units units) {
+    const std::string unit = units_info(units).economy;
+    std::string heading = economy_words(units) + " of every full fill";
+    heading[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(heading[0])));
+    if (units_info(units).per_100) heading += " (lower is better)";
     std::string out = "<g id=\"mpg\">\n";
-    out += text_at(left - 50, mpg_top - 20, "start", "Miles per gallon of every full fill", 14, " font-weight=\"bold\"");
+    out += text_at(left - 50, mpg_top - 20, "start", heading, 14, " font-weight=\"bold\"");
     std::vector<Placed> placed;
     std::optional<Date> origin;
     for (const MpgPoint& p : points) {
@@ -118,7 +136,7 @@ std::string mpg_panel(const std::vector<MpgPoint>& points) {
         out += line(left - 5, y, left, y, axis_colour);
         out += text_at(left - 8, y + 4, "end", std::to_string(value));
     }
-    out += text_at(left - 50, (mpg_top + mpg_bottom) / 2, "middle", "MPG", 12,
+    out += text_at(left - 50, (mpg_top + mpg_bottom) / 2, "middle", unit, 12,
                    " transform=\"rotate(-90 " + num(left - 50) + " " + num((mpg_top + mpg_bottom) / 2) + ")\"");
     // The time axis: the first and last dates and up to four between.
     out += line(left, mpg_top, left, mpg_bottom, axis_colour);
@@ -143,7 +161,7 @@ std::string mpg_panel(const std::vector<MpgPoint>& points) {
     // The average as a line across the panel.
     double average_y = y_of(chart.average);
     out += line(left, average_y, right, average_y, average_colour, " stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
-    out += text_at(right, average_y - 5, "end", "average " + mpg_text(chart.average) + " MPG", 12,
+    out += text_at(right, average_y - 5, "end", "average " + mpg_text(chart.average) + " " + unit, 12,
                    std::string(" fill=\"") + average_colour + "\"");
 
     std::string polyline;
@@ -154,7 +172,7 @@ std::string mpg_panel(const std::vector<MpgPoint>& points) {
         const bool clipped = chart.clipped[i];
         out += "<circle class=\"fill\" cx=\"" + num(x_of(i)) + "\" cy=\"" + num(y_of(placed[i].point->mpg)) +
                "\" r=\"" + (clipped ? "4.5" : "3") + "\" fill=\"" + (clipped ? clipped_colour : mpg_colour) +
-               "\"><title>" + escaped(placed[i].date + ": " + mpg_text(placed[i].point->mpg) + " MPG" +
+               "\"><title>" + escaped(placed[i].date + ": " + mpg_text(placed[i].point->mpg) + " " + unit +
                                       (clipped ? " (above the scale)" : "")) +
                "</title></circle>\n";
     }
@@ -213,8 +231,8 @@ std::string cost_panel(const std::vector<MonthCost>& months) {
 }  // namespace
 
 std::string mpg_chart_svg(const std::string& vehicle, const std::vector<MpgPoint>& points,
-                          const std::vector<MonthCost>& months) {
-    const std::string title = vehicle + ": miles per gallon and monthly costs";
+                          const std::vector<MonthCost>& months, Units units) {
+    const std::string title = vehicle + ": " + economy_words(units) + " and monthly costs";
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
            std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
@@ -222,7 +240,7 @@ std::string mpg_chart_svg(const std::string& vehicle, const std::vector<MpgPoint
     out += "<title>" + escaped(title) + "</title>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     out += text_at(width / 2.0, 34, "middle", title, 20, " font-weight=\"bold\"");
-    out += mpg_panel(points);
+    out += mpg_panel(points, units);
     out += cost_panel(months);
     out += "</svg>\n";
     return out;

@@ -7,6 +7,7 @@
 #include "exchange/log_csv.h"
 #include "ledger/cost_per_mile.h"
 #include "files/fuel_log_file.h"
+#include "files/vehicle_units.h"
 #include "json_output.h"
 #include "kinds.h"
 
@@ -36,7 +37,9 @@ VehicleStats vehicle_stats(Session& session, const Vehicle& vehicle) {
     if (open_fuel_log(fuel, fuel_log_name(session.drive(), vehicle.name))) {
         std::string last = read_fuel_record(fuel, fuel_record_count(fuel)).date;
         if (fuel_record_count(fuel) > 1 && date_key(last) != 0)
-            stats.mpg_year = compute_cost_per_mile(&fuel, nullptr, nullptr, year_before(last), last).average_mpg;
+            stats.mpg_year = compute_cost_per_mile(&fuel, nullptr, nullptr, year_before(last), last,
+                                                   vehicle_units(session.drive(), vehicle.name))
+                                 .average_mpg;
         close_file(fuel);
     }
     return stats;

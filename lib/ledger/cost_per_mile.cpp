@@ -7,6 +7,8 @@
 #include "files/card_file.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
+#include "files/vehicle_units.h"
+#include "ledger/economy.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ void per_mile(CostItem& item, double miles) {
 // logs more than once.
 constexpr int scan_block_records = 512;
 
-void add_fuel(CostPerMile& result, RecordFile& log) {
+void add_fuel(CostPerMile& result, RecordFile& log, Units units) {
     ScanReads reads(log, scan_block_records);
     const long count = fuel_record_count(log);
     if (count < 1) return;
@@ -76,7 +78,7 @@ void add_fuel(CostPerMile& result, RecordFile& log) {
     result.miles = miles > 0 ? miles : 0;
     double full_miles = last_full_odometer - first_full_odometer;
     if (last_full != 0 && gallons_at_last_full > 0 && full_miles > 0)
-        result.average_mpg = full_miles / gallons_at_last_full;
+        result.average_mpg = economy(full_miles, gallons_at_last_full, units);
 }
 
 void add_maintenance(CostPerMile& result, RecordFile& log) {
@@ -180,7 +182,7 @@ DateRange whole_period(RecordFile* fuel_log, RecordFile* maint_log) {
 }
 
 CostPerMile compute_cost_per_mile(RecordFile* fuel_log, RecordFile* maint_log, RecordFile* insurance_book,
-                                  std::string_view from, std::string_view to) {
+                                  std::string_view from, std::string_view to, Units units) {
     CostPerMile result;
     if (from.empty() || to.empty()) {
         DateRange period = whole_period(fuel_log, maint_log);
@@ -193,7 +195,7 @@ CostPerMile compute_cost_per_mile(RecordFile* fuel_log, RecordFile* maint_log, R
     result.from_key = date_key(result.from);
     result.to_key = date_key(result.to);
 
-    if (fuel_log != nullptr) add_fuel(result, *fuel_log);
+    if (fuel_log != nullptr) add_fuel(result, *fuel_log, units);
     if (maint_log != nullptr) add_maintenance(result, *maint_log);
     if (insurance_book != nullptr) add_insurance(result, *insurance_book);
 
@@ -212,7 +214,8 @@ CostPerMile vehicle_cost_per_mile(char drive_letter, std::string_view vehicle_na
     bool have_insurance = open_card_book(insurance, card_book_name(drive_letter, vehicle_name, insurance_layout()),
                                          insurance_layout()) == CardBookOpen::opened;
     CostPerMile result = compute_cost_per_mile(have_fuel ? &fuel : nullptr, have_maint ? &maint : nullptr,
-                                               have_insurance ? &insurance : nullptr, from, to);
+                                               have_insurance ? &insurance : nullptr, from, to,
+                                               vehicle_units(drive_letter, vehicle_name));
     if (have_fuel) close_file(fuel);
     if (have_maint) close_file(maint);
     if (have_insurance) close_file(insurance);

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/units.h"
 #include "files/record_file.h"
 
 // An amount and what it makes per mile; no per-mile figure when no miles were driven.
@@ -69,8 +70,9 @@ DateRange whole_period(RecordFile* fuel_log, RecordFile* maint_log);
 // date (one year when that is blank); a policy of one year costs its premium a year, a
 // longer or shorter one the premium for its length in days of 365. That cost is shared out
 // over the policy's days.
+// The average economy is in the vehicle's units (as its distances and volumes are).
 CostPerMile compute_cost_per_mile(RecordFile* fuel_log, RecordFile* maint_log, RecordFile* insurance_book,
-                                  std::string_view from, std::string_view to);
+                                  std::string_view from, std::string_view to, Units units = Units::us);
 
 // The same for a vehicle by name on the data drive: opens its existing logs and its policy
 // cards (a missing book is never created; its *_found flag stays false), computes and
