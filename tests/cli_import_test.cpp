@@ -560,6 +560,21 @@ TEST(ImportCommand, FormulaCellsAreGuardedOnExportAndComeBackExact) {
     EXPECT_EQ(read_bytes(home.file("TRUCK.MNT")), read_bytes(home.file("VAN-2.MNT")));
 }
 
+// A file whose numbers use a decimal comma ("40,5") reads every number so, also the one
+// that alone could be a thousands separator ("1,859" a price per litre of 1.859).
+TEST(ImportCommand, AFileOfDecimalCommasReadsEveryNumberSo) {
+    ImportHome h;
+    std::string text =
+        "\"Date\",\"Odometer Reading\",\"Distance Unit\",\"Volume\",\"Volume Unit\",\"Price per Unit\",\"Total Cost\"\n"
+        "\"01/10/2023\",\"10000\",\"mi\",\"40,5\",\"gal (US)\",\"1,859\",\"\"\n";
+    CliRun run = h.import(h.file("comma.csv", text), {"--format", "acar", "--units", "us", "--date-order", "mdy"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<FuelRecord> records = fuel_records(h.home.file("TRUCK.GAS"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].gallons, "040.5   ");
+    EXPECT_EQ(records[1].cost, "075.29  ");
+}
+
 // What trackers really write around a number is taken off by name, and the same cell
 // without it reads the same.
 TEST(ImportCommand, CurrenciesSeparatorsAndDecimalCommasAreRead) {

@@ -67,10 +67,6 @@ std::string cell(const CsvRow& row, int column) {
     return trimmed(row.cells[static_cast<size_t>(column)]);
 }
 
-// An amount as the trackers write it: "1,234.56", "12,5" (a decimal comma), "$12.50";
-// anything more than that around the digits ("1O.50", "0x10", "1e1") is no amount.
-std::optional<double> amount(std::string_view text) { return tracker_number(text); }
-
 std::optional<bool> flag(std::string_view text) {
     std::string t = normalised(text);
     if (t == "true" || t == "yes" || t == "y" || t == "1" || t == "t" || t == "x" || t == "sim") return true;
@@ -269,6 +265,8 @@ public:
             }
             order_ = std::get<DateOrder>(verdict);
         }
+        distance_mark_ = decimal_mark_of({&FillValues::odometer}, {&EntryValues::odometer});
+        amount_mark_ = decimal_mark_of({&FillValues::volume, &FillValues::cost, &FillValues::price}, {&EntryValues::cost});
         for (const FillValues& v : fills_) take_fill(v);
         for (const EntryValues& v : entries_) take_entry(v);
         for (const TripValues& v : trips_) take_trip(v);
@@ -276,6 +274,39 @@ public:
     }
 
 private:
+    // An amount (fuel, a cost, a price) and a reading, each with the decimal mark its
+    // columns use.
+    std::optional<double> number_of(std::string_view text) const { return tracker_number(text, amount_mark_); }
+    std::optional<double> distance_of(std::string_view text) const { return tracker_number(text, distance_mark_); }
+
+    // The decimal mark the file's cells of these columns use, told by the cells that can
+    // only be read one way: "40,5" or "1.234,56" say a decimal comma, "40.5" or "1,234.56"
+    // a point. Cells that say both, or neither, leave each cell to tell its own ("12,5",
+    // "106,421"). The readings are told apart from the amounts: a file may give its
+    // odometer as "16898.112" km and its costs as "45,50".
+    DecimalMark decimal_mark_of(std::initializer_list<std::string FillValues::*> fill_columns,
+                                std::initializer_list<std::string EntryValues::*> entry_columns) const {
+        bool comma = false, point = false;
+        auto look = [&](const std::string& cell) {
+            size_t c = cell.rfind(','), p = cell.rfind('.');
+            auto digits_after = [&](size_t at) {
+                size_t n = 0;
+                while (at + 1 + n < cell.size() && std::isdigit(static_cast<unsigned char>(cell[at + 1 + n]))) ++n;
+                return n;
+            };
+            if (c != std::string::npos && p != std::string::npos) (c > p ? comma : point) = true;
+            else if (c != std::string::npos && cell.find(',') == c && digits_after(c) != 3) comma = true;
+            else if (p != std::string::npos && cell.find('.') == p && digits_after(p) != 3) point = true;
+        };
+        for (const FillValues& v : fills_)
+            for (std::string FillValues::*column : fill_columns) look(v.*column);
+        for (const EntryValues& v : entries_)
+            for (std::string EntryValues::*column : entry_columns) look(v.*column);
+        if (comma && !point) return DecimalMark::comma;
+        if (point && !comma) return DecimalMark::point;
+        return DecimalMark::unknown;
+    }
+
     // A distance the file gives in km (or miles) in the vehicle's distance.
     double distance_into(bool file_km, double distance) const {
         const bool vehicle_km = units_info(settings_.vehicle_units).km;
@@ -309,8 +340,8 @@ private:
         bool ok = true;
         std::optional<std::string> day = date(v.line, v.date);
         ok = ok && day;
-        std::optional<double> odometer = amount(v.odometer), volume = amount(v.volume);
-        std::optional<double> cost = amount(v.cost);
+        std::optional<double> odometer = distance_of(v.odometer), volume = number_of(v.volume);
+        std::optional<double> cost = number_of(v.cost);
         if (!odometer) {
             ok = false;
             problem(v.line, "odometer \"" + v.odometer + "\" is not a number");
@@ -320,7 +351,7 @@ private:
             problem(v.line, "fuel amount \"" + v.volume + "\" is not a number");
         }
         if (!cost && volume) {
-            std::optional<double> price = amount(v.price);
+            std::optional<double> price = number_of(v.price);
             if (price) cost = *price * *volume;
         }
         if (!cost) {
@@ -393,8 +424,8 @@ private:
         bool ok = true;
         std::optional<std::string> day = date(v.line, v.date);
         ok = ok && day;
-        std::optional<double> odometer = v.odometer.empty() ? 0.0 : amount(v.odometer);
-        std::optional<double> cost = v.cost.empty() ? 0.0 : amount(v.cost);
+        std::optional<double> odometer = v.odometer.empty() ? 0.0 : distance_of(v.odometer);
+        std::optional<double> cost = v.cost.empty() ? 0.0 : number_of(v.cost);
         if (!odometer) {
             ok = false;
             problem(v.line, "odometer \"" + v.odometer + "\" is not a number");
@@ -444,7 +475,7 @@ private:
 
     std::optional<double> distance_cell(int line, const std::string& text, const char* what) {
         if (text.empty()) return 0.0;
-        std::optional<double> value = amount(text);
+        std::optional<double> value = distance_of(text);
         if (!value) {
             problem(line, std::string(what) + " \"" + text + "\" is not a number");
             return std::nullopt;
@@ -509,6 +540,7 @@ private:
     std::vector<EntryValues> entries_;
     std::vector<TripValues> trips_;
     std::vector<ReminderValues> reminders_;
+    DecimalMark distance_mark_ = DecimalMark::unknown, amount_mark_ = DecimalMark::unknown;
 };
 
 // A header that names a column twice cannot say which of the two holds the value.
