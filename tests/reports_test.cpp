@@ -596,3 +596,65 @@ TEST(MaintScreenReport, ThirteenRecordsAPageWithTheLegendBelow) {
 }
 
 }  // namespace
+
+// The totals screens whole, as literal pictures: what the printed totals become on 24 rows.
+TEST(MaintScreenReport, TheTotalsScreenAsTheUserSeesIt) {
+    TempHome home;
+    write_vehicle("VAN-2", "F3");
+    write_maint_log(home.file("VAN-2.MNT"), small_maint_log());
+    GeneratorRun g({keys::enter, "S", keys::f10});
+    ASSERT_EQ(g.terminal.pauses.size(), 2u);
+    expect_screen(g.terminal.pauses[1], 1, R"(
+- TOTALS -                ** MAINT/ACCESS/MISC-LOG **                  VAN-2
+
+01-10-99 TO 01-03-00
+
+** GRAND TOTAL: Cost =   $100,875.99  Tax =    $1,007.55  Total =   $101,883.54
+
+
+CASH            Cost =        $37.00  Tax =        $2.22  Total =        $39.22
+VISA            Cost =         $0.00  Tax =        $0.00  Total =         $0.00
+CHECK           Cost =       $300.00  Tax =        $0.00  Total =       $300.00
+                Cost =    $99,999.99  Tax =      $999.99  Total =   $100,999.98
+FLEET CARD      Cost =        $89.00  Tax =        $5.34  Total =        $94.34
+COMPANY ACCOUNT Cost =         $0.00  Tax =        $0.00  Total =         $0.00
+
+  OIL           Cost =        $25.00  Tax =        $1.50  Total =        $26.50
+  TIRES         Cost =         $0.00  Tax =        $0.00  Total =         $0.00
+  WIPERS        Cost =        $12.00  Tax =        $0.72  Total =        $12.72
+  INSURANCE     Cost =       $450.00  Tax =        $0.00  Total =       $450.00
+  ENGINE        Cost =    $99,999.99  Tax =      $999.99  Total =   $100,999.98
+  BATTERY       Cost =        $89.00  Tax =        $5.34  Total =        $94.34
+                Cost =         $0.00  Tax =        $0.00  Total =         $0.00
+  BODY WORK     Cost =         $0.00  Tax =        $0.00  Total =         $0.00
+
+         LOANS: Cost =       $750.00  Tax =        $0.00  Total =       $750.00
+)");
+}
+
+TEST(FuelScreenReport, TheTotalsScreenAsTheUserSeesIt) {
+    TempHome home;
+    write_vehicle("VAN-2", "F1");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    GeneratorRun g({keys::enter, "S", keys::f10});
+    ASSERT_EQ(g.terminal.pauses.size(), 2u);
+    expect_screen(g.terminal.pauses[1], 1, R"(
+- TOTALS -                       ** FUEL-LOG **                        VAN-2
+
+** GRAND TOTAL: Miles =     1,150.0  Gallons =       47.0  Cost =        $61.25
+
+
+01-05-99        CASH                 Gallons =       10.0  Cost =        $12.50
+   TO           VISA                 Gallons =        5.0  Cost =         $6.25
+01-04-00        CHECK                Gallons =       20.0  Cost =        $27.50
+                                     Gallons =        0.0  Cost =         $0.00
+                FLEET CARD           Gallons =        0.0  Cost =         $0.00
+                COMPANY ACCOUNT      Gallons =        0.0  Cost =         $0.00
+
+
+   FOR AVG-MPG: Miles =     1,150.0  Gallons =       47.0  Cost =        $61.25
+
+       AVG-MPG:  24.5
+
+)");
+}

@@ -24,12 +24,10 @@ std::vector<std::string> lines_of(std::string_view text) {
     return lines;
 }
 
-}  // namespace
-
-void expect_rows(const Console& console, int first, int last, std::string_view expected) {
-    std::vector<std::string> want = lines_of(expected);
+// Rows first..last against the lines wanted, both pictures row by row on a mismatch.
+void expect_screen_lines(const Screen& screen, int first, int last, const std::vector<std::string>& want) {
     std::vector<std::string> shown;
-    for (int row = first; row <= last; ++row) shown.push_back(without_trailing_blanks(row_text(console, row)));
+    for (int row = first; row <= last; ++row) shown.push_back(without_trailing_blanks(screen_row_text(screen, row)));
     if (want == shown) return;
     std::ostringstream report;
     report << "rows " << first << "-" << last << " differ\n";
@@ -40,4 +38,20 @@ void expect_rows(const Console& console, int first, int last, std::string_view e
                << "|\n     shown    |" << g << "|\n";
     }
     ADD_FAILURE() << report.str();
+}
+
+}  // namespace
+
+void expect_rows(const Console& console, int first, int last, std::string_view expected) {
+    expect_screen_lines(console.screen, first, last, lines_of(expected));
+}
+
+void expect_screen(const Screen& screen, int first_row, std::string_view picture) {
+    std::vector<std::string> want = lines_of(picture);
+    if (want.size() > 1 && want.back().empty() && !picture.empty() && picture.back() == '\n') want.pop_back();
+    expect_screen_lines(screen, first_row, first_row + static_cast<int>(want.size()) - 1, want);
+}
+
+void expect_screen(const Console& console, int first_row, std::string_view picture) {
+    expect_screen(console.screen, first_row, picture);
 }

@@ -151,6 +151,15 @@ std::string error_of_open(const std::string& name);
 //      F1  = ADD
 //      F2  = CHANGE)");
 void expect_rows(const Console& console, int first, int last, std::string_view expected);
+// The rows from first_row on, as many as the picture has lines: a literal picture of the
+// screen as the user sees it (the line break right after R"( and the one before )" do not
+// count, nor blanks at the ends of lines):
+//     expect_screen(con, 1, R"(
+//     ** FUEL-LOG **
+//     ...
+//     )");
+void expect_screen(const Console& console, int first_row, std::string_view picture);
+void expect_screen(const Screen& screen, int first_row, std::string_view picture);
 
 // Screen rows as the user sees them (80 characters each).
 std::string row_text(const Console& console, int row);
