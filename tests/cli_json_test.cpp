@@ -10,6 +10,7 @@
 #include "json_docs.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
+#include "travel_fixtures.h"
 
 namespace {
 
@@ -99,6 +100,60 @@ TEST(JsonOutput, ListNamesEachVehicleWithItsUnitsCountsAndLastReading) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "VEHICLE  UNITS  FILL-UPS  MAINT  TRIPS  SERVICES  REMINDERS  ODOMETER  LAST DATE");
     EXPECT_EQ(lines[1], "CAR      us            3      0      -         -          -    1700.0  07-01-98");
+}
+
+TEST(JsonOutput, ReportFuelAndMaintListTheSelectedRecordsWithTheirTotals) {
+    JsonHome h;
+    for (const char* kind : {"fuel", "maint"}) {
+        SCOPED_TRACE(kind);
+        CliRun run = run_tml({"report", kind, "--json", "--home", h.home.path()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        nlohmann::json document = nlohmann::json::parse(run.out);
+        EXPECT_EQ(document["kind"], kind);
+        expect_documented_fields(std::string("report ") + kind, document);
+    }
+    // The whole fuel log: the beginning record and every fill-up, and the gallons and miles
+    // tml stats counts for the vehicle.
+    nlohmann::json fuel = nlohmann::json::parse(run_tml({"report", "fuel", "--json", "--home", h.home.path()}).out);
+    nlohmann::json stats =
+        nlohmann::json::parse(run_tml({"stats", "--json", "--home", h.home.path(), "--vehicle", "VAN-2"}).out);
+    const nlohmann::json& van = fuel["vehicles"][0];
+    EXPECT_EQ(van["vehicle"], "VAN-2");
+    EXPECT_EQ(van["records"][0]["record"], 1);
+    EXPECT_EQ(van["records"][0]["date"], nullptr);
+    EXPECT_DOUBLE_EQ(van["totals"]["gallons"].get<double>(), stats["vehicles"][0]["gallons"].get<double>());
+    EXPECT_DOUBLE_EQ(van["totals"]["miles"].get<double>(), stats["vehicles"][0]["miles"].get<double>());
+    // A selection keeps only its codes, and the totals are the listed records' sums.
+    nlohmann::json paid_a =
+        nlohmann::json::parse(run_tml({"report", "fuel", "--json", "--paid", "A", "--home", h.home.path()}).out);
+    double gallons = 0;
+    ASSERT_FALSE(paid_a["vehicles"][0]["records"].empty());
+    for (const nlohmann::json& record : paid_a["vehicles"][0]["records"]) {
+        EXPECT_EQ(record["paid"], "A") << record;
+        gallons += record["gallons"].get<double>();
+    }
+    EXPECT_NEAR(paid_a["vehicles"][0]["totals"]["gallons"].get<double>(), gallons, 1e-9);
+    nlohmann::json oil =
+        nlohmann::json::parse(run_tml({"report", "maint", "--json", "--codes", "G", "--home", h.home.path()}).out);
+    double total = 0;
+    ASSERT_FALSE(oil["vehicles"][0]["records"].empty());
+    for (const nlohmann::json& record : oil["vehicles"][0]["records"]) {
+        EXPECT_EQ(record["code"], "G") << record;
+        total += record["total"].get<double>();
+    }
+    EXPECT_NEAR(oil["vehicles"][0]["totals"]["total"].get<double>(), total, 1e-6);
+    // The travel report: every live trip of the period, counted in the totals.
+    travel_fixtures::write_travel_log(h.home.file("VAN-2.TRV"), travel_fixtures::small_travel_log());
+    nlohmann::json travel =
+        nlohmann::json::parse(run_tml({"report", "travel", "--json", "--home", h.home.path()}).out);
+    expect_documented_fields("report travel", travel);
+    const nlohmann::json& trips = travel["vehicles"][0];
+    EXPECT_EQ(trips["records"].size(), 6u);  // the deleted trip is not listed
+    EXPECT_EQ(trips["totals"]["trips"], 6);
+    EXPECT_EQ(trips["records"][2]["record"], 4);
+    EXPECT_EQ(trips["records"][2]["code"], "C");  // typed "c"
+    // A report without JSON says so as a bad command line.
+    EXPECT_EQ(run_tml({"report", "cost", "--json", "--home", h.home.path()}).status, 2);
 }
 
 }  // namespace

@@ -105,6 +105,18 @@ void check_books(Session& session, const Vehicle& vehicle) {
 
 }  // namespace
 
+Json due_vehicle_json(const std::string& vehicle, const DueList& list) {
+    Json v;
+    v["vehicle"] = vehicle;
+    v["odometer"] = json_number(list.history.current_odometer, 1);
+    v["miles_per_day"] = json_number(list.history.miles_per_day, 1);
+    v["due"] = count_due(list.items);
+    Json items = Json::array();
+    for (const DueItem& item : list.items) items.push_back(item_json(item));
+    v["items"] = items;
+    return v;
+}
+
 std::vector<OptionRule> due_command_options() { return {{"--quiet", false, ""}, {"--json", false, ""}}; }
 
 std::string due_command_help() { return due_help_text; }
@@ -125,17 +137,7 @@ int run_due_command(const CommandArgs& args, CommandIo& io) {
         document["as_of"] = lists.empty() ? Json(iso_text(today())) : Json(iso_text(lists.front().second.today));
         document["due"] = due;
         Json vehicles = Json::array();
-        for (const auto& [vehicle, list] : lists) {
-            Json v;
-            v["vehicle"] = vehicle.name;
-            v["odometer"] = json_number(list.history.current_odometer, 1);
-            v["miles_per_day"] = json_number(list.history.miles_per_day, 1);
-            v["due"] = count_due(list.items);
-            Json items = Json::array();
-            for (const DueItem& item : list.items) items.push_back(item_json(item));
-            v["items"] = items;
-            vehicles.push_back(v);
-        }
+        for (const auto& [vehicle, list] : lists) vehicles.push_back(due_vehicle_json(vehicle.name, list));
         document["vehicles"] = vehicles;
         deliver_json(args, io, document);
     } else if (due > 0 || !args.has("--quiet")) {

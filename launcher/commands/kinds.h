@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "command.h"
+#include "ledger/due_list.h"
+#include "reports.h"
 #include "core/units.h"
 
 class CsvWriter;
@@ -37,6 +41,13 @@ std::string report_date_option(const CommandArgs& args, const std::string& optio
 // The slots of a code selection ("ABCDEF" all selected) from letters given to an option
 // ("--paid AC": A and C kept, the others blank); a UsageError for a letter outside them.
 std::string selection_option(const CommandArgs& args, const std::string& option, const std::string& letters);
+
+// --json of tml report KIND (report_json.cpp): whether the kind has it, and one vehicle's
+// object of the listed records and the totals, read with the report's own scans.
+bool report_has_json(const ReportCommandKind& kind);
+nlohmann::ordered_json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOptions& options);
+// One vehicle's object of tml due --json (due_command.cpp).
+nlohmann::ordered_json due_vehicle_json(const std::string& vehicle, const DueList& list);
 
 // ---- tml export KIND ----
 

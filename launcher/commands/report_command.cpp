@@ -10,6 +10,7 @@
 #include "core/dates.h"
 #include "core/errors.h"
 #include "files/log_file.h"
+#include "json_output.h"
 #include "kinds.h"
 #include "reports.h"
 
@@ -53,6 +54,7 @@ const ReportKind& generator_row(const ReportCommandKind& kind) {
 bool takes_option(const ReportCommandKind& kind, const std::string& option) {
     const OptionGroups& groups = generator_row(kind).groups;
     if (option == "--dos") return true;
+    if (option == "--json") return report_has_json(kind) || std::string(kind.request) == "F8";
     if (option == "--from" || option == "--to") return generator_row(kind).asks_options;
     if (option == "--paid") return groups.paid;
     if (option == "--codes" || option == "--loans") return groups.maint_and_loans;
@@ -87,6 +89,23 @@ ReportOptions command_options(const CommandArgs& args, const ReportKind& row, Re
     return options;
 }
 
+// The report's records and totals for one vehicle as JSON, selected as the printed report
+// selects them; the due list as tml due --json gives it.
+Json report_document(const ReportCommandKind& kind, Session& session, const Vehicle& vehicle,
+                     const CommandArgs& args) {
+    if (std::string(kind.request) == "F8")
+        return due_vehicle_json(vehicle.name, read_due_list(session.drive(), vehicle.name));
+    const ReportKind& row = generator_row(kind);
+    RecordFile log;
+    if (!row.open(log, log_file_name(session.drive(), vehicle.name, row.extension)))
+        throw DataRefusal(session.path_of(vehicle.name + std::string(row.extension)) + ": missing or holds no whole record");
+    ReportOptions options = command_options(args, row, log);
+    Json j = {{"vehicle", vehicle.name}};
+    j.update(report_json(kind, log, options));
+    close_file(log);
+    return j;
+}
+
 void write_report(const ReportCommandKind& kind, Session& session, const Vehicle& vehicle, const CommandArgs& args,
                   TextOutput& out) {
     const ReportKind& row = generator_row(kind);
@@ -116,7 +135,9 @@ const char* const report_help_text =
     "  --paid LETTERS  only these paid codes (of ABCDEF), where the report has them\n"
     "  --codes LETTERS only these maintenance codes (of GHIJKLMN), where it has them\n"
     "  --loans all|only|not  every record, loans only, or no loans, where it has them\n"
-    "  --travel LETTERS only these travel codes (of ABCD), where the report has them\n";
+    "  --travel LETTERS only these travel codes (of ABCD), where the report has them\n"
+    "  --json          the listed records and the totals as one JSON document (fuel,\n"
+    "                  maint, travel and due; see docs/json.md)\n";
 
 }  // namespace
 
@@ -160,7 +181,8 @@ std::string selection_option(const CommandArgs& args, const std::string& option,
 
 std::vector<OptionRule> report_command_options() {
     return {{"--from", true, ""}, {"--to", true, ""}, {"--dos", false, ""},
-            {"--paid", true, ""}, {"--codes", true, ""}, {"--loans", true, ""}, {"--travel", true, ""}};
+            {"--paid", true, ""}, {"--codes", true, ""}, {"--loans", true, ""}, {"--travel", true, ""},
+            {"--json", false, ""}};
 }
 
 std::string report_command_help() {
@@ -193,7 +215,15 @@ int run_report_command(const CommandArgs& args, CommandIo& io) {
     selection_option(args, "--travel", "ABCD");
     std::string loans = args.value("--loans", "all");
     if (loans != "all" && loans != "only" && loans != "not") throw UsageError("--loans " + loans + ": all, only or not");
+    if (args.has("--json") && args.has("--dos")) throw UsageError("--json and --dos exclude one another");
     std::unique_ptr<Session> session = Session::open(args);
+    if (args.has("--json")) {
+        Json vehicles = Json::array();
+        for (const Vehicle& vehicle : session->vehicles(args))
+            vehicles.push_back(report_document(*kind, *session, vehicle, args));
+        deliver_json(args, io, Json{{"kind", kind->name}, {"vehicles", vehicles}});
+        return 0;
+    }
     ReportText text(args.has("--dos"));
     for (const Vehicle& vehicle : session->vehicles(args)) write_report(*kind, *session, vehicle, args, text);
     deliver_output(args, io, text.finish());

@@ -1,0 +1,118 @@
+// tml report KIND --json: the records a report lists and its totals as one JSON object per
+// vehicle, selected by the same options and the same scans as the printed report, so that
+// a script reads exactly the records a reader sees listed.
+#include "json_output.h"
+#include "kinds.h"
+#include "ledger/due_list.h"
+#include "reports.h"
+
+namespace {
+
+char folded(char code) { return (code >= 'a' && code <= 'z') ? static_cast<char>(code - 32) : code; }
+
+Json code_json(char code) { return code == ' ' || code == '\0' ? Json(nullptr) : Json(std::string(1, folded(code))); }
+
+Json fuel_json(RecordFile& log, const ReportOptions& options) {
+    ScanReads reads(log);
+    FuelScan scan = start_fuel_scan(log);
+    FuelTotals totals;
+    Json records = Json::array();
+    while (std::optional<FuelRecord> record = next_listed_fuel_record(scan, options, totals)) {
+        const bool beginning = scan.listed == 1;
+        Json r;
+        r["record"] = scan.listed;
+        r["date"] = beginning ? Json(nullptr) : json_log_date(record->date);
+        r["odometer"] = json_number(record->odometer_value(), 1);
+        r["gallons"] = beginning ? Json(nullptr) : json_number(record->gallons_value(), 1);
+        r["full"] = record->full_fill();
+        r["mpg"] = record->mpg_value() > 0 ? json_number(record->mpg_value(), 1) : Json(nullptr);
+        r["cost"] = beginning ? Json(nullptr) : json_number(record->cost_value(), 2);
+        r["paid"] = beginning ? Json(nullptr) : code_json(record->paid);
+        r["comments"] = beginning ? Json(nullptr) : json_text(record->comments);
+        records.push_back(r);
+    }
+    FuelAverage average = fuel_average(log, options, totals);
+    Json j;
+    j["records"] = records;
+    j["totals"] = {{"miles", json_number(options.partial_paid ? 0 : totals.miles, 1)},
+                   {"gallons", json_number(totals.gallons, 1)},
+                   {"cost", json_number(totals.cost, 2)},
+                   {"average_mpg", average.mpg > 0 ? json_number(average.mpg, 1) : Json(nullptr)}};
+    return j;
+}
+
+Json amounts_json(const MaintAmounts& a) {
+    return {{"cost", json_number(a.cost, 2)}, {"tax", json_number(a.tax, 2)}, {"total", json_number(a.total, 2)}};
+}
+
+Json maint_json(RecordFile& log, const ReportOptions& options) {
+    ScanReads reads(log);
+    MaintScan scan = start_maint_scan(log);
+    MaintTotals totals;
+    Json records = Json::array();
+    while (!maint_scan_done(scan)) {
+        std::optional<MaintRecord> record = next_selected_maint_record(scan, options, totals);
+        if (!record) continue;
+        Json r;
+        r["record"] = scan.next - 1;
+        r["date"] = json_log_date(record->date);
+        r["date_hidden"] = record->hidden == 'Y';
+        r["odometer"] = record->odometer_value() > 0 ? json_number(record->odometer_value(), 0) : Json(nullptr);
+        r["description"] = json_text(record->description);
+        r["cost"] = json_number(record->cost_value(), 2);
+        r["tax"] = json_number(record->tax_value(), 2);
+        r["total"] = json_number(record->total_value(), 2);
+        const std::string codes = record->codes + "   ";
+        r["paid"] = code_json(codes[0]);
+        r["code"] = code_json(codes[1]);
+        r["loan"] = codes[2] == '*' ? "counted" : codes[2] == '#' ? "not_counted" : "none";
+        records.push_back(r);
+    }
+    Json j;
+    j["records"] = records;
+    j["totals"] = amounts_json(totals.grand);
+    j["totals"]["loans"] = amounts_json(totals.loans);
+    return j;
+}
+
+Json travel_json(RecordFile& log, const ReportOptions& options) {
+    ScanReads reads(log);
+    TravelScan scan = start_travel_scan(log);
+    TravelTotals totals;
+    Json records = Json::array();
+    while (std::optional<TravelRecord> trip = next_listed_trip(scan, options, totals)) {
+        Json r;
+        r["record"] = scan.next - 1;
+        r["date"] = json_log_date(trip->date);
+        r["start"] = json_number(trip->start_value(), 1);
+        r["end"] = json_number(trip->end_value(), 1);
+        r["miles"] = json_number(trip->miles(), 1);
+        r["code"] = code_json(trip->code);
+        r["destination"] = json_text(trip->destination);
+        r["purpose"] = json_text(trip->purpose);
+        r["tolls"] = json_number(trip->tolls_value(), 2);
+        records.push_back(r);
+    }
+    Json j;
+    j["records"] = records;
+    j["totals"] = {{"trips", totals.trips}, {"miles", json_number(totals.miles, 1)}, {"tolls", json_number(totals.tolls, 2)}};
+    return j;
+}
+
+}  // namespace
+
+bool report_has_json(const ReportCommandKind& kind) {
+    const std::string request = kind.request;
+    return request == "F1" || request == "F3" || request == "F2";
+}
+
+Json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOptions& options) {
+    const std::string request = kind.request;
+    Json j;
+    j["from"] = json_log_date(options.from);
+    j["to"] = json_log_date(options.to);
+    Json body = request == "F1" ? fuel_json(log, options) : request == "F3" ? maint_json(log, options) : travel_json(log, options);
+    j["records"] = body["records"];
+    j["totals"] = body["totals"];
+    return j;
+}
