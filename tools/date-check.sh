@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The tests on other days than today: the whole test run (but the install test) once for
+# The tests on other days than today: the whole test run (but the install and package
+# tests) once for
 # each of the days on which a calendar rule is most easily wrong: the 1st, 14th, 15th, 28th,
 # 30th and 31st of a month (the 28th and 30th before February, the 31st before a month of 30
 # days), the end of February in a leap year, and the turn of the year.
@@ -8,9 +9,9 @@
 #
 # libfaketime moves the clock of every process of the run (the test binaries, tml, tmux and
 # the programs in its panes) by one offset to noon of the day, so the clock still runs and
-# every process sees the same day; nothing in the suite knows. The install test builds the
-# suite again, and its build tools would see file times from that day; it does not read the
-# date and is left out.
+# every process sees the same day; nothing in the suite knows. The install and package
+# tests build the suite again, and their build tools would see file times from that day;
+# they do not read the date and are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
