@@ -382,7 +382,9 @@ void change_fill_ups(FuelState& s) {
 
 void print_form(FuelState& s) {
     print_form_question(s.con, s.message, frame, "* PRINTING FUEL-LOG FORM - PLEASE WAIT *",
-                        [&](TextOutput& printer) { write_fuel_form(printer, s.current.company.name, s.current.record.name, s.current.record.paid); });
+                        [&](TextOutput& printer) { write_fuel_form(printer, s.current.company.name, s.current.record.name, s.current.record.paid,
+                                                        s.units);
+                        });
 }
 
 // ---- Start and exit ----
@@ -483,10 +485,14 @@ FuelDisplayTotals compute_totals(RecordFile& log, Units units) {
 }
 
 void write_fuel_form(TextOutput& out, const std::string& company, const std::string& vehicle,
-                     const std::string (&paid_texts)[6]) {
+                     const std::string (&paid_texts)[6], Units units) {
     write_form_head(out, 34, "** FUEL-LOG **", company, vehicle);
+    // The fuel's column is headed in the vehicle's volume.
+    std::string headings = "|  DATE   |  ODOMETER  | # GAL  | FILL |   COST   | PAID  |    COMMENTS      |";
+    if (const UnitsInfo& info = units_info(units); units != Units::us)
+        headings.replace(headings.find(" # GAL  "), 8, info.electric ? "  KWH   " : " LITRES ");
     write_ruled_table(out, {"|=========|============|========|======|==========|=======|==================|",
-                            "|  DATE   |  ODOMETER  | # GAL  | FILL |   COST   | PAID  |    COMMENTS      |",
+                            headings,
                             "|         |            |        |      |          |       |                  |",
                             "|---------|------------|--------|------|----------|-------|------------------|"});
     write_blank_lines(out, 2);

@@ -26,7 +26,7 @@ FuelDisplayTotals compute_totals(RecordFile& log, Units units = Units::us);
 
 // The blank fuel-log form, one page of 66 lines.
 void write_fuel_form(TextOutput& out, const std::string& company, const std::string& vehicle,
-                     const std::string (&paid_texts)[6]);
+                     const std::string (&paid_texts)[6], Units units = Units::us);
 
 // ---- The MPG chart (Shift+F2) ----
 

@@ -1081,3 +1081,14 @@ TEST(FuelCurrency, TheTotalsCostsAreInPounds) {
     EXPECT_EQ(screen_row_text(run.terminal.paused_screen, 21).substr(0, 73),
               "   TOTAL:   MILES =    200.0     GALLONS =     10.0     COST =     \x9C" "10.00");
 }
+
+// A metric vehicle's blank form heads its fuel column in litres.
+TEST(FuelMetric, ThePrintFormHeadsTheFuelInLitres) {
+    FuelHome home({});
+    make_van_metric(home);
+    FuelRun run({keys::f9, "x", "y"});
+    const std::string printed = read_bytes(home.home.file("PRINTER.TXT"));
+    EXPECT_NE(printed.find("|  DATE   |  ODOMETER  | LITRES | FILL |   COST   | PAID  |    COMMENTS      |\r\n"),
+              std::string::npos);
+    EXPECT_EQ(printed.find("# GAL"), std::string::npos);
+}
