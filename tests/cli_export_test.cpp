@@ -1,6 +1,7 @@
 // tml export: the fuel and maintenance logs as CSV in the tml format (every field of every
 // record) and in LubeLogger's format, to standard output, a file or a directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -199,6 +200,26 @@ TEST(ExportCommand, ALongLogComesOutWholeThroughItsSpool) {
                   std::to_string(k) + ",," + iso + "," + odometer + ",001.0,Y,\" 10\",001.50,A,WEEKLY")
             << "record " << k;
     }
+}
+
+// An output that is there as something else than a regular file is not replaced by the
+// rename of the new file: a FIFO, a link and a directory stay as they were.
+TEST(ExportCommand, AnOutputThatIsNoRegularFileIsRefused) {
+    ExportHome h;
+    ASSERT_EQ(::mkfifo(h.home.file("fifo.csv").c_str(), 0600), 0);
+    write_bytes(h.home.file("mine.csv"), "the user's own");
+    std::filesystem::create_symlink(h.home.file("mine.csv"), h.home.file("link.csv"));
+    std::filesystem::create_directory(h.home.file("dir.csv"));
+    for (const auto& [name, kind] : std::vector<std::pair<std::string, std::string>>{
+             {"fifo.csv", "a FIFO"}, {"link.csv", "a symbolic link"}, {"dir.csv", "a directory"}}) {
+        CliRun run = run_tml({"export", "fuel", "-o", h.home.file(name), "--home", h.home.path()});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_NE(run.err.find(h.home.file(name) + ": Bad file number: it is " + kind), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(h.home.file("fifo.csv")));
+    EXPECT_TRUE(std::filesystem::is_symlink(h.home.file("link.csv")));
+    EXPECT_TRUE(std::filesystem::is_directory(h.home.file("dir.csv")));
+    EXPECT_EQ(read_bytes(h.home.file("mine.csv")), "the user's own");
 }
 
 TEST(ExportCommand, RefusesUnknownKindsAndFormats) {

@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -181,6 +182,15 @@ namespace {
 // Writes the target beside itself and renames it over the old one: a reader never sees
 // half a file, and a failure leaves an earlier file of that name as it was.
 void replace_file(const std::string& target, const std::function<void(int)>& write) {
+    // Only a regular file is replaced: the rename would put the output in the place of a
+    // device (/dev/full, as root), a FIFO or a link, which are none of the user's files.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const char* kind = S_ISLNK(st.st_mode) ? "a symbolic link" : S_ISDIR(st.st_mode) ? "a directory"
+                           : S_ISFIFO(st.st_mode) ? "a FIFO" : "a device";
+        throw DataRefusal(target + ": Bad file number: it is " + std::string(kind) +
+                          ", not a file to replace; name a regular file with -o FILE");
+    }
     std::string temporary = target + ".tml-" + std::to_string(getpid());
     // What is written holds records of the home: its owner's alone, as the home's files are.
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
