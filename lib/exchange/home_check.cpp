@@ -227,9 +227,9 @@ public:
         MpgStretch stretch;
         double before_odometer = 0;
         for (long k = 1; k <= count; ++k) {
-            read_record(log, k);
-            const std::string bytes = log.buffer;
             const FuelRecord r = read_fuel_record(log, k);
+            // The record's bytes as read, in the buffer until the next record is.
+            const std::string& bytes = log.buffer;
             check_number_field(file, k, bytes.substr(1, 4));
             for (const std::string& fault : fuel_record_faults(r, k)) found(file, k, fault);
             const double odometer = r.odometer_value();
@@ -256,12 +256,10 @@ public:
             close_file(log);
             return;
         }
-        ScanReads scan(log);
+        ScanReads scan(log, 512);
         for (long n = 1; n <= count; ++n) {
-            read_record(log, n);
-            std::string bytes = log.buffer;
             MaintRecord r = read_maint_record(log, n);
-            check_number_field(file, n, bytes.substr(2, 4));
+            check_number_field(file, n, log.buffer.substr(2, 4));
             if (r.placeholder()) {
                 if (n != 1 || count != 1) found(file, n, "a placeholder record among real records");
                 continue;
