@@ -13,6 +13,7 @@
 #include "core/numbers.h"
 #include "exchange/log_csv.h"
 #include "exchange/record_checks.h"
+#include "exchange/record_checks.h"
 #include "files/books.h"
 #include "files/fuel_log_file.h"
 #include "files/journal.h"
@@ -40,8 +41,8 @@ std::string required(const CommandArgs& args, const std::string& option) {
 }
 
 // The option's number as the field's digits would be typed: integer digits with leading
-// zeros, the point, every decimal ("12345.6" in a 6 + 1 field is "012345.6"). Only digits
-// and one point are taken, no sign, no exponent, no more digits than the field has.
+// zeros, the point, every decimal ("12345.6" in a 6 + 1 field is "012345.6"). A number as
+// read_strict_number takes it, with no more digits than the field has.
 std::string typed_digits(const std::string& option, const std::string& value, int integer_digits,
                          int decimal_digits) {
     const std::string nines(static_cast<size_t>(integer_digits), '9');
@@ -50,15 +51,11 @@ std::string typed_digits(const std::string& option, const std::string& value, in
             ? "a whole number of 0 to " + nines
             : "a number of 0 to " + nines + "." + std::string(static_cast<size_t>(decimal_digits), '9') +
                   ", at most " + std::to_string(decimal_digits) + (decimal_digits == 1 ? " decimal" : " decimals");
+    // The suite's one strict reading of a number from outside: digits and one point, no
+    // sign, no exponent, no stray letter.
+    if (!read_strict_number(value)) refuse(option, value, allowed);
     size_t point = value.find('.');
     std::string whole = value.substr(0, point), fraction = point == std::string::npos ? "" : value.substr(point + 1);
-    auto digits_only = [](const std::string& text) {
-        for (char c : text)
-            if (c < '0' || c > '9') return false;
-        return true;
-    };
-    if (value.empty() || (whole.empty() && fraction.empty()) || !digits_only(whole) || !digits_only(fraction))
-        refuse(option, value, allowed);
     size_t lead = whole.find_first_not_of('0');
     whole = lead == std::string::npos ? "" : whole.substr(lead);
     if (whole.size() > static_cast<size_t>(integer_digits) || fraction.size() > static_cast<size_t>(decimal_digits))
@@ -119,6 +116,16 @@ std::string typed_code(const CommandArgs& args, const std::string& option, char 
     }
     std::string letters = std::string(1, first) + "-" + static_cast<char>(first + texts.size() - 1);
     refuse(option, given, "a letter " + letters + (named.empty() ? "" : " or one of the vehicle's texts: " + named));
+}
+
+// The checks every record must pass whoever writes it (those of tml check and tml import):
+// a record the options made that fails one is a fault of this command, said as such rather
+// than written.
+void refuse_faults(const std::vector<std::string>& faults) {
+    if (faults.empty()) return;
+    std::string text;
+    for (const std::string& fault : faults) text += (text.empty() ? "" : "; ") + fault;
+    throw DataRefusal("the record would not pass tml check: " + text);
 }
 
 Vehicle the_vehicle(Session& session, const CommandArgs& args) {
@@ -217,6 +224,13 @@ int add_maintenance(const CommandArgs& args, CommandIo& io) {
     const long number = new_maint_record_number(log);
     if (number > max_log_records)
         throw DataRefusal(session->path_of(vehicle.name + ".MNT") + ": the maintenance log is full (32,767 records)");
+    {
+        // The total is the one write_maint_record stores: cost plus tax as typed.
+        MaintRecord checked = record;
+        checked.total = total_text(record.cost, record.tax);
+        checked.hidden = args.has("--hidden") ? 'Y' : ' ';
+        refuse_faults(maint_record_faults(checked));
+    }
     {
         Journal change(data_directory_of(log));
         write_maint_record(log, number, record, args.has("--hidden") ? 'Y' : ' ');

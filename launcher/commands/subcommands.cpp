@@ -21,7 +21,7 @@ const std::vector<Subcommand>& subcommands() {
                    "[--date-order mdy|dmy|ymd] [--file-vehicle NAME] [--dry-run]",
          "fill-ups and maintenance records from a CSV file", import_command_help, import_command_options,
          run_import_command},
-        {"add", "add fuel --odometer N --fuel N --cost N [--date DATE] [--partial] [--paid CODE] [--comment TEXT]",
+        {"add", "add fuel|maintenance|trip|reminder [--date DATE] OPTIONS",
          "one record typed on the command line, checked as its program's form checks it", add_command_help,
          add_command_options, run_add_command},
         {"due", "due [--quiet] [--json]", "the services and reminders due; exit status 3 when any is",
