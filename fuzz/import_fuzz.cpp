@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     ImportSettings settings;
-    settings.format = static_cast<ImportFormat>(mode % 6);
+    settings.format = static_cast<ImportFormat>(mode);  // auto and every format
     settings.units = (data[0] & 8) ? ImportUnits::metric : ImportUnits::from_file;
     settings.date_order = static_cast<DateOrder>((data[0] >> 4) % 3);
     settings.paid_texts = {"CASH", "VISA", "", "", "", ""};

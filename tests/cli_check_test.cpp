@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "cli_support.h"
+#include "files/books.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
 
@@ -14,20 +15,21 @@ namespace {
 
 using namespace report_fixtures;
 
-// The other books and the length of one record of each: the fixture gives each one record.
-const struct {
-    const char* extension;
-    size_t record_length;
-} others[] = {{".TRV", 128}, {".TIR", 256}, {".INS", 1408}, {".LON", 1408}, {".IDR", 1280}, {".REM", 128}, {".SRV", 128}};
-
 // Two vehicles with every file the vehicle manager makes, nothing wrong in any of them.
 struct CheckHome {
     TempHome home;
     CheckHome() {
         write_van_and_new_truck(home);
+        // Record 1 of each as the vehicle manager writes it: "1" and the record number 1.
         for (const std::string name : {"VAN-2", "TRUCK"})
-            for (const auto& book : others)
-                write_bytes(home.file(name + book.extension), std::string(book.record_length, '\0'));
+            for (const Book& book : vehicle_books) {
+                if (book.first != FirstRecord::numbered) continue;
+                std::string record(static_cast<size_t>(book.record_length), '\0');
+                record[static_cast<size_t>(book.one.offset)] = '1';
+                record.replace(static_cast<size_t>(book.number.offset), static_cast<size_t>(book.number.width),
+                               number_bytes(1).substr(0, static_cast<size_t>(book.number.width)));
+                write_bytes(home.file(name + std::string(book.extension)), record);
+            }
     }
     CliRun check(bool repair = false) const {
         std::vector<std::string> arguments = {"check", "--home", home.path()};
@@ -98,6 +100,41 @@ TEST(CheckCommand, FindsEachFaultByFileAndRecord) {
          "TRUCK.GAS: missing"},
         {"a maintenance log without its placeholder", [](const CheckHome& h) { write_bytes(h.home.file("TRUCK.MNT"), ""); },
          "TRUCK.MNT: holds no record: the placeholder record is missing (--repair mends it)"},
+        // The other books, record by record, as their screens would write them.
+        {"a trip that ends below its start",
+         [](const CheckHome& h) {
+             std::string trip(128, '\0');
+             trip[0] = ' ';
+             trip.replace(1, 4, number_bytes(1));
+             put(trip, 5, "03-01-99", 8);
+             put(trip, 13, "000150.0", 9);
+             put(trip, 22, "000100.0", 9);
+             put(trip, 80, "000.00", 8);
+             write_bytes(h.home.file("VAN-2.TRV"), trip);
+         },
+         "VAN-2.TRV record 1: the trip ends at 100, below its start 150"},
+        {"a schedule interval that does not read",
+         [](const CheckHome& h) {
+             std::string line(128, '\0');
+             line.replace(0, 4, number_bytes(1));
+             line[4] = ' ';
+             line[5] = 'G';
+             put(line, 6, "OIL CHANGE", 24);
+             put(line, 30, "03O00", 6);
+             put(line, 36, "06", 3);
+             write_bytes(h.home.file("VAN-2.SRV"), line);
+         },
+         "VAN-2.SRV record 1: Miles \"03O00\" does not read as a number"},
+        {"a reminder of a status no screen writes", [](const CheckHome& h) { h.patch("VAN-2.REM", 4, "Q"); },
+         "VAN-2.REM record 1: status \"Q\" is not one the reminder book writes"},
+        {"a tire record numbered out of place",
+         [](const CheckHome& h) {
+             std::string second(256, '\0');
+             second[0] = ' ';
+             second.replace(1, 3, number_bytes(5).substr(0, 3));
+             h.patch("TRUCK.TIR", 256, second);
+         },
+         "TRUCK.TIR record 2: record number 5 at position 2"},
         // (A control file cut short is no fault the check can meet: opening the drive
         // completes it, slots past the cut free, as every program of the suite does.)
         {"two active slots of one name", [](const CheckHome& h) { h.patch("TML.CTL", 4 * 256 + 5, "VAN-2   "); },

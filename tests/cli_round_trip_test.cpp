@@ -61,7 +61,9 @@ public:
         return t;
     }
 
-    std::string record(const TmlBook& book, long n, double& odometer) {
+    // A sound record (sound): its figures numbers, its dates dates, as the book's screens
+    // write them; otherwise any bytes its fields can hold.
+    std::string record(const TmlBook& book, long n, double& odometer, bool sound = false) {
         std::string r(static_cast<size_t>(book.record_length), '\0');
         for (const TmlColumn& column : book.columns) {
             const size_t at = static_cast<size_t>(column.at.offset), width = static_cast<size_t>(column.at.width);
@@ -72,9 +74,14 @@ public:
             } else if (column.name == "status" || column.name == "Status") {
                 field = book.kind == "fuel" ? " " : below(4) == 0 ? "D" : " ";
             } else if (column.kind == TmlCellKind::date) {
-                int pick = below(8);
+                int pick = sound ? 7 : below(8);
                 field = pick == 0 ? std::string(8, ' ') : pick == 1 ? std::string(8, '\0') : date();
-            } else if (book.kind == "fuel" && column.name == "odometer") {
+            } else if (sound && column.figure && !(book.kind == "travel" && column.name != "tolls")) {
+                // Digits with leading zeros and one blank, as the figures are typed.
+                field = std::to_string(below(1000));
+                field = std::string(width - 1 - std::min(width - 1, field.size()), '0') + field.substr(0, width - 1) + " ";
+            } else if ((book.kind == "fuel" && column.name == "odometer") ||
+                       (sound && book.kind == "travel" && (column.name == "start" || column.name == "end"))) {
                 odometer += 0.1 * (1 + below(5000));
                 char text[16];
                 std::snprintf(text, sizeof text, "%08.1f ", odometer);
@@ -90,7 +97,7 @@ public:
     }
 
     // Record 1 as the vehicle manager makes it, then records 2 .. n.
-    std::string book_bytes(const TmlBook& book, int records) {
+    std::string book_bytes(const TmlBook& book, int records, bool sound = false) {
         std::string bytes;
         double odometer = 500;
         for (long n = 1; n <= records; ++n) {
@@ -99,7 +106,7 @@ public:
             if (n == 1 && (records == 1 || book.kind == "fuel"))
                 bytes += first_record(book);
             else
-                bytes += record(book, n, odometer);
+                bytes += record(book, n, odometer, sound);
         }
         return bytes;
     }
@@ -163,7 +170,7 @@ TEST(TmlRoundTrip, AFileAddsToABookThatHoldsRecordsWhatItLacks) {
     for (const char* kind : {"travel", "schedule", "reminders", "tires"}) {
         SCOPED_TRACE(kind);
         const TmlBook& book = tml_book(kind);
-        std::string van = random.book_bytes(book, 6);
+        std::string van = random.book_bytes(book, 6, true);
         write_bytes(h.home.file("VAN-2" + book.extension), van);
         std::string csv = h.home.file(std::string(kind) + ".csv");
         write_bytes(csv, export_book(h, kind, "VAN-2").out);

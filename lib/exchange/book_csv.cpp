@@ -27,13 +27,15 @@ std::string lowered(std::string_view name) {
 TmlColumn number(const char* name, FieldSlice at) { return {name, at, TmlCellKind::number}; }
 TmlColumn text(const char* name, FieldSlice at) { return {name, at, TmlCellKind::text}; }
 TmlColumn date(const char* name, FieldSlice at) { return {name, at, TmlCellKind::date}; }
+TmlColumn figure(const char* name, FieldSlice at) { return {name, at, TmlCellKind::text, true}; }
 
 TmlBook card_book(const char* kind, const char* what, const CardLayout& layout) {
     TmlBook book{kind, std::string(layout.extension), what, layout.record_length, card_field::status, false, {}};
     book.columns = {number("record", card_field::record_number), text("status", card_field::status)};
     for (const CardFieldLayout& field : layout.fields)
         book.columns.push_back({std::string(field.name), field.at,
-                                field.shape == CardShape::date ? TmlCellKind::date : TmlCellKind::text});
+                                field.shape == CardShape::date ? TmlCellKind::date : TmlCellKind::text,
+                                field.shape == CardShape::digits || field.shape == CardShape::decimal});
     return book;
 }
 
@@ -61,15 +63,15 @@ std::vector<TmlBook> make_books() {
                       text("cost", m::cost), text("tax", m::tax), text("total", m::total), text("codes", m::codes)}));
     books.push_back(log_book("travel", BookKind::travel, "travel log", t::status, false,
                      {number("record", t::record_number), text("status", t::status), date("date", t::date),
-                      text("start", t::start), text("end", t::end), text("code", t::code),
-                      text("destination", t::destination), text("purpose", t::purpose), text("tolls", t::tolls)}));
+                      figure("start", t::start), figure("end", t::end), text("code", t::code),
+                      text("destination", t::destination), text("purpose", t::purpose), figure("tolls", t::tolls)}));
     books.push_back(log_book("schedule", BookKind::schedule, "service schedule", s::status, false,
                      {number("Record", s::record_number), text("Status", s::status), text("Code", s::code),
-                      text("Service", s::text), text("Miles", s::miles), text("Months", s::months)}));
+                      text("Service", s::text), figure("Miles", s::miles), figure("Months", s::months)}));
     books.push_back(log_book("reminders", BookKind::reminders, "reminder book", r::status, false,
                      {number("Record", r::record_number), text("Status", r::status), text("Reminder", r::text),
-                      date("DueDate", r::due_date), text("DueOdometer", r::due_odometer), text("Done", r::done),
-                      date("DoneDate", r::done_date), text("SetOdometer", r::set_odometer)}));
+                      date("DueDate", r::due_date), figure("DueOdometer", r::due_odometer), text("Done", r::done),
+                      date("DoneDate", r::done_date), figure("SetOdometer", r::set_odometer)}));
     books.push_back(card_book("ident", "identification cards", identification_layout()));
     books.push_back(card_book("insurance", "insurance cards", insurance_layout()));
     books.push_back(card_book("tires", "tire records", tire_layout()));
@@ -104,6 +106,12 @@ const TmlBook& tml_book(std::string_view kind) {
     for (const TmlBook& book : tml_books())
         if (book.kind == kind) return book;
     throw std::logic_error("no tml book " + std::string(kind));
+}
+
+const TmlBook* tml_book_of_extension(std::string_view extension) {
+    for (const TmlBook& book : tml_books())
+        if (book.extension == extension) return &book;
+    return nullptr;
 }
 
 const TmlBook* tml_book_of_header(const std::vector<std::string>& cells) {

@@ -24,6 +24,7 @@ struct TmlColumn {
     std::string name;  // as the header line has it
     FieldSlice at;
     TmlCellKind kind = TmlCellKind::text;
+    bool figure = false;  // a number as the programs store one, or blanks for none
 };
 
 struct TmlBook {
@@ -43,6 +44,8 @@ struct TmlBook {
 // fuel, maint, travel, schedule, reminders, ident, insurance, tires, loan.
 const std::vector<TmlBook>& tml_books();
 const TmlBook& tml_book(std::string_view kind);
+// The book of a vehicle's file extension (".TRV"); nothing for another.
+const TmlBook* tml_book_of_extension(std::string_view extension);
 // The book whose header the cells are (case and blanks around names ignored); nothing for
 // another header.
 const TmlBook* tml_book_of_header(const std::vector<std::string>& cells);

@@ -4,6 +4,9 @@
 #include <set>
 
 #include "core/dates.h"
+#include "core/numbers.h"
+#include "exchange/log_csv.h"
+#include "exchange/record_checks.h"
 #include "files/journal.h"
 #include "files/log_file.h"
 
@@ -34,30 +37,46 @@ std::string renumbered(const TmlBook& book, std::string bytes, long n) {
     return bytes;
 }
 
-// What the book's screens would not have written: a status that is neither live, deleted
-// nor the placeholder, a date that is no date (a log's entries must have one; a card's
-// dates may be left blank).
-std::vector<std::string> faults(const TmlBook& book, const std::string& bytes, bool beginning) {
+}  // namespace
+
+std::vector<std::string> book_record_faults(const TmlBook& book, std::string_view bytes, long k) {
     std::vector<std::string> found;
-    char status = status_of(book, bytes);
-    bool dated_entries = book.kind == "fuel" || book.kind == "maint" || book.kind == "travel";
-    // The beginning record is written with its status never assigned (a zero byte).
-    bool known = book.first_is_beginning ? status == ' ' || (beginning && status == '\0')
-                                         : std::string(" D1").find(status) != std::string::npos;
-    if (!known)
-        found.push_back("status " +
-                        (static_cast<unsigned char>(status) < 32 ? "byte " + std::to_string(status)
-                                                                 : "\"" + std::string(1, status) + "\"") +
-                        " is not one the " + book.what + " writes");
+    std::string why;
+    // The two logs are held to the checks of every way a record comes in.
+    if (book.kind == "fuel") {
+        if (std::optional<FuelRecord> r = fuel_record_from_tml(tml_book_row(book, bytes), &why))
+            return fuel_record_faults(*r, k);
+        return {why};
+    }
+    if (book.kind == "maint") {
+        std::optional<MaintRecord> r = maint_record_from_tml(tml_book_row(book, bytes), &why);
+        if (!r) return {why};
+        return r->placeholder() ? found : maint_record_faults(*r);
+    }
+    const char status = bytes[static_cast<size_t>(book.status.offset)];
+    if (std::string(" D1").find(status) == std::string::npos)
+        found.push_back("status " + field_in_quotes(std::string(1, status)) + " is not one the " + book.what +
+                        " writes");
+    if (status == '1') return found;  // the placeholder's fields are never written
     for (const TmlColumn& column : book.columns) {
-        if (column.kind != TmlCellKind::date) continue;
-        std::string field = bytes.substr(static_cast<size_t>(column.at.offset), static_cast<size_t>(column.at.width));
-        bool none = field.find_first_not_of(std::string_view("\0 ", 2)) == std::string::npos;
-        bool needed = dated_entries && !beginning && status == ' ';
-        if (none ? needed : !valid_log_date(field)) found.push_back(column.name + " is not a date");
+        std::string_view field = bytes.substr(static_cast<size_t>(column.at.offset), static_cast<size_t>(column.at.width));
+        bool none = field.find_first_not_of(std::string_view("\0 ", 2)) == std::string_view::npos;
+        // A trip must have its date; a card's and a reminder's dates may be left blank.
+        bool needed = book.kind == "travel" && status == ' ';
+        if (column.kind == TmlCellKind::date && (none ? needed : !valid_log_date(field)))
+            found.push_back(column.name + " " + field_in_quotes(field) + " is not a date");
+        if (column.figure && !none && !number_field_reads(field))
+            found.push_back(column.name + " " + field_in_quotes(field) + " does not read as a number");
+    }
+    if (book.kind == "travel" && status == ' ' && found.empty()) {
+        double start = text_to_number(bytes.substr(13, 9)), end = text_to_number(bytes.substr(22, 9));
+        if (start > end)
+            found.push_back("the trip ends at " + plain_number(end, 1) + ", below its start " + plain_number(start, 1));
     }
     return found;
 }
+
+namespace {
 
 long records_in(const TmlBook& book, RecordFile& file) {
     return std::min<long>(file_length(file) / book.record_length, max_log_records);
@@ -92,7 +111,7 @@ bool book_is_empty(const TmlBook& book, RecordFile& file) {
     if (count > 1) return false;
     if (book.first_is_beginning) return true;
     read_record(file, 1);
-    return placeholder(book, file.buffer);
+    return placeholder(book, file.buffer) || file.buffer.find_first_not_of('\0') == std::string::npos;
 }
 
 BookPlan plan_book_import(const BookFile& file, RecordFile& book_file, bool may_restore) {
@@ -107,7 +126,7 @@ BookPlan plan_book_import(const BookFile& file, RecordFile& book_file, bool may_
         plan.restore = true;
         for (size_t i = 0; i < file.records.size(); ++i) {
             const BookRecord& record = file.records[i];
-            for (const std::string& fault : faults(book, record.bytes, i == 0 && book.first_is_beginning))
+            for (const std::string& fault : book_record_faults(book, record.bytes, static_cast<long>(i + 1)))
                 plan.warnings.push_back({record.line, fault + ": restored as the file holds it"});
             plan.records.push_back(record);
             plan.positions.push_back(static_cast<long>(i + 1));
@@ -130,7 +149,8 @@ BookPlan plan_book_import(const BookFile& file, RecordFile& book_file, bool may_
             plan.skipped.push_back(record.line);
             continue;
         }
-        for (const std::string& fault : faults(book, record.bytes, false)) plan.problems.push_back({record.line, fault});
+        for (const std::string& fault : book_record_faults(book, record.bytes, next))
+            plan.problems.push_back({record.line, fault});
         if (next > max_log_records) {
             plan.problems.push_back({record.line, "the " + book.what + " would pass its 32,767 records"});
             continue;

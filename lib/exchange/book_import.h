@@ -29,6 +29,12 @@ struct BookFile {
 // The rows after the header line (rows[0]) of the book's tml format.
 BookFile read_tml_book(const TmlBook& book, const std::vector<CsvRow>& rows);
 
+// What the book's screens would not have written in record k: for the two logs the
+// checks of every record that comes in (record_checks.h), for the other books a status
+// that is neither live, deleted nor the placeholder, a date that is no date (a trip must
+// have one), a figure that does not read as a number, a trip that ends below its start.
+std::vector<std::string> book_record_faults(const TmlBook& book, std::string_view record, long k);
+
 // Whether the book holds no records of its own: nothing, the fuel log's beginning record
 // only, or a placeholder only.
 bool book_is_empty(const TmlBook& book, RecordFile& file);

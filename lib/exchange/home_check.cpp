@@ -7,6 +7,7 @@
 
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "exchange/book_import.h"
 #include "exchange/log_csv.h"
 #include "exchange/record_checks.h"
 #include "exchange/text_code.h"
@@ -141,8 +142,10 @@ public:
         const std::string mnt = vehicle + extension_of(BookKind::maintenance);
         for (const Book& book : vehicle_books) {
             std::string file = vehicle + std::string(book.extension);
-            if (book.kind != BookKind::fuel && book.kind != BookKind::maintenance && exists(file))
+            if (book.kind != BookKind::fuel && book.kind != BookKind::maintenance && exists(file)) {
                 check_book_length(file, book.record_length);
+                check_book_records(file, *tml_book_of_extension(book.extension));
+            }
         }
         if (exists(gas)) check_fuel_log(gas, vehicle_units(drive_, vehicle));
         if (exists(mnt)) check_maint_log(mnt);
@@ -154,6 +157,33 @@ public:
         record[1] = ' ';
         record.replace(2, 4, log_number_field(1, 4));
         return {file, 1, log_record_length, record, what};
+    }
+
+    // Every record of a book other than the two logs: its number at its position, the
+    // placeholder only as the only record, and the fields its screens would write.
+    void check_book_records(const std::string& file, const TmlBook& book) {
+        RecordFile records;
+        if (!open_existing_record_file(records, dos(file), book.record_length)) return;
+        const long count = std::min<long>(file_length(records) / book.record_length, max_log_records);
+        FieldSlice number{};
+        for (const TmlColumn& column : book.columns)
+            if (column.kind == TmlCellKind::number) number = column.at;
+        ScanReads scan(records);
+        for (long n = 1; n <= count; ++n) {
+            read_record(records, n);
+            const std::string& bytes = records.buffer;
+            // A book of one record never written (zero bytes, as reading past the end
+            // gives) holds nothing, as one of its placeholder only.
+            if (count == 1 && bytes.find_first_not_of('\0') == std::string::npos) break;
+            std::string_view field(bytes.data() + number.offset, static_cast<size_t>(number.width));
+            int at = bytes_to_int16(field.substr(0, 2));
+            if (at != n || field.substr(2).find_first_not_of(' ') != std::string_view::npos)
+                found(file, n, "record number " + std::to_string(at) + " at position " + std::to_string(n));
+            if (bytes[static_cast<size_t>(book.status.offset)] == '1' && count != 1)
+                found(file, n, "a placeholder record among real records");
+            for (const std::string& fault : book_record_faults(book, bytes, n)) found(file, n, fault);
+        }
+        close_file(records);
     }
 
     // A book torn by a power cut (a card written half) or cut by hand is longer or shorter
