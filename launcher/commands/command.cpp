@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "core/errors.h"
+#include "files/books.h"
 #include "files/home.h"
 #include "files/suite_lock.h"
 #include "launcher.h"
@@ -179,6 +180,27 @@ std::string Session::path_of(const std::string& file_name) const {
 
 namespace {
 
+// A command's output never takes the place of one of the suite's own files ("-o VAN.GAS"
+// in the home replaced the fuel log with CSV): a file with the name of a control file or of
+// a vehicle's book, in a directory that holds a home's or a data drive's control file.
+void refuse_record_file(const std::string& target) {
+    const std::filesystem::path path(target);
+    std::string name = path.filename().string();
+    std::error_code ec;
+    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+    if (!std::filesystem::exists(directory / "TML.CTL", ec) && !std::filesystem::exists(directory / "TDRIVE.CTL", ec))
+        return;
+    static constexpr std::string_view suite_files[] = {"TML.CTL", "TDRIVE.CTL", "TML.CFG", "TML.JNL", "UNITS.CFG"};
+    bool own = std::find(std::begin(suite_files), std::end(suite_files), name) != std::end(suite_files);
+    // REPORT.GAS and its kind are the report generator's files, written over by every report.
+    const size_t dot = name.rfind('.');
+    for (const Book& book : vehicle_books)
+        own = own || (dot != std::string::npos && dot > 0 && name.substr(0, dot) != "REPORT" &&
+                      name.substr(dot) == book.extension);
+    if (own)
+        throw DataRefusal(target + ": a file of the suite's records, not one to write over; name another file with -o FILE");
+}
+
 // Writes the target beside itself and renames it over the old one: a reader never sees
 // half a file, and a failure leaves an earlier file of that name as it was.
 void replace_file(const std::string& target, const std::function<void(int)>& write) {
@@ -191,6 +213,7 @@ void replace_file(const std::string& target, const std::function<void(int)>& wri
         throw DataRefusal(target + ": Bad file number: it is " + std::string(kind) +
                           ", not a file to replace; name a regular file with -o FILE");
     }
+    refuse_record_file(target);
     std::string temporary = target + ".tml-" + std::to_string(getpid());
     // What is written holds records of the home: its owner's alone, as the home's files are.
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -222,6 +222,45 @@ TEST(ExportCommand, AnOutputThatIsNoRegularFileIsRefused) {
     EXPECT_EQ(read_bytes(h.home.file("mine.csv")), "the user's own");
 }
 
+// An output never takes the place of one of the home's own files: a vehicle's book or a
+// control file is refused and stays byte for byte; the report file and a file of the
+// user's own in the home are written.
+TEST(ExportCommand, AnOutputInThePlaceOfTheHomesOwnFilesIsRefused) {
+    ExportHome h;
+    write_bytes(h.home.file("REPORT.GAS"), "an earlier report");
+    write_bytes(h.home.file("mine.csv"), "the user's own");
+    struct Case {
+        std::vector<std::string> command;
+        std::string target;
+        bool written;
+    };
+    for (const Case& c : std::vector<Case>{{{"export", "fuel"}, "VAN-2.GAS", false},
+                                           {{"export", "maint"}, "VAN-2.MNT", false},
+                                           {{"export", "fuel"}, "VAN-2.TRV", false},
+                                           {{"chart"}, "TML.CTL", false},
+                                           {{"export", "maint"}, "TDRIVE.CTL", false},
+                                           {{"export", "fuel"}, "TML.CFG", false},
+                                           {{"export", "fuel"}, "REPORT.GAS", true},
+                                           {{"export", "fuel"}, "mine.csv", true}}) {
+        const std::string target = h.home.file(c.target);
+        const std::string before = read_bytes(target);
+        std::vector<std::string> arguments = c.command;
+        for (const std::string& a : {std::string("-o"), target, std::string("--home"), h.home.path()})
+            arguments.push_back(a);
+        CliRun run = run_tml(arguments);
+        if (c.written) {
+            EXPECT_EQ(run.status, 0) << c.target << ": " << run.err;
+            EXPECT_NE(read_bytes(target), before) << c.target;
+        } else {
+            EXPECT_EQ(run.status, 1) << c.target;
+            EXPECT_NE(run.err.find(target + ": a file of the suite's records, not one to write over"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(read_bytes(target), before) << c.target;
+        }
+    }
+}
+
 TEST(ExportCommand, RefusesUnknownKindsAndFormats) {
     ExportHome h;
     for (const auto& arguments : std::vector<std::vector<std::string>>{
