@@ -363,10 +363,19 @@ TEST(AddMaintenance, TheFormsRefusalsAndAHiddenDate) {
         EXPECT_EQ(run.err, std::string("tml add: ") + c.error + "\n");
         EXPECT_EQ(van.mnt(), before);
     }
+    // --hidden: the record tmaint's add writes, with the date-hidden flag Shift+F1 sets.
+    // (Shift+F1 itself rewrites the numbers in their converted shape, " 0", as every change
+    // does; the command writes them as the add typed them.)
     AddHome van({});
+    const std::string empty = van.mnt();
+    std::string expected = van.typed_into_tmaint(typed("031586") + Keys{keys::tab} + typed("BRAKES") +
+                                                 Keys{keys::tab, keys::tab, keys::tab} + typed("   ") +
+                                                 Keys{keys::enter, keys::esc, keys::f10});
+    expected[maint_field::hidden.offset] = 'Y';
+    van.set_mnt(empty);
     CliRun hidden = van.added(good + Keys{"--hidden"}, "maintenance");
     ASSERT_EQ(hidden.status, 0) << hidden.err;
-    EXPECT_EQ(van.mnt()[maint_field::hidden.offset], 'Y');
+    EXPECT_EQ(van.mnt(), expected);
     EXPECT_EQ(hidden.out, "                     BRAKES\n");  // the date hidden, as the report hides it
 }
 
