@@ -83,8 +83,10 @@ int dating_field(const CardLayout& layout) {
     return tire::date;
 }
 
-std::vector<std::pair<long, Card>> listed_cards(RecordFile& book, const CardLayout& layout,
-                                                const ReportOptions& options) {
+}  // namespace
+
+std::vector<std::pair<long, Card>> listed_report_cards(RecordFile& book, const CardLayout& layout,
+                                                       const ReportOptions& options) {
     std::vector<std::pair<long, Card>> cards;
     const int field = dating_field(layout);
     const long count = card_record_count(book);
@@ -94,6 +96,13 @@ std::vector<std::pair<long, Card>> listed_cards(RecordFile& book, const CardLayo
         if (card.live() && in_range(card.values[static_cast<size_t>(field)], options)) cards.emplace_back(n, card);
     }
     return cards;
+}
+
+namespace {
+
+std::vector<std::pair<long, Card>> listed_cards(RecordFile& book, const CardLayout& layout,
+                                                const ReportOptions& options) {
+    return listed_report_cards(book, layout, options);
 }
 
 void defaults_of(RecordFile& book, const CardLayout& layout, ReportOptions& options) {

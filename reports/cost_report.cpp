@@ -124,9 +124,13 @@ void cost_defaults(RecordFile& fuel_log, ReportOptions& options) {
     options.to = period.to;
 }
 
+CostPerMile cost_report_figures(RecordFile& fuel_log, const ReportOptions& options) {
+    return compute_for(fuel_log, options);
+}
+
 void print_cost_report(TextOutput& out, RecordFile& fuel_log, const ReportOptions& options,
                        const ReportTexts& texts) {
-    CostReportLines lines = report_lines(compute_for(fuel_log, options), texts);
+    CostReportLines lines = report_lines(cost_report_figures(fuel_log, options), texts);
     int counter = 0;
     for (const auto* part : {&lines.head, &lines.figures, &lines.costs, &lines.by_code, &lines.closing})
         for (const std::string& line : *part) {

@@ -26,6 +26,7 @@
 #include "report/styled_lines.h"
 #include "screen/console.h"
 #include "files/card_file.h"
+#include "ledger/cost_per_mile.h"
 #include "files/control_files.h"
 #include "screen/field_entry.h"
 #include "screen/keys.h"
@@ -446,6 +447,9 @@ void cost_defaults(RecordFile& fuel_log, ReportOptions& options);
 // beside the fuel log.
 void print_cost_report(TextOutput& out, RecordFile& fuel_log, const ReportOptions& options,
                        const ReportTexts& texts);
+// The report's figures (fuel log, maintenance log and policy cards beside it), as the
+// page prints them; tml report cost --json gives the same.
+CostPerMile cost_report_figures(RecordFile& fuel_log, const ReportOptions& options);
 // The same lines on two screens, with their pauses.
 void show_cost_report(Console& console, RecordFile& fuel_log, const ReportOptions& options,
                       const ReportTexts& texts);
@@ -526,6 +530,9 @@ std::vector<std::vector<std::string>> loan_report_blocks(RecordFile& book, const
                                                          RecordFile* maint_log);
 std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const ReportOptions& options,
                                                          double current_odometer);
+// The live cards a card report lists, with their record numbers, in book order.
+std::vector<std::pair<long, Card>> listed_report_cards(RecordFile& book, const CardLayout& layout,
+                                                       const ReportOptions& options);
 // What a loan card's report says under the card.
 std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_log, const ReportOptions& options);
 

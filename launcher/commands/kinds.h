@@ -45,7 +45,9 @@ std::string selection_option(const CommandArgs& args, const std::string& option,
 // --json of tml report KIND (report_json.cpp): whether the kind has it, and one vehicle's
 // object of the listed records and the totals, read with the report's own scans.
 bool report_has_json(const ReportCommandKind& kind);
-nlohmann::ordered_json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOptions& options);
+// The texts are the vehicle's (its maintenance codes' names for the cost report).
+nlohmann::ordered_json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOptions& options,
+                                   const ReportTexts& texts);
 // One vehicle's object of tml due --json (due_command.cpp).
 nlohmann::ordered_json due_vehicle_json(const std::string& vehicle, const DueList& list);
 

@@ -100,8 +100,9 @@ Json report_document(const ReportCommandKind& kind, Session& session, const Vehi
     if (!row.open(log, log_file_name(session.drive(), vehicle.name, row.extension)))
         throw DataRefusal(session.path_of(vehicle.name + std::string(row.extension)) + ": missing or holds no whole record");
     ReportOptions options = command_options(args, row, log);
+    ReportTexts texts = report_texts(vehicle.record, session.company());
     Json j = {{"vehicle", vehicle.name}};
-    j.update(report_json(kind, log, options));
+    j.update(report_json(kind, log, options, texts));
     close_file(log);
     return j;
 }
@@ -136,8 +137,8 @@ const char* const report_help_text =
     "  --codes LETTERS only these maintenance codes (of GHIJKLMN), where it has them\n"
     "  --loans all|only|not  every record, loans only, or no loans, where it has them\n"
     "  --travel LETTERS only these travel codes (of ABCD), where the report has them\n"
-    "  --json          the listed records and the totals as one JSON document (fuel,\n"
-    "                  maint, travel and due; see docs/json.md)\n";
+    "  --json          the listed records and the totals, or the report's figures and\n"
+    "                  cards, as one JSON document (see docs/json.md)\n";
 
 }  // namespace
 

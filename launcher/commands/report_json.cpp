@@ -99,18 +99,97 @@ Json travel_json(RecordFile& log, const ReportOptions& options) {
     return j;
 }
 
+Json cost_item_json(const CostItem& item) {
+    return {{"cost", json_number(item.cost, 2)}, {"per_mile", json_number(item.per_mile, 3)}};
+}
+
+// The cost report's page as figures: the same computation the page prints.
+Json cost_json(RecordFile& fuel_log, const ReportOptions& options, const ReportTexts& texts) {
+    const CostPerMile cpm = cost_report_figures(fuel_log, options);
+    Json codes = Json::array();
+    for (size_t i = 0; i < cpm.codes.size(); ++i) {
+        Json code = {{"code", std::string(1, "GHIJKLMN"[i])}, {"text", json_text(texts.maint[i])}};
+        code.update(cost_item_json(cpm.codes[i]));
+        codes.push_back(code);
+    }
+    Json j;
+    j["start_odometer"] = json_number(cpm.start_odometer, 1);
+    j["end_odometer"] = json_number(cpm.end_odometer, 1);
+    j["miles"] = json_number(cpm.miles, 1);
+    j["gallons"] = json_number(cpm.gallons, 1);
+    j["average_mpg"] = json_number(cpm.average_mpg, 1);
+    j["fuel"] = cost_item_json(cpm.fuel);
+    j["maintenance"] = cost_item_json(cpm.maintenance);
+    j["loans"] = cost_item_json(cpm.loans);
+    j["insurance"] = cost_item_json(cpm.insurance);
+    j["insurance_cards_found"] = cpm.insurance_cards_found;
+    j["all"] = cost_item_json(cpm.all);
+    j["loans_not_counted"] = json_number(cpm.loans_not_counted, 2);
+    j["codes"] = codes;
+    return j;
+}
+
+// "purchase odometer" as a JSON name: purchase_odometer.
+std::string field_key(std::string_view name) {
+    std::string key(name);
+    for (char& c : key)
+        if (c == ' ') c = '_';
+    return key;
+}
+
+// A card's fields under their layout's names, as their shapes hold them: numbers as
+// numbers and dates as ISO dates (null when blank), the note lines as one array.
+Json card_json(long record, const Card& card, const CardLayout& layout) {
+    Json j = {{"record", record}};
+    Json notes = Json::array();
+    for (size_t i = 0; i < layout.fields.size() && i < card.values.size(); ++i) {
+        const CardFieldLayout& field = layout.fields[i];
+        const std::string& value = card.values[i];
+        const bool blank = value.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos;
+        Json v;
+        switch (field.shape) {
+        case CardShape::date: v = json_log_date(value.substr(0, 8)); break;
+        case CardShape::digits:
+        case CardShape::decimal: v = blank ? Json(nullptr) : Json(card.number_at(static_cast<int>(i))); break;
+        case CardShape::letter: v = blank ? Json(nullptr) : json_text(value); break;
+        case CardShape::text: v = json_text(value); break;
+        }
+        if (field.name.rfind("note ", 0) == 0)
+            notes.push_back(v);
+        else
+            j[field_key(field.name)] = v;
+    }
+    j["notes"] = notes;
+    return j;
+}
+
+Json cards_json(RecordFile& book, const CardLayout& layout, const ReportOptions& options) {
+    Json cards = Json::array();
+    for (const auto& [n, card] : listed_report_cards(book, layout, options)) cards.push_back(card_json(n, card, layout));
+    return cards;
+}
+
 }  // namespace
 
 bool report_has_json(const ReportCommandKind& kind) {
     const std::string request = kind.request;
-    return request == "F1" || request == "F3" || request == "F2";
+    return request == "F1" || request == "F3" || request == "F2" || request == "S1" || request == "F4";
 }
 
-Json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOptions& options) {
+Json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOptions& options,
+                 const ReportTexts& texts) {
     const std::string request = kind.request;
     Json j;
     j["from"] = json_log_date(options.from);
     j["to"] = json_log_date(options.to);
+    if (request == "S1") {
+        j.update(cost_json(log, options, texts));
+        return j;
+    }
+    if (request == "F4") {
+        j["cards"] = cards_json(log, identification_layout(), options);
+        return j;
+    }
     Json body = request == "F1" ? fuel_json(log, options) : request == "F3" ? maint_json(log, options) : travel_json(log, options);
     j["records"] = body["records"];
     j["totals"] = body["totals"];

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_support.h"
+#include "files/card_file.h"
 #include "files/suite_lock.h"
 #include "json_docs.h"
 #include "reports_fixtures.h"
@@ -153,7 +154,142 @@ TEST(JsonOutput, ReportFuelAndMaintListTheSelectedRecordsWithTheirTotals) {
     EXPECT_EQ(trips["records"][2]["record"], 4);
     EXPECT_EQ(trips["records"][2]["code"], "C");  // typed "c"
     // A report without JSON says so as a bad command line.
-    EXPECT_EQ(run_tml({"report", "cost", "--json", "--home", h.home.path()}).status, 2);
+    EXPECT_EQ(run_tml({"report", "tires", "--json", "--home", h.home.path()}).status, 2);
+}
+
+// VAN-2's books of early 2026 (the cost-per-mile figures) and its identification card.
+struct CardsHome {
+    TempHome home;
+    CardsHome() {
+        write_vehicle("VAN-2");
+        add_slot(4, "VAN-2");
+        write_fuel_log(home.file("VAN-2.GAS"), fuel_2026());
+        write_maint_log(home.file("VAN-2.MNT"), maint_2026());
+        write_bytes(home.file("VAN-2.IDR"), card_book_placeholder(identification_layout().record_length));
+        RecordFile book;
+        EXPECT_EQ(open_card_book(book, card_book_name('C', "VAN-2", identification_layout()), identification_layout()),
+                  CardBookOpen::opened);
+        Card card = blank_card(identification_layout());
+        card.values[ident::year] = "2019";
+        card.values[ident::make] = "FORD";
+        card.values[ident::model] = "TRANSIT";
+        card.values[ident::plate] = "TW 4471";
+        card.values[ident::registration_expires] = "06-30-26";
+        card.values[ident::purchase_date] = "03-15-19";
+        card.values[ident::price] = "024500.00";
+        card.values[ident::purchase_odometer] = "000012";
+        card.values[ident::note_1] = "SPARE KEY AT THE DEPOT";
+        write_card(book, identification_layout(), new_card_number(book), card);
+        close_file(book);
+    }
+};
+
+// The figure printed after a label on a report line ("   FUEL    $136.00 ..."), commas and
+// the currency sign left out; the nth figure of the line when it has several.
+double printed_figure(const std::string& report, const std::string& label, int nth = 0) {
+    size_t at = report.find("\n" + label);
+    EXPECT_NE(at, std::string::npos) << label << " in\n" << report;
+    if (at == std::string::npos) return -1;
+    std::string line = report.substr(at + 1 + label.size(), report.find('\n', at + 1) - at - 1 - label.size());
+    std::vector<double> figures;
+    std::string digits;
+    for (char c : line + " ") {
+        if ((c >= '0' && c <= '9') || c == '.') {
+            digits += c;
+        } else if (c != ',' && !digits.empty()) {
+            figures.push_back(std::stod(digits));
+            digits.clear();
+        }
+    }
+    EXPECT_GT(figures.size(), static_cast<size_t>(nth)) << line;
+    return figures.size() > static_cast<size_t>(nth) ? figures[static_cast<size_t>(nth)] : -1;
+}
+
+TEST(JsonOutput, CostAndCardReportsParseAndHoldEveryDocumentedField) {
+    CardsHome h;
+    for (const char* kind : {"cost", "ident"}) {
+        SCOPED_TRACE(kind);
+        CliRun run = run_tml({"report", kind, "--json", "--home", h.home.path()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        nlohmann::json document = nlohmann::json::parse(run.out);
+        EXPECT_EQ(document["kind"], kind);
+        ASSERT_EQ(document["vehicles"].size(), 1u);
+        EXPECT_EQ(document["vehicles"][0]["vehicle"], "VAN-2");
+        expect_documented_fields(std::string("report ") + kind, document);
+    }
+}
+
+TEST(JsonOutput, CostReportGivesThePrintedPagesFigures) {
+    CardsHome h;
+    const std::string report = run_tml({"report", "cost", "--home", h.home.path()}).out;
+    nlohmann::json cost = nlohmann::json::parse(run_tml({"report", "cost", "--json", "--home", h.home.path()}).out);
+    const nlohmann::json& van = cost["vehicles"][0];
+    EXPECT_EQ(van["from"], "2026-01-05");
+    EXPECT_EQ(van["to"], "2026-04-10");
+    EXPECT_DOUBLE_EQ(van["start_odometer"].get<double>(), printed_figure(report, "   ODOMETER:", 0));
+    EXPECT_DOUBLE_EQ(van["end_odometer"].get<double>(), printed_figure(report, "   ODOMETER:", 1));
+    EXPECT_DOUBLE_EQ(van["miles"].get<double>(), printed_figure(report, "   ODOMETER:", 2));
+    EXPECT_DOUBLE_EQ(van["gallons"].get<double>(), printed_figure(report, "   GALLONS:", 0));
+    EXPECT_DOUBLE_EQ(van["average_mpg"].get<double>(), printed_figure(report, "   GALLONS:", 1));
+    struct Row {
+        const char* label;
+        const char* field;
+    } rows[] = {{"   FUEL ", "fuel"},
+                {"   MAINTENANCE ", "maintenance"},
+                {"   LOANS  * INCLUDED IN CPM", "loans"},
+                {"   INSURANCE (NO POLICY CARD)", "insurance"},
+                {"   ALL ", "all"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        EXPECT_DOUBLE_EQ(van[row.field]["cost"].get<double>(), printed_figure(report, row.label, 0));
+        EXPECT_DOUBLE_EQ(van[row.field]["per_mile"].get<double>(), printed_figure(report, row.label, 1));
+    }
+    EXPECT_DOUBLE_EQ(van["loans_not_counted"].get<double>(), printed_figure(report, "   LOANS  # NOT INCLUDED IN CPM"));
+    EXPECT_EQ(van["insurance_cards_found"], false);
+    // The figures themselves, as the cost-per-mile computation gives them for these logs.
+    EXPECT_EQ(van["miles"], 1100.0);
+    EXPECT_EQ(van["fuel"]["cost"], 136.0);
+    EXPECT_EQ(van["all"]["cost"], 136.0 + 102.22 + 300);
+    ASSERT_EQ(van["codes"].size(), 8u);
+    EXPECT_EQ(van["codes"][0]["code"], "G");
+    EXPECT_EQ(van["codes"][0]["text"], "OIL");
+    EXPECT_EQ(van["codes"][0]["cost"], 79.5);
+    EXPECT_DOUBLE_EQ(van["codes"][0]["per_mile"].get<double>(), printed_figure(report, "   G = OIL", 1));
+    // A period without miles has no cost per mile: null, as the page leaves it out.
+    nlohmann::json idle = nlohmann::json::parse(
+        run_tml({"report", "cost", "--json", "--from", "02-10-26", "--to", "03-10-26", "--home", h.home.path()}).out);
+    EXPECT_EQ(idle["vehicles"][0]["miles"], 0.0);
+    EXPECT_EQ(idle["vehicles"][0]["fuel"]["per_mile"], nullptr);
+    EXPECT_EQ(idle["vehicles"][0]["average_mpg"], nullptr);
+}
+
+TEST(JsonOutput, IdentReportGivesTheListedCardsFieldsAsTyped) {
+    CardsHome h;
+    nlohmann::json ident = nlohmann::json::parse(run_tml({"report", "ident", "--json", "--home", h.home.path()}).out);
+    const nlohmann::json& van = ident["vehicles"][0];
+    // The default range is the cards' purchase dates.
+    EXPECT_EQ(van["from"], "2019-03-15");
+    ASSERT_EQ(van["cards"].size(), 1u);
+    const nlohmann::json& card = van["cards"][0];
+    EXPECT_EQ(card["record"], 1);
+    EXPECT_EQ(card["year"], 2019);
+    EXPECT_EQ(card["make"], "FORD");
+    EXPECT_EQ(card["plate"], "TW 4471");
+    EXPECT_EQ(card["vin"], "");
+    EXPECT_EQ(card["registration_expires"], "2026-06-30");
+    EXPECT_EQ(card["purchase_date"], "2019-03-15");
+    EXPECT_EQ(card["price"], 24500.0);
+    EXPECT_EQ(card["purchase_odometer"], 12);
+    EXPECT_EQ(card["oil_capacity"], nullptr);  // never typed
+    ASSERT_EQ(card["notes"].size(), 8u);
+    EXPECT_EQ(card["notes"][0], "SPARE KEY AT THE DEPOT");
+    EXPECT_EQ(card["notes"][1], "");
+    // A card outside the range is not listed, as on the printed report.
+    nlohmann::json later = nlohmann::json::parse(
+        run_tml({"report", "ident", "--json", "--from", "01-01-20", "--home", h.home.path()}).out);
+    EXPECT_TRUE(later["vehicles"][0]["cards"].empty());
+    const std::string printed = run_tml({"report", "ident", "--from", "01-01-20", "--home", h.home.path()}).out;
+    EXPECT_NE(printed.find("NO "), std::string::npos) << printed;
 }
 
 }  // namespace
