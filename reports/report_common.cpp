@@ -181,17 +181,6 @@ StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures,
     return line;
 }
 
-void show_items(Console& console, int row, std::initializer_list<ScreenItem> items) {
-    console.set_colour(report_colour::listed);
-    for (const ScreenItem& item : items) {
-        console.move_cursor(row, item.column);
-        if (item.number)
-            console.write_number(item.text);
-        else
-            console.write_text(item.text);
-    }
-}
-
 void show_line_items(Console& console, int row, const ReportLine& line, std::initializer_list<LineItem> items) {
     console.set_colour(report_colour::listed);
     int i = 0;

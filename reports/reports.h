@@ -203,16 +203,6 @@ void print_page_header(TextOutput& out, int title_column, std::string_view title
 void show_page_header(Console& console, std::string_view title, const ReportTexts& texts,
                       std::string_view heading_line, std::string_view heading_rule);
 
-// One item of a listed record on the screen: its text at its column, a number written as
-// numbers are (so that its "%" overflow shows as it does on paper).
-struct ScreenItem {
-    int column;
-    std::string_view text;
-    bool number;
-};
-// The items of a record on a row, in the listed records' colour.
-void show_items(Console& console, int row, std::initializer_list<ScreenItem> items);
-
 // A label and a number through its picture: one item of a totals line.
 struct Figure {
     std::string label;

@@ -32,34 +32,35 @@ constexpr int purpose_column = destination_column;
 constexpr int rule_width = 76;  // the screen's "=" rule under the listing
 }  // namespace travel_layout
 
-struct TripLine {
-    std::string date, start, end, miles, code, destination, tolls, purpose;
-};
-
-TripLine trip_line(const TravelRecord& trip) {
-    TripLine line;
-    line.date = fixed_width(trip.date, 8);
-    line.start = format_picture("######.#", trip.start_value());
-    line.end = format_picture("######.#", trip.end_value());
-    line.miles = format_picture("#####.#", trip.miles());
-    line.code = shown_text(std::string(1, trip.code));
-    line.destination = fixed_width(trip.destination, 24);
-    line.tolls = positive_picture("####.##", trip.tolls_value());
-    line.purpose = fixed_width(trip.purpose, 24);
-    return line;
-}
-
-void print_trip(TextOutput& out, const TripLine& line) {
-    out.write_text(" " + line.date + "  ");
-    out.write_number(line.start);
-    out.write_text("  ");
-    out.write_number(line.end);
-    out.write_text("  ");
-    out.write_number(line.miles);
-    out.write_text("   " + line.code + "  " + line.destination + "  ");
-    out.write_number(line.tolls);
-    out.new_line();
-    out.write_line(std::string(travel_layout::purpose_column - 1, ' ') + line.purpose);
+// A trip's two lines, written once for the printer, a report file and the screen: on paper
+// the items with the blanks between them, on the screen each item at its column.
+StyledLines trip_lines(const TravelRecord& trip) {
+    using namespace travel_layout;
+    const int listed = report_colour::listed;
+    auto blanks = [&](std::string text) -> Span { return {.text = std::move(text), .colour = listed}; };
+    auto item = [&](std::string text, int column) -> Span {
+        return {.text = std::move(text), .colour = listed, .screen_column = column};
+    };
+    auto number = [&](std::string text, int column) -> Span {
+        return {.text = std::move(text), .colour = listed, .number = true, .screen_column = column};
+    };
+    StyledLine first = {.spans = {blanks(" "),
+                                  item(fixed_width(trip.date, 8), date_column),
+                                  blanks("  "),
+                                  number(format_picture("######.#", trip.start_value()), start_column),
+                                  blanks("  "),
+                                  number(format_picture("######.#", trip.end_value()), end_column),
+                                  blanks("  "),
+                                  number(format_picture("#####.#", trip.miles()), miles_column),
+                                  blanks("   "),
+                                  item(shown_text(std::string(1, trip.code)), code_column),
+                                  blanks("  "),
+                                  item(fixed_width(trip.destination, 24), destination_column),
+                                  blanks("  "),
+                                  number(positive_picture("####.##", trip.tolls_value()), tolls_column)}};
+    StyledLine second = {
+        .spans = {blanks(std::string(purpose_column - 1, ' ')), item(fixed_width(trip.purpose, 24), purpose_column)}};
+    return {first, second};
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
@@ -135,16 +136,6 @@ StyledLines travel_totals_lines(const ReportOptions& options, const ReportTexts&
 
 void show_header(Console& console, const ReportTexts& texts) {
     show_page_header(console, title, texts, heading_line, heading_rule);
-}
-
-void show_trip(Console& console, int row, const TripLine& line) {
-    using namespace travel_layout;
-    show_items(console, row,
-               {{date_column, line.date, false}, {start_column, line.start, true}, {end_column, line.end, true},
-                {miles_column, line.miles, true}, {code_column, line.code, false},
-                {destination_column, line.destination, false}, {tolls_column, line.tolls, true}});
-    console.move_cursor(row + 1, purpose_column);
-    console.write_text(line.purpose);
 }
 
 }  // namespace
@@ -240,7 +231,7 @@ TravelTotals print_travel_report(TextOutput& out, RecordFile& log, const ReportO
         print_header(out, texts);
         counter = report_page::header_lines;
         while (counter + 2 <= last_body_line && trips.more()) {
-            print_trip(out, trip_line(*trips.next()));
+            print_lines(out, trip_lines(*trips.next()));
             counter += 2;
         }
         out.write_line(dash_line);
@@ -264,17 +255,13 @@ TravelTotals print_travel_report(TextOutput& out, RecordFile& log, const ReportO
 }
 
 std::vector<std::string> trip_report_lines(const TravelRecord& trip) {
-    // The listing's own printing, into lines.
-    struct Lines : TextOutput {
-        std::vector<std::string> lines{""};
-        void write_text(std::string_view text) override { lines.back() += text; }
-        void write_number(std::string_view pictured) override { lines.back() += pictured; }
-        void new_line() override { lines.emplace_back(); }
-        void tab_to(int column) override { lines.back().resize(std::max<size_t>(lines.back().size(), column - 1), ' '); }
-    } out;
-    print_trip(out, trip_line(trip));
-    out.lines.pop_back();
-    return out.lines;
+    std::vector<std::string> lines;
+    for (const StyledLine& line : trip_lines(trip)) {
+        std::string text;
+        for (const Span& span : line.spans) text += span.text;
+        lines.push_back(text);
+    }
+    return lines;
 }
 
 void show_travel_report(Console& console, RecordFile& log, const ReportOptions& options, const ReportTexts& texts) {
@@ -286,7 +273,9 @@ void show_travel_report(Console& console, RecordFile& log, const ReportOptions& 
         show_header(console, texts);
         row = report_page::first_screen_row;
         while (row + 1 <= last_screen_row && trips.more()) {
-            show_trip(console, row, trip_line(*trips.next()));
+            StyledLines lines = trip_lines(*trips.next());
+            show_listing_line(console, row, lines[0]);
+            show_listing_line(console, row + 1, lines[1]);
             row += 2;
         }
         if (!trips.more()) break;

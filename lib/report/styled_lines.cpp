@@ -43,3 +43,15 @@ void show_lines(Console& console, const StyledLines& lines) {
         if (line.ends_on_screen) console.new_line();
     }
 }
+
+void show_listing_line(Console& console, int row, const StyledLine& line) {
+    for (const Span& span : line.spans) {
+        if (span.screen_column == 0) continue;
+        console.set_colour(span.colour);
+        console.move_cursor(row, span.screen_column);
+        if (span.number)
+            console.write_number(span.text);
+        else
+            console.write_text(span.text);
+    }
+}

@@ -15,6 +15,10 @@ struct Span {
     int colour = colour::normal;
     bool number = false;  // a picture-formatted number: written without the fit check
     int column = 0;       // tabbed to first (1-based); 0: straight after the span before
+    // An item of a listing line: the column it stands at on its row of the screen, whatever
+    // came before it (an item too wide for its picture is written over, where on paper it
+    // pushes the line on). 0 on the blanks between items, which the screen leaves unwritten.
+    int screen_column = 0;
 };
 
 struct StyledLine {
@@ -37,3 +41,6 @@ StyledLine blank_line(StyledLine::OnScreen on_screen, int colour = colour::norma
 void print_lines(TextOutput& out, const StyledLines& lines);
 // Each line from the cursor on, every span in its colour.
 void show_lines(Console& console, const StyledLines& lines);
+// A listing line on a row: each item at its screen column in its colour; the blanks
+// between them are not written.
+void show_listing_line(Console& console, int row, const StyledLine& line);
