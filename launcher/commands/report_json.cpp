@@ -137,28 +137,44 @@ std::string field_key(std::string_view name) {
     return key;
 }
 
-// A card's fields under their layout's names, as their shapes hold them: numbers as
-// numbers and dates as ISO dates (null when blank), the note lines as one array.
+// A field of a card as its shape holds it: a number as a number and a date as an ISO
+// date (null when blank), a text as typed ("" when blank).
+Json card_field_json(const Card& card, const CardLayout& layout, size_t i) {
+    const std::string& value = card.values[i];
+    const bool blank = value.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos;
+    switch (layout.fields[i].shape) {
+    case CardShape::date: return json_log_date(value.substr(0, 8));
+    case CardShape::digits:
+    case CardShape::decimal: return blank ? Json(nullptr) : Json(card.number_at(static_cast<int>(i)));
+    case CardShape::letter: return blank ? Json(nullptr) : json_text(value);
+    case CardShape::text: break;
+    }
+    return json_text(value);
+}
+
+// A card's fields under their layout's names, the note lines as one array and a policy's
+// coverage lines as an array of their four fields.
 Json card_json(long record, const Card& card, const CardLayout& layout) {
     Json j = {{"record", record}};
+    const bool policy = &layout == &insurance_layout();
     Json notes = Json::array();
+    Json coverages = Json::array();
     for (size_t i = 0; i < layout.fields.size() && i < card.values.size(); ++i) {
-        const CardFieldLayout& field = layout.fields[i];
-        const std::string& value = card.values[i];
-        const bool blank = value.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos;
-        Json v;
-        switch (field.shape) {
-        case CardShape::date: v = json_log_date(value.substr(0, 8)); break;
-        case CardShape::digits:
-        case CardShape::decimal: v = blank ? Json(nullptr) : Json(card.number_at(static_cast<int>(i))); break;
-        case CardShape::letter: v = blank ? Json(nullptr) : json_text(value); break;
-        case CardShape::text: v = json_text(value); break;
+        const std::string_view name = layout.fields[i].name;
+        const int field = static_cast<int>(i);
+        if (name.rfind("note ", 0) == 0) {
+            notes.push_back(card_field_json(card, layout, i));
+        } else if (policy && field >= insure::coverage_1 && field < insure::note_1) {
+            if ((field - insure::coverage_1) % 4 != 0) continue;
+            coverages.push_back({{"coverage", card_field_json(card, layout, i)},
+                                 {"limit", card_field_json(card, layout, i + 1)},
+                                 {"deductible", card_field_json(card, layout, i + 2)},
+                                 {"premium", card_field_json(card, layout, i + 3)}});
+        } else {
+            j[field_key(name)] = card_field_json(card, layout, i);
         }
-        if (field.name.rfind("note ", 0) == 0)
-            notes.push_back(v);
-        else
-            j[field_key(field.name)] = v;
     }
+    if (policy) j["coverages"] = coverages;
     j["notes"] = notes;
     return j;
 }
@@ -173,7 +189,8 @@ Json cards_json(RecordFile& book, const CardLayout& layout, const ReportOptions&
 
 bool report_has_json(const ReportCommandKind& kind) {
     const std::string request = kind.request;
-    return request == "F1" || request == "F3" || request == "F2" || request == "S1" || request == "F4";
+    return request == "F1" || request == "F3" || request == "F2" || request == "S1" || request == "F4" ||
+           request == "F5";
 }
 
 Json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOptions& options,
@@ -186,8 +203,8 @@ Json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOpt
         j.update(cost_json(log, options, texts));
         return j;
     }
-    if (request == "F4") {
-        j["cards"] = cards_json(log, identification_layout(), options);
+    if (request == "F4" || request == "F5") {
+        j["cards"] = cards_json(log, request == "F4" ? identification_layout() : insurance_layout(), options);
         return j;
     }
     Json body = request == "F1" ? fuel_json(log, options) : request == "F3" ? maint_json(log, options) : travel_json(log, options);

@@ -1,4 +1,4 @@
-// --json of tml stats and tml list: one document a JSON reader takes, every field that
+// --json of tml stats, tml list and tml report: one document a JSON reader takes, every field that
 // docs/json.md documents present, and the same figures as the CSV and table give.
 #include <gtest/gtest.h>
 
@@ -157,7 +157,8 @@ TEST(JsonOutput, ReportFuelAndMaintListTheSelectedRecordsWithTheirTotals) {
     EXPECT_EQ(run_tml({"report", "tires", "--json", "--home", h.home.path()}).status, 2);
 }
 
-// VAN-2's books of early 2026 (the cost-per-mile figures) and its identification card.
+// VAN-2's books of early 2026 (the cost-per-mile figures) with a policy of 2026, and its
+// identification card.
 struct CardsHome {
     TempHome home;
     CardsHome() {
@@ -181,6 +182,15 @@ struct CardsHome {
         card.values[ident::note_1] = "SPARE KEY AT THE DEPOT";
         write_card(book, identification_layout(), new_card_number(book), card);
         close_file(book);
+        Card cover = policy("01-01-26", "12-31-26", "01200.00");
+        cover.values[insure::policy] = "POL-445566";
+        cover.values[insure::payments_a_year] = "12";
+        cover.values[insure::coverage(0)] = "COLLISION";
+        cover.values[insure::limit(0)] = "ACTUAL CASH";
+        cover.values[insure::deductible(0)] = "00500";
+        cover.values[insure::line_premium(0)] = "0412.50";
+        Card gone = policy("01-01-25", "12-31-25", "01000.00");
+        write_policies("C:VAN-2.INS", {cover, gone}, 2);
     }
 };
 
@@ -207,7 +217,7 @@ double printed_figure(const std::string& report, const std::string& label, int n
 
 TEST(JsonOutput, CostAndCardReportsParseAndHoldEveryDocumentedField) {
     CardsHome h;
-    for (const char* kind : {"cost", "ident"}) {
+    for (const char* kind : {"cost", "ident", "insurance"}) {
         SCOPED_TRACE(kind);
         CliRun run = run_tml({"report", kind, "--json", "--home", h.home.path()});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -237,7 +247,7 @@ TEST(JsonOutput, CostReportGivesThePrintedPagesFigures) {
     } rows[] = {{"   FUEL ", "fuel"},
                 {"   MAINTENANCE ", "maintenance"},
                 {"   LOANS  * INCLUDED IN CPM", "loans"},
-                {"   INSURANCE (NO POLICY CARD)", "insurance"},
+                {"   INSURANCE ", "insurance"},
                 {"   ALL ", "all"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field);
@@ -245,11 +255,13 @@ TEST(JsonOutput, CostReportGivesThePrintedPagesFigures) {
         EXPECT_DOUBLE_EQ(van[row.field]["per_mile"].get<double>(), printed_figure(report, row.label, 1));
     }
     EXPECT_DOUBLE_EQ(van["loans_not_counted"].get<double>(), printed_figure(report, "   LOANS  # NOT INCLUDED IN CPM"));
-    EXPECT_EQ(van["insurance_cards_found"], false);
-    // The figures themselves, as the cost-per-mile computation gives them for these logs.
+    EXPECT_EQ(van["insurance_cards_found"], true);
+    // The figures themselves, as the cost-per-mile computation gives them for these logs:
+    // the policy counts for the 96 days of the period.
     EXPECT_EQ(van["miles"], 1100.0);
     EXPECT_EQ(van["fuel"]["cost"], 136.0);
-    EXPECT_EQ(van["all"]["cost"], 136.0 + 102.22 + 300);
+    EXPECT_NEAR(van["insurance"]["cost"].get<double>(), 1200.0 * 96 / 365, 0.005);
+    EXPECT_NEAR(van["all"]["cost"].get<double>(), 136.0 + 102.22 + 300 + van["insurance"]["cost"].get<double>(), 1e-6);
     ASSERT_EQ(van["codes"].size(), 8u);
     EXPECT_EQ(van["codes"][0]["code"], "G");
     EXPECT_EQ(van["codes"][0]["text"], "OIL");
@@ -290,6 +302,33 @@ TEST(JsonOutput, IdentReportGivesTheListedCardsFieldsAsTyped) {
     EXPECT_TRUE(later["vehicles"][0]["cards"].empty());
     const std::string printed = run_tml({"report", "ident", "--from", "01-01-20", "--home", h.home.path()}).out;
     EXPECT_NE(printed.find("NO "), std::string::npos) << printed;
+}
+
+TEST(JsonOutput, InsuranceReportGivesTheLivePoliciesWithTheirCoverageLines) {
+    CardsHome h;
+    nlohmann::json insurance =
+        nlohmann::json::parse(run_tml({"report", "insurance", "--json", "--home", h.home.path()}).out);
+    const nlohmann::json& van = insurance["vehicles"][0];
+    // The deleted policy is neither listed nor in the default range.
+    EXPECT_EQ(van["from"], "2026-01-01");
+    ASSERT_EQ(van["cards"].size(), 1u);
+    const nlohmann::json& card = van["cards"][0];
+    EXPECT_EQ(card["record"], 1);
+    EXPECT_EQ(card["company"], "ACME MUTUAL");
+    EXPECT_EQ(card["policy"], "POL-445566");
+    EXPECT_EQ(card["period_from"], "2026-01-01");
+    EXPECT_EQ(card["period_to"], "2026-12-31");
+    EXPECT_EQ(card["premium"], 1200.0);
+    EXPECT_EQ(card["payments_a_year"], 12);
+    ASSERT_EQ(card["coverages"].size(), 10u);
+    EXPECT_EQ(card["coverages"][0],
+              nlohmann::json({{"coverage", "COLLISION"}, {"limit", "ACTUAL CASH"}, {"deductible", 500}, {"premium", 412.5}}));
+    EXPECT_EQ(card["coverages"][1]["deductible"], nullptr);
+    // The printed report shows the same card and line.
+    const std::string printed = run_tml({"report", "insurance", "--home", h.home.path()}).out;
+    EXPECT_NE(printed.find(" COLLISION             ACTUAL CASH     500        412.50"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("PREMIUM  1200.00  PAYMENTS A YEAR 12"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(" CARD 2"), std::string::npos) << printed;
 }
 
 }  // namespace
