@@ -41,30 +41,26 @@ VehicleSummary summary_of(Session& session, const Vehicle& vehicle) {
         for (long k = 2; k <= count; ++k) take_date(read_fuel_record(log, k).date);
         close_file(log);
     }
-    if (open_maint_log(log, maint_log_name(drive, vehicle.name))) {
+    // The live records of a log, each one's date taken; the log is closed after.
+    auto count_live = [&](long (*record_count)(const RecordFile&), auto read, auto live) {
         ScanReads reads(log);
-        long live = 0;
-        for (long n = 1, count = maint_record_count(log); n <= count; ++n) {
-            MaintRecord record = read_maint_record(log, n);
-            if (record.deleted() || record.placeholder()) continue;
-            ++live;
+        long count = 0;
+        for (long n = 1, records = record_count(log); n <= records; ++n) {
+            auto record = read(log, n);
+            if (!live(record)) continue;
+            ++count;
             take_date(record.date);
         }
-        s.maintenance = live;
         close_file(log);
-    }
-    if (open_travel_log(log, travel_log_name(drive, vehicle.name))) {
-        ScanReads reads(log);
-        long live = 0;
-        for (long n = 1, count = travel_record_count(log); n <= count; ++n) {
-            TravelRecord trip = read_travel_record(log, n);
-            if (!trip.live()) continue;
-            ++live;
-            take_date(trip.date);
-        }
-        s.trips = live;
-        close_file(log);
-    }
+        return count;
+    };
+    if (open_maint_log(log, maint_log_name(drive, vehicle.name)))
+        s.maintenance = count_live(maint_record_count, read_maint_record, [](const MaintRecord& record) {
+            return !record.deleted() && !record.placeholder();
+        });
+    if (open_travel_log(log, travel_log_name(drive, vehicle.name)))
+        s.trips = count_live(travel_record_count, read_travel_record,
+                             [](const TravelRecord& trip) { return trip.live(); });
     if (open_service_book(log, service_book_name(drive, vehicle.name))) {
         close_file(log);
         s.services = static_cast<long>(read_service_schedule(service_book_name(drive, vehicle.name)).size());

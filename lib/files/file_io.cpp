@@ -90,6 +90,27 @@ ssize_t read_range(int fd, char* data, size_t count, off_t offset) {
     return static_cast<ssize_t>(done);
 }
 
+std::optional<std::string> read_small_file(int fd, size_t limit) {
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        ssize_t n = read_range(fd, chunk, sizeof chunk, static_cast<off_t>(text.size()));
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            raise_io_error(err, false);
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+        if (text.size() > limit) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
 // Writes every byte at offset, or leaves the file as it was: a write the disk refuses
 // half-way must not leave part of a record behind (a record whose write failed is not on
 // disk), so the bytes it overwrote are put back and a file it lengthened is cut back to

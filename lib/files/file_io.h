@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // Maps errno of a failed system call to the suite's message.
@@ -14,6 +15,10 @@
 // Reads up to count bytes at offset, stopping at the end of the file; the bytes read, or
 // -1 with errno set.
 ssize_t read_range(int fd, char* data, size_t count, off_t offset);
+// The whole text of a small file read at once (a control file of a few lines), or nothing
+// once it is longer than limit bytes: then it is not the file the caller looks for. The
+// descriptor is closed either way; a read error is raised.
+std::optional<std::string> read_small_file(int fd, size_t limit);
 // Writes every byte at offset, or leaves the file as it was and raises the error.
 void write_range(int fd, const char* data, size_t count, off_t offset);
 // Writes the bytes at offset, again after an interruption or a short write, and stops at

@@ -80,29 +80,14 @@ SuiteConfig read_suite_config() {
         ::close(fd);
         throw TmlError("Bad file number");
     }
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            raise_io_error(err, false);
-        }
-        if (n == 0) break;
-        text.append(chunk, static_cast<size_t>(n));
-        if (text.size() > config_limit) {
-            ::close(fd);
-            throw SuiteNotice("TML.CFG in " + home + " is larger than 64 KiB: it is not the suite's configuration.\n"
-                              "Move it away and start \"tml\", which writes a new one.");
-        }
-    }
-    ::close(fd);
+    std::optional<std::string> text = read_small_file(fd, config_limit);
+    if (!text)
+        throw SuiteNotice("TML.CFG in " + home + " is larger than 64 KiB: it is not the suite's configuration.\n"
+                          "Move it away and start \"tml\", which writes a new one.");
     // An empty TML.CFG (a first start cut short on a full disk) says nothing: the home is
     // drive C, as without one. tml writes its text again.
-    if (text.empty()) return default_suite_config(home);
-    return parse_suite_config(text, home);
+    if (text->empty()) return default_suite_config(home);
+    return parse_suite_config(*text, home);
 }
 
 // ---- DOS names and drives ----

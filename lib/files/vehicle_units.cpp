@@ -57,25 +57,11 @@ std::string read_units_file(const std::string& path) {
         if (errno == ENOENT) return {};
         raise_io_error(errno, false);
     }
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        ssize_t n = read_range(fd, chunk, sizeof chunk, static_cast<off_t>(text.size()));
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            raise_io_error(err, false);
-        }
-        if (n == 0) break;
-        text.append(chunk, static_cast<size_t>(n));
-        if (text.size() > units_file_limit) {
-            ::close(fd);
-            throw SuiteNotice(std::string(units_file_name) + " is larger than 64 KiB: it is not the suite's file of " +
-                              "vehicle units.\nMove it away; the vehicles are then US vehicles.");
-        }
-    }
-    ::close(fd);
-    return text;
+    std::optional<std::string> text = read_small_file(fd, units_file_limit);
+    if (!text)
+        throw SuiteNotice(std::string(units_file_name) + " is larger than 64 KiB: it is not the suite's file of " +
+                          "vehicle units.\nMove it away; the vehicles are then US vehicles.");
+    return *text;
 }
 
 }  // namespace

@@ -188,36 +188,32 @@ VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_
     VehicleHistory history;
     history.pace = PaceTally(today);
     RecordFile log;
-    if (open_fuel_log(log, fuel_log_name(drive_letter, vehicle_name))) {
+    // Every record of an open log into its buffer, a block of them read at a time, each
+    // taken from there; the log is closed after.
+    auto take_each_record = [&log](long (*record_count)(const RecordFile&), auto take) {
         ScanReads reads(log, history_block_records);
-        long count = fuel_record_count(log);
+        const long count = record_count(log);
         for (long k = 1; k <= count; ++k) {
             read_record(log, k);
-            take_fuel_fields(history, k, field_bytes(log, fuel_field::odometer), field_bytes(log, fuel_field::date));
+            take(k);
         }
         close_file(log);
-    }
-    if (open_maint_log(log, maint_log_name(drive_letter, vehicle_name))) {
-        ScanReads reads(log, history_block_records);
-        long count = maint_record_count(log);
-        for (long n = 1; n <= count; ++n) {
-            read_record(log, n);
+    };
+    if (open_fuel_log(log, fuel_log_name(drive_letter, vehicle_name)))
+        take_each_record(fuel_record_count, [&](long k) {
+            take_fuel_fields(history, k, field_bytes(log, fuel_field::odometer), field_bytes(log, fuel_field::date));
+        });
+    if (open_maint_log(log, maint_log_name(drive_letter, vehicle_name)))
+        take_each_record(maint_record_count, [&](long n) {
             take_maint_fields(history, n, log.buffer[static_cast<size_t>(maint_field::status.offset)],
                               field_bytes(log, maint_field::odometer), field_bytes(log, maint_field::codes),
                               field_bytes(log, maint_field::date));
-        }
-        close_file(log);
-    }
-    if (open_travel_log(log, travel_log_name(drive_letter, vehicle_name))) {
-        ScanReads reads(log, history_block_records);
-        long count = travel_record_count(log);
-        for (long k = 1; k <= count; ++k) {
-            read_record(log, k);
+        });
+    if (open_travel_log(log, travel_log_name(drive_letter, vehicle_name)))
+        take_each_record(travel_record_count, [&](long) {
             take_trip_fields(history, log.buffer[static_cast<size_t>(travel_field::status.offset)],
                              field_bytes(log, travel_field::end), field_bytes(log, travel_field::date));
-        }
-        close_file(log);
-    }
+        });
     return history;
 }
 
