@@ -243,11 +243,7 @@ std::vector<std::vector<std::string>> loan_blocks_of(const ReportInput& in) {
 }
 
 std::vector<std::vector<std::string>> tire_blocks_of(const ReportInput& in) {
-    std::vector<Card> records;
-    const long count = card_record_count(in.log);
-    for (long n = 1; n <= count; ++n) records.push_back(read_card(in.log, tire_layout(), n));
-    double current = current_odometer(in.drive, in.vehicle.name, highest_tire_odometer(records));
-    return tire_report_blocks(in.log, in.options, current);
+    return tire_report_blocks(in.log, in.options, tire_report_odometer(in.log, in.drive, in.vehicle.name));
 }
 
 void print_ident(TextOutput& out, PrintedOn, const ReportInput& in) {
@@ -356,8 +352,7 @@ std::vector<std::vector<std::string>> loan_report_blocks(RecordFile& book, const
     return blocks;
 }
 
-std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const ReportOptions& options,
-                                                         double current) {
+TireReportFigures tire_report_figures(RecordFile& book, const ReportOptions& options, double current) {
     const CardLayout& layout = tire_layout();
     std::vector<Card> records;
     std::vector<long> positions;
@@ -369,37 +364,56 @@ std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const
             positions.push_back(n);
         }
     }
+    TireReportFigures figures;
+    figures.current_odometer = current;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Card& r = records[i];
+        if (!r.live() || !in_range(r.values[tire::date], options)) continue;
+        figures.history.emplace_back(positions[i], r);
+        figures.cost += r.number_at(tire::cost);
+    }
+    for (const TireSet& set : tire_sets(records, positions, current))
+        if (in_range(set.date, options)) figures.sets.push_back(set);
+    return figures;
+}
+
+double tire_report_odometer(RecordFile& book, char drive, std::string_view vehicle) {
+    std::vector<Card> records;
+    const long count = card_record_count(book);
+    for (long n = 1; n <= count; ++n) records.push_back(read_card(book, tire_layout(), n));
+    return current_odometer(drive, vehicle, highest_tire_odometer(records));
+}
+
+std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const ReportOptions& options,
+                                                         double current) {
+    const CardLayout& layout = tire_layout();
+    const TireReportFigures figures = tire_report_figures(book, options, current);
     const std::vector<Column> history_columns = {{"REC", 4},   {"DATE", 8},   {"ODOMETER", 8}, {"POS", 3},
                                                  {"ACTION", 7}, {"BRAND", 14}, {"SIZE", 12},    {"TR", 2},
                                                  {"PSI", 3},   {"COST", 7}};
     std::vector<std::string> history = {" TIRE HISTORY (TR = TREAD DEPTH IN 32NDS)"};
     for (std::string& line : table_head(history_columns)) history.push_back(std::move(line));
     const size_t history_head = history.size();
-    double cost = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
-        const Card& r = records[i];
-        if (!r.live() || !in_range(r.values[tire::date], options)) continue;
+    for (const auto& [position, r] : figures.history) {
         auto value = [&](int field) {
             return shown_value(layout.fields[static_cast<size_t>(field)], r.values[static_cast<size_t>(field)]);
         };
         history.push_back(table_line(history_columns,
-                                     {format_picture("####", static_cast<double>(positions[i])), value(tire::date),
+                                     {format_picture("####", static_cast<double>(position)), value(tire::date),
                                       right(value(tire::odometer), 8), value(tire::position), value(tire::action),
                                       fixed(r.values[tire::brand], 14), fixed(r.values[tire::size], 12), value(tire::tread),
                                       value(tire::pressure), value(tire::cost)}));
-        cost += r.number_at(tire::cost);
     }
     if (history.size() == history_head) history.push_back(" NO TIRE RECORDS BETWEEN THESE DATES");
     history.push_back("");
-    history.push_back(" TIRE COSTS:" + format_picture("$$#####,.##", cost));
+    history.push_back(" TIRE COSTS:" + format_picture("$$#####,.##", figures.cost));
 
     const std::vector<Column> set_columns = {{"REC", 4},   {"FITTED", 8}, {"WHEEL", 5}, {"BRAND", 16},
                                              {"SIZE", 14}, {"FROM", 8},   {"TO", 8},    {"MILES", 8}};
     std::vector<std::string> sets = {" MILES OF EACH SET"};
     for (std::string& line : table_head(set_columns)) sets.push_back(std::move(line));
     const size_t sets_head = sets.size();
-    for (const TireSet& set : tire_sets(records, positions, current)) {
-        if (!in_range(set.date, options)) continue;
+    for (const TireSet& set : figures.sets) {
         sets.push_back(table_line(set_columns, {format_picture("####", static_cast<double>(set.position)),
                                                 fixed(set.date, 8), set.wheel, set.brand, fixed(set.size, 14),
                                                 miles(set.installed_at),
@@ -408,7 +422,7 @@ std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const
     }
     if (sets.size() == sets_head) sets.push_back(" NO SETS FITTED BETWEEN THESE DATES");
     sets.push_back("");
-    sets.push_back(" CURRENT ODOMETER:" + miles(current));
+    sets.push_back(" CURRENT ODOMETER:" + miles(figures.current_odometer));
     return {history, sets};
 }
 

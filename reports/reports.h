@@ -26,6 +26,7 @@
 #include "report/styled_lines.h"
 #include "screen/console.h"
 #include "files/card_file.h"
+#include "ledger/card_figures.h"
 #include "ledger/cost_per_mile.h"
 #include "files/control_files.h"
 #include "screen/field_entry.h"
@@ -523,6 +524,19 @@ std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const
 // The live cards a card report lists, with their record numbers, in book order.
 std::vector<std::pair<long, Card>> listed_report_cards(RecordFile& book, const CardLayout& layout,
                                                        const ReportOptions& options);
+// The tire report's figures: the live tire records dated in the range with their record
+// numbers, what they cost, the sets fitted in the range with their miles, and the current
+// odometer the sets still on run to.
+struct TireReportFigures {
+    std::vector<std::pair<long, Card>> history;
+    double cost = 0;
+    std::vector<TireSet> sets;
+    double current_odometer = 0;
+};
+TireReportFigures tire_report_figures(RecordFile& book, const ReportOptions& options, double current_odometer);
+// The odometer the tire report counts to: the highest reading of the vehicle's logs and of
+// its tire records.
+double tire_report_odometer(RecordFile& book, char drive, std::string_view vehicle);
 // What a loan card's report says under the card.
 std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_log, const ReportOptions& options);
 

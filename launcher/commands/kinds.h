@@ -45,9 +45,10 @@ std::string selection_option(const CommandArgs& args, const std::string& option,
 // --json of tml report KIND (report_json.cpp): whether the kind has it, and one vehicle's
 // object of the listed records and the totals, read with the report's own scans.
 bool report_has_json(const ReportCommandKind& kind);
-// The texts are the vehicle's (its maintenance codes' names for the cost report).
+// The texts are the vehicle's (its maintenance codes' names for the cost report); the
+// drive and name find the vehicle's other books (its logs for the tire report's odometer).
 nlohmann::ordered_json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOptions& options,
-                                   const ReportTexts& texts);
+                                   const ReportTexts& texts, char drive, const std::string& vehicle);
 // One vehicle's object of tml due --json (due_command.cpp).
 nlohmann::ordered_json due_vehicle_json(const std::string& vehicle, const DueList& list);
 

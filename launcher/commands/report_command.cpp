@@ -102,7 +102,7 @@ Json report_document(const ReportCommandKind& kind, Session& session, const Vehi
     ReportOptions options = command_options(args, row, log);
     ReportTexts texts = report_texts(vehicle.record, session.company());
     Json j = {{"vehicle", vehicle.name}};
-    j.update(report_json(kind, log, options, texts));
+    j.update(report_json(kind, log, options, texts, session.drive(), vehicle.name));
     close_file(log);
     return j;
 }

@@ -175,7 +175,7 @@ Json card_json(long record, const Card& card, const CardLayout& layout) {
         }
     }
     if (policy) j["coverages"] = coverages;
-    j["notes"] = notes;
+    if (&layout != &tire_layout()) j["notes"] = notes;  // a tire record's notes are one text
     return j;
 }
 
@@ -185,22 +185,51 @@ Json cards_json(RecordFile& book, const CardLayout& layout, const ReportOptions&
     return cards;
 }
 
+// The tire report: its history, what it cost, and each set fitted with the miles it ran.
+Json tires_json(RecordFile& book, const ReportOptions& options, char drive, const std::string& vehicle) {
+    const TireReportFigures figures =
+        tire_report_figures(book, options, tire_report_odometer(book, drive, vehicle));
+    Json records = Json::array();
+    for (const auto& [n, record] : figures.history) records.push_back(card_json(n, record, tire_layout()));
+    Json sets = Json::array();
+    for (const TireSet& set : figures.sets)
+        sets.push_back({{"record", set.position},
+                        {"date", json_log_date(set.date)},
+                        {"wheel", set.wheel},
+                        {"brand", json_text(set.brand)},
+                        {"model", json_text(set.model)},
+                        {"size", json_text(set.size)},
+                        {"installed_at", json_number(set.installed_at, 0)},
+                        {"ended_at", set.still_on ? Json(nullptr) : json_number(set.ended_at, 0)},
+                        {"ended_by", set.still_on ? Json(nullptr) : Json(set.ended_by)},
+                        {"still_on", set.still_on},
+                        {"miles", json_number(set.miles, 0)}});
+    return {{"records", records},
+            {"cost", json_number(figures.cost, 2)},
+            {"sets", sets},
+            {"current_odometer", json_number(figures.current_odometer, 0)}};
+}
+
 }  // namespace
 
 bool report_has_json(const ReportCommandKind& kind) {
     const std::string request = kind.request;
     return request == "F1" || request == "F3" || request == "F2" || request == "S1" || request == "F4" ||
-           request == "F5";
+           request == "F5" || request == "F6";
 }
 
 Json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOptions& options,
-                 const ReportTexts& texts) {
+                 const ReportTexts& texts, char drive, const std::string& vehicle) {
     const std::string request = kind.request;
     Json j;
     j["from"] = json_log_date(options.from);
     j["to"] = json_log_date(options.to);
     if (request == "S1") {
         j.update(cost_json(log, options, texts));
+        return j;
+    }
+    if (request == "F6") {
+        j.update(tires_json(log, options, drive, vehicle));
         return j;
     }
     if (request == "F4" || request == "F5") {

@@ -154,11 +154,35 @@ TEST(JsonOutput, ReportFuelAndMaintListTheSelectedRecordsWithTheirTotals) {
     EXPECT_EQ(trips["records"][2]["record"], 4);
     EXPECT_EQ(trips["records"][2]["code"], "C");  // typed "c"
     // A report without JSON says so as a bad command line.
-    EXPECT_EQ(run_tml({"report", "tires", "--json", "--home", h.home.path()}).status, 2);
+    EXPECT_EQ(run_tml({"report", "loan", "--json", "--home", h.home.path()}).status, 2);
 }
 
-// VAN-2's books of early 2026 (the cost-per-mile figures) with a policy of 2026, and its
-// identification card.
+// A card book of VAN-2 holding the cards, written as the card programs write them.
+void write_cards(const TempHome& home, const CardLayout& layout, const std::vector<Card>& cards) {
+    write_bytes(home.file("VAN-2" + std::string(layout.extension)), card_book_placeholder(layout.record_length));
+    RecordFile book;
+    ASSERT_EQ(open_card_book(book, card_book_name('C', "VAN-2", layout), layout), CardBookOpen::opened);
+    for (const Card& card : cards) write_card(book, layout, new_card_number(book), card);
+    close_file(book);
+}
+
+Card tire_record(const std::string& date, const std::string& odometer, const std::string& action,
+                 const std::string& cost) {
+    Card card = blank_card(tire_layout());
+    card.values[tire::date] = date;
+    card.values[tire::odometer] = odometer;
+    card.values[tire::position] = "ALL";
+    card.values[tire::action] = action;
+    card.values[tire::brand] = "ROADGRIP";
+    card.values[tire::size] = "P195/75R14";
+    card.values[tire::tread] = "10";
+    card.values[tire::pressure] = "035";
+    card.values[tire::cost] = cost;
+    return card;
+}
+
+// VAN-2's books of early 2026 (the cost-per-mile figures) with a policy of 2026, its
+// identification card and its tire history.
 struct CardsHome {
     TempHome home;
     CardsHome() {
@@ -166,10 +190,6 @@ struct CardsHome {
         add_slot(4, "VAN-2");
         write_fuel_log(home.file("VAN-2.GAS"), fuel_2026());
         write_maint_log(home.file("VAN-2.MNT"), maint_2026());
-        write_bytes(home.file("VAN-2.IDR"), card_book_placeholder(identification_layout().record_length));
-        RecordFile book;
-        EXPECT_EQ(open_card_book(book, card_book_name('C', "VAN-2", identification_layout()), identification_layout()),
-                  CardBookOpen::opened);
         Card card = blank_card(identification_layout());
         card.values[ident::year] = "2019";
         card.values[ident::make] = "FORD";
@@ -180,8 +200,11 @@ struct CardsHome {
         card.values[ident::price] = "024500.00";
         card.values[ident::purchase_odometer] = "000012";
         card.values[ident::note_1] = "SPARE KEY AT THE DEPOT";
-        write_card(book, identification_layout(), new_card_number(book), card);
-        close_file(book);
+        write_cards(home, identification_layout(), {card});
+        write_cards(home, tire_layout(),
+                    {tire_record("01-02-26", "001000", "INSTALL", "0420.00"),
+                     tire_record("02-15-26", "001650", "ROTATE", "0020.00"),
+                     tire_record("03-20-26", "001900", "INSTALL", "0450.00")});
         Card cover = policy("01-01-26", "12-31-26", "01200.00");
         cover.values[insure::policy] = "POL-445566";
         cover.values[insure::payments_a_year] = "12";
@@ -217,7 +240,7 @@ double printed_figure(const std::string& report, const std::string& label, int n
 
 TEST(JsonOutput, CostAndCardReportsParseAndHoldEveryDocumentedField) {
     CardsHome h;
-    for (const char* kind : {"cost", "ident", "insurance"}) {
+    for (const char* kind : {"cost", "ident", "insurance", "tires"}) {
         SCOPED_TRACE(kind);
         CliRun run = run_tml({"report", kind, "--json", "--home", h.home.path()});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -329,6 +352,43 @@ TEST(JsonOutput, InsuranceReportGivesTheLivePoliciesWithTheirCoverageLines) {
     EXPECT_NE(printed.find(" COLLISION             ACTUAL CASH     500        412.50"), std::string::npos) << printed;
     EXPECT_NE(printed.find("PREMIUM  1200.00  PAYMENTS A YEAR 12"), std::string::npos) << printed;
     EXPECT_EQ(printed.find(" CARD 2"), std::string::npos) << printed;
+}
+
+TEST(JsonOutput, TiresReportGivesTheHistoryAndTheMilesOfEachSet) {
+    CardsHome h;
+    const std::string printed = run_tml({"report", "tires", "--home", h.home.path()}).out;
+    nlohmann::json tires = nlohmann::json::parse(run_tml({"report", "tires", "--json", "--home", h.home.path()}).out);
+    const nlohmann::json& van = tires["vehicles"][0];
+    EXPECT_EQ(van["from"], "2026-01-02");
+    ASSERT_EQ(van["records"].size(), 3u);
+    EXPECT_EQ(van["records"][1]["record"], 2);
+    EXPECT_EQ(van["records"][1]["date"], "2026-02-15");
+    EXPECT_EQ(van["records"][1]["odometer"], 1650);
+    EXPECT_EQ(van["records"][1]["action"], "ROTATE");
+    EXPECT_EQ(van["records"][1]["tread"], 10);
+    EXPECT_EQ(van["records"][1]["cost"], 20.0);
+    EXPECT_EQ(van["records"][1]["paid_code"], nullptr);
+    EXPECT_EQ(van["records"][1]["notes"], "");
+    EXPECT_DOUBLE_EQ(van["cost"].get<double>(), printed_figure(printed, " TIRE COSTS:"));
+    // The set fitted first ran to the second fitting; the second is on, to the highest
+    // reading of the logs (the fuel log's 2,100).
+    EXPECT_DOUBLE_EQ(van["current_odometer"].get<double>(), printed_figure(printed, " CURRENT ODOMETER:"));
+    EXPECT_EQ(van["current_odometer"], 2100.0);
+    ASSERT_EQ(van["sets"].size(), 2u);
+    const nlohmann::json& first = van["sets"][0];
+    EXPECT_EQ(first["record"], 1);
+    EXPECT_EQ(first["wheel"], "ALL");
+    EXPECT_EQ(first["installed_at"], 1000.0);
+    EXPECT_EQ(first["ended_at"], 1900.0);
+    EXPECT_EQ(first["ended_by"], 3);
+    EXPECT_EQ(first["still_on"], false);
+    EXPECT_DOUBLE_EQ(first["miles"].get<double>(), printed_figure(printed, "    1 01-02-26 ALL   ROADGRIP", 5));
+    const nlohmann::json& on = van["sets"][1];
+    EXPECT_EQ(on["still_on"], true);
+    EXPECT_EQ(on["ended_at"], nullptr);
+    EXPECT_EQ(on["ended_by"], nullptr);
+    EXPECT_EQ(on["miles"], 200.0);
+    EXPECT_DOUBLE_EQ(on["miles"].get<double>(), printed_figure(printed, "    3 03-20-26 ALL   ROADGRIP", 4));
 }
 
 }  // namespace
