@@ -394,7 +394,9 @@ std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const
     std::vector<std::string> history = {" TIRE HISTORY (TR = TREAD DEPTH IN 32NDS)"};
     for (std::string& line : table_head(history_columns)) history.push_back(std::move(line));
     const size_t history_head = history.size();
-    for (const auto& [position, r] : figures.history) {
+    for (const auto& listed : figures.history) {
+        const long position = listed.first;
+        const Card& r = listed.second;
         auto value = [&](int field) {
             return shown_value(layout.fields[static_cast<size_t>(field)], r.values[static_cast<size_t>(field)]);
         };
