@@ -390,4 +390,29 @@ TEST(FillPage, WritesOneBlankLinesUpToLine66) {
     }
 }
 
+// A listing line is written once: on paper its items with the blanks between them, on the
+// screen each item at its own column, so that an amount too wide for its picture pushes
+// the printed line on but is written over on the screen, and the blanks leave the cells
+// they would cover as they were.
+TEST(ListingLine, PaperTakesTheBlanksTheScreenPutsEachItemAtItsColumn) {
+    const int listed = report_colour::listed;
+    const StyledLine line = {.spans = {{.text = " ", .colour = listed},
+                                       {.text = "%123456.7", .colour = listed, .number = true, .screen_column = 2},
+                                       {.text = "  ", .colour = listed},
+                                       {.text = "A", .colour = listed, .screen_column = 10}}};
+    LineCollector paper;
+    print_lines(paper, {line});
+    EXPECT_EQ(paper.done(), std::vector<std::string>{" %123456.7  A"});
+
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    console.set_colour(colour::prompt);
+    console.clear_screen();
+    show_listing_line(console, 5, line);
+    EXPECT_EQ(cells_text(console, 5, 1, 12), " %123456.A  ");
+    EXPECT_EQ(fg_at(console, 5, 1), colour::prompt);
+    EXPECT_EQ(fg_at(console, 5, 2), listed);
+    EXPECT_EQ(fg_at(console, 5, 11), colour::prompt);
+}
+
 }  // namespace
