@@ -279,12 +279,33 @@ std::vector<std::vector<std::string>> insurance_report_blocks(RecordFile& book, 
     return sheets_of(book, insurance_layout(), options, "INSURANCE CARDS");
 }
 
+LoanReportFigures loan_report_figures(const Card& card, RecordFile* maint_log, const ReportOptions& options) {
+    LoanReportFigures f;
+    f.terms = loan_terms(card);
+    f.worked_out = monthly_payment_cents(f.terms);
+    f.typed = card.number_at(loan::monthly_payment) != 0;
+    f.payment = f.typed ? to_cents(card.number_at(loan::monthly_payment)) : f.worked_out;
+    f.differs = f.typed && payment_differs(f.payment, f.worked_out);
+    if (f.terms.term <= 0) return f;
+    // Payments count from the first day of the first payment's month, so that one made a
+    // little early is not missed, up to TO.
+    if (maint_log) {
+        long from = 0;
+        if (f.terms.first_payment)
+            from = card_date_key(Date{f.terms.first_payment->year, f.terms.first_payment->month, 1});
+        f.payments = loan_payments(*maint_log, from, static_cast<long>(options.to_key));
+    }
+    f.schedule = amortisation_schedule(f.terms, f.payment);
+    for (const LoanPayment& p : f.payments) f.paid += p.cents;
+    f.balance = balance_after(f.terms, f.payments);
+    return f;
+}
+
 std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_log, const ReportOptions& options) {
     std::vector<std::string> lines;
-    const LoanTerms terms = loan_terms(card);
-    const long long worked_out = monthly_payment_cents(terms);
-    const bool typed = card.number_at(loan::monthly_payment) != 0;
-    const long long payment = typed ? to_cents(card.number_at(loan::monthly_payment)) : worked_out;
+    const LoanReportFigures f = loan_report_figures(card, maint_log, options);
+    const long long worked_out = f.worked_out, payment = f.payment;
+    const LoanTerms& terms = f.terms;
     // A figure too wide for its picture (a payment worked out to a million and more) is
     // shown whole, each on a line of its own, rather than behind "%" on a line too long
     // for the page.
@@ -296,22 +317,15 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
         lines.push_back(" MONTHLY PAYMENT:" + whole(payment));
         lines.push_back(" WORKED OUT FROM AMOUNT, APR AND TERM:" + whole(worked_out));
     }
-    if (typed && payment_differs(payment, worked_out))
+    if (f.differs)
         lines.push_back(" * THE MONTHLY PAYMENT DIFFERS FROM THE WORKED-OUT ONE BY MORE THAN A CENT *");
     lines.push_back("");
     if (terms.term <= 0) {
         lines.push_back(" NO TERM IN MONTHS: NO SCHEDULE");
         return lines;
     }
-    // Payments count from the first day of the first payment's month, so that one made a
-    // little early is not missed, up to TO.
-    std::vector<LoanPayment> payments;
-    if (maint_log) {
-        long from = 0;
-        if (terms.first_payment) from = card_date_key(Date{terms.first_payment->year, terms.first_payment->month, 1});
-        payments = loan_payments(*maint_log, from, static_cast<long>(options.to_key));
-    }
-    const std::vector<ScheduleRow> schedule = amortisation_schedule(terms, payment);
+    const std::vector<LoanPayment>& payments = f.payments;
+    const std::vector<ScheduleRow>& schedule = f.schedule;
     lines.push_back(" AMORTISATION SCHEDULE");
     lines.push_back("  NO  DUE DATE      PAYMENT     INTEREST    PRINCIPAL       BALANCE  PAID");
     lines.push_back(" ===  ========  ===========  ===========  ===========  ============  ====");
@@ -326,16 +340,13 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
     lines.push_back("");
     lines.push_back(" PAYMENTS MADE (MAINTENANCE RECORDS WITH LOAN CODE * OR #)");
     lines.push_back("  REC  DATE          AMOUNT  LOAN");
-    long long paid = 0;
-    for (const LoanPayment& p : payments) {
+    for (const LoanPayment& p : payments)
         lines.push_back(" " + format_picture("####", static_cast<double>(p.position)) + "  " + fixed(p.date, 8) + "  " +
                         amount(p.cents) + "    " + std::string(1, p.code));
-        paid += p.cents;
-    }
     if (payments.empty()) lines.push_back(" NONE");
     lines.push_back("");
-    lines.push_back(" PAYMENTS: " + std::to_string(payments.size()) + "   PAID: " + money(paid) +
-                    "   BALANCE: " + money(balance_after(terms, payments)));
+    lines.push_back(" PAYMENTS: " + std::to_string(payments.size()) + "   PAID: " + money(f.paid) +
+                    "   BALANCE: " + money(f.balance));
     return lines;
 }
 

@@ -537,6 +537,18 @@ TireReportFigures tire_report_figures(RecordFile& book, const ReportOptions& opt
 // The odometer the tire report counts to: the highest reading of the vehicle's logs and of
 // its tire records.
 double tire_report_odometer(RecordFile& book, char drive, std::string_view vehicle);
+// The loan report's figures of a card: the monthly payment (typed, or worked out) and the
+// worked-out one, the schedule, and the payments made up to TO with what they paid and
+// the balance left; no schedule and no payments without a term.
+struct LoanReportFigures {
+    LoanTerms terms;
+    long long worked_out = 0, payment = 0;  // cents
+    bool typed = false, differs = false;
+    std::vector<ScheduleRow> schedule;
+    std::vector<LoanPayment> payments;
+    long long paid = 0, balance = 0;  // cents
+};
+LoanReportFigures loan_report_figures(const Card& card, RecordFile* maint_log, const ReportOptions& options);
 // What a loan card's report says under the card.
 std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_log, const ReportOptions& options);
 

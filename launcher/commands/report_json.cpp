@@ -2,6 +2,8 @@
 // vehicle, selected by the same options and the same scans as the printed report, so that
 // a script reads exactly the records a reader sees listed.
 #include "json_output.h"
+#include "files/log_file.h"
+#include "files/maint_log_file.h"
 #include "kinds.h"
 #include "ledger/due_list.h"
 #include "reports.h"
@@ -210,12 +212,52 @@ Json tires_json(RecordFile& book, const ReportOptions& options, char drive, cons
             {"current_odometer", json_number(figures.current_odometer, 0)}};
 }
 
+Json cents_json(long long cents) { return json_number(static_cast<double>(cents) / 100.0, 2); }
+
+// The loan report: each listed card with its payment, schedule, the payments made (from
+// the maintenance log, when there is one) and the balance.
+Json loan_json(RecordFile& book, const ReportOptions& options, char drive, const std::string& vehicle) {
+    RecordFile maint;
+    const bool have_maint = open_maint_log(maint, maint_log_name(drive, vehicle));
+    Json cards = Json::array();
+    for (const auto& [n, card] : listed_report_cards(book, loan_layout(), options)) {
+        const LoanReportFigures f = loan_report_figures(card, have_maint ? &maint : nullptr, options);
+        const bool scheduled = f.terms.term > 0;
+        Json j = card_json(n, card, loan_layout());
+        j["payment"] = cents_json(f.payment);
+        j["worked_out_payment"] = cents_json(f.worked_out);
+        j["payment_differs"] = f.differs;
+        Json schedule = Json::array();
+        for (const ScheduleRow& row : f.schedule)
+            schedule.push_back({{"number", row.number},
+                                {"due", json_date(row.due)},
+                                {"payment", cents_json(row.payment)},
+                                {"interest", cents_json(row.interest)},
+                                {"principal", cents_json(row.principal)},
+                                {"balance", cents_json(row.balance)},
+                                {"paid", static_cast<size_t>(row.number) <= f.payments.size()}});
+        j["schedule"] = schedule;
+        Json payments = Json::array();
+        for (const LoanPayment& p : f.payments)
+            payments.push_back({{"record", p.position},
+                                {"date", json_log_date(p.date)},
+                                {"amount", cents_json(p.cents)},
+                                {"loan", p.code == '*' ? "counted" : "not_counted"}});
+        j["payments"] = payments;
+        j["paid"] = scheduled ? cents_json(f.paid) : Json(nullptr);
+        j["balance"] = scheduled ? cents_json(f.balance) : Json(nullptr);
+        cards.push_back(j);
+    }
+    if (have_maint) close_file(maint);
+    return cards;
+}
+
 }  // namespace
 
 bool report_has_json(const ReportCommandKind& kind) {
     const std::string request = kind.request;
     return request == "F1" || request == "F3" || request == "F2" || request == "S1" || request == "F4" ||
-           request == "F5" || request == "F6";
+           request == "F5" || request == "F6" || request == "F7";
 }
 
 Json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOptions& options,
@@ -226,6 +268,10 @@ Json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOpt
     j["to"] = json_log_date(options.to);
     if (request == "S1") {
         j.update(cost_json(log, options, texts));
+        return j;
+    }
+    if (request == "F7") {
+        j["cards"] = loan_json(log, options, drive, vehicle);
         return j;
     }
     if (request == "F6") {

@@ -153,8 +153,8 @@ TEST(JsonOutput, ReportFuelAndMaintListTheSelectedRecordsWithTheirTotals) {
     EXPECT_EQ(trips["totals"]["trips"], 6);
     EXPECT_EQ(trips["records"][2]["record"], 4);
     EXPECT_EQ(trips["records"][2]["code"], "C");  // typed "c"
-    // A report without JSON says so as a bad command line.
-    EXPECT_EQ(run_tml({"report", "loan", "--json", "--home", h.home.path()}).status, 2);
+    // JSON and the report file's bytes are two outputs: asking both is a bad command line.
+    EXPECT_EQ(run_tml({"report", "loan", "--json", "--dos", "--home", h.home.path()}).status, 2);
 }
 
 // A card book of VAN-2 holding the cards, written as the card programs write them.
@@ -182,7 +182,7 @@ Card tire_record(const std::string& date, const std::string& odometer, const std
 }
 
 // VAN-2's books of early 2026 (the cost-per-mile figures) with a policy of 2026, its
-// identification card and its tire history.
+// identification card, its tire history and a loan.
 struct CardsHome {
     TempHome home;
     CardsHome() {
@@ -205,6 +205,14 @@ struct CardsHome {
                     {tire_record("01-02-26", "001000", "INSTALL", "0420.00"),
                      tire_record("02-15-26", "001650", "ROTATE", "0020.00"),
                      tire_record("03-20-26", "001900", "INSTALL", "0450.00")});
+        Card loan = blank_card(loan_layout());
+        loan.values[loan::kind] = "L";
+        loan.values[loan::lender] = "TARNWICK BANK";
+        loan.values[loan::amount] = "001200.00";
+        loan.values[loan::apr] = "00.000";
+        loan.values[loan::term] = "012";
+        loan.values[loan::first_payment] = "02-01-26";
+        write_cards(home, loan_layout(), {loan});
         Card cover = policy("01-01-26", "12-31-26", "01200.00");
         cover.values[insure::policy] = "POL-445566";
         cover.values[insure::payments_a_year] = "12";
@@ -240,7 +248,7 @@ double printed_figure(const std::string& report, const std::string& label, int n
 
 TEST(JsonOutput, CostAndCardReportsParseAndHoldEveryDocumentedField) {
     CardsHome h;
-    for (const char* kind : {"cost", "ident", "insurance", "tires"}) {
+    for (const char* kind : {"cost", "ident", "insurance", "tires", "loan"}) {
         SCOPED_TRACE(kind);
         CliRun run = run_tml({"report", kind, "--json", "--home", h.home.path()});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -389,6 +397,42 @@ TEST(JsonOutput, TiresReportGivesTheHistoryAndTheMilesOfEachSet) {
     EXPECT_EQ(on["ended_by"], nullptr);
     EXPECT_EQ(on["miles"], 200.0);
     EXPECT_DOUBLE_EQ(on["miles"].get<double>(), printed_figure(printed, "    3 03-20-26 ALL   ROADGRIP", 4));
+}
+
+TEST(JsonOutput, LoanReportGivesTheScheduleThePaymentsMadeAndTheBalance) {
+    CardsHome h;
+    const std::string printed = run_tml({"report", "loan", "--home", h.home.path()}).out;
+    nlohmann::json loan = nlohmann::json::parse(run_tml({"report", "loan", "--json", "--home", h.home.path()}).out);
+    const nlohmann::json& van = loan["vehicles"][0];
+    // The default range runs to the last payment's due date.
+    EXPECT_EQ(van["from"], "2026-02-01");
+    EXPECT_EQ(van["to"], "2027-01-01");
+    ASSERT_EQ(van["cards"].size(), 1u);
+    const nlohmann::json& card = van["cards"][0];
+    EXPECT_EQ(card["loan_or_lease"], "L");
+    EXPECT_EQ(card["amount_financed"], 1200.0);
+    EXPECT_EQ(card["term_months"], 12);
+    EXPECT_EQ(card["monthly_payment"], nullptr);  // not typed: the worked-out one is paid
+    // 1,200.00 over 12 months at no interest.
+    EXPECT_EQ(card["payment"], 100.0);
+    EXPECT_EQ(card["worked_out_payment"], 100.0);
+    EXPECT_EQ(card["payment_differs"], false);
+    EXPECT_DOUBLE_EQ(card["payment"].get<double>(), printed_figure(printed, " MONTHLY PAYMENT:"));
+    ASSERT_EQ(card["schedule"].size(), 12u);
+    EXPECT_EQ(card["schedule"][0], nlohmann::json({{"number", 1}, {"due", "2026-02-01"}, {"payment", 100.0},
+                                                    {"interest", 0.0}, {"principal", 100.0}, {"balance", 1100.0},
+                                                    {"paid", true}}));
+    EXPECT_EQ(card["schedule"][11]["balance"], 0.0);
+    // The loan payments of the maintenance log from the first payment's month: "*" and "#".
+    ASSERT_EQ(card["payments"].size(), 2u);
+    EXPECT_EQ(card["payments"][0], nlohmann::json({{"record", 3}, {"date", "2026-02-01"}, {"amount", 300.0},
+                                                    {"loan", "counted"}}));
+    EXPECT_EQ(card["payments"][1]["loan"], "not_counted");
+    EXPECT_EQ(card["schedule"][1]["paid"], true);
+    EXPECT_EQ(card["schedule"][2]["paid"], false);
+    EXPECT_DOUBLE_EQ(card["paid"].get<double>(), printed_figure(printed, " PAYMENTS: 2   PAID:"));
+    EXPECT_DOUBLE_EQ(card["balance"].get<double>(), printed_figure(printed, " PAYMENTS: 2   PAID:", 1));
+    EXPECT_EQ(card["paid"], 500.0);
 }
 
 }  // namespace
