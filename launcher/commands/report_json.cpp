@@ -183,7 +183,8 @@ Json card_json(long record, const Card& card, const CardLayout& layout) {
 
 Json cards_json(RecordFile& book, const CardLayout& layout, const ReportOptions& options) {
     Json cards = Json::array();
-    for (const auto& [n, card] : listed_report_cards(book, layout, options)) cards.push_back(card_json(n, card, layout));
+    for (const auto& [n, card] : listed_report_cards(book, layout, options))
+        cards.push_back(card_json(n, card, layout));
     return cards;
 }
 

@@ -353,7 +353,8 @@ TEST(JsonOutput, InsuranceReportGivesTheLivePoliciesWithTheirCoverageLines) {
     EXPECT_EQ(card["payments_a_year"], 12);
     ASSERT_EQ(card["coverages"].size(), 10u);
     EXPECT_EQ(card["coverages"][0],
-              nlohmann::json({{"coverage", "COLLISION"}, {"limit", "ACTUAL CASH"}, {"deductible", 500}, {"premium", 412.5}}));
+              nlohmann::json(
+                  {{"coverage", "COLLISION"}, {"limit", "ACTUAL CASH"}, {"deductible", 500}, {"premium", 412.5}}));
     EXPECT_EQ(card["coverages"][1]["deductible"], nullptr);
     // The printed report shows the same card and line.
     const std::string printed = run_tml({"report", "insurance", "--home", h.home.path()}).out;
