@@ -18,8 +18,6 @@ bool only_nulls(std::string_view cell) {
     return true;
 }
 
-std::string record_number_cell(int number) { return std::to_string(number); }
-
 std::optional<int> record_number(std::string_view cell, std::string* why) {
     if (cell.empty() || cell.size() > 5) {
         *why = "record number \"" + std::string(cell) + "\" is not 1-32767";
@@ -116,20 +114,6 @@ std::optional<std::string> tml_date_field(std::string_view cell, std::string* wh
     std::optional<std::string> field = tml_field(cell, 8, why);
     if (!field) *why = "date: " + *why;
     return field;
-}
-
-std::vector<std::string> tml_fuel_row(const FuelRecord& r) {
-    return {record_number_cell(r.number), tml_cell(std::string(1, r.status)), tml_date_cell(r.date),
-            tml_cell(r.odometer),         tml_cell(r.gallons),               tml_cell(std::string(1, r.fill)),
-            tml_cell(r.mpg),              tml_cell(r.cost),                  tml_cell(std::string(1, r.paid)),
-            tml_cell(r.comments)};
-}
-
-std::vector<std::string> tml_maint_row(const MaintRecord& r) {
-    return {record_number_cell(r.number), tml_cell(std::string(1, r.status)), tml_cell(std::string(1, r.hidden)),
-            tml_date_cell(r.date),        tml_cell(r.odometer),              tml_cell(r.description),
-            tml_cell(r.cost),             tml_cell(r.tax),                   tml_cell(r.total),
-            tml_cell(r.codes)};
 }
 
 std::optional<FuelRecord> fuel_record_from_tml(const std::vector<std::string>& c, std::string* why) {

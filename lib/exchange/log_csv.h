@@ -38,8 +38,6 @@ struct TmlText {
 // Each cell into its field; false at the first that does not fit, *why naming its column.
 bool read_tml_texts(std::initializer_list<TmlText> texts, std::string* why);
 
-std::vector<std::string> tml_fuel_row(const FuelRecord& record);
-std::vector<std::string> tml_maint_row(const MaintRecord& record);
 // A row back into a record; nothing with *why set when a cell does not fit its field.
 std::optional<FuelRecord> fuel_record_from_tml(const std::vector<std::string>& cells, std::string* why);
 std::optional<MaintRecord> maint_record_from_tml(const std::vector<std::string>& cells, std::string* why);
