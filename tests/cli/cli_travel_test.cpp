@@ -5,7 +5,7 @@
 
 #include "cli_support.h"
 #include "exchange/csv.h"
-#include "exchange/travel_csv.h"
+#include "exchange/book_csv.h"
 #include "reports_fixtures.h"
 #include "test_support.h"
 #include "travel_fixtures.h"
@@ -87,39 +87,15 @@ TEST(TravelExportCommand, EveryFieldOfEveryRecordInTheTmlFormat) {
     EXPECT_EQ(lines[5], "5,,2024-12-30,010160.0,010180.0,D,AIRPORT,PICK UP CLIENT,003.25");
     EXPECT_EQ(lines[6], "6,,2025-01-12,\" 10180\",010380.9,a,REGIONAL OFFICE,QUARTERLY REVIEW,015.75");
 
-    // Read back, every row is the record it came from.
+    // Read back through the travel book's table, every row is the record it came from,
+    // the deleted trip's status included.
+    const TmlBook& travel = tml_book("travel");
     for (size_t i = 1; i < lines.size(); ++i) {
-        std::vector<std::string> cells;
-        std::string cell;
-        bool quoted = false;
-        for (char ch : lines[i]) {
-            if (ch == '"') {
-                quoted = !quoted;
-            } else if (ch == ',' && !quoted) {
-                cells.push_back(cell);
-                cell.clear();
-            } else {
-                cell += ch;
-            }
-        }
-        cells.push_back(cell);
         std::string why;
-        std::optional<TravelRecord> record = travel_record_from_tml(cells, &why);
+        std::optional<std::string> record = tml_book_record(travel, read_csv(lines[i]).at(0).cells, &why);
         ASSERT_TRUE(record) << why;
-        RecordFile file;
-        write_bytes(home.file("ONE.TRV"), std::string(128, '\0'));
-        ASSERT_TRUE(open_travel_log(file, "C:ONE.TRV"));
-        ASSERT_EQ(record->number, static_cast<int>(i));
-        write_travel_record(file, record->number, *record);
-        if (record->status != ' ') {
-            // write_travel_record writes a trip; the status of a deleted record goes back as it was.
-            read_record(file, record->number);
-            set_field(file, travel_field::status, std::string(1, record->status));
-            write_record(file, record->number);
-        }
-        close_file(file);
-        EXPECT_EQ(read_bytes(home.file("ONE.TRV")).substr((i - 1) * 128), trip_record(static_cast<int>(i), trips[i - 1]))
-            << i;
+        ASSERT_EQ(tml_record_number(travel, *record), static_cast<int>(i));
+        EXPECT_EQ(*record, trip_record(static_cast<int>(i), trips[i - 1])) << i;
     }
 }
 
@@ -135,17 +111,18 @@ TEST(TravelExportCommand, ThePlaceholderOfAnEmptyLogIsExportedAsItStands) {
 }
 
 TEST(TravelCsv, RefusesACellLongerThanItsField) {
+    const TmlBook& travel = tml_book("travel");
     std::string why;
     std::vector<std::string> cells = {"2", " ", "2025-01-04", "010000.0", "010042.5", "A",
                                       std::string(25, 'X'), "P", "000.00"};
-    EXPECT_FALSE(travel_record_from_tml(cells, &why));
+    EXPECT_FALSE(tml_book_record(travel, cells, &why));
     EXPECT_NE(why.find("destination"), std::string::npos) << why;
     cells[6] = "OK";
     cells[0] = "0";
-    EXPECT_FALSE(travel_record_from_tml(cells, &why));
+    EXPECT_FALSE(tml_book_record(travel, cells, &why));
     EXPECT_NE(why.find("record number"), std::string::npos) << why;
     cells.pop_back();
-    EXPECT_FALSE(travel_record_from_tml(cells, &why));
+    EXPECT_FALSE(tml_book_record(travel, cells, &why));
     EXPECT_NE(why.find("8 fields"), std::string::npos) << why;
 }
 
