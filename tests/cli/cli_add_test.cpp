@@ -13,19 +13,12 @@
 #include "maint.h"
 #include "travel.h"
 #include "travel_fixtures.h"
+#include "fuel_fixtures.h"
 #include "test_support.h"
 
 namespace {
 
-struct Fill {
-    const char* date;
-    const char* odometer;
-    const char* gallons;
-    char fill;
-    const char* cost;
-    char paid;
-    const char* comments;
-};
+using namespace fuel_fixtures;
 
 // VAN selected, paid-code texts A CASH and C VISA CARD, its fuel log from 1,000.0 with the
 // fills given.
@@ -36,9 +29,7 @@ struct AddHome {
         open_control_file(control, 'C');
         ControlRecord current = read_control_record(control, 1);
         current.name = "VAN     ";
-        for (auto& t : current.paid) t = std::string(15, ' ');
-        current.paid[0] = "CASH           ";
-        current.paid[2] = "VISA CARD      ";
+        give_cash_and_visa(current);
         for (auto& t : current.maint) t = std::string(13, ' ');
         current.maint[0] = "OIL          ";
         current.maint[1] = "TIRES        ";
@@ -50,23 +41,7 @@ struct AddHome {
         slot.status = ' ';
         write_control_record(control, first_slot, slot);
         close_file(control);
-        RecordFile log;
-        open_record_file(log, "C:VAN.GAS", 128);
-        write_beginning_record(log, "001000.0");
-        long k = 2;
-        for (const Fill& f : fills) {
-            FuelRecord rec;
-            rec.date = f.date;
-            rec.odometer = f.odometer;
-            rec.gallons = f.gallons;
-            rec.fill = f.fill;
-            rec.cost = f.cost;
-            rec.paid = f.paid;
-            rec.comments = f.comments;
-            rec.mpg = f.fill == 'Y' ? " 20" : double_zero_bytes();
-            write_fuel_record(log, k++, rec);
-        }
-        close_file(log);
+        write_van_fuel_log(fills);
         RecordFile maint;
         open_record_file(maint, "C:VAN.MNT", 128);
         write_placeholder_record(maint);

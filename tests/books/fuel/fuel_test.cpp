@@ -11,19 +11,12 @@
 #include "files/fuel_log_file.h"
 #include "core/numbers.h"
 #include "files/record_file.h"
+#include "fuel_fixtures.h"
 #include "test_support.h"
 
 namespace {
 
-struct Fill {
-    const char* date;
-    const char* odometer;
-    const char* gallons;
-    char fill;
-    const char* cost;
-    char paid;
-    const char* comments;
-};
+using namespace fuel_fixtures;
 
 // A home whose current vehicle is VAN with paid-code texts A and C, and its fuel log.
 struct FuelHome {
@@ -33,32 +26,14 @@ struct FuelHome {
         open_control_file(control, 'C');
         ControlRecord current = read_control_record(control, 1);
         current.name = "VAN     ";
-        for (auto& t : current.paid) t = std::string(15, ' ');
-        current.paid[0] = "CASH           ";
-        current.paid[2] = "VISA CARD      ";
+        give_cash_and_visa(current);
         write_control_record(control, 1, current);
         CompanyRecord company;
         company.name = "TARNWICK HAULAGE";
         write_company_record(control, company);
         close_file(control);
 
-        RecordFile log;
-        open_record_file(log, "C:VAN.GAS", 128);
-        write_beginning_record(log, beginning);
-        long k = 2;
-        for (const Fill& f : fills) {
-            FuelRecord rec;
-            rec.date = f.date;
-            rec.odometer = f.odometer;
-            rec.gallons = f.gallons;
-            rec.fill = f.fill;
-            rec.cost = f.cost;
-            rec.paid = f.paid;
-            rec.comments = f.comments;
-            rec.mpg = f.fill == 'Y' ? " 20" : double_zero_bytes();
-            write_fuel_record(log, k++, rec);
-        }
-        close_file(log);
+        write_van_fuel_log(fills, beginning);
     }
     std::string gas() const { return read_bytes(home.file("VAN.GAS")); }
     // Edits one byte of the log, as a damaged or hand-edited file would have it.
