@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "files/control_files.h"
-#include "files/home.h"
+#include "core/currency.h"
 #include "core/dates.h"
 #include "files/vehicle_units.h"
 #include "ledger/economy.h"
@@ -47,8 +47,6 @@ struct FuelState : LogBook<PageSlot> {
     using LogBook::LogBook;
     std::string log_name;
     Units units = Units::us;      // the vehicle's: its odometer, fuel and economy
-    DateOrder dates = DateOrder::mdy;  // the home's: dates shown and typed so, stored MM-DD-YY
-    Currency currency = Currency::dollar;  // the home's: the totals' costs
     std::vector<HelpLine> helps;  // of the browse screen, drawn again after the totals
 };
 
@@ -89,7 +87,7 @@ void draw_slot(FuelState& s, int r) {
     const int row = slot_row(r);
     const int row_colour = colour::normal;
     write_number_at(con, row, record_column, colour::heading, "####", static_cast<double>(slot.position));
-    con.write_at(row, date_column, row_colour, shown_date(slot.record.date, s.dates));
+    con.write_at(row, date_column, row_colour, home_date(slot.record.date));
     write_number_at(con, row, odometer_column, row_colour, "######.#", slot.record.odometer_value());
     if (slot.position == 1) {
         // The beginning record has only its date and odometer (the rest blank to column 79).
@@ -149,7 +147,7 @@ void show_totals(FuelState& s) {
         number("#####,.#", gallons);
         label(colour::prompt, "     COST = ");
         con.set_colour(colour::help);
-        con.write_number(in_currency(format_picture("$$####,.##", cost), s.currency));
+        con.write_number(home_amount(format_picture("$$####,.##", cost)));
         con.new_line();
     };
     figures("   TOTAL:  ", t.total_miles, t.total_gallons, t.total_cost);
@@ -191,11 +189,8 @@ void remove_paid_list(FuelState& s) {
 
 enum FormField { f_date, f_odometer, f_gallons, f_fill, f_cost, f_paid, f_comments };
 
-// The date is typed in the home's order; the default date is the stored one, shown so.
-std::vector<Field> fill_up_form(const std::string& default_date, DateOrder dates) {
-    Field date = date_field(entry_row, date_column, shown_date(default_date, dates), 2);
-    date.date_order = dates;
-    return {date,
+std::vector<Field> fill_up_form(const std::string& default_date) {
+    return {date_field(entry_row, date_column, default_date, 2),
             decimal_field(entry_row, odometer_column, 6, 1, 14),
             decimal_field(entry_row, gallons_column, 3, 1, 14),
             flag_field(entry_row, fill_column, 32),
@@ -208,18 +203,18 @@ void draw_form_masks(Console& con, const std::vector<Field>& form) {
     for (int i = static_cast<int>(form.size()) - 1; i >= 0; --i) draw_mask(con, form[i]);
 }
 
-TypedFillUp typed_from_values(const std::vector<std::string>& v, DateOrder dates) {
-    return {stored_date(v[f_date], dates), v[f_odometer], v[f_gallons], v[f_fill], v[f_cost], v[f_paid], v[f_comments]};
+TypedFillUp typed_from_values(const std::vector<std::string>& v) {
+    return {v[f_date], v[f_odometer], v[f_gallons], v[f_fill], v[f_cost], v[f_paid], v[f_comments]};
 }
 
-FuelRecord record_from_values(const std::vector<std::string>& v, DateOrder dates) {
-    return fuel_record_as_typed(typed_from_values(v, dates));
+FuelRecord record_from_values(const std::vector<std::string>& v) {
+    return fuel_record_as_typed(typed_from_values(v));
 }
 
 // One fill-up typed and written as record number: false on Esc.
 bool add_fill_up(FuelState& s, const FillUpStart& start, long number) {
     Console& con = s.con;
-    std::vector<Field> form = fill_up_form(start.default_date, s.dates);
+    std::vector<Field> form = fill_up_form(start.default_date);
     form[f_odometer].check = [&](const std::string& v) -> std::optional<Refusal> {
         if (!odometer_keeps_rule(v, start)) return Refusal{"* PLEASE ENTER ODOMETER AGAIN *", 9};
         return std::nullopt;
@@ -251,7 +246,7 @@ bool add_fill_up(FuelState& s, const FillUpStart& start, long number) {
     std::vector<std::string> values;
     if (run_entry_form(con, s.message, form, values) != FieldResult::written) return false;
 
-    write_fuel_record(s.files.log, number, fill_up_record(typed_from_values(values, s.dates), start, s.units));
+    write_fuel_record(s.files.log, number, fill_up_record(typed_from_values(values), start, s.units));
     return true;
 }
 
@@ -297,10 +292,10 @@ void draw_change_help(Console& con) {
     con.write_at(help_row(2), paging_help_column, colour::help, "End  = RIGHT 1 FIELD");
 }
 
-void show_record_values(Console& con, const PageSlot& slot, DateOrder dates) {
+void show_record_values(Console& con, const PageSlot& slot) {
     const int shown_colour = colour::highlight;
     write_number_at(con, entry_row, record_column, shown_colour, "####", static_cast<double>(slot.position));
-    con.write_at(entry_row, date_column, shown_colour, shown_date(slot.record.date, dates));
+    con.write_at(entry_row, date_column, shown_colour, home_date(slot.record.date));
     write_number_at(con, entry_row, odometer_column, shown_colour, "######.#", slot.record.odometer_value());
     write_number_at(con, entry_row, gallons_column, shown_colour, "###.#", slot.record.gallons_value());
     con.write_at(entry_row, fill_column, shown_colour, std::string(1, slot.record.fill));
@@ -322,13 +317,13 @@ void change_fill_ups(FuelState& s) {
         if (k == 0) break;
         const PageSlot slot = s.page.slots[k];
         const long rn = slot.position;
-        show_record_values(con, slot, s.dates);
+        show_record_values(con, slot);
         draw_change_help(con);
         con.write_at(help_row(1), help_column, colour::help, "Esc   = CANCEL CHANGE");
         con.write_at(help_row(2), help_column, colour::help, "Enter = WRITE CHANGE");
 
         const long n = s.page.records = fuel_record_count(s.files.log);
-        std::vector<std::string> old_values = {shown_date(slot.record.date, s.dates),
+        std::vector<std::string> old_values = {slot.record.date,
                                                number_to_text(slot.record.odometer_value()),
                                                number_to_text(slot.record.gallons_value()),
                                                std::string(1, slot.record.fill),
@@ -338,7 +333,7 @@ void change_fill_ups(FuelState& s) {
         double lower = read_fuel_record(s.files.log, rn - 1).odometer_value();
         double upper = rn >= n ? last_odometer_bound : read_fuel_record(s.files.log, rn + 1).odometer_value();
 
-        std::vector<Field> form = fill_up_form("00-00-00", s.dates);
+        std::vector<Field> form = fill_up_form("00-00-00");
         form[f_paid].on_enter = [&] { show_paid_list(s); };
         // The list covers the Home/End help lines; they come back when the edit moves on
         // to another field, not when Enter or Esc leaves the form from the paid field.
@@ -361,7 +356,7 @@ void change_fill_ups(FuelState& s) {
         std::vector<std::string> committed(form.size());
         FieldResult result = run_change_form(con, s.message, form, committed, 0, check);
         if (result == FieldResult::finished) {
-            FuelRecord rec = record_from_values(kept_or_committed(old_values, committed), s.dates);
+            FuelRecord rec = record_from_values(kept_or_committed(old_values, committed));
             rec.mpg = double_zero_bytes();
             {
                 // The changed fill-up and the miles per gallon it moves are one change.
@@ -392,8 +387,6 @@ void print_form(FuelState& s) {
 void start_up(FuelState& s) {
     s.current = start_log_program(s.con, s.files);
     s.units = vehicle_units(s.current.drive, s.current.record.name);
-    s.dates = Home::current().config().date_order;
-    s.currency = Home::current().config().currency;
     draw_static_screen(s);
     open_vehicle_log(s.con, s.message, s.files, s.current, ".GAS", "FUEL-LOG");
     s.log_name = s.files.log.name;  // each command closes the log and opens it again after

@@ -1,5 +1,6 @@
 #include "loan.h"
 
+#include "core/currency.h"
 #include "core/numbers.h"
 #include "ledger/card_figures.h"
 #include "program/card_kit.h"
@@ -15,7 +16,7 @@ constexpr int warning_colour = 12;  // light red
 // Wide enough for any payment a card's amount (at most 999,999.99) can work out to, so
 // that the figure never shows behind "%".
 std::string dollars(long long cents) {
-    std::string text = format_picture("$$########,.##", static_cast<double>(cents) / 100.0);
+    std::string text = home_amount(format_picture("$$########,.##", static_cast<double>(cents) / 100.0));
     return text.substr(text.find_first_not_of(' '));
 }
 

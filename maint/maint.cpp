@@ -8,6 +8,7 @@
 #include "screen/field_entry.h"
 #include "program/log_browser.h"
 #include "files/maint_log_file.h"
+#include "core/dates.h"
 #include "core/numbers.h"
 #include "screen/print_form.h"
 #include "program/program.h"
@@ -64,7 +65,7 @@ void write_amount_at(Console& con, int row, int column, int colour, const char* 
 }
 
 std::string shown_date(const PageSlot& slot) {
-    return slot.record.hidden == 'Y' ? std::string(8, ' ') : shown_text(slot.record.date);
+    return slot.record.hidden == 'Y' ? std::string(8, ' ') : home_date(shown_text(slot.record.date));
 }
 
 // A record's cells on a page row: its number in number_colour, the rest in colour; cost,
@@ -273,7 +274,7 @@ void show_record_on_entry_line(Console& con, const PageSlot& slot) {
     con.move_cursor(entry_row, 1);
     const int shown_colour = colour::highlight;
     write_number_at(con, entry_row, record_column, shown_colour, "####", slot.record.number);
-    con.write_at(entry_row, date_column, shown_colour, shown_text(slot.record.date));
+    con.write_at(entry_row, date_column, shown_colour, home_date(shown_text(slot.record.date)));
     write_amount_at(con, entry_row, odometer_column, shown_colour, "######", slot.record.odometer_value());
     con.write_at(entry_row, description_column, shown_colour, shown_text(slot.record.description));
     write_number_at(con, entry_row, cost_column, shown_colour, "#####,.##", slot.record.cost_value());

@@ -23,7 +23,7 @@ constexpr int last_screen_row = 17;
 constexpr int title_row = 1, title_column = 2;  // the title and, at the page's column, the vehicle
 constexpr int shown_width = 79;                  // a line is shown up to its 79th character
 
-std::string money(long long cents) { return format_picture("$$#####,.##", static_cast<double>(cents) / 100.0); }
+std::string money(long long cents) { return home_amount(format_picture("$$#####,.##", static_cast<double>(cents) / 100.0)); }
 std::string amount(long long cents) { return format_picture("#######,.##", static_cast<double>(cents) / 100.0); }
 std::string miles(double value) { return format_picture("#######,", value); }
 
@@ -167,7 +167,7 @@ SheetHead head_of(std::string_view title, const ReportInput& in) {
     head.title = std::string(title);
     head.company = in.texts.company;
     head.vehicle = in.texts.vehicle;
-    head.subtitle = shown_text(in.options.from) + " TO " + shown_text(in.options.to);
+    head.subtitle = home_date(shown_text(in.options.from)) + " TO " + home_date(shown_text(in.options.to));
     return head;
 }
 
@@ -313,7 +313,9 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
     if (shown_payment.find('%') == std::string::npos && shown_worked_out.find('%') == std::string::npos) {
         lines.push_back(" MONTHLY PAYMENT:" + shown_payment + "   WORKED OUT FROM AMOUNT, APR AND TERM:" + shown_worked_out);
     } else {
-        auto whole = [](long long cents) { return format_picture("$$##########,.##", static_cast<double>(cents) / 100.0); };
+        auto whole = [](long long cents) {
+            return home_amount(format_picture("$$##########,.##", static_cast<double>(cents) / 100.0));
+        };
         lines.push_back(" MONTHLY PAYMENT:" + whole(payment));
         lines.push_back(" WORKED OUT FROM AMOUNT, APR AND TERM:" + whole(worked_out));
     }
@@ -331,7 +333,7 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
     lines.push_back(" ===  ========  ===========  ===========  ===========  ============  ====");
     for (const ScheduleRow& row : schedule) {
         std::string line = " " + format_picture("###", row.number) + "  " +
-                           (row.due ? date_text(*row.due) : std::string(8, ' ')) + "  " + amount(row.payment) +
+                           (row.due ? home_date(*row.due) : std::string(8, ' ')) + "  " + amount(row.payment) +
                            "  " + amount(row.interest) + "  " + amount(row.principal) + "  " +
                            format_picture("########,.##", static_cast<double>(row.balance) / 100.0);
         if (static_cast<size_t>(row.number) <= payments.size()) line += "   *";
@@ -341,7 +343,7 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
     lines.push_back(" PAYMENTS MADE (MAINTENANCE RECORDS WITH LOAN CODE * OR #)");
     lines.push_back("  REC  DATE          AMOUNT  LOAN");
     for (const LoanPayment& p : payments)
-        lines.push_back(" " + format_picture("####", static_cast<double>(p.position)) + "  " + fixed(p.date, 8) + "  " +
+        lines.push_back(" " + format_picture("####", static_cast<double>(p.position)) + "  " + home_date(fixed(p.date, 8)) + "  " +
                         amount(p.cents) + "    " + std::string(1, p.code));
     if (payments.empty()) lines.push_back(" NONE");
     lines.push_back("");
@@ -419,7 +421,7 @@ std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const
     }
     if (history.size() == history_head) history.push_back(" NO TIRE RECORDS BETWEEN THESE DATES");
     history.push_back("");
-    history.push_back(" TIRE COSTS:" + format_picture("$$#####,.##", figures.cost));
+    history.push_back(" TIRE COSTS:" + home_amount(format_picture("$$#####,.##", figures.cost)));
 
     const std::vector<Column> set_columns = {{"REC", 4},   {"FITTED", 8}, {"WHEEL", 5}, {"BRAND", 16},
                                              {"SIZE", 14}, {"FROM", 8},   {"TO", 8},    {"MILES", 8}};
@@ -428,7 +430,7 @@ std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const
     const size_t sets_head = sets.size();
     for (const TireSet& set : figures.sets) {
         sets.push_back(table_line(set_columns, {format_picture("####", static_cast<double>(set.position)),
-                                                fixed(set.date, 8), set.wheel, set.brand, fixed(set.size, 14),
+                                                home_date(fixed(set.date, 8)), set.wheel, set.brand, fixed(set.size, 14),
                                                 miles(set.installed_at),
                                                 set.still_on ? std::string("  ON NOW") : miles(set.ended_at),
                                                 miles(set.miles)}));

@@ -29,8 +29,8 @@ std::string padded(std::string text, size_t width) {
 // Label from column 4, the amount in columns 34-44 and its cost per mile in columns 50-56;
 // without a cost per mile the line ends after the amount.
 std::string amount_line(const std::string& label, double cost, const std::optional<double>& per_mile) {
-    std::string line = "   " + padded(label, label_width) + format_picture(money_picture, cost);
-    if (per_mile) line += "     " + format_picture(per_mile_picture, *per_mile);
+    std::string line = "   " + padded(label, label_width) + home_amount(format_picture(money_picture, cost));
+    if (per_mile) line += "     " + home_amount(format_picture(per_mile_picture, *per_mile));
     return line;
 }
 
@@ -56,7 +56,7 @@ CostReportLines report_lines(const CostPerMile& cpm, const ReportTexts& texts) {
         std::string(30, ' ') + "** COST PER MILE **",
         padded(texts.company, 71) + texts.vehicle,
         " ",
-        "   FROM: " + padded(shown_text(cpm.from), 8) + "   TO: " + padded(shown_text(cpm.to), 8),
+        "   FROM: " + padded(home_date(shown_text(cpm.from)), 8) + "   TO: " + padded(home_date(shown_text(cpm.to)), 8),
         " ",
     };
     lines.figures = {
@@ -69,7 +69,7 @@ CostReportLines report_lines(const CostPerMile& cpm, const ReportTexts& texts) {
         " ",
     };
     lines.costs = {
-        column_heading,
+        money_heading(column_heading, "COST"),
         double_rule,
         amount_line("FUEL", cpm.fuel),
         amount_line("MAINTENANCE", cpm.maintenance),

@@ -91,8 +91,10 @@ void build_record_line(ReportLine& line, const FuelScan& scan) {
     line.blanks(1);
     if (scan.listed == 1)
         line.fixed("", 8);
-    else
+    else if (home_date_order() == DateOrder::mdy)
         line.fixed(field(fuel_field::date), 8);
+    else
+        line.fixed(home_date(field(fuel_field::date)), 8);
     line.blanks(3);
     line.picture(odometer_picture, scan.odometer);
     line.blanks(3);
@@ -112,7 +114,7 @@ void build_record_line(ReportLine& line, const FuelScan& scan) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, fuel_layout::title_column, title, texts, heading_line_in(texts.units, texts.currency),
+    print_page_header(out, fuel_layout::title_column, title, texts, heading_line_in(texts.units, home_currency()),
                       heading_rule);
 }
 
@@ -133,9 +135,9 @@ void write_paid_legend(TextOutput& out, const ReportTexts& texts) {
 // The 16 characters in front of each code text of the totals: the dates of the period.
 std::string code_line_lead(int i, const ReportOptions& options) {
     switch (i) {
-    case 0: return fixed_width(options.from, 8) + std::string(8, ' ');
+    case 0: return home_date(fixed_width(options.from, 8)) + std::string(8, ' ');
     case 1: return "   TO           ";
-    case 2: return fixed_width(options.to, 8) + std::string(8, ' ');
+    case 2: return home_date(fixed_width(options.to, 8)) + std::string(8, ' ');
     default: return std::string(16, ' ');
     }
 }
@@ -154,16 +156,14 @@ StyledLines totals_lines(const ReportOptions& options, const ReportTexts& texts,
                          blank_line(OnScreen::left_out),
                          figures_line("** GRAND TOTAL: ", {{distance, "#########,.#", miles},
                                                            {"  " + volume, "########,.#", totals.gallons},
-                                                           {"  Cost =", "$$########,.##", totals.cost}},
-                                      texts.currency),
+                                                           {"  Cost =", "$$########,.##", totals.cost}}),
                          blank_line(OnScreen::empty_row), blank_line(OnScreen::empty_row)};
     for (int i = 0; i < 6; ++i) {
         std::string lead = code_line_lead(i, options);
         size_t date_part = (i == 1) ? 5 : (i == 0 || i == 2) ? 8 : 0;
         StyledLine line = figures_line(lead.substr(date_part) + texts.paid[i],
                                        {{"      " + volume, "########,.#", totals.code_gallons[i]},
-                                        {"  Cost =", "$$########,.##", totals.code_cost[i]}},
-                                       texts.currency);
+                                        {"  Cost =", "$$########,.##", totals.code_cost[i]}});
         line.spans.insert(line.spans.begin(), {.text = lead.substr(0, date_part), .colour = report_colour::heading});
         lines.push_back(line);
     }
@@ -171,8 +171,7 @@ StyledLines totals_lines(const ReportOptions& options, const ReportTexts& texts,
     lines.push_back(blank_line(OnScreen::empty_row));
     lines.push_back(figures_line(for_average_label(texts.units), {{" " + distance, "#########,.#", average.miles},
                                                                   {"  " + volume, "########,.#", average.gallons},
-                                                                  {"  Cost =", "$$########,.##", average.cost}},
-                                 texts.currency));
+                                                                  {"  Cost =", "$$########,.##", average.cost}}));
     lines.push_back(blank_line(OnScreen::empty_row));
     lines.push_back(figures_line(average_label(texts.units, ": "), {{"", "###.#", average.mpg}}));
     lines.back().ends_on_screen = false;
@@ -182,7 +181,7 @@ StyledLines totals_lines(const ReportOptions& options, const ReportTexts& texts,
 // ---- screen ----
 
 void show_header(Console& console, const ReportTexts& texts) {
-    show_page_header(console, title, texts, heading_line_in(texts.units, texts.currency), heading_rule);
+    show_page_header(console, title, texts, heading_line_in(texts.units, home_currency()), heading_rule);
 }
 
 // A listed record on the screen: the items of its printed line at their columns.

@@ -81,8 +81,10 @@ void build_record_line(ReportLine& line, const MaintLineFields& fields, const Re
     line.blanks(1);
     if (date_hidden(fields.hidden, options))
         line.fixed("", 8);
-    else
+    else if (home_date_order() == DateOrder::mdy)
         line.fixed(fields.date, 8);
+    else
+        line.fixed(home_date(fields.date), 8);
     line.blanks(3);
     line.positive_picture(odometer_picture, fields.odometer);
     line.blanks(3);
@@ -116,7 +118,7 @@ MaintLineFields scanned_fields(const MaintScan& scan, FieldNumber& odometer) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, maint_layout::title_column, title, texts, heading_line, heading_rule);
+    print_page_header(out, maint_layout::title_column, title, texts, money_heading(heading_line, "COST"), heading_rule);
 }
 
 // The code legend under every page. The printer's lines start one column further right
@@ -169,7 +171,7 @@ StyledLine amounts_line(std::string lead, const MaintAmounts& amounts, const cha
 }
 
 std::string dates_line(const ReportOptions& options) {
-    return fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8);
+    return home_date(fixed_width(options.from, 8)) + " TO " + home_date(fixed_width(options.to, 8));
 }
 
 // The totals. The screen, short of rows, leaves out the second blank line under the
@@ -206,7 +208,7 @@ void show_header(Console& console, const ReportTexts& texts) {
     console.write_line(texts.vehicle);
     console.write_line(" ");
     console.set_colour(report_colour::heading);
-    console.write_line(heading_line);
+    console.write_line(money_heading(heading_line, "COST"));
     console.write_line(heading_rule);
 }
 

@@ -169,12 +169,12 @@ StyledLine totals_heading_line(int title_column, std::string_view title, const R
                       {.text = texts.vehicle, .colour = report_colour::title, .column = report_page::vehicle_column}}};
 }
 
-StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures, Currency currency) {
+StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures) {
     StyledLine line{.spans = {{.text = std::move(lead), .colour = report_colour::total_lead}}};
     for (const Figure& figure : figures) {
         if (!figure.label.empty()) line.spans.push_back({.text = figure.label, .colour = report_colour::figure_label});
         line.spans.push_back(
-            {.text = in_currency(format_picture(figure.picture, figure.value), currency),
+            {.text = home_amount(format_picture(figure.picture, figure.value)),
              .colour = report_colour::figure,
              .number = true});
     }
@@ -199,4 +199,15 @@ ReportOptions every_record_options() {
     options.to = "12-31-79";
     confirm_options(options);
     return options;
+}
+
+std::string money_heading(std::string line, std::string_view word) {
+    if (home_currency() != Currency::euro) return line;
+    const std::string code = " " + currency_heading(Currency::euro);
+    const size_t at = line.find(word);
+    if (at == std::string::npos || at < code.size()) return line;
+    // Only into blanks: a heading with no room keeps its word alone.
+    if (line.find_first_not_of(' ', at - code.size()) < at) return line;
+    line.replace(at - code.size(), code.size() + word.size(), std::string(word) + code);
+    return line;
 }

@@ -252,8 +252,8 @@ void store_completed(ReportOptions& options, const OptionSlot& slot, const std::
 void draw_option_values(Console& console, ReportOptions& options, const ReportKind& report) {
     using namespace options_layout;
     const int value_colour = colour::normal;
-    write_line_at(console, dates_row, from_column, value_colour, shown_text(options.from));
-    write_line_at(console, dates_row, to_column, value_colour, shown_text(options.to));
+    write_line_at(console, dates_row, from_column, value_colour, home_date(shown_text(options.from)));
+    write_line_at(console, dates_row, to_column, value_colour, home_date(shown_text(options.to)));
     if (report.groups.paid)
         for (int i = 0; i < 6; ++i)
             write_line_at(console, first_code_row + i, paid_column, value_colour, std::string(1, options.paid[i]));
@@ -434,7 +434,6 @@ bool log_available(TlgtmState& state, const ReportKind& report) {
 void produce_report(Console& console, TlgtmState& state, const ReportKind& report) {
     ReportTexts texts = report_texts(state.vehicle, state.company);
     texts.units = vehicle_units(state.drive, state.vehicle.name);
-    texts.currency = Home::current().config().currency;
     const ReportInput input{state.log, state.options, texts, state.drive, state.vehicle};
     switch (state.options.destination) {
     case 'P':

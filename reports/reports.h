@@ -95,7 +95,6 @@ struct ReportTexts {
     std::array<std::string, 8> maint;  // 13 characters each
     std::array<std::string, 4> travel; // 10 characters each
     Units units = Units::us;           // the vehicle's (UNITS.CFG)
-    Currency currency = Currency::dollar;  // the home's (TML.CFG)
 };
 ReportTexts report_texts(const ControlRecord& record1, const CompanyRecord& company);
 
@@ -216,7 +215,12 @@ StyledLine totals_heading_line(int title_column, std::string_view title, const R
 // A totals line: what it is of (in the lead's colour), then each figure's label and its
 // number through the picture (an empty label is left out).
 // Amounts of a "$" picture carry the home's currency.
-StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures, Currency currency = Currency::dollar);
+StyledLine figures_line(std::string lead, std::initializer_list<Figure> figures);
+// A heading line over amounts, in the home's currency: where the amounts go without a
+// symbol for want of one (the euro), the column's word is followed by the currency's code,
+// moved left into the blanks before it so that the heading keeps its columns and its end
+// ("    COST" becomes "COST EUR"). Other currencies show on the amounts themselves.
+std::string money_heading(std::string line, std::string_view word);
 
 // Where an item of a listing line stands on the screen: the column it has on paper.
 struct LineItem {

@@ -45,7 +45,7 @@ StyledLines trip_lines(const TravelRecord& trip) {
         return {.text = std::move(text), .colour = listed, .number = true, .screen_column = column};
     };
     StyledLine first = {.spans = {blanks(" "),
-                                  item(fixed_width(trip.date, 8), date_column),
+                                  item(home_date(fixed_width(trip.date, 8)), date_column),
                                   blanks("  "),
                                   number(format_picture("######.#", trip.start_value()), start_column),
                                   blanks("  "),
@@ -64,7 +64,7 @@ StyledLines trip_lines(const TravelRecord& trip) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, travel_layout::title_column, title, texts, heading_line, heading_rule);
+    print_page_header(out, travel_layout::title_column, title, texts, money_heading(heading_line, "TOLLS"), heading_rule);
 }
 
 void write_code_legend(TextOutput& out, const ReportTexts& texts) {
@@ -94,10 +94,10 @@ std::vector<TotalsLine> totals_lines_of(const TravelTotals& totals, const Report
                          format_picture("#####", static_cast<double>(totals.code_trips[i])),
                          format_picture("#########,.#", totals.code_miles[i]),
                          share_text(totals.code_miles[i], totals.period_miles),
-                         format_picture("$$#######,.##", totals.code_tolls[i])});
+                         home_amount(format_picture("$$#######,.##", totals.code_tolls[i]))});
     lines.push_back({fixed_width("   ALL TRIPS", 17), format_picture("#####", static_cast<double>(totals.trips)),
                      format_picture("#########,.#", totals.miles), share_text(totals.miles, totals.period_miles),
-                     format_picture("$$#######,.##", totals.tolls)});
+                     home_amount(format_picture("$$#######,.##", totals.tolls))});
     return lines;
 }
 
@@ -121,9 +121,9 @@ StyledLines travel_totals_lines(const ReportOptions& options, const ReportTexts&
     };
     StyledLines lines = {totals_heading_line(travel_layout::title_column, title, texts),
                          blank_line(OnScreen::empty_row),
-                         heading(" " + fixed_width(options.from, 8) + " TO " + fixed_width(options.to, 8)),
+                         heading(" " + home_date(fixed_width(options.from, 8)) + " TO " + home_date(fixed_width(options.to, 8))),
                          blank_line(OnScreen::empty_row),
-                         heading(totals_heading),
+                         heading(money_heading(totals_heading, "TOLLS")),
                          heading(totals_rule)};
     std::vector<TotalsLine> code_lines = totals_lines_of(totals, texts);
     for (int i = 0; i < 4; ++i) lines.push_back(styled_totals_line(code_lines[i]));
@@ -135,7 +135,7 @@ StyledLines travel_totals_lines(const ReportOptions& options, const ReportTexts&
 // ---- screen ----
 
 void show_header(Console& console, const ReportTexts& texts) {
-    show_page_header(console, title, texts, heading_line, heading_rule);
+    show_page_header(console, title, texts, money_heading(heading_line, "TOLLS"), heading_rule);
 }
 
 }  // namespace

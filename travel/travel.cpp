@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/currency.h"
+#include "core/dates.h"
 #include "core/numbers.h"
 #include "files/control_files.h"
 #include "files/log_file.h"
@@ -83,7 +85,7 @@ void draw_slot(TravelState& s, int k) {
     }
     write_number_at(con, row, record_column, colour::heading, "####", s.page.slots[k].position);
     if (trip.placeholder()) return;
-    con.write_at(row, date_column, row_colour, shown_text(trip.date));
+    con.write_at(row, date_column, row_colour, home_date(shown_text(trip.date)));
     write_number_at(con, row, start_column, row_colour, "######.#", trip.start_value());
     write_number_at(con, row, end_column, row_colour, "######.#", trip.end_value());
     write_number_at(con, row, miles_column, row_colour, "#####.#", trip.miles());
@@ -269,7 +271,7 @@ void show_trip_on_form_rows(Console& con, const TripSlot& slot) {
     const TravelRecord& trip = slot.record;
     const int shown_colour = colour::highlight;
     write_number_at(con, entry_row, record_column, shown_colour, "####", slot.position);
-    con.write_at(entry_row, date_column, shown_colour, shown_text(trip.date));
+    con.write_at(entry_row, date_column, shown_colour, home_date(shown_text(trip.date)));
     write_number_at(con, entry_row, start_column, shown_colour, "######.#", trip.start_value());
     write_number_at(con, entry_row, end_column, shown_colour, "######.#", trip.end_value());
     con.write_at(entry_row, code_column, shown_colour, shown_text(std::string(1, trip.code)));
@@ -390,7 +392,7 @@ Next show_totals(TravelState& s) {
         con.set_colour(colour::prompt);
         con.write_text("  TOLLS =");
         con.set_colour(colour::help);
-        con.write_number(format_picture("$$###,.##", count.tolls));
+        con.write_number(home_amount(format_picture("$$###,.##", count.tolls)));
     };
     // A line a code, its text's first ten characters as its head; then all trips.
     for (int i = 0; i < travel_codes; ++i)

@@ -253,7 +253,8 @@ std::vector<std::string> reminder_values(const Reminder& reminder) {
 }
 
 void draw_values(Console& con, const std::vector<Field>& form, const std::vector<std::string>& values) {
-    for (size_t i = 0; i < form.size(); ++i) con.write_at(entry_row, form[i].column, colour::normal, values[i]);
+    for (size_t i = 0; i < form.size(); ++i)
+        con.write_at(entry_row, form[i].column, colour::normal, shown_value(form[i], values[i]));
 }
 
 // A command's title ends where the display title ends (column 78), so that none of it is

@@ -119,7 +119,6 @@ void write_report(const ReportCommandKind& kind, Session& session, const Vehicle
     row.open(log, log_file_name(session.drive(), vehicle.name, row.extension));
     ReportTexts texts = report_texts(vehicle.record, session.company());
     texts.units = vehicle_units(session.drive(), vehicle.name);
-    texts.currency = Home::current().config().currency;
     row.print(out, PrintedOn::report_file, ReportInput{log, options, texts, session.drive(), vehicle.record});
     close_file(log);
 }

@@ -2,6 +2,13 @@
 
 #include <cctype>
 
+namespace {
+Currency currency_of_home = Currency::dollar;
+}
+
+Currency home_currency() { return currency_of_home; }
+void set_home_currency(Currency currency) { currency_of_home = currency; }
+
 std::optional<Currency> currency_named(std::string_view word) {
     std::string folded;
     for (char c : word) folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 enum class Currency { dollar, pound, none, euro };
 
@@ -21,3 +22,10 @@ std::string in_currency(std::string amount, Currency currency);
 // What a column heading says of the currency: "($)", "(\x9C)", "" or "EUR" ("COST ($)",
 // "COST EUR").
 std::string currency_heading(Currency currency);
+
+// The currency of the home in use ("currency = " of its TML.CFG), set by the Home while it
+// lives; the dollar until a home says otherwise.
+Currency home_currency();
+void set_home_currency(Currency currency);
+// An amount of a "$" picture in the home's currency.
+inline std::string home_amount(std::string amount) { return in_currency(std::move(amount), home_currency()); }

@@ -11,6 +11,7 @@
 namespace {
 
 std::optional<Date> fixed_today;
+DateOrder order_of_home = DateOrder::mdy;
 
 bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -234,4 +235,18 @@ std::string stored_date(std::string_view shown, DateOrder order) {
     std::string_view a = shown.substr(0, 2), b = shown.substr(3, 2), c = shown.substr(6, 2);
     if (order == DateOrder::dmy) return std::string(b) + "-" + std::string(a) + "-" + std::string(c);
     return std::string(b) + "-" + std::string(c) + "-" + std::string(a);
+}
+
+DateOrder home_date_order() { return order_of_home; }
+void set_home_date_order(DateOrder order) { order_of_home = order; }
+std::string home_date(std::string_view stored) { return shown_date(stored, order_of_home); }
+std::string home_stored_date(std::string_view shown) { return stored_date(shown, order_of_home); }
+
+const char* date_picture(DateOrder order) {
+    switch (order) {
+    case DateOrder::mdy: return "MM-DD-YY";
+    case DateOrder::dmy: return "DD-MM-YY";
+    case DateOrder::ymd: return "YY-MM-DD";
+    }
+    return "MM-DD-YY";
 }

@@ -75,6 +75,18 @@ const char* date_order_word(DateOrder order);
 std::string shown_date(std::string_view stored, DateOrder order);
 std::string stored_date(std::string_view shown, DateOrder order);
 
+// The order of the home in use ("dates = " of its TML.CFG): the Home sets it while it lives,
+// so that every screen, paper and command output writes its dates one way. Month first
+// until a home says otherwise.
+DateOrder home_date_order();
+void set_home_date_order(DateOrder order);
+// A stored MM-DD-YY as the home in use shows it, and a typed one as the files keep it.
+std::string home_date(std::string_view stored);
+std::string home_stored_date(std::string_view shown);
+inline std::string home_date(const Date& date) { return home_date(date_text(date)); }
+// The picture of a date in the home's order: "MM-DD-YY", "DD-MM-YY" or "YY-MM-DD".
+const char* date_picture(DateOrder order);
+
 // A date of a CSV file as MM-DD-YY: YYYY-MM-DD always (a time after it is ignored), other
 // dates of numbers separated by "/", "-" or "." in the given order, with a four-digit
 // year or a two-digit one; the year must lie in 1980-2079. Nothing for anything else.

@@ -1,5 +1,7 @@
 #include "files/card_sheets.h"
 
+#include "core/dates.h"
+
 #include "core/numbers.h"
 
 namespace {
@@ -148,6 +150,7 @@ std::string shown_value(const CardFieldLayout& field, std::string_view stored) {
             if (static_cast<unsigned char>(c) < 32) c = ' ';
     }
     shown.resize(width, ' ');
+    if (field.shape == CardShape::date) return home_date(shown);
     return shown;
 }
 

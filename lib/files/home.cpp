@@ -184,13 +184,32 @@ SuiteConfig parse_suite_config(std::string_view text, const std::string& home) {
 
 // ---- The home in use ----
 
-Home::Home(SuiteConfig config) : config_(std::move(config)), outer_(home_in_use) { home_in_use = this; }
+namespace {
+
+// The home in use writes its dates and amounts its own way on every screen and paper.
+void write_as(const Home* home) {
+    set_home_date_order(home ? home->config().date_order : DateOrder::mdy);
+    set_home_currency(home ? home->config().currency : Currency::dollar);
+}
+
+}  // namespace
+
+Home::Home(SuiteConfig config) : config_(std::move(config)), outer_(home_in_use) {
+    home_in_use = this;
+    write_as(this);
+}
 
 Home::~Home() {
     // The last one made ends first; one that ends out of turn is taken out of the chain.
     Home** link = &home_in_use;
     while (*link && *link != this) link = &(*link)->outer_;
     if (*link) *link = outer_;
+    write_as(home_in_use);
+}
+
+void Home::reconfigure(SuiteConfig config) {
+    config_ = std::move(config);
+    if (home_in_use == this) write_as(this);
 }
 
 const Home& Home::current() {

@@ -82,7 +82,7 @@ public:
     const SuiteConfig& config() const { return config_; }
     // Other settings from now on, for a test that changes them half-way; the Homes made
     // inside this one's life stay as they are.
-    void reconfigure(SuiteConfig config) { config_ = std::move(config); }
+    void reconfigure(SuiteConfig config);
 
     // The home in use. Outside any Home's life there is none, and asking for it is a fault
     // of the program (std::logic_error), not a configuration read behind its back.

@@ -81,18 +81,18 @@ DueLines due_item_lines(const DueItem& item) {
             put(first, due_months_column, fitted("##", item.interval_months));
             put(first, due_months_column + 3, "MO");
         }
-        if (item.last_date) put(first, due_last_date_column, date_text(*item.last_date));
+        if (item.last_date) put(first, due_last_date_column, home_date(*item.last_date));
         if (item.last_odometer) put(first, due_last_odometer_column, odometer_text(*item.last_odometer));
     } else {
         put(first, due_text_column, printable(item.text, 40));
     }
-    if (item.next_date) put(first, due_next_date_column, date_text(*item.next_date));
+    if (item.next_date) put(first, due_next_date_column, home_date(*item.next_date));
     if (item.next_odometer) put(first, due_next_odometer_column, odometer_text(*item.next_odometer));
 
     std::string second;
     put(second, due_state_column, due_state_text(item));
     // Under the next due date: the day the recent pace reaches the next due odometer.
-    if (item.projected_date) put(second, due_next_date_column - 6, "ABOUT " + date_text(*item.projected_date));
+    if (item.projected_date) put(second, due_next_date_column - 6, "ABOUT " + home_date(*item.projected_date));
     return {trimmed(within_line(first)), trimmed(within_line(second))};
 }
 
@@ -117,7 +117,7 @@ std::string due_heading_rule() {
 }
 
 std::string due_as_of_line(const DueList& list) {
-    std::string line = "AS OF " + date_text(list.today) + "   ODOMETER " + odometer_text(list.history.current_odometer);
+    std::string line = "AS OF " + home_date(list.today) + "   ODOMETER " + odometer_text(list.history.current_odometer);
     int due = count_due(list.items);
     line += "   " + std::to_string(due) + " OVERDUE OR DUE SOON";
     return within_line(line);

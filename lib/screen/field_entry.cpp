@@ -264,10 +264,19 @@ void clear_message(Console& console, MessageLine& line) {
 
 // ---- Field descriptions ----
 
-Field date_field(int row, int column, std::string default_date, int message_column) {
+Field date_field(int row, int column, std::string_view default_date, int message_column) {
     Field f = make_field(row, column, 8, FieldKind::date, message_column, invalid_date);
-    f.default_date = std::move(default_date);
+    f.date_order = home_date_order();
+    f.default_date = shown_date(default_date, f.date_order);
     return f;
+}
+
+std::string stored_value(const Field& field, const std::string& value) {
+    return field.kind == FieldKind::date ? stored_date(value, field.date_order) : value;
+}
+
+std::string shown_value(const Field& field, const std::string& stored) {
+    return field.kind == FieldKind::date ? shown_date(stored, field.date_order) : stored;
 }
 
 Field decimal_field(int row, int column, int integer_digits, int decimal_digits, int message_column) {
@@ -510,6 +519,16 @@ FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
     }
 }
 
+namespace {
+
+// The dates of a finished form as the files keep them.
+FieldResult stored_values(const std::vector<Field>& fields, std::vector<std::string>& values, FieldResult result) {
+    for (size_t k = 0; k < fields.size() && k < values.size(); ++k) values[k] = stored_value(fields[k], values[k]);
+    return result;
+}
+
+}  // namespace
+
 FieldResult run_entry_form(Console& console, MessageLine& line, const std::vector<Field>& fields,
                            std::vector<std::string>& values) {
     values.assign(fields.size(), std::string());
@@ -523,7 +542,7 @@ FieldResult run_entry_form(Console& console, MessageLine& line, const std::vecto
         switch (result) {
         case FieldResult::completed:
             if (field.check) {
-                std::optional<Refusal> refusal = field.check(values[i]);
+                std::optional<Refusal> refusal = field.check(stored_value(field, values[i]));
                 if (refusal) {
                     const bool earlier = refusal->restart_field >= 0 && static_cast<size_t>(refusal->restart_field) < i;
                     const size_t restart = earlier ? static_cast<size_t>(refusal->restart_field) : i;
@@ -543,7 +562,7 @@ FieldResult run_entry_form(Console& console, MessageLine& line, const std::vecto
             run_hook(console, field.on_leave, result);
             if (i == last) {
                 console.show_cursor(false);
-                return FieldResult::written;
+                return stored_values(fields, values, FieldResult::written);
             }
             ++i;
             values[i].clear();
@@ -563,7 +582,7 @@ FieldResult run_entry_form(Console& console, MessageLine& line, const std::vecto
         case FieldResult::cancelled:
             run_hook(console, field.on_leave, result);
             console.show_cursor(false);
-            return result;
+            return stored_values(fields, values, result);
         default:
             break;
         }
@@ -637,7 +656,7 @@ FieldResult change_field(Console& console, MessageLine& line, const Field& field
         update_text_committed(field, buffer, committed);
 
         if (static_cast<int>(buffer.size()) >= width) {
-            if (field.kind != FieldKind::text) committed = buffer;
+            if (field.kind != FieldKind::text) committed = stored_value(field, buffer);
             console.show_cursor(false);
             notify_position(console, field, buffer);
             if (reached_width(console, field)) return FieldResult::completed;

@@ -151,10 +151,12 @@ struct Field {
     int width = 1;     // characters of the value, separators included
     FieldKind kind = FieldKind::text;
     // Date: the default date whose characters a blank takes in entry mode (a position
-    // whose default character is not a digit gives "0"). Fixed when the form starts.
+    // whose default character is not a digit gives "0"), as typed (in date_order). Fixed
+    // when the form starts.
     std::string default_date;
-    // Date: the order its cells are typed in (the home's), for the check; the value stays
-    // as typed, for the caller to store with stored_date.
+    // Date: the order its cells are shown and typed in (the home's, from date_field). The
+    // forms give the value as the files keep it (MM-DD-YY): run_entry_form's values and
+    // its checks, change_field's committed value.
     DateOrder date_order = DateOrder::mdy;
     // Decimal: integer and decimal digits; width = integer_digits + 1 + decimal_digits.
     int integer_digits = 0;
@@ -233,8 +235,13 @@ struct Field {
 };
 
 // Makers with each kind's width, mask and message ("* INVALID DATE *", "* INVALID
-// CHARACTER *", "* Y OR N *", "* A - F *").
-Field date_field(int row, int column, std::string default_date, int message_column);
+// CHARACTER *", "* Y OR N *", "* A - F *"). A date field is typed in the order of the home
+// in use; its default date is given as stored (MM-DD-YY).
+Field date_field(int row, int column, std::string_view default_date, int message_column);
+// A date field's value as the files keep it, and a kept one as the field shows it (other
+// kinds' values as they are).
+std::string stored_value(const Field& field, const std::string& value);
+std::string shown_value(const Field& field, const std::string& stored);
 Field decimal_field(int row, int column, int integer_digits, int decimal_digits, int message_column);
 Field flag_field(int row, int column, int message_column);
 Field code_field(int row, int column, int message_column);
