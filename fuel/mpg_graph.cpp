@@ -74,10 +74,10 @@ void draw_mpg_graph(Console& console, const MpgChart& chart, Units units) {
 
     const MpgPoint& first = chart.points.front();
     const MpgPoint& last = chart.points.back();
-    console.write_at(date_row, first_column, scale_colour, shown_text(first.date));
+    console.write_at(date_row, first_column, scale_colour, home_date(shown_text(first.date)));
     // The last date ends under the last bar, but leaves the first date and two blanks free.
     const int last_date_column = std::max(first_column + date_width + 2, first_column + bars - date_width);
-    console.write_at(date_row, last_date_column, scale_colour, shown_text(last.date));
+    console.write_at(date_row, last_date_column, scale_colour, home_date(shown_text(last.date)));
 
     console.write_at(help_row(1), help_column, average_colour, std::string(3, static_cast<char>(average_rule)));
     console.write_at(help_row(1), average_label_column, colour::help, std::string("  AVG-") + unit.economy + " = " + format_picture("###.#", chart.average));

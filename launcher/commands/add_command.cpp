@@ -65,15 +65,25 @@ std::string typed_digits(const std::string& option, const std::string& value, in
     return digits + "." + fraction + std::string(static_cast<size_t>(decimal_digits) - fraction.size(), '0');
 }
 
-// --date as the date field takes it: MM-DD-YY (the date check of field entry) or
-// YYYY-MM-DD of 1980-2079; today when not given.
+// --date as the date field takes it: MM-DD-YY in the home's order (DD-MM-YY day first,
+// YY-MM-DD year first; the date check of field entry) or YYYY-MM-DD of 1980-2079; today
+// when not given.
 std::string typed_date(const CommandArgs& args) {
     if (!args.has("--date")) return date_text(today());
     std::string given = args.value("--date");
-    if (valid_log_date(given)) return given;
+    if (std::string stored = home_stored_date(given); valid_log_date(stored)) return stored;
     std::optional<std::string> iso = given.size() == 10 ? log_date_from_text(given, DateOrder::ymd) : std::nullopt;
-    if (!iso) refuse("--date", given, "a date MM-DD-YY or YYYY-MM-DD (1980-2079)");
+    if (!iso) refuse("--date", given, std::string("a date ") + date_picture(home_date_order()) + " or YYYY-MM-DD (1980-2079)");
     return *iso;
+}
+
+// The command line's faults are told before the home is opened, when its date order is not
+// known yet: a date some order takes passes here, to be read by typed_date once it is.
+void check_typed_date(const CommandArgs& args) {
+    if (!args.has("--date")) return;
+    for (DateOrder order : {DateOrder::mdy, DateOrder::dmy, DateOrder::ymd})
+        if (valid_log_date(stored_date(args.value("--date"), order))) return;
+    typed_date(args);
 }
 
 // A text field takes the characters blank to "z" and no more than its width.
@@ -138,7 +148,7 @@ Vehicle the_vehicle(Session& session, const CommandArgs& args) {
 int add_fill_up(const CommandArgs& args, CommandIo& io) {
     // The command line's own faults first, whatever the records hold.
     TypedFillUp typed;
-    typed.date = typed_date(args);
+    check_typed_date(args);
     typed.odometer = typed_digits("--odometer", required(args, "--odometer"), 6, 1);
     typed.fuel = typed_digits("--fuel", required(args, "--fuel"), 3, 1);
     typed.fill = args.has("--partial") ? "N" : "Y";
@@ -148,6 +158,7 @@ int add_fill_up(const CommandArgs& args, CommandIo& io) {
     if (!cost_keeps_rule(typed.cost)) refuse("--cost", args.value("--cost"), "more than 0 (at least 0.01)");
 
     std::unique_ptr<Session> session = Session::open(args);
+    typed.date = typed_date(args);
     Vehicle vehicle = the_vehicle(*session, args);
     typed.paid = typed_code(args, "--paid", 'A', {std::begin(vehicle.record.paid), std::end(vehicle.record.paid)});
     RecordFile log;
@@ -203,7 +214,7 @@ char loan_code(const CommandArgs& args) {
 
 int add_maintenance(const CommandArgs& args, CommandIo& io) {
     MaintRecord record;
-    record.date = typed_date(args);
+    check_typed_date(args);
     // A field left with Tab holds its zeros, as one not given here.
     record.odometer = typed_digits("--odometer", args.value("--odometer", "0"), 6, 0);
     record.description = typed_text(args, "--description", maint_field::description.width);
@@ -212,6 +223,7 @@ int add_maintenance(const CommandArgs& args, CommandIo& io) {
     record.tax = typed_digits("--tax", args.value("--tax", "0"), 3, 2);
 
     std::unique_ptr<Session> session = Session::open(args);
+    record.date = typed_date(args);
     Vehicle vehicle = the_vehicle(*session, args);
     record.codes = {position_code(args, "--paid", maint_code_letters::paid, 'A',
                                   {std::begin(vehicle.record.paid), std::end(vehicle.record.paid)}),
@@ -246,7 +258,7 @@ int add_maintenance(const CommandArgs& args, CommandIo& io) {
 
 int add_trip(const CommandArgs& args, CommandIo& io) {
     TravelRecord trip;
-    trip.date = typed_date(args);
+    check_typed_date(args);
     std::optional<std::string> start;
     if (args.has("--start")) start = typed_digits("--start", args.value("--start"), 6, 1);
     trip.end = typed_digits("--end", required(args, "--end"), 6, 1);
@@ -258,6 +270,7 @@ int add_trip(const CommandArgs& args, CommandIo& io) {
     required(args, "--code");
 
     std::unique_ptr<Session> session = Session::open(args);
+    trip.date = typed_date(args);
     Vehicle vehicle = the_vehicle(*session, args);
     std::vector<std::string> texts(std::begin(vehicle.record.travel), std::end(vehicle.record.travel));
     trip.code = position_code(args, "--code", trip_code_letters, 'A', texts);
@@ -295,22 +308,32 @@ int add_reminder(const CommandArgs& args, CommandIo& io) {
     std::string text = typed_text(args, "--text", 40);
     text.resize(40, ' ');
     required(args, "--text");
-    std::string due_date(8, ' ');
-    if (args.has("--due-date")) {
-        CommandArgs dated = args;
-        dated.options["--date"] = args.value("--due-date");
+    // The due date as --date of the other records, told under its own name.
+    CommandArgs dated = args;
+    if (args.has("--due-date")) dated.options["--date"] = args.value("--due-date");
+    auto due_date_typed = [&](bool home_open) {
+        std::string due_date(8, ' ');
+        if (!args.has("--due-date")) return due_date;
         try {
-            due_date = typed_date(dated);
+            if (home_open)
+                due_date = typed_date(dated);
+            else
+                check_typed_date(dated);
         } catch (const DataRefusal&) {
-            refuse("--due-date", args.value("--due-date"), "a date MM-DD-YY or YYYY-MM-DD (1980-2079)");
+            refuse("--due-date", args.value("--due-date"),
+                   std::string("a date ") + date_picture(home_date_order()) + " or YYYY-MM-DD (1980-2079)");
         }
-    }
+        return due_date;
+    };
+    due_date_typed(false);
     const std::string due_odometer = typed_digits("--due-odometer", args.value("--due-odometer", "0"), 6, 0);
-    if (!reminder_has_due(due_date, due_odometer))
+    // A date that passed is a due date, whichever order reads it.
+    if (!args.has("--due-date") && !reminder_has_due(std::string(8, ' '), due_odometer))
         throw DataRefusal("--due-date, --due-odometer: give one or both (a reminder falls due on a date, at a reading "
                           "or at whichever comes first)");
 
     std::unique_ptr<Session> session = Session::open(args);
+    const std::string due_date = due_date_typed(true);
     Vehicle vehicle = the_vehicle(*session, args);
     const std::string book = reminder_book_name(session->drive(), vehicle.name);
     RecordFile file;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/currency.h"
 #include "core/numbers.h"
 #include "files/card_file.h"
 
@@ -60,9 +61,12 @@ std::string line(double x1, double y1, double x2, double y2, const std::string& 
            "\" stroke=\"" + colour + "\"" + extra + "/>\n";
 }
 
+// An amount in the home's currency; the chart is UTF-8, so the euro has its sign here.
 std::string money(double value) {
     std::string text = format_picture("$$#########,.##", value);
-    return text.substr(text.find_first_not_of(' '));
+    text = text.substr(text.find_first_not_of(' '));
+    if (!text.empty() && text[0] == '$') text.replace(0, 1, currency_sign_utf8(home_currency()));
+    return text;
 }
 
 std::string mpg_text(double value) {
@@ -111,7 +115,7 @@ std::string mpg_panel(const std::vector<MpgPoint>& points, Units units) {
         std::optional<Date> date = parse_date_text(p.date);
         if (!date) continue;
         if (!origin) origin = date;
-        placed.push_back({&p, days_between(*origin, *date), p.date.substr(0, 8)});
+        placed.push_back({&p, days_between(*origin, *date), home_date(p.date.substr(0, 8))});
     }
     if (placed.empty()) {
         out += text_at((left + right) / 2, (mpg_top + mpg_bottom) / 2, "middle", "No full fill yet", 14);

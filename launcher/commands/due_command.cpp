@@ -32,12 +32,12 @@ std::string due_line(const std::string& vehicle, const DueItem& item) {
     std::string state = due_state_text(item);
     line += " " + (state.empty() ? std::string("NOTHING TO COUNT FROM") : state);
     if (item.next_date && item.next_odometer)
-        line += ", ON " + date_text(*item.next_date) + " OR AT " + miles_text(*item.next_odometer);
+        line += ", ON " + home_date(*item.next_date) + " OR AT " + miles_text(*item.next_odometer);
     else if (item.next_date)
-        line += ", ON " + date_text(*item.next_date);
+        line += ", ON " + home_date(*item.next_date);
     else if (item.next_odometer)
         line += ", AT " + miles_text(*item.next_odometer);
-    if (item.projected_date) line += ", ABOUT " + date_text(*item.projected_date);
+    if (item.projected_date) line += ", ABOUT " + home_date(*item.projected_date);
     return line;
 }
 

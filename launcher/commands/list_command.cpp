@@ -87,7 +87,7 @@ std::string table(const std::vector<VehicleSummary>& all) {
         rows.push_back({s.name, units_info(s.units).setting, count_cell(s.fill_ups), count_cell(s.maintenance),
                         count_cell(s.trips), count_cell(s.services), count_cell(s.reminders),
                         odometer.substr(odometer.find_first_not_of(' ')),
-                        s.last_date ? date_text(*s.last_date) : "-"});
+                        s.last_date ? home_date(*s.last_date) : "-"});
     }
     std::vector<size_t> widths(rows.front().size(), 0);
     for (const auto& row : rows)

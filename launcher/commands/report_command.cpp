@@ -160,9 +160,12 @@ const std::vector<ReportCommandKind>& report_command_kinds() {
 std::string report_date_option(const CommandArgs& args, const std::string& option, const std::string& fallback) {
     if (!args.has(option)) return fallback;
     std::string given = args.value(option);
-    if (valid_log_date(given)) return given;
+    // As the report options take it, in the home's order; or ISO.
+    if (std::string stored = home_stored_date(given); valid_log_date(stored)) return stored;
     std::optional<std::string> iso = given.size() == 10 ? log_date_from_text(given, DateOrder::ymd) : std::nullopt;
-    if (!iso) throw UsageError(option + " " + given + ": a date is MM-DD-YY or YYYY-MM-DD (1980-2079)");
+    if (!iso)
+        throw UsageError(option + " " + given + ": a date is " + date_picture(home_date_order()) +
+                         " or YYYY-MM-DD (1980-2079)");
     return *iso;
 }
 
@@ -208,8 +211,16 @@ int run_report_command(const CommandArgs& args, CommandIo& io) {
             throw UsageError(std::string("the ") + kind->name + " report takes no " + given.first);
     // The option values are checked before the home is opened: a bad command line is
     // told as such whatever the records hold.
-    report_date_option(args, "--from", "");
-    report_date_option(args, "--to", "");
+    // The home's date order is not known yet: a date some order takes passes here and is
+    // read in the home's own once the home is open.
+    for (const char* option : {"--from", "--to"}) {
+        if (!args.has(option)) continue;
+        const std::string given = args.value(option);
+        bool taken = false;
+        for (DateOrder order : {DateOrder::mdy, DateOrder::dmy, DateOrder::ymd})
+            taken = taken || valid_log_date(stored_date(given, order));
+        if (!taken) report_date_option(args, option, "");
+    }
     selection_option(args, "--paid", "ABCDEF");
     selection_option(args, "--codes", "GHIJKLMN");
     selection_option(args, "--travel", "ABCD");

@@ -36,3 +36,13 @@ std::string currency_heading(Currency currency) {
     }
     return "($)";
 }
+
+const char* currency_sign_utf8(Currency currency) {
+    switch (currency) {
+    case Currency::dollar: return "$";
+    case Currency::pound: return "\xC2\xA3";
+    case Currency::none: return "";
+    case Currency::euro: return "\xE2\x82\xAC";
+    }
+    return "$";
+}

@@ -29,3 +29,6 @@ Currency home_currency();
 void set_home_currency(Currency currency);
 // An amount of a "$" picture in the home's currency.
 inline std::string home_amount(std::string amount) { return in_currency(std::move(amount), home_currency()); }
+// The currency's sign in UTF-8 for outputs outside the code page (the SVG chart): "$", "£",
+// "€", or nothing.
+const char* currency_sign_utf8(Currency currency);

@@ -1,0 +1,113 @@
+// A home's way of writing dates and money in what tml prints: the report bodies (the same
+// lines the printer gets), the list, the due list and the dates a command line gives. JSON
+// keeps its ISO dates and plain numbers whatever the home writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cli_support.h"
+#include "reports_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace report_fixtures;
+
+struct WritingHome {
+    TempHome home;
+    explicit WritingHome(const std::string& config_lines) {
+        write_vehicle("VAN");
+        add_slot(4, "VAN");
+        write_fuel_log(home.file("VAN.GAS"), small_fuel_log());
+        write_maint_log(home.file("VAN.MNT"), small_maint_log());
+        home.write_config("C = .\nprinter = PRINTER.TXT\n" + config_lines);
+    }
+    CliRun tml(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin() + 1, {"--home", home.path()});
+        return run_tml(arguments);
+    }
+};
+
+bool has_line(const std::string& text, const std::string& line) {
+    std::vector<std::string> lines = text_lines(text, false);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The printed report's money column and its totals: the pound in the dollar's cell, the
+// euro without a symbol and named in the heading, which keeps its columns.
+TEST(HomeWriting, TheMaintenanceReportInPoundsAndInEuros) {
+    struct Case {
+        const char* config;
+        std::string heading, grand_total;
+    };
+    const std::vector<Case> cases = {
+        {"", "   DATE    ODOMETER      DESCRIPTION              COST     TAX     TOTAL   CODE",
+         "** GRAND TOTAL: Cost =   $100,875.99  Tax =    $1,007.55  Total =   $101,883.54"},
+        {"currency = GBP\n", "   DATE    ODOMETER      DESCRIPTION              COST     TAX     TOTAL   CODE",
+         "** GRAND TOTAL: Cost =   \x9C" "100,875.99  Tax =    \x9C" "1,007.55  Total =   \x9C" "101,883.54"},
+        {"currency = EUR\n", "   DATE    ODOMETER      DESCRIPTION          COST EUR     TAX     TOTAL   CODE",
+         "** GRAND TOTAL: Cost =    100,875.99  Tax =     1,007.55  Total =    101,883.54"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        WritingHome h(c.config);
+        CliRun run = h.tml({"report", "maint", "--vehicle", "VAN", "--dos"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> lines = text_lines(run.out, true);
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), c.heading) != lines.end()) << run.out;
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), c.grand_total) != lines.end()) << run.out;
+    }
+}
+
+// The dates of the report's lines, of its period and of tml list in the home's order; the
+// JSON keeps ISO dates.
+TEST(HomeWriting, ReportAndListDatesFollowTheHomesOrder) {
+    struct Case {
+        const char* config;
+        std::string first_line, period, list_row;
+    };
+    const std::vector<Case> cases = {
+        {"", " 01-10-99    12000   OIL CHANGE                   25.00    1.50     26.50   AG ", "01-10-99 TO 01-03-00",
+         "VAN      us            5      6      -         -          -   14200.0  01-04-00"},
+        {"dates = dmy\n", " 10-01-99    12000   OIL CHANGE                   25.00    1.50     26.50   AG ",
+         "10-01-99 TO 03-01-00", "VAN      us            5      6      -         -          -   14200.0  04-01-00"},
+        {"dates = ymd\n", " 99-01-10    12000   OIL CHANGE                   25.00    1.50     26.50   AG ",
+         "99-01-10 TO 00-01-03", "VAN      us            5      6      -         -          -   14200.0  00-01-04"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        WritingHome h(c.config);
+        CliRun report = h.tml({"report", "maint", "--vehicle", "VAN"});
+        ASSERT_EQ(report.status, 0) << report.err;
+        EXPECT_TRUE(has_line(report.out, c.first_line)) << report.out;
+        EXPECT_TRUE(has_line(report.out, c.period)) << report.out;
+        CliRun list = h.tml({"list"});
+        ASSERT_EQ(list.status, 0) << list.err;
+        EXPECT_TRUE(has_line(list.out, c.list_row)) << list.out;
+        CliRun json = h.tml({"report", "maint", "--vehicle", "VAN", "--json"});
+        ASSERT_EQ(json.status, 0) << json.err;
+        EXPECT_NE(json.out.find("\"1999-01-10\""), std::string::npos);
+    }
+}
+
+// A date on the command line is typed as the date field takes it, in the home's order.
+TEST(HomeWriting, CommandLineDatesAreInTheHomesOrder) {
+    WritingHome h("dates = dmy\n");
+    CliRun from = h.tml({"report", "maint", "--vehicle", "VAN", "--from", "20-05-99"});
+    ASSERT_EQ(from.status, 0) << from.err;
+    EXPECT_TRUE(has_line(from.out, "20-05-99 TO 03-01-00")) << from.out;
+    EXPECT_FALSE(has_line(from.out, " 12-04-99    13100   WIPER BLADES                 12.00    0.72     12.72   ai "));
+
+    CliRun added = h.tml({"add", "maintenance", "--vehicle", "VAN", "--date", "31-01-27", "--description", "WASH"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string log = read_bytes(h.home.file("VAN.MNT"));
+    EXPECT_EQ(record_of(log, static_cast<long>(log.size() / 128)).substr(6, 8), "01-31-27");
+
+    // Month first is no date here: month 31.
+    CliRun refused = h.tml({"add", "maintenance", "--vehicle", "VAN", "--date", "01-31-27", "--description", "WASH"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.err.find("--date 01-31-27: a date DD-MM-YY or YYYY-MM-DD (1980-2079)"), std::string::npos)
+        << refused.err;
+}
+
+}  // namespace
