@@ -11,7 +11,10 @@
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/units.h"
+#include "files/card_file.h"
 #include "files/fuel_log_file.h"
+#include "files/service_book_file.h"
+#include "files/travel_log_file.h"
 #include "files/home.h"
 #include "screen/field_entry.h"
 #include "files/journal.h"
@@ -276,7 +279,143 @@ TEST(UnitsChange, ThereAndBackRoundsInTheLastDigitAtMost) {
     EXPECT_EQ(vehicle_units('C', "VAN"), Units::us);
 }
 
+// VAN's other books: three trips (the second deleted), a schedule line by miles and one by
+// months alone, a reminder due at an odometer and one due on a date, a set of tires put on
+// at 12,000 and the purchase odometer of its identification card.
+void write_other_books(const char* oil_every = "05000 ") {
+    RecordFile travel;
+    open_record_file(travel, "C:VAN.TRV", 128);
+    struct Trip {
+        const char *start, *end;
+    };
+    long k = 1;
+    for (const Trip& t : {Trip{"001000.0", "001100.5"}, Trip{"900000.0", "900001.0"}, Trip{"001100.5", "001200.0"}}) {
+        TravelRecord trip;
+        trip.date = "01-02-27";
+        trip.start = t.start;
+        trip.end = t.end;
+        trip.code = 'A';
+        trip.destination = "DEPOT";
+        trip.purpose = "STOCK";
+        trip.tolls = "001.50";
+        write_travel_record(travel, k++, trip);
+    }
+    mark_travel_deleted(travel, 2);
+    close_file(travel);
+
+    RecordFile schedule;
+    open_record_file(schedule, "C:VAN.SRV", service_record_length);
+    ServiceLine oil;
+    oil.code = 'G';
+    oil.text = "OIL AND FILTER";
+    oil.miles = oil_every;
+    oil.months = "06 ";
+    write_service_line(schedule, 1, oil);
+    ServiceLine wipers;
+    wipers.code = 'H';
+    wipers.text = "WIPERS";
+    wipers.miles = "00000 ";
+    wipers.months = "12 ";
+    write_service_line(schedule, 2, wipers);
+    close_file(schedule);
+
+    RecordFile reminders;
+    open_record_file(reminders, "C:VAN.REM", service_record_length);
+    write_reminder(reminders, 1, typed_reminder("BRAKE PADS", "        ", "015000", 12000));
+    write_reminder(reminders, 2, typed_reminder("MOT", "03-01-27", "000000", 0));
+    close_file(reminders);
+
+    RecordFile tires;
+    open_record_file(tires, "C:VAN.TIR", tire_layout().record_length);
+    Card set = blank_card(tire_layout());
+    set.values[tire::date] = "01-02-27";
+    set.values[tire::odometer] = "012000 ";
+    set.values[tire::position] = "ALL";
+    set.values[tire::action] = "INSTALL";
+    write_card(tires, tire_layout(), 1, set);
+    close_file(tires);
+
+    RecordFile ident;
+    open_record_file(ident, "C:VAN.IDR", identification_layout().record_length);
+    Card card = blank_card(identification_layout());
+    card.values[ident::purchase_odometer] = "000050 ";
+    write_card(ident, identification_layout(), 1, card);
+    close_file(ident);
+}
+
+// Every distance of the other books is converted in the same change; what holds none
+// (an interval of months alone, a reminder by date) and a deleted trip keep their bytes.
+TEST(UnitsChange, TheOtherBooksDistancesAreConvertedWithTheLogs) {
+    UsVan van;
+    write_other_books();
+    const std::string travel_before = read_bytes(van.home.file("VAN.TRV"));
+    const std::string schedule_before = read_bytes(van.home.file("VAN.SRV"));
+    const std::string reminders_before = read_bytes(van.home.file("VAN.REM"));
+    UnitsChange change = plan_units_change('C', "VAN", Units::us, Units::metric);
+    ASSERT_FALSE(change.refusal) << *change.refusal;
+    EXPECT_EQ(change.travel_records, 2);
+    EXPECT_EQ(change.schedule_records, 1);
+    EXPECT_EQ(change.reminder_records, 1);
+    EXPECT_EQ(change.tire_records, 1);
+    EXPECT_EQ(change.card_records, 1);
+    EXPECT_EQ(change.records(), 4 + 1 + 2 + 1 + 1 + 1 + 1);
+    apply_units_change(change, 'C', "VAN");
+
+    // 1000.0, 1100.5 and 1200.0 miles are 1609.3, 1771.1 and 1931.2 km.
+    const std::string travel = read_bytes(van.home.file("VAN.TRV"));
+    EXPECT_EQ(record_of(travel, 1).substr(13, 18), "001609.3 001771.1 ");
+    EXPECT_EQ(record_of(travel, 2), record_of(travel_before, 2));
+    EXPECT_EQ(record_of(travel, 3).substr(13, 18), "001771.1 001931.2 ");
+    EXPECT_EQ(record_of(travel, 3).substr(80, 8), record_of(travel_before, 3).substr(80, 8));  // tolls are money
+
+    // The schedule's bytes: every 5,000 miles is every 8,047 km; the rest as it was.
+    const std::string schedule = read_bytes(van.home.file("VAN.SRV"));
+    std::string expected_schedule = schedule_before;
+    expected_schedule.replace(30, 6, "08047 ");
+    EXPECT_EQ(schedule, expected_schedule);
+
+    // Due at 15,000 set at 12,000 miles: 24,140 and 19,312 km.
+    const std::string reminders = read_bytes(van.home.file("VAN.REM"));
+    EXPECT_EQ(record_of(reminders, 1).substr(53, 7), "024140 ");
+    EXPECT_EQ(record_of(reminders, 1).substr(69, 7), "019312 ");
+    EXPECT_EQ(record_of(reminders, 2), record_of(reminders_before, 2));
+
+    RecordFile tires;
+    ASSERT_EQ(open_card_book(tires, "C:VAN.TIR", tire_layout()), CardBookOpen::opened);
+    EXPECT_EQ(read_card(tires, tire_layout(), 1).values[tire::odometer], "019312 ");
+    close_file(tires);
+    RecordFile ident;
+    ASSERT_EQ(open_card_book(ident, "C:VAN.IDR", identification_layout()), CardBookOpen::opened);
+    EXPECT_EQ(read_card(ident, identification_layout(), 1).values[ident::purchase_odometer], "000080 ");
+    close_file(ident);
+
+    // And back: the schedule is every 5,000 miles again.
+    apply_units_change(plan_units_change('C', "VAN", Units::metric, Units::us), 'C', "VAN");
+    EXPECT_EQ(read_bytes(van.home.file("VAN.SRV")), schedule_before);
+}
+
+// Between two units of the same distance (US and UK miles) the other books stay as they are.
+TEST(UnitsChange, MilesToMilesLeavesTheOtherBooksAlone) {
+    UsVan van;
+    write_other_books();
+    const std::string schedule_before = read_bytes(van.home.file("VAN.SRV"));
+    UnitsChange change = plan_units_change('C', "VAN", Units::us, Units::uk);
+    EXPECT_EQ(change.records(), 4 + 1);
+    apply_units_change(change, 'C', "VAN");
+    EXPECT_EQ(read_bytes(van.home.file("VAN.SRV")), schedule_before);
+}
+
 TEST(UnitsChange, WhatTheFieldsCannotHoldIsRefusedAndNothingIsWritten) {
+    {
+        // Every 70,000 miles is every 112,654 km: past the interval's five digits.
+        UsVan van;
+        write_other_books("70000 ");
+        const std::string before = read_bytes(van.home.file("VAN.SRV"));
+        UnitsChange change = plan_units_change('C', "VAN", Units::us, Units::metric);
+        ASSERT_TRUE(change.refusal);
+        EXPECT_EQ(*change.refusal, "SERVICE 1: 70000 MILES WOULD BE 112654 KM");
+        EXPECT_EQ(read_bytes(van.home.file("VAN.SRV")), before);
+    }
     {
         // 621,400 miles is 1,000,046.4 km: past the odometer field.
         UsVan van("621400.0");

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "files/books.h"
+#include "files/card_file.h"
+#include "files/service_book_file.h"
+#include "files/travel_log_file.h"
 #include "cli_support.h"
 #include "crash_kills.h"
 #include "fault_homes.h"
@@ -281,6 +284,39 @@ std::string longest_us_log() {
     return bytes;
 }
 
+// VAN's other books, each with a distance the change converts: a trip, a service every
+// 5,000 miles, a reminder due at 15,000 and a set of tires put on at 12,000.
+void write_other_books() {
+    RecordFile travel;
+    open_record_file(travel, "C:VAN.TRV", 128);
+    TravelRecord trip;
+    trip.date = "01-02-27";
+    trip.start = "001000.0";
+    trip.end = "001100.5";
+    trip.code = 'A';
+    write_travel_record(travel, 1, trip);
+    close_file(travel);
+    RecordFile schedule;
+    open_record_file(schedule, "C:VAN.SRV", service_record_length);
+    ServiceLine oil;
+    oil.code = 'G';
+    oil.miles = "05000 ";
+    oil.months = "06 ";
+    write_service_line(schedule, 1, oil);
+    close_file(schedule);
+    RecordFile reminders;
+    open_record_file(reminders, "C:VAN.REM", service_record_length);
+    write_reminder(reminders, 1, typed_reminder("BRAKE PADS", "        ", "015000", 12000));
+    close_file(reminders);
+    RecordFile tires;
+    open_record_file(tires, "C:VAN.TIR", tire_layout().record_length);
+    Card set = blank_card(tire_layout());
+    set.values[tire::odometer] = "012000 ";
+    set.values[tire::action] = "INSTALL";
+    write_card(tires, tire_layout(), 1, set);
+    close_file(tires);
+}
+
 void change_van_to_metric() {
     UnitsChange change = plan_units_change('C', "VAN", Units::us, Units::metric);
     if (change.refusal) throw 1;
@@ -289,15 +325,16 @@ void change_van_to_metric() {
 
 }  // namespace
 
-// Converting a vehicle of 32,767 fill-ups from US to metric, killed at each of its writes
-// in turn (the logs are written a block of records at a time, so every write is tried):
-// once the next program has opened the drive, the logs and UNITS.CFG are the old ones or
-// the new ones, byte for byte.
+// Converting a vehicle of 32,767 fill-ups and a record in each of its other books from US
+// to metric, killed at each of its writes in turn (the logs are written a block of records
+// at a time, so every write is tried): once the next program has opened the drive, the
+// logs, the books and UNITS.CFG are the old ones or the new ones, byte for byte.
 TEST(CrashTest, ChangingTheUnitsOfTheLongestLogKilledAtEachWriteLeavesTheOldOrTheNewLogs) {
     const std::string log = longest_us_log();
     auto prepare = [&](const TempHome& home) {
         write_bytes(home.file("VAN.GAS"), log);
         write_bytes(home.file("VAN.MNT"), std::string(1, '1') + " " + number_bytes(1) + std::string(122, '\0'));
+        write_other_books();
     };
     Snapshot before, after;
     {
@@ -308,6 +345,9 @@ TEST(CrashTest, ChangingTheUnitsOfTheLongestLogKilledAtEachWriteLeavesTheOldOrTh
         after = snapshot(home.path());
         ASSERT_NE(before, after);
         EXPECT_EQ(read_bytes(home.file("VAN.GAS")).substr(13, 9), "000160.9 ");
+        EXPECT_EQ(read_bytes(home.file("VAN.TRV")).substr(13, 18), "001609.3 001771.1 ");
+        EXPECT_EQ(read_bytes(home.file("VAN.SRV")).substr(30, 6), "08047 ");
+        EXPECT_EQ(read_bytes(home.file("VAN.REM")).substr(53, 7), "024140 ");
     }
     for (Death death : {Death::before_call, Death::torn_write, Death::sigkill}) {
         int olds = 0, news = 0;
