@@ -1,6 +1,6 @@
-// The README's pictures of the main menu, the fuel log, the due list and a card are these
-// programs' screens, drawn from the console model (support/screen_svg.h) on a fixed home
-// and day. The test fails when a screen no longer matches its picture in docs/pictures;
+// The README's pictures of the main menu, the fuel log, the due list and a card, and the
+// metric fuel log of docs/units.md, are these programs' screens, drawn from the console
+// model (support/screen_svg.h) on a fixed home and day. The test fails when a screen no longer matches its picture in docs/pictures;
 // `make pictures` draws them again (the DISABLED_ test below, run on purpose).
 #include <gtest/gtest.h>
 
@@ -24,13 +24,24 @@ namespace {
 
 using namespace service_test;
 
+// The homes of the pictures: VAN in US units, or in km and litres on a home whose dates are
+// day first and whose money is in pounds.
+enum class PicturedUnits { us, metric };
+
 // VAN on 06-01-24: eight fill-ups typed into the fuel log (one of them partial), the oil
 // changed at 10,500 and due every 3,000 miles, the tires every 9,000 miles or 12 months, a
-// permit and an inspection to see to, and its identification card.
+// permit and an inspection to see to, and its identification card. The metric VAN has its
+// eight fill-ups in km and litres, typed day first.
 struct PicturedHome {
     ServiceHome van;
 
-    PicturedHome() {
+    explicit PicturedHome(PicturedUnits units) {
+        if (units == PicturedUnits::metric) {
+            write_bytes(van.home.file("UNITS.CFG"), "VAN = metric\n");
+            van.home.write_config("C = .\nprinter = PRINTER.TXT\ndates = dmy\ncurrency = GBP\n");
+            add_metric_fill_ups();
+            return;
+        }
         RecordFile control;
         open_control_file(control, 'C');
         ControlRecord current = read_control_record(control, 1);
@@ -54,10 +65,12 @@ struct PicturedHome {
         write_card();
     }
 
+    struct Typed {
+        const char *date, *odometer, *gallons, *fill, *cost, *paid, *comments;
+    };
+
     static void add_fill_ups() {
-        struct Typed {
-            const char *date, *odometer, *gallons, *fill, *cost, *paid, *comments;
-        } fills[] = {
+        const Typed fills[] = {
             {"010524", "0104500", "0152", "Y", "04810", "A", ""},
             {"011924", "0108800", "0146", "Y", "04625", "A", ""},
             {"020624", "0113200", "0151", "Y", "04780", "B", "HIGHWAY"},
@@ -67,6 +80,25 @@ struct PicturedHome {
             {"041824", "0131200", "0163", "Y", "05300", "B", "TOWING"},
             {"052024", "0136000", "0158", "Y", "05190", "A", ""},
         };
+        type_fill_ups(fills);
+    }
+
+    static void add_metric_fill_ups() {
+        const Typed fills[] = {
+            {"050124", "0106200", "0520", "Y", "07540", "A", ""},
+            {"190124", "0113100", "0550", "Y", "07975", "A", ""},
+            {"060224", "0119900", "0540", "Y", "07830", "B", "MOTORWAY"},
+            {"270224", "0127400", "0600", "Y", "08700", "A", ""},
+            {"140324", "0130800", "0280", "N", "04060", "C", "HALF TANK"},
+            {"300324", "0137400", "0300", "Y", "04350", "A", ""},
+            {"180424", "0144000", "0560", "Y", "08120", "B", "TOWING"},
+            {"200524", "0150800", "0540", "Y", "07830", "A", ""},
+        };
+        type_fill_ups(fills);
+    }
+
+    template <size_t n>
+    static void type_fill_ups(const Typed (&fills)[n]) {
         Keys keys{keys::f1};
         for (const Typed& f : fills)
             keys = keys + typed(std::string(f.date) + f.odometer + f.gallons + f.fill + f.cost + f.paid + f.comments) +
@@ -117,6 +149,9 @@ struct Picture {
     const char* file;   // in docs/pictures
     const char* title;  // the SVG's title
     ProgramFunction program;
+    PicturedUnits home = PicturedUnits::us;
+    // Keys typed first; the picture is then the screen of the first pause (the totals).
+    Keys keys = {};
 };
 
 const Picture pictures[] = {
@@ -124,19 +159,38 @@ const Picture pictures[] = {
     {"fuel-log.svg", "tfuel: the fuel log", run_tfuel},
     {"due-list.svg", "tremind: the service due list", run_tremind},
     {"card.svg", "tident: an identification card", run_tident},
+    {"fuel-log-metric.svg", "tfuel: a metric vehicle's fuel log and totals, dates day first, money in pounds",
+     run_tfuel, PicturedUnits::metric, Keys{keys::shift_f1}},
 };
 
-// Each program started on the home and left as it stands when it waits for the first key.
-std::vector<std::string> draw_pictures() {
-    PicturedHome home;
-    std::vector<std::string> out;
-    for (const Picture& p : pictures) {
-        ScriptedTerminal terminal(Keys{});
-        Console console(terminal);
-        ProgramRun run = run_scripted(p.program, console);
-        EXPECT_EQ(run.outcome, ProgramRun::script_ended) << p.file << ": " << run.error;
-        out.push_back(screen_svg(console.screen, p.title));
+// Each program started on its home and left as it stands when it waits for the first key
+// (or at the first pause after its keys).
+std::vector<Screen> picture_screens() {
+    std::vector<Screen> screens(std::size(pictures));
+    for (PicturedUnits units : {PicturedUnits::us, PicturedUnits::metric}) {
+        PicturedHome home(units);
+        for (size_t i = 0; i < std::size(pictures); ++i) {
+            const Picture& p = pictures[i];
+            if (p.home != units) continue;
+            PausingTerminal terminal(p.keys);
+            Console console(terminal);
+            ProgramRun run = run_scripted(p.program, console);
+            EXPECT_EQ(run.outcome, ProgramRun::script_ended) << p.file << ": " << run.error;
+            if (p.keys.empty()) {
+                screens[i] = console.screen;
+            } else {
+                EXPECT_FALSE(terminal.pauses.empty()) << p.file;
+                if (!terminal.pauses.empty()) screens[i] = terminal.pauses.front();
+            }
+        }
     }
+    return screens;
+}
+
+std::vector<std::string> draw_pictures() {
+    const std::vector<Screen> screens = picture_screens();
+    std::vector<std::string> out;
+    for (size_t i = 0; i < screens.size(); ++i) out.push_back(screen_svg(screens[i], pictures[i].title));
     return out;
 }
 
@@ -158,17 +212,10 @@ TEST(ScreenPictures, EveryPicturedScreenMatchesItsProgram) {
 // UTF-8 named in the README's list ("`>` for ►"), so that the list stays whole.
 TEST(ScreenPictures, TheReadmeNamesTheStandInOfEveryDrawingCharacterShown) {
     std::set<unsigned char> drawing;
-    {
-        PicturedHome home;
-        for (const Picture& p : pictures) {
-            ScriptedTerminal terminal(Keys{});
-            Console console(terminal);
-            run_scripted(p.program, console);
-            for (const auto& row : console.screen.cells)
-                for (const Cell& cell : row)
-                    if (cell.ch < 32 || cell.ch >= 128) drawing.insert(cell.ch);
-        }
-    }
+    for (const Screen& screen : picture_screens())
+        for (const auto& row : screen.cells)
+            for (const Cell& cell : row)
+                if (cell.ch < 32 || cell.ch >= 128) drawing.insert(cell.ch);
     EXPECT_TRUE(drawing.count(16)) << "the due list's marker is among them";
     const std::string readme = read_bytes(std::string(TML_SOURCE_DIR) + "/README.md");
     for (unsigned char code : drawing) {
