@@ -13,6 +13,7 @@
 
 #include "files/control_files.h"
 #include "files/fuel_log_file.h"
+#include "files/log_digest.h"
 #include "launcher.h"
 #include "files/maint_log_file.h"
 #include "core/numbers.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr long first_day = 0;           // 01-01-80
 constexpr long last_day = 36524;        // 12-31-79 of the next century
-constexpr long days_between = 4;
+constexpr long days_apart = 4;
 
 // A small fixed-seed generator, so that every run writes the same logs.
 struct Lcg {
@@ -124,7 +125,7 @@ const char* const maint_descriptions[] = {
 }  // namespace
 
 std::string bench_record_date(long k, long n) {
-    long spread = std::min(days_between * std::max(1L, n - 1), last_day - first_day);
+    long spread = std::min(days_apart * std::max(1L, n - 1), last_day - first_day);
     long day = n <= 1 ? first_day : first_day + (k - 1) * spread / (n - 1);
     return date_of_day(day);
 }
@@ -358,4 +359,6 @@ void make_bench_home(const std::string& dir, const BenchLogs& logs) {
     write_bench_fuel_log(resolve_dos_name(fuel_log_name(drive, logs.vehicle)), logs.fuel_records);
     write_bench_maint_log(resolve_dos_name(maint_log_name(drive, logs.vehicle)), logs.maint_records);
     write_bench_travel_log(resolve_dos_name(travel_log_name(drive, logs.vehicle)), logs.travel_records);
+    // As every writer of a log leaves it: the digest the due list reads beside the logs.
+    if (!write_log_digest(drive, logs.vehicle)) throw std::runtime_error("the logs' digest could not be written");
 }

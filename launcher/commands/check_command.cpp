@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "exchange/home_check.h"
+#include "files/log_digest.h"
 #include "kinds.h"
 
 namespace {
@@ -54,6 +55,10 @@ int run_check_command(const CommandArgs& args, CommandIo& io) {
         for (const Mend& m : check.mends)
             io.out << "mended " << session->path_of(m.file) << " record " << m.record << ": " << m.what << "\n";
     }
+    if (repair)
+        for (const std::string& vehicle : check.wrong_digests)
+            if (write_log_digest(session->drive(), vehicle))
+                io.out << "mended " << session->path_of(vehicle + ".HST") << ": made again from the logs\n";
     if (check.findings.empty()) io.out << session->home() << ": nothing is wrong\n";
     return left == 0 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "exchange/log_csv.h"
 #include "exchange/record_checks.h"
 #include "exchange/text_code.h"
+#include "files/log_digest.h"
 #include "files/books.h"
 #include "files/control_files.h"
 #include "files/fuel_log_file.h"
@@ -149,6 +150,11 @@ public:
         }
         if (exists(gas)) check_fuel_log(gas, vehicle_units(drive_, vehicle));
         if (exists(mnt)) check_maint_log(mnt);
+        if (check_log_digest(drive_, vehicle) == DigestState::wrong) {
+            found(vehicle + ".HST", 0, "the digest of the logs says other than they do: it is made again from them",
+                  true);
+            result.wrong_digests.push_back(vehicle);
+        }
     }
 
     Mend placeholder_mend(const std::string& file, const std::string& what) {

@@ -31,6 +31,10 @@ struct Mend {
 struct HomeCheck {
     std::vector<Finding> findings;
     std::vector<Mend> mends;
+    // Vehicles whose digest of the logs ("<vehicle>.HST") says other than the logs do,
+    // though it names them as they are: made again from the logs by a repair. (A digest
+    // missing or made from logs since changed is no fault: the logs are read instead.)
+    std::vector<std::string> wrong_digests;
 };
 
 // Reads the control file (open, under the lock) and every file of its active vehicles on

@@ -17,6 +17,7 @@
 #include "core/errors.h"
 #include "files/file_io.h"
 #include "files/file_syscalls.h"
+#include "files/log_digest.h"
 #include "files/home.h"
 #include "files/record_file.h"
 
@@ -506,6 +507,12 @@ void Journal::roll_back() {
 
 void Journal::commit() {
     if (done_) throw TmlError("Illegal function call");
+    // The digests of the logs the change wrote are made again inside it.
+    try {
+        remake_log_digests(directory_);
+    } catch (const TmlError&) {
+        // One that cannot be made stays absent; readers then read the logs.
+    }
     std::set<std::string> names;
     for (const Entry& e : entries_) names.insert(e.name);
     for (const std::string& name : names) {

@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "files/file_syscalls.h"
 #include "files/journal.h"
+#include "files/log_digest.h"
 #include "files/report_file.h"
 
 namespace {
@@ -163,6 +164,7 @@ void write_record(RecordFile& file, long n) {
     check_open(file);
     off_t offset = record_offset(file, n);
     drop_scan_block(file);
+    before_log_write(file);
     journal_before_write(file.path, offset, file.buffer.size());
     // Even a write that fails may have touched the file before it was put back.
     file.written = true;
@@ -176,6 +178,7 @@ void write_records(RecordFile& file, long first, std::string_view bytes) {
     off_t offset = record_offset(file, first);
     record_offset(file, first + static_cast<long>(bytes.size() / static_cast<size_t>(file.record_length)) - 1);
     drop_scan_block(file);
+    before_log_write(file);
     journal_before_write(file.path, offset, bytes.size());
     file.written = true;
     write_range(file.fd, bytes.data(), bytes.size(), offset);
@@ -212,15 +215,17 @@ long file_length(const RecordFile& file) {
 
 void close_file(RecordFile& file) {
     if (!file.is_open()) return;
+    const std::optional<std::uint64_t> log_inode = log_closing(file);
     int fd = file.fd;
     file.fd = -1;
     file.scan_block = RecordFile::ScanBlock{};
     forget(open_record_files(), &file);
     if (file.written) {
         sync_and_close(fd);
-        return;
+    } else if (file_syscalls().close(fd) != 0 && errno != EINTR) {
+        raise_io_error(errno, true);
     }
-    if (file_syscalls().close(fd) != 0 && errno != EINTR) raise_io_error(errno, true);
+    if (log_inode) after_log_close(file, *log_inode);
 }
 
 void flush_file(RecordFile& file) {

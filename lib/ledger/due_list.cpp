@@ -12,24 +12,7 @@
 
 namespace {
 
-// A number read from a record, or 0 where the record holds no usable one (an exponent
-// beyond any reading, a negative value).
-double usable(double value) { return std::isfinite(value) && value > 0 ? value : 0; }
-
-// The later of two records of one code: the later date (an undated record is older than
-// any dated one), then the higher reading, then the one entered later.
-// A key that orders real days as the calendar does, made without counting days: the
-// readings and records of the longest logs are compared some 100,000 times on every count
-// of what is due. (Every date read from a record is a real day.)
-long day_order(const Date& date) { return (static_cast<long>(date.year) * 16 + date.month) * 32 + date.day; }
-
-bool later_than(const LastDone& a, const LastDone& b) {
-    if (!b.found) return true;
-    if (a.date.has_value() != b.date.has_value()) return a.date.has_value();
-    if (a.date && *a.date != *b.date) return day_order(*b.date) < day_order(*a.date);
-    if (a.odometer != b.odometer) return a.odometer > b.odometer;
-    return a.order > b.order;
-}
+double usable(double value) { return usable_reading(value); }
 
 int code_index(char code) {
     if (code >= 'a' && code <= 'z') code = static_cast<char>(code - 'a' + 'A');
@@ -75,60 +58,13 @@ std::string grouped(double value) {
 
 }  // namespace
 
-namespace {
-
-// A field of the record just read, straight from its bytes.
-std::string_view field_bytes(const RecordFile& file, FieldSlice slice) {
-    return std::string_view(file.buffer).substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
-}
-
-// The logs are read through in blocks of this many records, and only the fields the rule
-// looks at are taken from each record's bytes: the main menu counts what is due on every
-// return, and the longest logs hold 32,767 records each.
-constexpr int history_block_records = 512;
-
-// What a fuel, maintenance or travel record tells the rule, from its field texts: its own
-// (the tests' records) or the bytes of the record just read (the logs read through).
-void take_fuel_fields(VehicleHistory& history, long k, std::string_view odometer_text, std::string_view date) {
-    double odometer = usable(text_to_number(odometer_text));
-    history.current_odometer = std::max(history.current_odometer, odometer);
-    if (k == 1) history.beginning_odometer = odometer;
-    // The beginning record has no date of its own.
-    if (k < 2) return;
-    std::optional<Date> day = parse_date_text(date);
-    if (k == 2) history.beginning_date = day;
-    if (day && odometer > 0) history.pace.take({*day, odometer});
-}
-
-void take_maint_fields(VehicleHistory& history, long n, char status, std::string_view odometer_text,
-                       std::string_view codes, std::string_view date) {
-    if (status == 'D' || status == '1') return;  // deleted, or the placeholder
-    double odometer = usable(text_to_number(odometer_text));
-    history.current_odometer = std::max(history.current_odometer, odometer);
-    std::optional<Date> day = parse_date_text(date);
-    if (day && odometer > 0) history.pace.take({*day, odometer});
-    int index = codes.size() >= 2 ? code_index(codes[1]) : -1;
-    if (index < 0) return;
-    LastDone done{true, day, odometer, n};
-    if (later_than(done, history.last_done[index])) history.last_done[index] = done;
-}
-
-void take_trip_fields(VehicleHistory& history, char status, std::string_view end_text, std::string_view date) {
-    if (status == trip_deleted_status || status == trip_placeholder_status) return;
-    double odometer = usable(text_to_number(end_text));
-    history.current_odometer = std::max(history.current_odometer, odometer);
-    std::optional<Date> day = parse_date_text(date);
-    if (day && odometer > 0) history.pace.take({*day, odometer});
-}
-
-}  // namespace
-
 void take_fuel_record(VehicleHistory& history, long k, const FuelRecord& record) {
-    take_fuel_fields(history, k, record.odometer, record.date);
+    if (auto r = take_fuel_fields(history, k, record.odometer, record.date)) history.pace.take(*r);
 }
 
 void take_maint_record(VehicleHistory& history, long n, const MaintRecord& record) {
-    take_maint_fields(history, n, record.status, record.odometer, record.codes, record.date);
+    if (auto r = take_maint_fields(history, n, record.status, record.odometer, record.codes, record.date))
+        history.pace.take(*r);
 }
 
 void take_odometer(VehicleHistory& history, double odometer) {
@@ -136,44 +72,21 @@ void take_odometer(VehicleHistory& history, double odometer) {
 }
 
 void take_trip(VehicleHistory& history, const TravelRecord& trip) {
-    take_trip_fields(history, trip.status, trip.end, trip.date);
+    if (auto r = take_trip_fields(history, trip.status, trip.end, trip.date)) history.pace.take(*r);
 }
 
-PaceTally::PaceTally(const Date& today)
-    : today_(today), today_key_(day_order(today)), window_start_key_(day_order(add_days(today, -pace_days))) {}
-
-void PaceTally::take(const OdometerReading& reading) {
-    const long key = day_order(reading.date);
-    // The readings of days after today (a mistyped year) say nothing of the pace so far.
-    if (key > today_key_) return;
-    ++readings_;
-    highest_ = std::max(highest_, reading.odometer);
-    if (key <= window_start_key_) {
-        if (!start_day_ || key > start_key_) {
-            start_day_ = reading.date;
-            start_key_ = key;
-        }
-        start_highest_ = std::max(start_highest_, reading.odometer);
-    }
-    if (!first_day_ || key < first_key_) {
-        first_day_ = reading.date;
-        first_key_ = key;
-        first_highest_ = reading.odometer;
-    } else if (key == first_key_) {
-        first_highest_ = std::max(first_highest_, reading.odometer);
-    }
-}
+PaceTally::PaceTally(const Date& today) : readings_(today, add_days(today, -pace_days)) {}
 
 std::optional<double> PaceTally::miles_per_day() const {
-    if (readings_ < 2) return std::nullopt;
+    if (readings_.readings() < 2) return std::nullopt;
     // The pace runs from the last day with a reading on or before the window's start (the
     // first day with one when none is that old) to today. The odometer a day had reached is
     // the highest reading dated on or before it, so that a record typed out of order does
     // not run the pace backwards, and a day counts all its readings.
-    const Date& from = start_day_ ? *start_day_ : *first_day_;
-    double reached = start_day_ ? start_highest_ : first_highest_;
-    long days = days_between(from, today_);
-    double miles = highest_ - reached;
+    std::optional<OdometerReading> from = readings_.from();
+    if (!from) return std::nullopt;
+    long days = days_between(from->date, readings_.today());
+    double miles = readings_.highest() - from->odometer;
     if (days <= 0 || !(miles > 0)) return std::nullopt;
     return miles / static_cast<double>(days);
 }
@@ -185,35 +98,10 @@ std::optional<double> recent_miles_per_day(const std::vector<OdometerReading>& r
 }
 
 VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name, const Date& today) {
+    LogHistory logs = read_log_history(drive_letter, vehicle_name, today, add_days(today, -pace_days));
     VehicleHistory history;
-    history.pace = PaceTally(today);
-    RecordFile log;
-    // Every record of an open log into its buffer, a block of them read at a time, each
-    // taken from there; the log is closed after.
-    auto take_each_record = [&log](long (*record_count)(const RecordFile&), auto take) {
-        ScanReads reads(log, history_block_records);
-        const long count = record_count(log);
-        for (long k = 1; k <= count; ++k) {
-            read_record(log, k);
-            take(k);
-        }
-        close_file(log);
-    };
-    if (open_fuel_log(log, fuel_log_name(drive_letter, vehicle_name)))
-        take_each_record(fuel_record_count, [&](long k) {
-            take_fuel_fields(history, k, field_bytes(log, fuel_field::odometer), field_bytes(log, fuel_field::date));
-        });
-    if (open_maint_log(log, maint_log_name(drive_letter, vehicle_name)))
-        take_each_record(maint_record_count, [&](long n) {
-            take_maint_fields(history, n, log.buffer[static_cast<size_t>(maint_field::status.offset)],
-                              field_bytes(log, maint_field::odometer), field_bytes(log, maint_field::codes),
-                              field_bytes(log, maint_field::date));
-        });
-    if (open_travel_log(log, travel_log_name(drive_letter, vehicle_name)))
-        take_each_record(travel_record_count, [&](long) {
-            take_trip_fields(history, log.buffer[static_cast<size_t>(travel_field::status.offset)],
-                             field_bytes(log, travel_field::end), field_bytes(log, travel_field::date));
-        });
+    static_cast<LogFacts&>(history) = logs.facts;
+    history.pace = PaceTally(logs.pace);
     return history;
 }
 

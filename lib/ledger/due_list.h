@@ -30,60 +30,34 @@
 
 #include "core/dates.h"
 #include "files/fuel_log_file.h"
+#include "files/log_digest.h"
 #include "files/maint_log_file.h"
 #include "files/service_book_file.h"
 #include "files/travel_log_file.h"
 
 // ---- What the logs tell ----
 
-struct LastDone {
-    bool found = false;
-    std::optional<Date> date;
-    double odometer = 0;  // 0: the record gives no reading
-    long order = 0;       // the record's place in the log
-};
-
-// Where the vehicle stood on a day, by a record of any log.
-struct OdometerReading {
-    Date date;
-    double odometer = 0;
-};
+// The facts of the logs (LastDone, OdometerReading, LogFacts) are gathered, and kept in
+// the vehicle's digest, by files/log_digest.h.
 
 // The pace of readings taken one at a time, in any order, as a few figures (see "The pace"
-// above): the longest logs give some 98,000 readings, and the main menu works the pace out
-// on every return.
+// above): the longest logs give some 98,000 readings.
 class PaceTally {
 public:
     PaceTally() = default;
     explicit PaceTally(const Date& today);
-    void take(const OdometerReading& reading);
+    explicit PaceTally(const PaceReadings& readings) : readings_(readings) {}
+    void take(const OdometerReading& reading) { readings_.take(reading); }
     // Nothing without two readings up to today on different days or without miles driven.
     std::optional<double> miles_per_day() const;
 
 private:
-    // Days are compared by their order keys (see day_order); only the pace's own span is
-    // counted in days.
-    Date today_;
-    long today_key_ = 0, window_start_key_ = 0;
-    long readings_ = 0;  // dated up to today
-    double highest_ = 0;
-    // The latest day on or before the window's start with a reading, and the highest of
-    // those readings; without any, the earliest day and its highest reading.
-    std::optional<Date> start_day_;
-    long start_key_ = 0;
-    double start_highest_ = 0;
-    std::optional<Date> first_day_;
-    long first_key_ = 0;
-    double first_highest_ = 0;
+    PaceReadings readings_;
 };
 
-struct VehicleHistory {
-    double current_odometer = 0;
+struct VehicleHistory : LogFacts {
     PaceTally pace;                       // of the dated readings of every log
     std::optional<double> miles_per_day;  // the recent pace, once worked out
-    double beginning_odometer = 0;
-    std::optional<Date> beginning_date;
-    std::array<LastDone, 8> last_done{};  // maintenance codes G-N
 };
 
 // Record k of the fuel log (1 the beginning record, 2 the first fill-up).
@@ -101,7 +75,8 @@ constexpr int pace_days = 90;
 // two readings on different days or without miles driven.
 std::optional<double> recent_miles_per_day(const std::vector<OdometerReading>& readings, const Date& today);
 
-// Reads the logs of the vehicle that exist (a missing log tells nothing).
+// What the logs of the vehicle that exist tell (a missing log tells nothing): from the
+// vehicle's digest while it is current, else from the logs themselves.
 VehicleHistory read_vehicle_history(char drive_letter, std::string_view vehicle_name, const Date& today);
 
 // ---- The rule ----

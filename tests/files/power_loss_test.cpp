@@ -125,10 +125,15 @@ FileSyscalls recording_syscalls() {
 }
 
 // The home's files as a disk: names of regular files and their bytes.
+// The home's files but the logs' digests ("<vehicle>.HST"): a digest holds the inode and
+// the times of the logs it was made from, which a disk rebuilt here does not keep, so on
+// it every digest is outdated and left unread. (That none is read against logs other than
+// its own, killed at any write, is tests/ledger/due_digest_test.cpp.)
 Disk disk_of(const std::string& dir) {
     Disk disk;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.is_regular_file()) disk[entry.path().filename().string()] = read_bytes(entry.path().string());
+        if (entry.is_regular_file() && !entry.path().filename().string().ends_with(".HST"))
+            disk[entry.path().filename().string()] = read_bytes(entry.path().string());
     return disk;
 }
 

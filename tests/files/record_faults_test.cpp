@@ -295,11 +295,13 @@ TEST(RecordFaults, ClosingFlushesToTheDeviceAndCreatingFlushesTheDirectory) {
 }
 
 TEST(RecordFaults, AFlushBeforeClosingLeavesTheCloseNothingToFlushUntilTheNextWrite) {
+    // Not a vehicle's log, whose digest would be removed (and the removal flushed) at the
+    // first write after the digest was made.
     TempHome home(false);
-    write_bytes(home.file("A.GAS"), "");
+    write_bytes(home.file("A.DAT"), "");
     CountedFlushes counted;
     RecordFile file;
-    open_record_file(file, "C:A.GAS", 4);
+    open_record_file(file, "C:A.DAT", 4);
     flush_file(file);
     EXPECT_EQ(flushes, 0);
     file.buffer = "ABCD";
@@ -307,11 +309,11 @@ TEST(RecordFaults, AFlushBeforeClosingLeavesTheCloseNothingToFlushUntilTheNextWr
     flush_file(file);
     EXPECT_EQ(flushes, 1);
     EXPECT_TRUE(file.is_open());
-    EXPECT_EQ(read_bytes(home.file("A.GAS")), "ABCD");
+    EXPECT_EQ(read_bytes(home.file("A.DAT")), "ABCD");
     close_file(file);
     EXPECT_EQ(flushes, 1);
     // A record written after the flush is flushed by the close again.
-    open_record_file(file, "C:A.GAS", 4);
+    open_record_file(file, "C:A.DAT", 4);
     read_record(file, 1);
     write_record(file, 1);
     flush_file(file);
@@ -319,7 +321,7 @@ TEST(RecordFaults, AFlushBeforeClosingLeavesTheCloseNothingToFlushUntilTheNextWr
     write_record(file, 2);
     close_file(file);
     EXPECT_EQ(flushes, 3);
-    EXPECT_EQ(read_bytes(home.file("A.GAS")), "ABCDEFGH");
+    EXPECT_EQ(read_bytes(home.file("A.DAT")), "ABCDEFGH");
 }
 
 TEST(RecordFaults, AFailedFlushIsReportedAndTheCloseFlushesAgain) {

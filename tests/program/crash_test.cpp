@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "files/books.h"
@@ -17,6 +18,7 @@
 #include "fuel.h"
 #include "launcher.h"
 #include "files/journal.h"
+#include "files/log_digest.h"
 #include "files/suite_lock.h"
 #include "ledger/units_change.h"
 #include "maint.h"
@@ -70,15 +72,46 @@ void expect_starts_normally(ProgramFunction program, const std::string& where) {
     EXPECT_EQ(screen.find(" at address "), std::string::npos) << where << "\n" << screen;
 }
 
+// The home's files but the logs' digests ("<vehicle>.HST"): a digest names the inode and
+// the times of the logs it was made from, which no two homes share, so its bytes differ
+// from one home to the next. What it says is checked apart, by digests_tell_the_logs.
+Snapshot records_of(const std::string& dir) {
+    Snapshot files = snapshot(dir);
+    std::erase_if(files, [](const auto& entry) { return entry.first.ends_with(".HST"); });
+    return files;
+}
+
+// No digest the next program finds claims to be current for logs it does not describe
+// (the due count would then be wrong), and once the change completed, the vehicle whose
+// logs it wrote has its digest made again.
+void expect_digests_tell_the_logs(const std::string& dir, const Snapshot& before, bool completed,
+                                  const std::string& where) {
+    std::set<std::string> vehicles;
+    for (const auto& [path, bytes] : snapshot(dir))
+        if (path.ends_with(".HST")) vehicles.insert(path.substr(0, path.size() - 4));
+    const Snapshot now = records_of(dir);
+    std::set<std::string> written;
+    for (const std::string& path : changed_paths(before, now))
+        if (path.ends_with(".GAS") || path.ends_with(".MNT") || path.ends_with(".TRV"))
+            written.insert(path.substr(0, path.size() - 4));
+    for (const std::string& vehicle : vehicles)
+        EXPECT_NE(check_log_digest('C', vehicle), DigestState::wrong) << where << ": " << vehicle;
+    if (!completed) return;
+    for (const std::string& vehicle : written)
+        EXPECT_EQ(check_log_digest('C', vehicle), DigestState::current) << where << ": " << vehicle;
+}
+
 Snapshot state_after(const Operation& op) {
     VanHome home;
+    const Snapshot before = records_of(home.home.path());
     EXPECT_EQ(crash_kills::run_killed_at(1 << 30, Death::before_call,
                                          [&] {
                                              if (!run_program_on(op.program, op.keys)) throw 1;
                                          }),
               Ended::completed);
     expect_starts_normally(op.program, "after the whole change");
-    return snapshot(home.home.path());
+    expect_digests_tell_the_logs(home.home.path(), before, true, "after the whole change");
+    return records_of(home.home.path());
 }
 
 TEST(CrashTest, EveryMultiWriteChangeKilledAtEachWriteLeavesTheOldOrTheNewFiles) {
@@ -90,7 +123,7 @@ TEST(CrashTest, EveryMultiWriteChangeKilledAtEachWriteLeavesTheOldOrTheNewFiles)
             for (int k = 1;; ++k) {
                 ASSERT_LT(k, 400) << "the change never completed";
                 VanHome home;
-                const Snapshot before = snapshot(home.home.path());
+                const Snapshot before = records_of(home.home.path());
                 ASSERT_NE(before, after) << "the change changes nothing";
                 Ended ended = crash_kills::run_killed_at(k, death, [&] {
                     if (!run_program_on(op.program, op.keys)) throw 1;
@@ -98,7 +131,8 @@ TEST(CrashTest, EveryMultiWriteChangeKilledAtEachWriteLeavesTheOldOrTheNewFiles)
                 ASSERT_NE(ended, Ended::failed) << "k = " << k;
                 const std::string where = "k = " + std::to_string(k) + ", death " + std::to_string(static_cast<int>(death));
                 expect_starts_normally(op.program, where);
-                const Snapshot now = snapshot(home.home.path());
+                expect_digests_tell_the_logs(home.home.path(), before, ended == Ended::completed, where);
+                const Snapshot now = records_of(home.home.path());
                 if (now == before) {
                     ++olds;
                 } else {
@@ -164,7 +198,7 @@ TEST(CrashTest, ImportAndRepairKilledAtEachWriteLeaveTheOldOrTheNewLogs) {
             change.prepare(home);
             CliRun run = run_command(change, home);
             ASSERT_EQ(run.status, 0) << run.out << run.err;
-            after = snapshot(home.home.path());
+            after = records_of(home.home.path());
         }
         for (Death death : {Death::before_call, Death::torn_write, Death::sigkill}) {
             int olds = 0, news = 0;
@@ -172,7 +206,7 @@ TEST(CrashTest, ImportAndRepairKilledAtEachWriteLeaveTheOldOrTheNewLogs) {
                 ASSERT_LT(k, 400) << "the change never completed";
                 VanHome home;
                 change.prepare(home);
-                const Snapshot before = snapshot(home.home.path());
+                const Snapshot before = records_of(home.home.path());
                 ASSERT_NE(before, after) << "the change changes nothing";
                 Ended ended = crash_kills::run_killed_at(k, death, [&] {
                     if (run_command(change, home).status != 0) throw 1;
@@ -182,7 +216,8 @@ TEST(CrashTest, ImportAndRepairKilledAtEachWriteLeaveTheOldOrTheNewLogs) {
                 // The next tml to open the drive puts back a change left half done.
                 CliRun next = run_tml({"report", "fuel", "--home", home.home.path()});
                 EXPECT_EQ(next.status, 0) << where << "\n" << next.err;
-                const Snapshot now = snapshot(home.home.path());
+                expect_digests_tell_the_logs(home.home.path(), before, ended == Ended::completed, where);
+                const Snapshot now = records_of(home.home.path());
                 if (now == before) {
                     ++olds;
                 } else {
@@ -340,9 +375,10 @@ TEST(CrashTest, ChangingTheUnitsOfTheLongestLogKilledAtEachWriteLeavesTheOldOrTh
     {
         TempHome home;
         prepare(home);
-        before = snapshot(home.path());
+        before = records_of(home.path());
         change_van_to_metric();
-        after = snapshot(home.path());
+        expect_digests_tell_the_logs(home.path(), before, true, "after the whole change");
+        after = records_of(home.path());
         ASSERT_NE(before, after);
         EXPECT_EQ(read_bytes(home.file("VAN.GAS")).substr(13, 9), "000160.9 ");
         EXPECT_EQ(read_bytes(home.file("VAN.TRV")).substr(13, 18), "001609.3 001771.1 ");
@@ -360,7 +396,8 @@ TEST(CrashTest, ChangingTheUnitsOfTheLongestLogKilledAtEachWriteLeavesTheOldOrTh
             const std::string where = "k = " + std::to_string(k) + ", death " + std::to_string(static_cast<int>(death));
             // What every program does first on opening the drive.
             recover_journal(home.path());
-            const Snapshot now = snapshot(home.path());
+            expect_digests_tell_the_logs(home.path(), before, ended == Ended::completed, where);
+            const Snapshot now = records_of(home.path());
             if (now == before) {
                 ++olds;
             } else {
