@@ -11,7 +11,8 @@
 # 2. tmenu -> tlmenu -> tmenu through F4 and Shift+F3, when the report menu is built.
 # 3. tmenu -> tmenu again on the longest home (make_bench_home: 32,767 records in each of
 #    the vehicle's logs, a schedule and reminders), where the menu counts what is due by
-#    reading the logs through: the return to the main menu from any program.
+#    reading the logs' digest: the return to the main menu from any program; and tmenu ->
+#    tremind (F6) there, the due list itself, timed on its own.
 #
 # Usage: bench/handover_bench.sh [build directory]   (TML_BIN_DIR and TML_BENCH_BIN_DIR
 # override <build>/bin and <build>/bench)
@@ -54,7 +55,9 @@ import fcntl, os, pty, re, select, signal, statistics, struct, sys, termios, tim
 
 home, stand_in_menu, bin_dir, rounds, long_home = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 STATUS = re.compile(rb"DRIVE:.{0,60}?C")
-F1, F4, SHIFT_F3, F10 = b"\x1bOP", b"\x1bOS", b"\x1b[1;2R", b"\x1b[21~"
+F1, F4, SHIFT_F3, F6, F10 = b"\x1bOP", b"\x1bOS", b"\x1b[1;2R", b"\x1b[17~", b"\x1b[21~"
+# tremind's last row, drawn in the same refresh as its list.
+DUE_LIST = re.compile(rb"END OF LIST")
 
 def start(program, directory=None):
     directory = directory or home
@@ -93,6 +96,21 @@ def measure(fd, keys):
         os.write(fd, key)
         read_until(fd, STATUS)
         times.append((time.perf_counter() - start_time) * 1000.0)
+    return times
+
+def measure_there_and_back(fd, key, pattern):
+    """The hand-over by key to the program whose screen ends with pattern, timed; then F10
+    back to the main menu, not timed."""
+    times = []
+    for _ in range(rounds):
+        time.sleep(0.03)
+        start_time = time.perf_counter()
+        os.write(fd, key)
+        read_until(fd, pattern)
+        times.append((time.perf_counter() - start_time) * 1000.0)
+        time.sleep(0.03)
+        os.write(fd, F10)
+        read_until(fd, STATUS)
     return times
 
 def report(name, times):
@@ -138,6 +156,16 @@ if long_home:
     empty = results[0]
     rows.append(("return to the main menu, 32,767 records a log, with a schedule", "%.2f ms" % back,
                  "within 2x", "empty home %.2f ms" % empty, back <= 2 * empty))
+    # tremind on its own: from F6 in the real main menu to the whole due list on the screen.
+    if os.access(os.path.join(bin_dir, "tremind"), os.X_OK):
+        pid, fd = start(os.path.join(bin_dir, "tmenu"), long_home)
+        read_until(fd, STATUS)
+        due = report("tmenu -> tremind (F6), longest home", measure_there_and_back(fd, F6, DUE_LIST))
+        finish(pid, fd)
+        rows.append(("tremind start to its due list, 32,767 records a log, with a schedule", "%.2f ms" % due,
+                     "within 2x", "empty home %.2f ms" % empty, due <= 2 * empty))
+    else:
+        print("tmenu -> tremind: SKIP (tremind is not built)")
 else:
     print("tmenu -> tmenu on the longest home: SKIP (make_bench_home is not built)")
 
