@@ -1,7 +1,9 @@
 // The report generator's frame: start-up with the report request, REPORT MENU #1, the
 // report options screen, the destination and printer questions, and the finish that
 // returns to the menu. The reports are the rows of report_kinds.cpp; their bodies are in
-// files of their own.
+// files of their own. What each screen holds is worked out here as a list of texts, and
+// its questions and the options' form as descriptions; the screen kit draws and runs them,
+// called from run_tlgtm and run_report alone.
 #include <span>
 
 #include "files/home.h"
@@ -60,30 +62,17 @@ constexpr int help_column = 2, field_help_column = 59;
 
 using frame_layout::answer_message_column, frame_layout::date_message_column, frame_layout::slot_message_column;
 
-void put_char_at(Console& console, int row, int column, unsigned char ch) {
-    console.move_cursor(row, column);
-    console.write_line(std::string(1, static_cast<char>(ch)));
+// What every screen of the generator writes: a text at its place, its line ended.
+ScreenText line_at(int row, int column, int colour, std::string_view text) {
+    return {row, column, colour, std::string(text)};
 }
 
-void clear_rows(Console& console, int first, int last, int width) {
-    console.set_colour(colour::black);
-    for (int row = first; row <= last; ++row) {
-        console.move_cursor(row, 1);
-        console.write_text(std::string(width, ' '));
-    }
+void add_work_area_blanked(ScreenTexts& texts) {
+    add_blank_rows(texts, frame_layout::first_work_row, frame_layout::last_work_row, screen_columns);
 }
 
-void clear_help_rows(Console& console) {
-    clear_rows(console, frame_layout::first_help_row, frame_layout::last_help_row, frame_layout::help_width);
-}
-
-void clear_work_area(Console& console) {
-    clear_rows(console, frame_layout::first_work_row, frame_layout::last_work_row, screen_columns);
-}
-
-void write_line_at(Console& console, int row, int column, int colour, std::string_view text) {
-    console.write_at(row, column, colour, text);
-    console.new_line();
+void add_help_rows_blanked(ScreenTexts& texts) {
+    add_blank_rows(texts, frame_layout::first_help_row, frame_layout::last_help_row, frame_layout::help_width);
 }
 
 void close_open_files(TlgtmState& state) {
@@ -94,22 +83,40 @@ void close_open_files(TlgtmState& state) {
 
 // ---- start-up and REPORT MENU #1 ----
 
-void draw_frame(Console& console, const TlgtmState& state) {
+// Record 1 and the company of TML.CTL, and the report the menu asked for there, if any.
+// The request is cleared before anything is drawn, so that it is used only once even when
+// this run ends in a failure. The clearing reaches the disk here, before the first screen,
+// so that going back to the menu after a report finds the control file clean; a request
+// already clear is left as it is.
+void read_request(TlgtmState& state) {
+    state.drive = read_data_drive();
+    open_control_file(state.control, state.drive);
+    state.company = read_company_record(state.control);
+    std::string request = read_report_request(state.control);
+    if (request != "  ") {
+        write_report_request(state.control, "  ");
+        flush_file(state.control);
+    }
+    state.vehicle = read_control_record(state.control, 1);
+    state.report = report_kind(request);
+    state.mode = state.report ? TlgtmState::Mode::report : TlgtmState::Mode::start;
+}
+
+ScreenTexts frame_texts(const TlgtmState& state) {
     // Shown as the log programs show it: a control byte of a damaged field is a blank.
     using namespace frame_layout;
     const std::string name = shown_text(state.vehicle.name);
-    draw_bar(console, title_row, 1, screen_columns, upper_half_block);
-    console.set_colour(colour::caption);
-    console.move_cursor(title_row, name_column);
-    console.write_line(" " + name + " ");
-    draw_bar(console, lower_bar_row, 1, screen_columns, lower_half_block);
+    ScreenTexts texts;
+    add_bar(texts, title_row, 1, screen_columns, upper_half_block);
+    texts.push_back(line_at(title_row, name_column, colour::caption, " " + name + " "));
+    add_bar(texts, lower_bar_row, 1, screen_columns, lower_half_block);
     // The bar resumes right after the name: exactly one blank follows it.
     const int name_start = name_column + 1;
     size_t first_blank = name.find(' ', 1);
     if (first_blank != std::string::npos && first_blank < name_width)
-        draw_bar(console, title_row, name_start + static_cast<int>(first_blank) + 1, name_start + name_width,
-                 upper_half_block);
-    console.set_colour(colour::normal);
+        add_bar(texts, title_row, name_start + static_cast<int>(first_blank) + 1, name_start + name_width,
+                upper_half_block);
+    return texts;
 }
 
 // A key label is shown only for a report of the table that answers that key here.
@@ -132,58 +139,30 @@ constexpr MenuItem menu_items[] = {
     {13, Key::f3, "F3", "MAINT/ACCESS/MISC-LOG"},
 };
 
-void draw_report_menu(Console& console) {
+ScreenTexts report_menu_texts() {
     using namespace menu_layout;
-    write_line_at(console, frame_layout::title_row, title_column, colour::title, "  PRINT REPORTS  ");
-    write_line_at(console, heading_row, heading_column, colour::heading, "**  REPORT MENU #1  **");
+    ScreenTexts texts = {line_at(frame_layout::title_row, title_column, colour::title, "  PRINT REPORTS  "),
+                         line_at(heading_row, heading_column, colour::heading, "**  REPORT MENU #1  **")};
     for (const MenuItem& item : menu_items) {
-        if (menu_key_answers(item.key)) write_line_at(console, item.row, key_column, colour::highlight, item.label);
-        write_line_at(console, item.row, text_column, colour::normal, item.text);
+        if (menu_key_answers(item.key)) texts.push_back(line_at(item.row, key_column, colour::highlight, item.label));
+        texts.push_back(line_at(item.row, text_column, colour::normal, item.text));
     }
-    write_line_at(console, return_row, return_key_column, colour::highlight, "F10");
-    write_line_at(console, return_row, return_text_column, colour::normal, "RETURN TO REPORT MENU");
+    texts.push_back(line_at(return_row, return_key_column, colour::highlight, "F10"));
+    texts.push_back(line_at(return_row, return_text_column, colour::normal, "RETURN TO REPORT MENU"));
+    return texts;
 }
 
-void start_up(Console& console, TlgtmState& state) {
-    console.set_text_mode();
-    console.set_colour(colour::normal, colour::black);
-    console.show_cursor(false);
-    state.drive = read_data_drive();
-    open_control_file(state.control, state.drive);
-    state.company = read_company_record(state.control);
-    // The request is cleared before anything is drawn, so that it is used only once even
-    // when this run ends in a failure. The clearing reaches the disk here, before the first
-    // screen, so that going back to the menu after a report finds the control file clean;
-    // a request already clear is left as it is.
-    std::string request = read_report_request(state.control);
-    if (request != "  ") {
-        write_report_request(state.control, "  ");
-        flush_file(state.control);
-    }
-    state.vehicle = read_control_record(state.control, 1);
-    state.report = report_kind(request);
-    state.mode = state.report ? TlgtmState::Mode::report : TlgtmState::Mode::start;
-
-    draw_frame(console, state);
-    if (state.mode == TlgtmState::Mode::start) {
-        draw_report_menu(console);
-        state.mode = TlgtmState::Mode::menu;
-        if (!state.pending_message.empty()) {
-            show_message(console, state.message, state.pending_message,
-                         centred_column(state.pending_message));
-            state.pending_message.clear();
-        }
-    }
-}
-
-// The common end of every report, of Esc in the options and of "N" to the printer.
-void finish(Console& console, TlgtmState& state) {
+// The common end of every report, of Esc in the options and of "N" to the printer: the
+// files closed, and the screen's work area and help rows blanked for the menu.
+ScreenTexts finish(TlgtmState& state) {
     if (state.log.is_open()) close_file(state.log);
     if (state.report_file.is_open()) close_report_file(state.report_file);
     state.mode = TlgtmState::Mode::start;
-    clear_work_area(console);
-    clear_help_rows(console);
     state.message.shown = false;
+    ScreenTexts texts;
+    add_work_area_blanked(texts);
+    add_help_rows_blanked(texts);
+    return texts;
 }
 
 // ---- the report options screen ----
@@ -225,6 +204,12 @@ std::vector<OptionSlot> option_slots(const ReportKind& report) {
     return slots;
 }
 
+std::vector<Field> slot_fields(const std::vector<OptionSlot>& slots) {
+    std::vector<Field> fields;
+    for (const OptionSlot& slot : slots) fields.push_back(slot.field);
+    return fields;
+}
+
 // A typed letter that is not the slot's own is shown but not kept: a slot either selects
 // its own code or nothing.
 void store_completed(ReportOptions& options, const OptionSlot& slot, const std::string& value) {
@@ -249,165 +234,122 @@ void store_completed(ReportOptions& options, const OptionSlot& slot, const std::
     }
 }
 
-void draw_option_values(Console& console, ReportOptions& options, const ReportKind& report) {
-    using namespace options_layout;
-    const int value_colour = colour::normal;
-    write_line_at(console, dates_row, from_column, value_colour, home_date(shown_text(options.from)));
-    write_line_at(console, dates_row, to_column, value_colour, home_date(shown_text(options.to)));
-    if (report.groups.paid)
-        for (int i = 0; i < 6; ++i)
-            write_line_at(console, first_code_row + i, paid_column, value_colour, std::string(1, options.paid[i]));
-    if (report.groups.travel)
-        for (int i = 0; i < 4; ++i)
-            write_line_at(console, first_code_row + i, travel_column, value_colour, std::string(1, options.travel[i]));
+// With every loan choice typed away the report lists all records: each showing of the
+// values puts the "Y" of ALL back.
+void settle_loan_choice(ReportOptions& options, const ReportKind& report) {
     if (!report.groups.maint_and_loans) return;
-    for (int i = 0; i < 8; ++i)
-        write_line_at(console, first_code_row + i, maint_column, value_colour, std::string(1, options.maint[i]));
     if (options.loan[0] == ' ' && options.loan[1] == ' ' && options.loan[2] == ' ')
         options.loan[loan_all] = 'Y';
+}
+
+ScreenTexts option_value_texts(const ReportOptions& options, const ReportKind& report) {
+    using namespace options_layout;
+    const int value_colour = colour::normal;
+    ScreenTexts texts = {line_at(dates_row, from_column, value_colour, home_date(shown_text(options.from))),
+                         line_at(dates_row, to_column, value_colour, home_date(shown_text(options.to)))};
+    auto add_codes = [&](int column, std::span<const char> codes) {
+        for (size_t i = 0; i < codes.size(); ++i)
+            texts.push_back(
+                line_at(first_code_row + static_cast<int>(i), column, value_colour, std::string(1, codes[i])));
+    };
+    if (report.groups.paid) add_codes(paid_column, options.paid);
+    if (report.groups.travel) add_codes(travel_column, options.travel);
+    if (!report.groups.maint_and_loans) return texts;
+    add_codes(maint_column, options.maint);
     for (int i = 0; i < 3; ++i)
-        write_line_at(console, loan_rows[i], loan_column, value_colour, std::string(1, options.loan[i]));
+        texts.push_back(line_at(loan_rows[i], loan_column, value_colour, std::string(1, options.loan[i])));
+    return texts;
 }
 
 // A column of code slots' labels from the first code row: the column's name and "=" on the
 // first, "=" under it on the others, and each code's stored text to the right.
-void draw_code_labels(Console& console, int label_column, std::string_view first_label, int text_column,
-                      std::span<const std::string> texts) {
+void add_code_labels(ScreenTexts& texts, int label_column, std::string_view first_label, int text_column,
+                     std::span<const std::string> codes) {
     const std::string other_label = std::string(first_label.size() - 2, ' ') + "= ";
-    for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t i = 0; i < codes.size(); ++i) {
         const int row = options_layout::first_code_row + static_cast<int>(i);
-        write_line_at(console, row, label_column, colour::highlight, i == 0 ? first_label : other_label);
-        write_line_at(console, row, text_column, colour::highlight, shown_text(texts[i]));
+        texts.push_back(line_at(row, label_column, colour::highlight, i == 0 ? first_label : other_label));
+        texts.push_back(line_at(row, text_column, colour::highlight, shown_text(codes[i])));
     }
 }
 
-void draw_options_screen(Console& console, TlgtmState& state, const ReportKind& report) {
+// The options screen without its values: the help rows, the report's title, the labels
+// and each code's text.
+ScreenTexts options_screen_texts(const TlgtmState& state, const ReportKind& report) {
     using namespace options_layout;
     const int row_1 = frame_layout::first_help_row, row_2 = frame_layout::first_help_row + 1;
     const int label_colour = colour::highlight;
-    clear_work_area(console);
-    clear_help_rows(console);
-    write_line_at(console, row_1, field_help_column, colour::help, "Home = PREVIOUS FIELD");
-    write_line_at(console, row_2, field_help_column, colour::help, "End  = NEXT FIELD");
-    write_line_at(console, row_2, help_column, colour::help, "Enter = CONTINUE REPORT");
-    write_line_at(console, row_1, help_column, colour::help, "Esc   = RETURN TO REPORT MENU #1");
-    if (report.bar_cell_before_title) {
-        console.set_colour(colour::bar);
-        put_char_at(console, frame_layout::title_row, report.title_column - 1, upper_half_block);
-    }
-    write_line_at(console, frame_layout::title_row, report.title_column, colour::title, report.title);
-    write_line_at(console, dates_row, from_label_column, label_colour, "FROM: ");
-    write_line_at(console, dates_row, to_label_column, label_colour, "TO: ");
+    ScreenTexts texts;
+    add_work_area_blanked(texts);
+    add_help_rows_blanked(texts);
+    texts.push_back(line_at(row_1, field_help_column, colour::help, "Home = PREVIOUS FIELD"));
+    texts.push_back(line_at(row_2, field_help_column, colour::help, "End  = NEXT FIELD"));
+    texts.push_back(line_at(row_2, help_column, colour::help, "Enter = CONTINUE REPORT"));
+    texts.push_back(line_at(row_1, help_column, colour::help, "Esc   = RETURN TO REPORT MENU #1"));
+    if (report.bar_cell_before_title)
+        texts.push_back(line_at(frame_layout::title_row, report.title_column - 1, colour::bar,
+                                std::string(1, static_cast<char>(upper_half_block))));
+    texts.push_back(line_at(frame_layout::title_row, report.title_column, colour::title, report.title));
+    texts.push_back(line_at(dates_row, from_label_column, label_colour, "FROM: "));
+    texts.push_back(line_at(dates_row, to_label_column, label_colour, "TO: "));
 
     if (report.groups.paid)
-        draw_code_labels(console, paid_label_column, "PAID CODES:    = ", paid_text_column, state.vehicle.paid);
+        add_code_labels(texts, paid_label_column, "PAID CODES:    = ", paid_text_column, state.vehicle.paid);
     if (report.groups.travel)
-        draw_code_labels(console, travel_label_column, "TRAVEL CODES:    = ", travel_text_column,
-                         state.vehicle.travel);
+        add_code_labels(texts, travel_label_column, "TRAVEL CODES:    = ", travel_text_column, state.vehicle.travel);
     if (report.groups.maint_and_loans) {
-        draw_code_labels(console, maint_label_column, "MAINT CODES:    = ", maint_text_column, state.vehicle.maint);
-        write_line_at(console, loan_rows[loan_all], loan_label_column, label_colour, "= ALL");
-        write_line_at(console, loan_rows[loans_only], loan_label_column, label_colour, "= LOANS");
-        write_line_at(console, loan_rows[loans_only] + 1, loan_label_second_column, label_colour, "ONLY");
-        write_line_at(console, loan_rows[not_loans], loan_label_column, label_colour, "=  NOT");
-        write_line_at(console, loan_rows[not_loans] + 1, loan_label_second_column, label_colour, "LOANS");
+        add_code_labels(texts, maint_label_column, "MAINT CODES:    = ", maint_text_column, state.vehicle.maint);
+        texts.push_back(line_at(loan_rows[loan_all], loan_label_column, label_colour, "= ALL"));
+        texts.push_back(line_at(loan_rows[loans_only], loan_label_column, label_colour, "= LOANS"));
+        texts.push_back(line_at(loan_rows[loans_only] + 1, loan_label_second_column, label_colour, "ONLY"));
+        texts.push_back(line_at(loan_rows[not_loans], loan_label_column, label_colour, "=  NOT"));
+        texts.push_back(line_at(loan_rows[not_loans] + 1, loan_label_second_column, label_colour, "LOANS"));
     }
-    draw_option_values(console, state.options, report);
+    return texts;
 }
 
-// Visits the option fields until Enter (true) or Esc (false). After the last field the
-// values are shown again and editing goes back to FROM.
-bool edit_options(Console& console, TlgtmState& state, const ReportKind& report) {
-    std::vector<OptionSlot> slots = option_slots(report);
-    const int last = static_cast<int>(slots.size()) - 1;
-    int i = 0;
-    for (;;) {
-        std::string committed;
-        // Home and End never beep here: they wrap round from the first and last field.
-        FieldResult result = change_field(console, state.message, slots[i].field, committed, false, false);
-        switch (result) {
-        case FieldResult::completed:
-            store_completed(state.options, slots[i], committed);
-            [[fallthrough]];
-        case FieldResult::next:
-            if (i == last) {
-                draw_option_values(console, state.options, report);
-                i = 0;
-            } else {
-                ++i;
-            }
-            break;
-        case FieldResult::previous:
-            i = i == 0 ? last : i - 1;
-            break;
-        case FieldResult::finished:
-            draw_option_values(console, state.options, report);
-            return true;
-        case FieldResult::cancelled:
-            return false;
-        default:
-            break;
-        }
-    }
+// A report of no options shows only its title over the blanked work area.
+ScreenTexts title_texts(const ReportKind& report) {
+    ScreenTexts texts;
+    add_work_area_blanked(texts);
+    texts.push_back(line_at(frame_layout::title_row, report.title_column, colour::title, report.title));
+    return texts;
 }
 
 // ---- destination and printer ----
 
-// A shaded answer cell read with wait_key; keys outside the answers beep and show the
-// message, which stays until the report starts.
-char ask_answer(Console& console, TlgtmState& state, int column, std::string_view answers,
-                std::string_view refusal) {
-    for (;;) {
-        console.set_colour(shade_colour);
-        put_char_at(console, frame_layout::question_row, column, shade_char);
-        console.move_cursor(frame_layout::question_row, column);
-        console.show_cursor(true);
-        console.set_colour(typed_colour);
-        char key = console.wait_key();
-        if (key != 0 && answers.find(key) != std::string_view::npos) {
-            console.write_text(std::string(1, key));
-            console.show_cursor(false);
-            return key >= 'a' ? static_cast<char>(key - 32) : key;
-        }
-        show_message(console, state.message, refusal, answer_message_column);
-    }
-}
-
-void ask_question(Console& console, std::string_view question) {
-    console.flush_keys();
-    write_line_at(console, frame_layout::question_row, frame_layout::question_column, colour::prompt, question);
-    console.beep();
-    console.beep();
-}
-
-void clear_question_row(Console& console) {
-    int row = console.cursor_row(), column = console.cursor_column();
-    clear_rows(console, frame_layout::question_row, frame_layout::question_row, screen_columns);
-    console.move_cursor(row, column);
-}
+char as_capital(char key) { return key >= 'a' ? static_cast<char>(key - 32) : key; }
 
 // REPORT.GAS or REPORT.MNT would be the log of a vehicle named REPORT: such a vehicle
 // (only possible in old files) cannot have its report written to a file.
 bool file_would_replace_log(const TlgtmState& state) { return current_vehicle_name(state.vehicle) == "REPORT"; }
 
-char ask_destination(Console& console, TlgtmState& state, const ReportKind& report) {
-    ask_question(console, "PRINT TO PRINTER (P), SCREEN (S), OR FILE (F): ");
-    for (;;) {
-        char destination =
-            ask_answer(console, state, frame_layout::destination_answer_column, "PpSsFf", "* P, S, OR F *");
-        if (destination != 'F' || !file_would_replace_log(state)) return destination;
-        std::string refusal = report.file_refusal;
-        show_message(console, state.message, refusal, centred_column(refusal));
-    }
+// Keys outside the answers beep and show the message, which stays until the report starts.
+KeyQuestion destination_question(const TlgtmState& state, const ReportKind& report) {
+    using namespace frame_layout;
+    KeyQuestion question{.row = question_row,
+                         .column = destination_answer_column,
+                         .message_column = answer_message_column,
+                         .message = "* P, S, OR F *",
+                         .answers = "PpSsFf",
+                         .prompt = "PRINT TO PRINTER (P), SCREEN (S), OR FILE (F): ",
+                         .prompt_column = question_column,
+                         .check = {}};
+    if (file_would_replace_log(state))
+        question.check = [refusal = std::string(report.file_refusal)](char answer) -> std::optional<Refusal> {
+            if (as_capital(answer) != 'F') return std::nullopt;
+            return Refusal{refusal, centred_column(refusal)};
+        };
+    return question;
 }
 
-bool printer_ready(Console& console, TlgtmState& state) {
-    clear_question_row(console);
-    ask_question(console, "IS PRINTER READY (Y/N): ");
-    char answer = ask_answer(console, state, frame_layout::printer_answer_column, "YyNn", "* Y OR N *");
-    clear_question_row(console);
-    return answer == 'Y';
-}
+const KeyQuestion printer_question{.row = frame_layout::question_row,
+                                   .column = frame_layout::printer_answer_column,
+                                   .message_column = answer_message_column,
+                                   .prompt = "IS PRINTER READY (Y/N): ",
+                                   .prompt_column = frame_layout::question_column,
+                                   .blanks_row = true,
+                                   .check = {}};
 
 // ---- running a report ----
 
@@ -431,59 +373,60 @@ bool log_available(TlgtmState& state, const ReportKind& report) {
     return true;
 }
 
-void produce_report(Console& console, TlgtmState& state, const ReportKind& report) {
+ReportTexts vehicle_texts(const TlgtmState& state) {
     ReportTexts texts = report_texts(state.vehicle, state.company);
     texts.units = vehicle_units(state.drive, state.vehicle.name);
-    const ReportInput input{state.log, state.options, texts, state.drive, state.vehicle};
-    switch (state.options.destination) {
-    case 'P':
-        write_message(console, state.message, report.printing_message, report.printing_column);
-        open_log(state, report);
-        report.print(console.printer, PrintedOn::printer, input);
-        console.printer.finish();
-        break;
-    case 'S':
-        open_log(state, report);
-        report.show(console, input);
-        break;
-    case 'F':
-        write_message(console, state.message, report.creating_message, report.creating_column);
-        open_report_file(state.report_file, std::string(1, state.drive) + ":" + report.report_file);
-        open_log(state, report);
-        report.print(state.report_file, PrintedOn::report_file, input);
-        break;
-    }
+    return texts;
 }
 
+// One report from its options to its last line: the options screen (for a report that has
+// options), the destination and printer questions, then the report on the printer, the
+// screen or its report file. The way back to the menu is the caller's.
 void run_report(Console& console, TlgtmState& state, const ReportKind& report) {
     state.options = ReportOptions{};
-    if (!log_available(state, report)) {
-        finish(console, state);
-        return;
-    }
+    if (!log_available(state, report)) return;
     report.defaults(state.log, state.options);
     close_file(state.log);
 
     if (report.asks_options) {
-        draw_options_screen(console, state, report);
-        if (!edit_options(console, state, report)) {
-            finish(console, state);
+        // After the last field the values are shown again and editing goes round to FROM.
+        const std::vector<OptionSlot> slots = option_slots(report);
+        const auto show_values = [&] {
+            settle_loan_choice(state.options, report);
+            draw_texts(console, option_value_texts(state.options, report));
+        };
+        const auto store = [&](int i, const std::string& value) { store_completed(state.options, slots[i], value); };
+        draw_texts(console, options_screen_texts(state, report));
+        show_values();
+        if (run_round_form(console, state.message, slot_fields(slots), store, show_values) == FieldResult::cancelled)
             return;
-        }
+        show_values();
         confirm_options(state.options);
     } else {
-        clear_work_area(console);
-        write_line_at(console, frame_layout::title_row, report.title_column, colour::title, report.title);
+        draw_texts(console, title_texts(report));
     }
-    clear_help_rows(console);
+    ScreenTexts help_rows;
+    add_help_rows_blanked(help_rows);
+    draw_texts(console, help_rows);
 
-    state.options.destination = ask_destination(console, state, report);
-    if (state.options.destination == 'P' && !printer_ready(console, state)) {
-        finish(console, state);
-        return;
+    const char destination = as_capital(ask_question(console, state.message, destination_question(state, report)));
+    state.options.destination = destination;
+    if (destination == 'P' && as_capital(ask_question(console, state.message, printer_question)) != 'Y') return;
+
+    const ReportTexts texts = vehicle_texts(state);
+    const ReportInput input{state.log, state.options, texts, state.drive, state.vehicle};
+    if (destination == 'P') write_message(console, state.message, report.printing_message, report.printing_column);
+    if (destination == 'F') {
+        write_message(console, state.message, report.creating_message, report.creating_column);
+        open_report_file(state.report_file, std::string(1, state.drive) + ":" + report.report_file);
     }
-    produce_report(console, state, report);
-    finish(console, state);
+    open_log(state, report);
+    if (destination == 'P') {
+        report.print(console.printer, PrintedOn::printer, input);
+        console.printer.finish();
+    }
+    if (destination == 'S') report.show(console, input);
+    if (destination == 'F') report.print(state.report_file, PrintedOn::report_file, input);
 }
 
 }  // namespace
@@ -491,12 +434,28 @@ void run_report(Console& console, TlgtmState& state, const ReportKind& report) {
 void run_tlgtm(Console& console) {
     TlgtmState state;
     start_program(console);
-    start_up(console, state);
     for (;;) {
-        if (state.mode == TlgtmState::Mode::report) run_report(console, state, *state.report);
         if (state.mode == TlgtmState::Mode::start) {
             close_open_files(state);
-            start_up(console, state);
+            console.set_text_mode();
+            console.set_colour(colour::normal, colour::black);
+            console.show_cursor(false);
+            read_request(state);
+            draw_texts(console, frame_texts(state));
+            console.set_colour(colour::normal);
+            if (state.mode == TlgtmState::Mode::start) {
+                draw_texts(console, report_menu_texts());
+                state.mode = TlgtmState::Mode::menu;
+                if (!state.pending_message.empty()) {
+                    show_message(console, state.message, state.pending_message,
+                                 centred_column(state.pending_message));
+                    state.pending_message.clear();
+                }
+            }
+        }
+        if (state.mode == TlgtmState::Mode::report) {
+            run_report(console, state, *state.report);
+            draw_texts(console, finish(state));
             continue;
         }
         if (state.mode == TlgtmState::Mode::leave) {

@@ -726,7 +726,18 @@ char ask_yes_no(Console& console, MessageLine& line, int row, int column, int me
     return ask_yes_no(console, line, question);
 }
 
-char ask_yes_no(Console& console, MessageLine& line, const YesNoQuestion& q) {
+namespace {
+
+// The question's row blanked in black, the cursor kept (the colour stays black).
+void blank_question_row(Console& console, int row) {
+    const int cursor_row = console.cursor_row(), cursor_column = console.cursor_column();
+    console.set_colour(colour::black);
+    console.move_cursor(row, 1);
+    console.write_text(std::string(screen_columns, ' '));
+    console.move_cursor(cursor_row, cursor_column);
+}
+
+char answer_key(Console& console, MessageLine& line, const KeyQuestion& q) {
     for (;;) {
         put_cell(console, q.row, q.column, shade_char, shade_colour);
         console.move_cursor(q.row, q.column);
@@ -734,13 +745,71 @@ char ask_yes_no(Console& console, MessageLine& line, const YesNoQuestion& q) {
         console.set_colour(typed_colour);
         const FieldKey k = wait_field_key(console);
         if (q.next_key_clears) clear_message(console, line);
-        if (k.key == Key::character &&
-            (k.ch == 'Y' || k.ch == 'y' || k.ch == 'N' || k.ch == 'n')) {
+        if (k.key == Key::character && q.answers.find(k.ch) != std::string::npos) {
             console.write_text(std::string_view(&k.ch, 1));
             console.show_cursor(false);
-            return k.ch;
+            const std::optional<Refusal> refusal = q.check ? q.check(k.ch) : std::nullopt;
+            if (!refusal) return k.ch;
+            show_message(console, line, refusal->message, refusal->column);
+            continue;
         }
         for (int i = 1; i < q.refusal_beeps; ++i) console.beep();
         show_message(console, line, q.message, q.message_column);
+    }
+}
+
+}  // namespace
+
+char ask_question(Console& console, MessageLine& line, const KeyQuestion& q) {
+    if (q.blanks_row) blank_question_row(console, q.row);
+    if (!q.prompt.empty()) {
+        console.flush_keys();
+        console.write_at(q.row, q.prompt_column, colour::prompt, q.prompt);
+        console.new_line();
+        console.beep();
+        console.beep();
+    }
+    const char answer = answer_key(console, line, q);
+    if (q.blanks_row) blank_question_row(console, q.row);
+    return answer;
+}
+
+char ask_yes_no(Console& console, MessageLine& line, const YesNoQuestion& q) { return ask_question(console, line, q); }
+
+// ---- A form that goes round its ends ----
+
+FieldResult run_round_form(Console& console, MessageLine& line, const std::vector<Field>& fields,
+                           const CompletedValue& on_completed, const std::function<void()>& on_round) {
+    if (fields.empty()) return FieldResult::finished;
+    const int last = static_cast<int>(fields.size()) - 1;
+    int i = 0;
+    for (;;) {
+        const Field& field = fields[i];
+        std::string committed;
+        // Home and End never beep here: they go round from the first and last field.
+        run_hook(console, field.on_enter);
+        const FieldResult result = change_field(console, line, field, committed, false, false);
+        run_hook(console, field.on_leave, result);
+        switch (result) {
+        case FieldResult::completed:
+            if (on_completed) on_completed(i, committed);
+            [[fallthrough]];
+        case FieldResult::next:
+            if (i == last) {
+                if (on_round) on_round();
+                i = 0;
+            } else {
+                ++i;
+            }
+            break;
+        case FieldResult::previous:
+            i = i == 0 ? last : i - 1;
+            break;
+        case FieldResult::finished:
+        case FieldResult::cancelled:
+            return result;
+        default:
+            break;
+        }
     }
 }

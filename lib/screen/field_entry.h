@@ -285,7 +285,7 @@ FieldResult run_entry_form(Console& console, MessageLine& line, const std::vecto
 // as characters are typed or taken back: the text when it holds 2 characters or more, else
 // empty (a refused key changes nothing). first_in_form / last_in_form: Home / End there
 // beep and restart the field instead of giving previous / next; a form that goes round
-// its ends (the report options) passes false for both and does its own walking.
+// its ends (run_round_form, the report options) passes false for both and walks itself.
 // Runs the field's on_position hook but not on_enter or on_leave.
 FieldResult change_field(Console& console, MessageLine& line, const Field& field,
                          std::string& committed, bool first_in_form, bool last_in_form);
@@ -315,12 +315,37 @@ std::vector<std::string> kept_or_committed(const std::vector<std::string>& old_v
 // message stays until the caller clears it.
 char ask_yes_no(Console& console, MessageLine& line, int row, int column, int message_column);
 
-// The same question with its options.
-struct YesNoQuestion {
+// A question answered by one key in a shaded cell, with its options: the answers it takes
+// ("Y", "y", "N" and "n" unless told), how a refusal sounds and shows, and for the report
+// generator's questions the prompt before the cell and the row blanked around it.
+struct KeyQuestion {
     int row = 1, column = 1;  // the answer cell
     int message_column = 1;
     std::string message = "* Y OR N *";
     int refusal_beeps = 1;    // the vehicle manager's fuel-log question sounds two
     bool next_key_clears = false;  // a refusal's message goes at the next key
+    std::string answers = "YyNn";
+    // Asked aloud: keys typed ahead are dropped, the prompt is written on the answer's row
+    // from prompt_column in the prompt colour (its line ended) and two beeps sound.
+    std::string prompt;
+    int prompt_column = 1;
+    // The row is blanked in black before the question and again after the answer, the
+    // cursor kept where it stands.
+    bool blanks_row = false;
+    // An answer taken but refused for what it would do: its message (with its beep), and
+    // the question is asked again without its prompt.
+    std::function<std::optional<Refusal>(char answer)> check;
 };
+using YesNoQuestion = KeyQuestion;
+// The answer as typed (a lower-case letter stays one).
+char ask_question(Console& console, MessageLine& line, const KeyQuestion& question);
 char ask_yes_no(Console& console, MessageLine& line, const YesNoQuestion& question);
+
+// Change mode, a form that goes round its ends (the report options): Home in the first
+// field goes to the last, End in the last field or its completion back to the first, and
+// there on_round runs (the form shows its values again). Each visit of a field starts with
+// nothing committed; on_completed gets the value of a field typed in full. The result is
+// finished (Enter in any field) or cancelled (Esc); the cursor is left as the field left it.
+using CompletedValue = std::function<void(int field, const std::string& value)>;
+FieldResult run_round_form(Console& console, MessageLine& line, const std::vector<Field>& fields,
+                           const CompletedValue& on_completed, const std::function<void()>& on_round);

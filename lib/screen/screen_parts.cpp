@@ -27,6 +27,23 @@ void blank_rows(Console& console, int first, int last, int width) {
     }
 }
 
+void draw_texts(Console& console, const ScreenTexts& texts) {
+    for (const ScreenText& text : texts) {
+        console.write_at(text.row, text.column, text.colour, text.text);
+        if (text.ends_line) console.new_line();
+    }
+}
+
+void add_bar(ScreenTexts& texts, int row, int first, int last, unsigned char ch) {
+    if (last < first) return;
+    texts.push_back({row, first, colour::bar, std::string(static_cast<size_t>(last - first + 1), static_cast<char>(ch)), false});
+}
+
+void add_blank_rows(ScreenTexts& texts, int first, int last, int width) {
+    for (int row = first; row <= last; ++row)
+        texts.push_back({row, 1, colour::black, std::string(static_cast<size_t>(width), ' '), false});
+}
+
 int centred_column(std::string_view text) {
     return std::max(1, (screen_columns - static_cast<int>(text.size())) / 2 + 1);
 }

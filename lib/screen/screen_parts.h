@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/texts.h"
 #include "screen/colours.h"
@@ -24,6 +25,23 @@ void blank_row_keeping_cursor(Console& console, int row);
 void blank_rows(Console& console, int first, int last, int width);
 // The column from which a text stands in the middle of the 80 (column 1 for a longer one).
 int centred_column(std::string_view text);
+// A screen built as a list of texts, each at its place in its colour: a program works out
+// what a screen holds, and one call draws it. A text ends its line as the menus' texts do
+// (the cursor goes to the next row); a bar's run or a blanked row does not.
+struct ScreenText {
+    int row = 1;
+    int column = 1;
+    int colour = colour::normal;
+    std::string text;
+    bool ends_line = true;
+};
+using ScreenTexts = std::vector<ScreenText>;
+void draw_texts(Console& console, const ScreenTexts& texts);
+// The steps of draw_bar and of rows blanked in black (width columns from column 1), added
+// to a list of texts.
+void add_bar(ScreenTexts& texts, int row, int first, int last, unsigned char ch);
+void add_blank_rows(ScreenTexts& texts, int first, int last, int width);
+
 // A number through its picture at a position, in a colour.
 void write_number_at(Console& console, int row, int column, int colour, std::string_view picture, double value);
 

@@ -1224,6 +1224,74 @@ TEST_F(FieldTest, YesNoQuestionShowsAShadedCellWithTheCursorOnIt) {
     EXPECT_TRUE(cursor_visible());
 }
 
+// A question asked aloud: typed-ahead keys dropped, the prompt and two beeps, then the cell.
+// An answer the check refuses shows its own message, and the cell is asked again without
+// the prompt (nor its beeps).
+TEST_F(FieldTest, AQuestionAskedAloudWithAnAnswerItsCheckRefuses) {
+    terminal.flush_drops_keys = true;
+    con.write_at(16, 40, 7, "OLD TEXT");
+    KeyQuestion q{.row = 16, .column = 12, .message_column = 20, .message = "* A OR B *", .answers = "AaBb",
+                  .prompt = "A OR B: ", .prompt_column = 4, .check = {}};
+    q.check = [](char answer) -> std::optional<Refusal> {
+        if (answer != 'b') return std::nullopt;
+        return Refusal{"* NOT B HERE *", 30};
+    };
+    keys({"x"});  // typed ahead: dropped with the prompt
+    EXPECT_THROW(ask_question(con, line, q), ScriptEnded);
+    EXPECT_EQ(cells(16, 1, 13), "   A OR B: # ");
+    EXPECT_EQ(colours(16, 4, 11), "66666666");
+    EXPECT_EQ(cells(16, 40, 47), "OLD TEXT");  // the row stays as it was beyond the prompt
+    EXPECT_EQ(con.beeps(), 2);
+    EXPECT_TRUE(message_row_blank());
+
+    terminal.flush_drops_keys = false;
+    keys({"z", "b", "a"});
+    const int beeps_before = con.beeps();
+    EXPECT_EQ(ask_question(con, line, q), 'a');
+    // The prompt's two, then "z" and "b" one each: the prompt is not asked again.
+    EXPECT_EQ(con.beeps() - beeps_before, 4);
+    EXPECT_TRUE(message_shown("* A OR B *", 20));
+    EXPECT_TRUE(message_shown("* NOT B HERE *", 30));
+    EXPECT_EQ(cells(16, 1, 13), "   A OR B: a ");
+    EXPECT_FALSE(cursor_visible());
+}
+
+// The printer's question blanks its row before it is asked and after the answer, in black,
+// and leaves the cursor where it was.
+TEST_F(FieldTest, AQuestionThatBlanksItsRowAroundIt) {
+    con.write_at(16, 1, 7, std::string(80, 'X'));
+    con.move_cursor(3, 7);
+    KeyQuestion q{.row = 16, .column = 26, .message_column = 32, .prompt = "IS IT READY (Y/N): ",
+                  .prompt_column = 2, .blanks_row = true, .check = {}};
+    keys({"Y"});
+    EXPECT_EQ(ask_question(con, line, q), 'Y');
+    EXPECT_EQ(cells(16, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(colours(16, 1, 80), std::string(80, '0'));
+    EXPECT_EQ(con.cursor_row(), 16);  // after the echo: the blanking keeps the cursor
+    EXPECT_EQ(cursor_column(), 27);
+    EXPECT_EQ(con.beeps(), 2);
+}
+
+// The report options' form: Home in the first field goes to the last, End in the last (or
+// its completion) round to the first with on_round, and a completed value reaches
+// on_completed with its field's number.
+TEST_F(FieldTest, ARoundFormGoesRoundBothEnds) {
+    std::vector<Field> form = {code_field(7, 14, 29), code_field(8, 14, 29), code_field(9, 14, 29)};
+    std::vector<std::string> seen;
+    auto completed = [&](int i, const std::string& value) { seen.push_back(std::to_string(i) + "=" + value); };
+    auto round = [&] { seen.push_back("round"); };
+    keys({keys::home, "b", keys::end, "c", keys::enter});
+    EXPECT_EQ(run_round_form(con, line, form, completed, round), FieldResult::finished);
+    EXPECT_EQ(seen, (std::vector<std::string>{"2=b", "round", "1=c"}));
+    EXPECT_EQ(con.beeps(), 0);  // Home and End at the ends go round without a beep
+    EXPECT_EQ(cells(7, 14, 14) + cells(8, 14, 14) + cells(9, 14, 14), " cb");
+
+    seen.clear();
+    keys({keys::end, keys::end, keys::end, keys::esc});
+    EXPECT_EQ(run_round_form(con, line, form, completed, round), FieldResult::cancelled);
+    EXPECT_EQ(seen, (std::vector<std::string>{"round"}));
+}
+
 // ---- Options of the vehicle manager's and the drive setup's fields ----
 
 // The vehicle name: eight of "0"-"9", "-", "A"-"Z", lower case taken as capitals.
