@@ -74,12 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(plan.fills.empty() && plan.entries.empty(), "no log, nothing planned");
     if (!file.fills.empty() || !file.entries.empty()) check(!plan.problems.empty(), "rows without a log are refused");
     for (const ImportedFill& fill : file.fills) {
-        check(fill.record.date.size() == 8 && fill.record.odometer.size() == 9 && fill.record.comments.size() == 18,
+        const FuelRecord r = fill.record();
+        check(r.date.size() == 8 && r.odometer.size() == 9 && r.comments.size() == 18,
               "a fill-up's fields have their widths");
     }
-    for (const ImportedEntry& entry : file.entries)
-        check(entry.record.description.size() == 24 && entry.record.codes.size() == 3,
-              "an entry's fields have their widths");
+    for (const ImportedEntry& entry : file.entries) {
+        const MaintRecord r = entry.record();
+        check(r.description.size() == 24 && r.codes.size() == 3, "an entry's fields have their widths");
+    }
     if (file.refusal || !file.problems.empty() || (file.fills.empty() && file.entries.empty())) return 0;
 
     // Into a new vehicle's logs: what the checks accept, tml check then finds sound.

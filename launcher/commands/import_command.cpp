@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -28,58 +29,81 @@ namespace {
 
 constexpr size_t largest_file = 64L * 1024 * 1024;
 
-std::string read_all(std::istream& in, const std::string& path) {
-    std::string bytes;
-    char block[64 * 1024];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        bytes.append(block, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > largest_file) throw DataRefusal(path + ": larger than 64 MiB, no tracker's export is");
+std::string too_large(const std::string& path) { return path + ": larger than 64 MiB, no tracker's export is"; }
+
+// The file being imported, open for as long as the import reads it.
+struct OpenInput {
+    int fd = -1;
+    OpenInput() = default;
+    OpenInput(const OpenInput&) = delete;
+    OpenInput& operator=(const OpenInput&) = delete;
+    ~OpenInput() {
+        if (fd >= 0) ::close(fd);
     }
-    return bytes;
-}
+};
 
 // A file to import is a regular file (standard input is "-"): a FIFO would hold the
 // command until someone writes to it, a device such as /dev/zero never ends. Its size is
 // known before a byte is read.
-std::string read_whole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw DataRefusal(path + ": cannot be read: " + std::strerror(errno));
+void open_input(OpenInput& input, const std::string& path) {
+    input.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (input.fd < 0) throw DataRefusal(path + ": cannot be read: " + std::strerror(errno));
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(input.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const char* kind = S_ISDIR(st.st_mode) ? "a directory" : S_ISFIFO(st.st_mode) ? "a FIFO" : "a device";
         throw DataRefusal(path + ": Bad file number: it is " + std::string(kind) +
                           ", not a file; give a file, or - for standard input");
     }
-    if (static_cast<std::uint64_t>(st.st_size) > largest_file) {
-        ::close(fd);
-        throw DataRefusal(path + ": larger than 64 MiB, no tracker's export is");
-    }
-    std::string bytes(static_cast<size_t>(st.st_size), '\0');
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            ::close(fd);
-            throw DataRefusal(path + ": cannot be read: " + std::strerror(error));
+    if (static_cast<std::uint64_t>(st.st_size) > largest_file) throw DataRefusal(too_large(path));
+}
+
+// Standard input, which can be read only once, kept in an unlinked file of its own (0600)
+// to be read from its start as often as the import needs; never more than the cap.
+void spool_input(OpenInput& input, std::istream& in, const std::string& path) {
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/tml-import-XXXXXX";
+    input.fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (input.fd < 0) throw DataRefusal(path + ": cannot be kept to read: " + std::strerror(errno));
+    ::unlink(name.c_str());
+    char block[64 * 1024];
+    size_t kept = 0;
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        size_t n = static_cast<size_t>(in.gcount());
+        kept += n;
+        if (kept > largest_file) throw DataRefusal(too_large(path));
+        for (size_t done = 0; done < n;) {
+            ssize_t w = ::write(input.fd, block + done, n - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) throw DataRefusal(path + ": cannot be kept to read: " + std::strerror(errno));
+            done += static_cast<size_t>(w);
         }
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
     }
-    ::close(fd);
-    bytes.resize(done);
-    return bytes;
+}
+
+// The input's bytes from its start, a block at a time.
+ImportText input_text(const OpenInput& input, const std::string& path) {
+    const int fd = input.fd;
+    return {[fd, path] {
+        return CsvReader::Source([fd, path, at = off_t{0}](char* block, size_t size) mutable {
+            for (;;) {
+                ssize_t n = ::pread(fd, block, size, at);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) throw DataRefusal(path + ": cannot be read: " + std::strerror(errno));
+                at += n;
+                // A file that grows while it is read is held to the cap all the same.
+                if (static_cast<std::uint64_t>(at) > largest_file) throw DataRefusal(too_large(path));
+                return static_cast<size_t>(n);
+            }
+        });
+    }};
 }
 
 // The bad lines of a refused file: the first twenty, then how many more, so that a file
 // of a million bad rows says so in a screenful.
-void say_problems(CommandIo& io, const std::string& path, const std::vector<LineNote>& problems) {
-    constexpr size_t shown = 20;
-    for (size_t i = 0; i < problems.size() && i < shown; ++i)
-        io.err << path << " line " << problems[i].line << ": " << problems[i].text << "\n";
-    if (problems.size() > shown) io.err << path << ": " << problems.size() - shown << " more not shown\n";
+void say_problems(CommandIo& io, const std::string& path, const LineNotes& problems) {
+    for (const LineNote& note : problems) io.err << path << " line " << note.line << ": " << note.text << "\n";
+    if (problems.size() > problems.first().size())
+        io.err << path << ": " << problems.size() - problems.first().size() << " more not shown\n";
     io.err << "tml import: " << path << ": " << problems.size() << (problems.size() == 1 ? " bad line" : " bad lines")
            << "; nothing was written\n";
 }
@@ -140,30 +164,28 @@ int run_book_plan(const BookPlan& plan, RecordFile& file, const std::string& nam
 // A book of the tml format: restored whole into an empty book, or the records it lacks
 // added. The fuel and maintenance logs add through the fill-up and service checks instead
 // (nothing: go on with them).
-std::optional<int> import_tml_book(const std::string& text, const ImportSettings& settings, Session& session,
+std::optional<int> import_tml_book(const ImportText& text, const ImportSettings& settings, Session& session,
                                    const Vehicle& vehicle, const std::string& path, const CommandArgs& args,
                                    CommandIo& io) {
     if (settings.format != ImportFormat::automatic && settings.format != ImportFormat::tml) return std::nullopt;
-    std::vector<CsvRow> rows;
+    CsvRow first;
+    const TmlBook* book = nullptr;
+    BookFile read;
     try {
-        rows = read_csv(text);
+        if (!text.rows().next(first) || !(book = tml_book_of_header(first.cells))) return std::nullopt;
+        read = read_tml_book(*book, text);
     } catch (const CsvError&) {
         return std::nullopt;  // said by the reading of the other formats
     }
-    const TmlBook* book = rows.empty() ? nullptr : tml_book_of_header(rows[0].cells);
-    if (!book) return std::nullopt;
-    // The guard tml export puts before a cell a spreadsheet would take for a formula.
-    for (CsvRow& row : rows)
-        for (std::string& cell : row.cells) cell = csv_unguarded(cell);
     RecordFile file;
     open_book(file, session, vehicle, *book);
-    BookFile read = read_tml_book(*book, rows);
     bool logs_add = book->kind == "fuel" || book->kind == "maint";
     if (logs_add && read.problems.empty() && !(book_is_empty(*book, file) && read.whole_book())) {
         close_file(file);
         return std::nullopt;
     }
-    return run_book_plan(plan_book_import(read, file), file, vehicle.name + book->extension, vehicle, path, args, io);
+    return run_book_plan(plan_book_import(std::move(read), file), file, vehicle.name + book->extension, vehicle, path,
+                         args, io);
 }
 
 // Another tracker's rows for a book other than the two logs (LubeLogger's odometer
@@ -183,7 +205,7 @@ int import_book_rows(const ImportedFile& imported, Session& session, const Vehic
         else
             read.problems.push_back({line, why});
     }
-    BookPlan plan = plan_book_import(read, file, false);
+    BookPlan plan = plan_book_import(std::move(read), file, false);
     plan.warnings.insert(plan.warnings.begin(), imported.warnings.begin(), imported.warnings.end());
     return run_book_plan(plan, file, vehicle.name + book.extension, vehicle, path, args, io);
 }
@@ -278,7 +300,12 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
     if (from_stdin && !args.has("--format"))
         throw UsageError("standard input has no name to tell its format by: say it with --format");
     const std::string path = from_stdin ? "standard input" : absolute_command_path(args.positional[0]);
-    const std::string text = from_stdin ? read_all(*io.in, path) : read_whole(path);
+    OpenInput input;
+    if (from_stdin)
+        spool_input(input, *io.in, path);
+    else
+        open_input(input, path);
+    const ImportText text = input_text(input, path);
 
     std::unique_ptr<Session> session = Session::open(args);
     Vehicle vehicle = session->vehicles(args).front();
@@ -298,7 +325,7 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
     RecordFile fuel, maint;
     bool has_fuel = open_fuel_log(fuel, fuel_log_name(session->drive(), vehicle.name));
     bool has_maint = open_maint_log(maint, maint_log_name(session->drive(), vehicle.name));
-    ImportPlan plan = plan_import(file, has_fuel ? &fuel : nullptr, has_maint ? &maint : nullptr);
+    ImportPlan plan = plan_import(std::move(file), has_fuel ? &fuel : nullptr, has_maint ? &maint : nullptr);
 
     for (const LineNote& note : plan.warnings) io.err << path << " line " << note.line << ": " << note.text << "\n";
     if (!plan.problems.empty()) {
@@ -314,12 +341,16 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
         if (plan.new_beginning)
             io.out << "line " << plan.beginning_line << ": " << gas << " record 1, beginning odometer "
                    << plain_number(plan.beginning.odometer_value(), 1) << "\n";
-        for (const PlannedFill& f : plan.fills)
-            io.out << "line " << f.row.line << ": " << gas << " record " << f.record << ", " << f.row.record.date << ", "
-                   << fill_line(f.row.record, settings.vehicle_units) << "\n";
-        for (const PlannedEntry& e : plan.entries)
-            io.out << "line " << e.row.line << ": " << mnt << " record " << e.record << ", " << e.row.record.date
-                   << ", " << entry_line(e.row.record) << "\n";
+        for (const PlannedFill& f : plan.fills) {
+            const FuelRecord r = f.row.record();
+            io.out << "line " << f.row.line << ": " << gas << " record " << f.record << ", " << r.date << ", "
+                   << fill_line(r, settings.vehicle_units) << "\n";
+        }
+        for (const PlannedEntry& e : plan.entries) {
+            const MaintRecord r = e.row.record();
+            io.out << "line " << e.row.line << ": " << mnt << " record " << e.record << ", " << r.date << ", "
+                   << entry_line(r) << "\n";
+        }
     } else if (!plan.empty()) {
         write_import(plan, has_fuel ? &fuel : nullptr, has_maint ? &maint : nullptr);
     }

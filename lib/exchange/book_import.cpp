@@ -91,16 +91,23 @@ bool BookFile::whole_book() const {
     return true;
 }
 
-BookFile read_tml_book(const TmlBook& book, const std::vector<CsvRow>& rows) {
+BookFile read_tml_book(const TmlBook& book, const ImportText& text) {
     BookFile file;
     file.book = &book;
-    for (size_t i = 1; i < rows.size(); ++i) {
+    CsvReader rows = text.rows();
+    CsvRow row;
+    for (bool header = true; rows.next(row); header = false) {
+        if (header) continue;
+        for (std::string& cell : row.cells) cell = csv_unguarded(cell);
         std::string why;
-        std::optional<std::string> bytes = tml_book_record(book, rows[i].cells, &why);
-        if (bytes)
-            file.records.push_back({rows[i].line, *bytes});
+        std::optional<std::string> bytes = tml_book_record(book, row.cells, &why);
+        if (!bytes)
+            file.problems.push_back({row.line, why});
+        else if (file.records.size() >= static_cast<size_t>(max_log_records))
+            file.problems.push_back({row.line, "the " + book.what + " holds 32,767 records and the file brings more: "
+                                               "import it in parts"});
         else
-            file.problems.push_back({rows[i].line, why});
+            file.records.push_back({row.line, std::move(*bytes)});
     }
     return file;
 }
@@ -114,7 +121,7 @@ bool book_is_empty(const TmlBook& book, RecordFile& file) {
     return placeholder(book, file.buffer) || file.buffer.find_first_not_of('\0') == std::string::npos;
 }
 
-BookPlan plan_book_import(const BookFile& file, RecordFile& book_file, bool may_restore) {
+BookPlan plan_book_import(BookFile file, RecordFile& book_file, bool may_restore) {
     const TmlBook& book = *file.book;
     BookPlan plan;
     plan.problems = file.problems;
@@ -128,9 +135,9 @@ BookPlan plan_book_import(const BookFile& file, RecordFile& book_file, bool may_
             const BookRecord& record = file.records[i];
             for (const std::string& fault : book_record_faults(book, record.bytes, static_cast<long>(i + 1)))
                 plan.warnings.push_back({record.line, fault + ": restored as the file holds it"});
-            plan.records.push_back(record);
             plan.positions.push_back(static_cast<long>(i + 1));
         }
+        plan.records = std::move(file.records);
         return plan;
     }
     std::set<std::string> known;

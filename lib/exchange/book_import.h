@@ -21,13 +21,15 @@ struct BookRecord {
 struct BookFile {
     const TmlBook* book = nullptr;
     std::vector<BookRecord> records;  // in file order, numbered as the file numbers them
-    std::vector<LineNote> problems;
+    LineNotes problems;
     // Rows 1, 2, 3 ... in order: the file is a whole book, fit to restore one.
     bool whole_book() const;
 };
 
-// The rows after the header line (rows[0]) of the book's tml format.
-BookFile read_tml_book(const TmlBook& book, const std::vector<CsvRow>& rows);
+// The rows after the header line of the book's tml format, the guard tml export puts
+// before a cell a spreadsheet would take for a formula taken off. Rows beyond the 32,767
+// records a book holds are refused, not kept.
+BookFile read_tml_book(const TmlBook& book, const ImportText& text);
 
 // What the book's screens would not have written in record k: for the two logs the
 // checks of every record that comes in (record_checks.h), for the other books a status
@@ -44,14 +46,15 @@ struct BookPlan {
     std::vector<BookRecord> records;  // renumbered to where they go
     std::vector<long> positions;
     std::vector<int> skipped;         // lines already in the book, and placeholders
-    std::vector<LineNote> problems;
+    LineNotes problems;
     std::vector<LineNote> warnings;
     bool empty() const { return records.empty(); }
 };
 
 // A restore when the book is empty and the file whole (and may_restore); else the records
 // the book lacks (the same bytes but for the record number), after its own.
-BookPlan plan_book_import(const BookFile& file, RecordFile& book, bool may_restore = true);
+// The file's records move into the plan.
+BookPlan plan_book_import(BookFile file, RecordFile& book, bool may_restore = true);
 
 // Writes the plan as one journalled change.
 void write_book_import(const BookPlan& plan, RecordFile& book);

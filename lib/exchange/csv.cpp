@@ -1,5 +1,7 @@
 #include "exchange/csv.h"
 
+#include <algorithm>
+
 #include "core/numbers.h"
 
 std::string csv_field(std::string_view cell) {
@@ -50,65 +52,104 @@ void CsvWriter::finish() {
     text_.clear();
 }
 
-std::vector<CsvRow> read_csv(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::vector<CsvRow> rows;
-    CsvRow row;
+CsvReader::CsvReader(Source source) : source_(std::move(source)), block_(64 * 1024, '\0') {}
+
+int CsvReader::peek() {
+    if (at_ == filled_) {
+        if (ended_) return -1;
+        filled_ = source_(block_.data(), block_.size());
+        at_ = 0;
+        if (filled_ == 0) {
+            ended_ = true;
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(block_[at_]);
+}
+
+int CsvReader::get() {
+    int c = peek();
+    if (c >= 0) ++at_;
+    return c;
+}
+
+bool CsvReader::next(CsvRow& row) {
+    if (!started_) {
+        started_ = true;
+        // The mark's three bytes may come in more than one block from a pipe.
+        while (filled_ < 3 && !ended_) {
+            size_t n = source_(block_.data() + filled_, block_.size() - filled_);
+            if (n == 0) ended_ = true;
+            filled_ += n;
+        }
+        if (std::string_view(block_.data(), filled_).substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;
+    }
     std::string cell;
-    int line = 1;
-    row.line = 1;
-    bool in_quotes = false, quoted_cell = false, row_has_content = false, quoted_row = false;
-    int quote_line = 0;
-    auto end_cell = [&]() {
-        row.cells.push_back(cell);
+    for (;;) {
+        row.cells.clear();
+        row.line = line_;
         cell.clear();
-        quoted_cell = false;
-    };
-    auto end_row = [&]() {
-        end_cell();
+        bool in_quotes = false, quoted_cell = false, row_has_content = false, quoted_row = false;
+        int quote_line = 0;
+        bool at_end = false;
+        for (;;) {
+            int c = get();
+            if (in_quotes) {
+                if (c < 0) throw CsvError{quote_line, "a quoted field is not closed"};
+                if (c == '"') {
+                    if (peek() == '"') {
+                        cell += '"';
+                        get();
+                    } else {
+                        in_quotes = false;
+                    }
+                } else {
+                    if (c == '\n') ++line_;
+                    cell += static_cast<char>(c);
+                }
+                continue;
+            }
+            if (c < 0) {
+                at_end = true;
+                break;
+            }
+            if (c == '"' && cell.empty() && !quoted_cell) {
+                in_quotes = quoted_cell = row_has_content = quoted_row = true;
+                quote_line = line_;
+            } else if (c == ',') {
+                row_has_content = true;
+                row.cells.push_back(cell);
+                cell.clear();
+                quoted_cell = false;
+            } else if (c == '\r' && peek() == '\n') {
+                continue;
+            } else if (c == '\n' || c == '\r') {
+                ++line_;
+                break;
+            } else {
+                row_has_content = true;
+                cell += static_cast<char>(c);
+            }
+        }
+        row.cells.push_back(cell);
         // A line of blanks (a spreadsheet's leftover) holds no row either.
         bool only_blanks = !quoted_row;
         for (const std::string& c : row.cells)
             if (c.find_first_not_of(" \t") != std::string::npos) only_blanks = false;
-        if (row_has_content && !only_blanks) rows.push_back(row);
-        quoted_row = false;
-        row = CsvRow{};
-        row_has_content = false;
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (in_quotes) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    cell += '"';
-                    ++i;
-                } else {
-                    in_quotes = false;
-                }
-            } else {
-                if (c == '\n') ++line;
-                cell += c;
-            }
-            continue;
-        }
-        if (c == '"' && cell.empty() && !quoted_cell) {
-            in_quotes = quoted_cell = row_has_content = quoted_row = true;
-            quote_line = line;
-        } else if (c == ',') {
-            row_has_content = true;
-            end_cell();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        } else if (c == '\n' || c == '\r') {
-            end_row();
-            ++line;
-            row.line = line;
-        } else {
-            row_has_content = true;
-            cell += c;
-        }
+        if (row_has_content && !only_blanks) return true;
+        if (at_end) return false;
     }
-    if (in_quotes) throw CsvError{quote_line, "a quoted field is not closed"};
-    end_row();
+}
+
+std::vector<CsvRow> read_csv(std::string_view text) {
+    CsvReader reader([text](char* block, size_t size) mutable {
+        size_t n = std::min(size, text.size());
+        text.copy(block, n);
+        text.remove_prefix(n);
+        return n;
+    });
+    std::vector<CsvRow> rows;
+    CsvRow row;
+    while (reader.next(row)) rows.push_back(row);
     return rows;
 }

@@ -46,9 +46,29 @@ struct CsvRow {
     std::vector<std::string> cells;
 };
 
-// The rows of a CSV text; a UTF-8 byte-order mark at the start is dropped and lines that
-// are empty or hold only blanks and commas are left out. A quoted field left open at the
-// end of the text is an error naming the line it began on (CsvError).
+// The rows of CSV bytes one at a time, as they come in blocks from a file or a pipe: the
+// memory of a row, whatever the length of the file. A UTF-8 byte-order mark at the start
+// is dropped and lines that are empty or hold only blanks and commas are left out. A
+// quoted field left open at the end is an error naming the line it began on (CsvError).
+class CsvReader {
+public:
+    // Fills the block it is given with the next bytes and says how many; 0 at the end.
+    using Source = std::function<size_t(char* block, size_t size)>;
+    explicit CsvReader(Source source);
+    // The next row into row; false at the end.
+    bool next(CsvRow& row);
+
+private:
+    int get();
+    int peek();
+    Source source_;
+    std::string block_;
+    size_t at_ = 0, filled_ = 0;
+    bool started_ = false, ended_ = false;
+    int line_ = 1;
+};
+
+// Every row of a CSV text, as CsvReader reads them.
 std::vector<CsvRow> read_csv(std::string_view text);
 
 struct CsvError {

@@ -17,6 +17,104 @@
 #include "exchange/log_csv.h"
 #include "exchange/text_code.h"
 #include "exchange/tracker_number.h"
+#include "files/log_file.h"
+
+void LineNotes::push_back(LineNote note) {
+    ++count_;
+    auto at = std::upper_bound(first_.begin(), first_.end(), note.line,
+                               [](int line, const LineNote& kept_note) { return line < kept_note.line; });
+    if (at == first_.end() && first_.size() >= kept) return;
+    first_.insert(at, std::move(note));
+    if (first_.size() > kept) first_.pop_back();
+}
+
+ImportText import_text(std::string_view text) {
+    return {[text] {
+        return CsvReader::Source([rest = text](char* block, size_t size) mutable {
+            size_t n = std::min(size, rest.size());
+            rest.copy(block, n);
+            rest.remove_prefix(n);
+            return n;
+        });
+    }};
+}
+
+namespace {
+
+// Texts laid side by side at their widths, and taken back.
+void pack_texts(char* into, std::initializer_list<std::pair<const std::string*, int>> texts) {
+    for (const auto& [text, width] : texts) {
+        const size_t w = static_cast<size_t>(width);
+        std::string_view(*text).substr(0, w).copy(into, w);
+        if (text->size() < w) std::fill(into + text->size(), into + w, ' ');
+        into += w;
+    }
+}
+
+void unpack_texts(const char* from, std::initializer_list<std::pair<std::string*, int>> texts) {
+    for (const auto& [text, width] : texts) {
+        text->assign(from, static_cast<size_t>(width));
+        from += width;
+    }
+}
+
+}  // namespace
+
+ImportedFill::ImportedFill(int line, const FuelRecord& record, bool beginning, bool missed_before)
+    : line(line), beginning(beginning), missed_before(missed_before) {
+    set_record(record);
+}
+
+void ImportedFill::set_record(const FuelRecord& r) {
+    status_ = r.status, fill_ = r.fill, paid_ = r.paid, number_ = r.number;
+    pack_texts(texts_, {{&r.date, fuel_field::date.width},
+                        {&r.odometer, fuel_field::odometer.width},
+                        {&r.gallons, fuel_field::gallons.width},
+                        {&r.mpg, fuel_field::mpg.width},
+                        {&r.cost, fuel_field::cost.width},
+                        {&r.comments, fuel_field::comments.width}});
+}
+
+FuelRecord ImportedFill::record() const {
+    FuelRecord r;
+    r.status = status_, r.fill = fill_, r.paid = paid_, r.number = number_;
+    unpack_texts(texts_, {{&r.date, fuel_field::date.width},
+                          {&r.odometer, fuel_field::odometer.width},
+                          {&r.gallons, fuel_field::gallons.width},
+                          {&r.mpg, fuel_field::mpg.width},
+                          {&r.cost, fuel_field::cost.width},
+                          {&r.comments, fuel_field::comments.width}});
+    return r;
+}
+
+ImportedEntry::ImportedEntry(int line, const MaintRecord& record, bool placeholder)
+    : line(line), placeholder(placeholder) {
+    set_record(record);
+}
+
+void ImportedEntry::set_record(const MaintRecord& r) {
+    status_ = r.status, hidden_ = r.hidden, number_ = r.number;
+    pack_texts(texts_, {{&r.date, maint_field::date.width},
+                        {&r.odometer, maint_field::odometer.width},
+                        {&r.description, maint_field::description.width},
+                        {&r.cost, maint_field::cost.width},
+                        {&r.tax, maint_field::tax.width},
+                        {&r.total, maint_field::total.width},
+                        {&r.codes, maint_field::codes.width}});
+}
+
+MaintRecord ImportedEntry::record() const {
+    MaintRecord r;
+    r.status = status_, r.hidden = hidden_, r.number = number_;
+    unpack_texts(texts_, {{&r.date, maint_field::date.width},
+                          {&r.odometer, maint_field::odometer.width},
+                          {&r.description, maint_field::description.width},
+                          {&r.cost, maint_field::cost.width},
+                          {&r.tax, maint_field::tax.width},
+                          {&r.total, maint_field::total.width},
+                          {&r.codes, maint_field::codes.width}});
+    return r;
+}
 
 namespace {
 
@@ -175,17 +273,20 @@ OrderHint order_hint(std::string_view text) {
 
 struct DatedCell {
     int line = 0;
-    const std::string* text = nullptr;
+    std::string text;
 };
+
+// The first date of the file of each kind of hint: all that the order needs of its dates.
+using FirstDates = std::optional<DatedCell>[5];
+
+void see_date(FirstDates& first, int line, const std::string& text) {
+    auto& seen = first[static_cast<int>(order_hint(text))];
+    if (!seen || line < seen->line) seen = DatedCell{line, text};
+}
 
 // The order the file's dates are in, from the dates themselves; a file whose dates can be
 // read two ways, or that mixes day-first and month-first dates, is refused with one line.
-std::variant<DateOrder, LineNote> order_of_dates(const std::vector<DatedCell>& dates) {
-    std::optional<DatedCell> first[5];
-    for (const DatedCell& d : dates) {
-        auto& seen = first[static_cast<int>(order_hint(*d.text))];
-        if (!seen) seen = d;
-    }
+std::variant<DateOrder, LineNote> order_of_dates(const FirstDates& first) {
     struct Kind {
         OrderHint hint;
         DateOrder order;
@@ -194,7 +295,7 @@ std::variant<DateOrder, LineNote> order_of_dates(const std::vector<DatedCell>& d
     const Kind kinds[] = {{OrderHint::day_first, DateOrder::dmy, "day first"},
                           {OrderHint::month_first, DateOrder::mdy, "month first"},
                           {OrderHint::year_first, DateOrder::ymd, "year first"}};
-    auto quoted = [](const DatedCell& d) { return "\"" + *d.text + "\""; };
+    auto quoted = [](const DatedCell& d) { return "\"" + d.text + "\""; };
     const Kind* found = nullptr;
     for (const Kind& kind : kinds) {
         const auto& seen = first[static_cast<int>(kind.hint)];
@@ -225,6 +326,22 @@ std::string lower(std::string text) {
     return text;
 }
 
+// A log holds 32,767 records, so a file that brings more rows for one cannot go in: it
+// is refused at the first row beyond, and the rows after it are not kept.
+void keep_fill(ImportedFile& file, ImportedFill fill) {
+    if (file.fills.size() >= static_cast<size_t>(max_log_records))
+        return file.problems.push_back({fill.line, "a fuel log holds 32,767 records and the file brings more "
+                                                   "fill-ups: import it in parts"});
+    file.fills.push_back(std::move(fill));
+}
+
+void keep_entry(ImportedFile& file, ImportedEntry entry) {
+    if (file.entries.size() >= static_cast<size_t>(max_log_records))
+        return file.problems.push_back({entry.line, "a maintenance log holds 32,767 records and the file brings "
+                                                    "more entries: import it in parts"});
+    file.entries.push_back(std::move(entry));
+}
+
 class Reader {
 public:
     Reader(const ImportSettings& settings, ImportedFile& file) : settings_(settings), file_(file) {}
@@ -239,73 +356,80 @@ public:
     // The file's own word on its dates (aCar's metadata), taken unless --date-order says.
     void file_date_order(DateOrder order) { file_order_ = order; }
 
-    // Rows are kept until the whole file is read: the order of the dates is decided from
-    // all of them.
-    void fill(const FillValues& v) { fills_.push_back(v); }
-    void entry(const EntryValues& v) { entries_.push_back(v); }
-    void trip(const TripValues& v) { trips_.push_back(v); }
-    void reminder(const ReminderValues& v) { reminders_.push_back(v); }
+    // The file is read twice. The first time its rows are only looked at: the order of
+    // its dates and its decimal marks are decided from all of them. The second time each
+    // row is taken as it comes, and only the records it gives are kept.
+    void fill(const FillValues& v) {
+        if (!surveying_) return take_fill(v);
+        see_date(dates_, v.line, v.date);
+        look(v.odometer, distance_marks_);
+        for (const std::string* amount : {&v.volume, &v.cost, &v.price}) look(*amount, amount_marks_);
+    }
+    void entry(const EntryValues& v) {
+        if (!surveying_) return take_entry(v);
+        see_date(dates_, v.line, v.date);
+        look(v.odometer, distance_marks_);
+        look(v.cost, amount_marks_);
+    }
+    void trip(const TripValues& v) {
+        if (!surveying_) return take_trip(v);
+        see_date(dates_, v.line, v.date);
+    }
+    void reminder(const ReminderValues& v) {
+        if (!surveying_) return take_reminder(v);
+        see_date(dates_, v.line, v.due_date);
+    }
 
-    void finish() {
+    // Between the two readings: what the first saw decides the dates' order and the
+    // decimal marks (or refuses the file), and the second begins.
+    void decide() {
+        surveying_ = false;
         if (settings_.date_order)
             order_ = *settings_.date_order;
         else if (file_order_)
             order_ = *file_order_;
         else {
-            std::vector<DatedCell> dates;
-            for (const FillValues& v : fills_) dates.push_back({v.line, &v.date});
-            for (const EntryValues& v : entries_) dates.push_back({v.line, &v.date});
-            for (const TripValues& v : trips_) dates.push_back({v.line, &v.date});
-            for (const ReminderValues& v : reminders_) dates.push_back({v.line, &v.due_date});
-            std::sort(dates.begin(), dates.end(), [](const DatedCell& a, const DatedCell& b) { return a.line < b.line; });
-            std::variant<DateOrder, LineNote> verdict = order_of_dates(dates);
+            std::variant<DateOrder, LineNote> verdict = order_of_dates(dates_);
             if (const LineNote* refusal = std::get_if<LineNote>(&verdict)) {
                 file_.refusal = *refusal;
                 return;
             }
             order_ = std::get<DateOrder>(verdict);
         }
-        distance_mark_ = decimal_mark_of({&FillValues::odometer}, {&EntryValues::odometer});
-        amount_mark_ = decimal_mark_of({&FillValues::volume, &FillValues::cost, &FillValues::price}, {&EntryValues::cost});
-        for (const FillValues& v : fills_) take_fill(v);
-        for (const EntryValues& v : entries_) take_entry(v);
-        for (const TripValues& v : trips_) take_trip(v);
-        for (const ReminderValues& v : reminders_) take_reminder(v);
+        distance_mark_ = distance_marks_.mark();
+        amount_mark_ = amount_marks_.mark();
     }
 
 private:
-    // An amount (fuel, a cost, a price) and a reading, each with the decimal mark its
-    // columns use.
-    std::optional<double> number_of(std::string_view text) const { return tracker_number(text, amount_mark_); }
-    std::optional<double> distance_of(std::string_view text) const { return tracker_number(text, distance_mark_); }
-
-    // The decimal mark the file's cells of these columns use, told by the cells that can
+    // The decimal mark the file's cells of some columns use, told by the cells that can
     // only be read one way: "40,5" or "1.234,56" say a decimal comma, "40.5" or "1,234.56"
     // a point. Cells that say both, or neither, leave each cell to tell its own ("12,5",
     // "106,421"). The readings are told apart from the amounts: a file may give its
     // odometer as "16898.112" km and its costs as "45,50".
-    DecimalMark decimal_mark_of(std::initializer_list<std::string FillValues::*> fill_columns,
-                                std::initializer_list<std::string EntryValues::*> entry_columns) const {
+    struct MarksSeen {
         bool comma = false, point = false;
-        auto look = [&](const std::string& cell) {
-            size_t c = cell.rfind(','), p = cell.rfind('.');
-            auto digits_after = [&](size_t at) {
-                size_t n = 0;
-                while (at + 1 + n < cell.size() && std::isdigit(static_cast<unsigned char>(cell[at + 1 + n]))) ++n;
-                return n;
-            };
-            if (c != std::string::npos && p != std::string::npos) (c > p ? comma : point) = true;
-            else if (c != std::string::npos && cell.find(',') == c && digits_after(c) != 3) comma = true;
-            else if (p != std::string::npos && cell.find('.') == p && digits_after(p) != 3) point = true;
+        DecimalMark mark() const {
+            if (comma && !point) return DecimalMark::comma;
+            if (point && !comma) return DecimalMark::point;
+            return DecimalMark::unknown;
+        }
+    };
+    static void look(const std::string& cell, MarksSeen& seen) {
+        size_t c = cell.rfind(','), p = cell.rfind('.');
+        auto digits_after = [&](size_t at) {
+            size_t n = 0;
+            while (at + 1 + n < cell.size() && std::isdigit(static_cast<unsigned char>(cell[at + 1 + n]))) ++n;
+            return n;
         };
-        for (const FillValues& v : fills_)
-            for (std::string FillValues::*column : fill_columns) look(v.*column);
-        for (const EntryValues& v : entries_)
-            for (std::string EntryValues::*column : entry_columns) look(v.*column);
-        if (comma && !point) return DecimalMark::comma;
-        if (point && !comma) return DecimalMark::point;
-        return DecimalMark::unknown;
+        if (c != std::string::npos && p != std::string::npos) (c > p ? seen.comma : seen.point) = true;
+        else if (c != std::string::npos && cell.find(',') == c && digits_after(c) != 3) seen.comma = true;
+        else if (p != std::string::npos && cell.find('.') == p && digits_after(p) != 3) seen.point = true;
     }
+
+    // An amount (fuel, a cost, a price) and a reading, each with the decimal mark its
+    // columns use.
+    std::optional<double> number_of(std::string_view text) const { return tracker_number(text, amount_mark_); }
+    std::optional<double> distance_of(std::string_view text) const { return tracker_number(text, distance_mark_); }
 
     // A distance the file gives in km (or miles) in the vehicle's distance.
     double distance_into(bool file_km, double distance) const {
@@ -405,10 +529,7 @@ private:
             problem(v.line, "cost " + plain_number(paid, 2, true) + " is not 0.01-999.99");
         }
         if (!ok) return;
-        ImportedFill row;
-        row.line = v.line;
-        row.missed_before = missed.value_or(false);
-        FuelRecord& r = row.record;
+        FuelRecord r;
         r.date = *day;
         r.odometer = shaped("%08.1f", miles) + " ";
         r.gallons = shaped("%05.1f", gallons) + "   ";
@@ -417,7 +538,7 @@ private:
         r.cost = shaped("%06.2f", paid) + "  ";
         r.paid = code_letter(v.tag, settings_.paid_texts, 'A');
         r.comments = field_text(v.notes, 18, "comments", v.line, file_);
-        file_.fills.push_back(row);
+        keep_fill(file_, ImportedFill(v.line, r, false, missed.value_or(false)));
     }
 
     void take_entry(const EntryValues& v) {
@@ -451,9 +572,7 @@ private:
                                 (v.tax ? " is not 0-999.99, what the tax field holds" : " is not 0-99999.99"));
         }
         if (!ok) return;
-        ImportedEntry row;
-        row.line = v.line;
-        MaintRecord& r = row.record;
+        MaintRecord r;
         r.date = *day;
         r.odometer = shaped("%06.0f", miles) + " ";
         std::string description = v.description.empty() ? v.notes : v.description;
@@ -462,7 +581,7 @@ private:
         r.tax = shaped("%06.2f", v.tax ? paid : 0.0) + " ";
         r.total = total_text(r.cost, r.tax);
         r.codes = std::string{' ', code_letter(v.tag, settings_.maint_texts, 'G'), ' '};
-        file_.entries.push_back(row);
+        keep_entry(file_, ImportedEntry(v.line, r, false));
     }
 
     // A date cell of a book row: YYYY-MM-DD, or blank when the row has none.
@@ -536,10 +655,9 @@ private:
     ImportedFile& file_;
     std::optional<DateOrder> file_order_;
     DateOrder order_ = DateOrder::mdy;
-    std::vector<FillValues> fills_;
-    std::vector<EntryValues> entries_;
-    std::vector<TripValues> trips_;
-    std::vector<ReminderValues> reminders_;
+    bool surveying_ = true;
+    FirstDates dates_;
+    MarksSeen distance_marks_, amount_marks_;
     DecimalMark distance_mark_ = DecimalMark::unknown, amount_mark_ = DecimalMark::unknown;
 };
 
@@ -573,41 +691,77 @@ bool lubelogger_file(const Header& h) {
            lubelogger_reminders(h);
 }
 
-void read_lubelogger(const Header& h, const std::vector<CsvRow>& rows, Reader& reader) {
+// Every row after the header line, one at a time.
+template <class Take>
+void each_row(const ImportText& text, Take take) {
+    CsvReader rows = text.rows();
+    CsvRow row;
+    for (bool header = true; rows.next(row); header = false)
+        if (!header) take(row);
+}
+
+// The rows of a file of sections (aCar's whole export, Fuelio's, Drivvo's): each section a
+// title line, its header line below it, its rows to the next title. section(title, header)
+// is told of each section as its header is read, row(title, header, row, k) of its rows
+// (k from 0); either stops the reading by returning false.
+template <class IsTitle, class Section, class Row>
+void each_section_row(const ImportText& text, IsTitle is_title, Section section, Row row_of) {
+    CsvReader rows = text.rows();
+    CsvRow row, title;
+    Header header(std::vector<std::string>{});
+    enum class Next { title, header, row } next = Next::title;
+    size_t k = 0;
+    while (rows.next(row)) {
+        if (is_title(row)) {
+            title = row;
+            next = Next::header;
+        } else if (next == Next::header) {
+            header = Header(row.cells);
+            next = Next::row;
+            k = 0;
+            if (!section(title, header, row)) return;
+        } else if (next == Next::row) {
+            if (!row_of(title, header, row, k++)) return;
+        }
+    }
+}
+
+void read_lubelogger(const Header& h, const ImportText& rows, Reader& reader) {
     if (lubelogger_fuel(h)) {
         int volume = h.find({"fuelconsumed", "gallons", "litres", "liters"});
         bool litres = h.names[static_cast<size_t>(volume)] == "litres" || h.names[static_cast<size_t>(volume)] == "liters";
         int date = h.find({"date"}), odo = h.find({"odometer", "odo"}), cost = h.find({"cost", "total cost"});
         int full = h.find({"isfilltofull"}), missed = h.find({"missedfuelup"}), notes = h.find({"notes"}),
             tags = h.find({"tags"});
-        for (size_t i = 1; i < rows.size(); ++i) {
-            const CsvRow& row = rows[i];
+        // FuelConsumed names no unit: LubeLogger keeps its units as a setting.
+        const bool says_units = litres || h.names[static_cast<size_t>(volume)] == "gallons";
+        each_row(rows, [&](const CsvRow& row) {
             FillValues v;
             v.line = row.line;
             v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, volume), v.cost = cell(row, cost);
             v.km = litres, v.litres = litres;
-            // FuelConsumed names no unit: LubeLogger keeps its units as a setting.
-            v.says_units = litres || h.names[static_cast<size_t>(volume)] == "gallons";
+            v.says_units = says_units;
             v.full = full >= 0 ? cell(row, full) : "True";
             v.missed = cell(row, missed), v.notes = cell(row, notes), v.tag = cell(row, tags);
             reader.fill(v);
-        }
+        });
         return;
     }
     if (lubelogger_odometer(h)) {
         int date = h.find({"date"}), initial = h.find({"initialodometer"}), odo = h.find({"odometer"}),
             notes = h.find({"notes"});
-        for (size_t i = 1; i < rows.size(); ++i)
-            reader.trip({rows[i].line, cell(rows[i], date), cell(rows[i], initial), cell(rows[i], odo),
-                         cell(rows[i], notes)});
+        each_row(rows, [&](const CsvRow& row) {
+            reader.trip({row.line, cell(row, date), cell(row, initial), cell(row, odo), cell(row, notes)});
+        });
         return;
     }
     if (lubelogger_reminders(h)) {
         int description = h.find({"description"}), metric = h.find({"metric"}), notes = h.find({"notes"}),
             due = h.find({"duedate"}), odo = h.find({"dueodometer"});
-        for (size_t i = 1; i < rows.size(); ++i)
-            reader.reminder({rows[i].line, cell(rows[i], description), cell(rows[i], metric), cell(rows[i], notes),
-                             cell(rows[i], due), cell(rows[i], odo)});
+        each_row(rows, [&](const CsvRow& row) {
+            reader.reminder({row.line, cell(row, description), cell(row, metric), cell(row, notes), cell(row, due),
+                             cell(row, odo)});
+        });
         return;
     }
     // Service, repair and upgrade records share one shape; a tax record has no odometer and
@@ -615,21 +769,19 @@ void read_lubelogger(const Header& h, const std::vector<CsvRow>& rows, Reader& r
     const bool tax = lubelogger_tax(h);
     int date = h.find({"date"}), odo = h.find({"odometer", "odo"}), description = h.find({"description"}),
         cost = h.find({"cost", "total cost"}), notes = h.find({"notes"}), tags = h.find({"tags"});
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const CsvRow& row = rows[i];
+    each_row(rows, [&](const CsvRow& row) {
         reader.entry({row.line, cell(row, date), cell(row, odo), cell(row, description), cell(row, cost),
                       cell(row, notes), cell(row, tags), false, false, tax});
-    }
+    });
 }
 
-void read_fuelly(const Header& h, const std::vector<CsvRow>& rows, Reader& reader) {
+void read_fuelly(const Header& h, const ImportText& rows, Reader& reader) {
     if (h.has({"fuelup_date"})) {
         int date = h.find({"fuelup_date"}), odo = h.find({"odometer"}), volume = h.find({"gallons", "litres", "liters"}),
             price = h.find({"price"}), partial = h.find({"partial_fuelup"}), missed = h.find({"missed_fuelup"}),
             notes = h.find({"notes"}), tags = h.find({"tags"});
         bool km = h.has({"km"}), litres = volume >= 0 && h.names[static_cast<size_t>(volume)] != "gallons";
-        for (size_t i = 1; i < rows.size(); ++i) {
-            const CsvRow& row = rows[i];
+        each_row(rows, [&](const CsvRow& row) {
             FillValues v;
             v.line = row.line;
             v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, volume), v.price = cell(row, price);
@@ -637,19 +789,18 @@ void read_fuelly(const Header& h, const std::vector<CsvRow>& rows, Reader& reade
             v.partial = partial >= 0 ? cell(row, partial) : "0";
             v.missed = cell(row, missed), v.notes = cell(row, notes), v.tag = cell(row, tags);
             reader.fill(v);
-        }
+        });
         return;
     }
     int date = h.find({"service_date"}), odo = h.find({"odometer"}), price = h.find({"price"}),
         type = h.find({"service_type"}), sub = h.find({"sub_service_types"}), notes = h.find({"notes"}),
         tags = h.find({"tags"});
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const CsvRow& row = rows[i];
+    each_row(rows, [&](const CsvRow& row) {
         std::string description = cell(row, type);
         if (description.empty()) description = cell(row, sub);
         reader.entry({row.line, cell(row, date), cell(row, odo), description, cell(row, price), cell(row, notes),
                       cell(row, tags), false});
-    }
+    });
 }
 
 // aCar's units, on each row ("mi", "km"; "gal", "L", "gal (UK)") or for a vehicle
@@ -671,31 +822,35 @@ AcarUnits acar_units(std::string_view distance, std::string_view volume, const A
     return units;
 }
 
-// Rows 1.. of a Fill-Up Records table (rows[0] its header), those of one vehicle when the
-// table names vehicles.
-void read_acar_fills(const Header& h, const std::vector<CsvRow>& rows, size_t first, size_t end, Reader& reader,
-                     const std::string& vehicle = "", const AcarUnits& vehicle_units = {}) {
-    int date = h.find({"date"}), odo = h.find({"odometer reading"}), distance_unit = h.find({"distance unit"}),
-        volume = h.find({"volume"}), volume_unit = h.find({"volume unit"}), price = h.find({"price per unit"}),
-        cost = h.find({"total cost"}), payment = h.find({"payment"}), partial = h.find({"partial fill-up?"}),
-        missed = h.find({"previously missed fill-ups?"}), notes = h.find({"notes"}), owner = h.find({"vehicle"});
-    for (size_t i = first; i < end; ++i) {
-        const CsvRow& row = rows[i];
-        if (!vehicle.empty() && normalised(cell(row, owner)) != vehicle) continue;
-        FillValues v;
-        v.line = row.line;
-        v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, volume);
-        v.cost = cell(row, cost), v.price = cell(row, price);
-        AcarUnits units = acar_units(cell(row, distance_unit), cell(row, volume_unit), vehicle_units);
-        v.km = units.km, v.litres = units.litres, v.imperial = units.imperial;
-        v.partial = partial >= 0 ? cell(row, partial) : "No";
-        v.missed = cell(row, missed), v.notes = cell(row, notes), v.tag = cell(row, payment);
-        reader.fill(v);
-    }
+// The columns of a Fill-Up Records table, from its header.
+struct AcarFillColumns {
+    int date, odo, distance_unit, volume, volume_unit, price, cost, payment, partial, missed, notes, owner;
+    explicit AcarFillColumns(const Header& h)
+        : date(h.find({"date"})), odo(h.find({"odometer reading"})), distance_unit(h.find({"distance unit"})),
+          volume(h.find({"volume"})), volume_unit(h.find({"volume unit"})), price(h.find({"price per unit"})),
+          cost(h.find({"total cost"})), payment(h.find({"payment"})), partial(h.find({"partial fill-up?"})),
+          missed(h.find({"previously missed fill-ups?"})), notes(h.find({"notes"})), owner(h.find({"vehicle"})) {}
+};
+
+// A row of a Fill-Up Records table, taken when it is the vehicle's (or the table names no
+// vehicles).
+void read_acar_fill(const AcarFillColumns& c, const CsvRow& row, Reader& reader, const std::string& vehicle = "",
+                    const AcarUnits& vehicle_units = {}) {
+    if (!vehicle.empty() && normalised(cell(row, c.owner)) != vehicle) return;
+    FillValues v;
+    v.line = row.line;
+    v.date = cell(row, c.date), v.odometer = cell(row, c.odo), v.volume = cell(row, c.volume);
+    v.cost = cell(row, c.cost), v.price = cell(row, c.price);
+    AcarUnits units = acar_units(cell(row, c.distance_unit), cell(row, c.volume_unit), vehicle_units);
+    v.km = units.km, v.litres = units.litres, v.imperial = units.imperial;
+    v.partial = c.partial >= 0 ? cell(row, c.partial) : "No";
+    v.missed = cell(row, c.missed), v.notes = cell(row, c.notes), v.tag = cell(row, c.payment);
+    reader.fill(v);
 }
 
-void read_acar(const Header& h, const std::vector<CsvRow>& rows, Reader& reader) {
-    read_acar_fills(h, rows, 1, rows.size(), reader);
+void read_acar(const Header& h, const ImportText& rows, Reader& reader) {
+    AcarFillColumns columns(h);
+    each_row(rows, [&](const CsvRow& row) { read_acar_fill(columns, row, reader); });
 }
 
 // The order of a date pattern of Java's letters, as aCar's metadata and Fuelio's vehicle
@@ -709,66 +864,43 @@ std::optional<DateOrder> java_date_order(std::string_view pattern) {
     return std::nullopt;
 }
 
-// A section of aCar's whole export: its title line ("Fill-Up Records"), its header below
-// it, its rows to the next title.
-struct AcarSection {
-    std::string title;  // normalised
-    size_t header = 0, end = 0;
-};
-
-// A title is a line of one cell with no value below it in a one-column table: every table
-// aCar writes has many columns.
+// A title of aCar's whole export ("Fill-Up Records") is a line of one cell with no value
+// below it in a one-column table: every table aCar writes has many columns.
 bool acar_title(const CsvRow& row) { return row.cells.size() == 1 && !trimmed(row.cells[0]).empty(); }
 
-std::vector<AcarSection> acar_sections(const std::vector<CsvRow>& rows) {
-    std::vector<AcarSection> sections;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (!acar_title(rows[i])) continue;
-        AcarSection section{normalised(cell(rows[i], 0)), i + 1, i + 1};
-        size_t end = i + 1;
-        while (end < rows.size() && !acar_title(rows[end])) ++end;
-        section.end = end;
-        sections.push_back(section);
-        i = end - 1;
-    }
-    return sections;
-}
+std::string acar_section(const CsvRow& title) { return normalised(cell(title, 0)); }
 
-bool acar_whole_file(const std::vector<CsvRow>& rows) {
-    return !rows.empty() && acar_title(rows[0]) && normalised(cell(rows[0], 0)) == "metadata";
-}
+bool acar_whole_file(const CsvRow& first) { return acar_title(first) && acar_section(first) == "metadata"; }
+
+bool every_section(const CsvRow&, const Header&, const CsvRow&) { return true; }
 
 // aCar's whole export: Metadata (the file's own date pattern), Vehicles (names and units),
 // Fill-Up Records into the fuel log and Event Records (services, expenses) into the
 // maintenance log, of the one vehicle the import is for; other sections (trips,
 // reminders) are passed over.
-void read_acar_whole(const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings& settings,
+void read_acar_whole(const CsvRow& first, const ImportText& rows, Reader& reader, const ImportSettings& settings,
                      ImportedFile& file) {
-    std::vector<AcarSection> sections = acar_sections(rows);
-    auto header_of_section = [&](const AcarSection& s) {
-        return Header(s.header < s.end ? rows[s.header].cells : std::vector<std::string>{});
-    };
     struct FileVehicle {
         std::string name;  // as the file spells it
         AcarUnits units;
     };
     std::vector<FileVehicle> vehicles;
-    for (const AcarSection& s : sections) {
-        Header h = header_of_section(s);
-        if (s.title == "metadata" && s.header + 1 < s.end) {
-            std::optional<DateOrder> order = java_date_order(cell(rows[s.header + 1], h.find({"date format"})));
-            if (order) reader.file_date_order(*order);
-        }
-        if (s.title == "vehicles") {
-            int name = h.find({"name"}), volume = h.find({"volume unit"}), distance = h.find({"distance unit"});
-            for (size_t i = s.header + 1; i < s.end; ++i) {
-                std::string d = normalised(cell(rows[i], distance)), u = normalised(cell(rows[i], volume));
-                AcarUnits units{d.rfind("kilo", 0) == 0 || d == "km", u.rfind("lit", 0) == 0,
-                                u.find("imperial") != std::string::npos || u.find("uk") != std::string::npos};
-                vehicles.push_back({cell(rows[i], name), units});
-            }
-        }
-    }
+    // The file's own facts first, wherever its sections stand.
+    each_section_row(rows, acar_title, every_section,
+                     [&](const CsvRow& title, const Header& h, const CsvRow& row, size_t k) {
+                         const std::string section = acar_section(title);
+                         if (section == "metadata" && k == 0)
+                             if (std::optional<DateOrder> order = java_date_order(cell(row, h.find({"date format"}))))
+                                 reader.file_date_order(*order);
+                         if (section == "vehicles") {
+                             std::string d = normalised(cell(row, h.find({"distance unit"}))),
+                                         u = normalised(cell(row, h.find({"volume unit"})));
+                             AcarUnits units{d.rfind("kilo", 0) == 0 || d == "km", u.rfind("lit", 0) == 0,
+                                             u.find("imperial") != std::string::npos || u.find("uk") != std::string::npos};
+                             vehicles.push_back({cell(row, h.find({"name"})), units});
+                         }
+                         return true;
+                     });
     // The vehicle of the file the import is for: its only one, or the one named.
     const FileVehicle* chosen = vehicles.size() == 1 ? &vehicles[0] : nullptr;
     std::string wanted = normalised(settings.file_vehicle.empty() ? settings.vehicle_name : settings.file_vehicle);
@@ -780,7 +912,7 @@ void read_acar_whole(const std::vector<CsvRow>& rows, Reader& reader, const Impo
         for (size_t i = 0; i < vehicles.size(); ++i)
             names += (i == 0 ? "" : i + 1 == vehicles.size() ? " and " : ", ") + vehicles[i].name;
         file.refusal = LineNote{
-            rows[0].line,
+            first.line,
             vehicles.empty() ? std::string("the aCar file lists no vehicle in its Vehicles section: export it again "
                                            "from aCar")
                              : "the aCar file holds the vehicles " + names + (settings.file_vehicle.empty() ? "" : ", not " + settings.file_vehicle) +
@@ -788,100 +920,101 @@ void read_acar_whole(const std::vector<CsvRow>& rows, Reader& reader, const Impo
         return;
     }
     const std::string owner = normalised(chosen->name);
-    for (const AcarSection& s : sections) {
-        Header h = header_of_section(s);
-        if (s.title == "fill-up records") read_acar_fills(h, rows, s.header + 1, s.end, reader, owner, chosen->units);
-        if (s.title != "event records") continue;
-        int vehicle = h.find({"vehicle"}), date = h.find({"date"}), odo = h.find({"odometer reading"}),
-            distance = h.find({"distance unit"}), type = h.find({"type"}), sub = h.find({"sub types"}),
-            cost = h.find({"total cost"}), notes = h.find({"notes"}), tags = h.find({"tags"});
-        for (size_t i = s.header + 1; i < s.end; ++i) {
-            const CsvRow& row = rows[i];
-            if (normalised(cell(row, vehicle)) != owner) continue;
-            // "Engine Oil, Oil Filter" says more than the event's type ("Service").
-            std::string description = cell(row, sub);
-            if (description.empty()) description = cell(row, type);
-            AcarUnits units = acar_units(cell(row, distance), "", chosen->units);
-            reader.entry({row.line, cell(row, date), cell(row, odo), description, cell(row, cost), cell(row, notes),
-                          cell(row, tags), units.km});
-        }
-    }
+    std::optional<AcarFillColumns> fill_columns;
+    struct EventColumns {
+        int vehicle, date, odo, distance, type, sub, cost, notes, tags;
+    } events{};
+    auto section = [&](const CsvRow& title, const Header& h, const CsvRow&) {
+        if (acar_section(title) == "fill-up records") fill_columns.emplace(h);
+        if (acar_section(title) == "event records")
+            events = {h.find({"vehicle"}), h.find({"date"}),       h.find({"odometer reading"}),
+                      h.find({"distance unit"}), h.find({"type"}), h.find({"sub types"}),
+                      h.find({"total cost"}),   h.find({"notes"}), h.find({"tags"})};
+        return true;
+    };
+    each_section_row(rows, acar_title, section, [&](const CsvRow& title, const Header&, const CsvRow& row, size_t) {
+        const std::string name = acar_section(title);
+        if (name == "fill-up records") read_acar_fill(*fill_columns, row, reader, owner, chosen->units);
+        if (name != "event records" || normalised(cell(row, events.vehicle)) != owner) return true;
+        // "Engine Oil, Oil Filter" says more than the event's type ("Service").
+        std::string description = cell(row, events.sub);
+        if (description.empty()) description = cell(row, events.type);
+        AcarUnits units = acar_units(cell(row, events.distance), "", chosen->units);
+        reader.entry({row.line, cell(row, events.date), cell(row, events.odo), description, cell(row, events.cost),
+                      cell(row, events.notes), cell(row, events.tags), units.km});
+        return true;
+    });
 }
 
+bool marker_line(const CsvRow& row) { return normalised(cell(row, 0)).rfind("##", 0) == 0; }
+
 // Drivvo writes sections, each "##Name" on a line of its own with its header below it.
-void read_drivvo(const std::vector<CsvRow>& rows, Reader& reader) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        std::string marker = normalised(cell(rows[i], 0));
-        if (marker.rfind("##", 0) != 0) continue;
-        if (i + 1 >= rows.size()) break;
-        Header h(rows[i + 1].cells);
-        if (std::optional<std::string> twice = column_named_twice(rows[i + 1].cells)) {
-            reader.problem(rows[i + 1].line, "column " + *twice + " appears twice");
-            break;
+void read_drivvo(const ImportText& rows, Reader& reader) {
+    struct Columns {
+        bool fuel = false, service = false, km = false, litres = false;
+        int odo = -1, date = -1, cost = -1, notes = -1, volume = -1, price = -1, full = -1, missed = -1, type = -1;
+    } c;
+    auto section = [&](const CsvRow& title, const Header& h, const CsvRow& header) {
+        if (std::optional<std::string> twice = column_named_twice(header.cells)) {
+            reader.problem(header.line, "column " + *twice + " appears twice");
+            return false;
         }
-        size_t end = i + 2;
-        while (end < rows.size() && normalised(cell(rows[end], 0)).rfind("##", 0) != 0) ++end;
-        int odo = h.find_part("odometer"), date = h.find({"date"}), cost = h.find({"total cost", "value", "cost"}),
-            notes = h.find({"notes", "note", "observation"});
-        bool km = odo >= 0 && h.names[static_cast<size_t>(odo)].find("(mi") == std::string::npos;
-        bool fuel = marker.find("refuel") != std::string::npos || marker.find("fuel") != std::string::npos;
-        bool service = marker.find("service") != std::string::npos || marker.find("expense") != std::string::npos;
-        if (fuel) {
-            int volume = h.find({"volume", "quantity"}), price = h.find_part("price");
-            int full = h.find_part("filled tank"), missed = h.find_part("missed"), fuel_name = h.find({"fuel"});
-            bool litres = price < 0 || h.names[static_cast<size_t>(price)].find("gal") == std::string::npos;
-            (void)fuel_name;
-            for (size_t k = i + 2; k < end; ++k) {
-                const CsvRow& row = rows[k];
-                FillValues v;
-                v.line = row.line;
-                v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, volume);
-                v.cost = cell(row, cost), v.price = cell(row, price);
-                v.km = km, v.litres = litres;
-                v.full = full >= 0 ? cell(row, full) : "Yes";
-                v.missed = cell(row, missed), v.notes = cell(row, notes);
-                reader.fill(v);
-            }
-        } else if (service) {
-            int type = h.find({"type", "service", "expense", "title", "description", "name"});
-            if (type < 0) type = h.find_part("type");
-            for (size_t k = i + 2; k < end; ++k) {
-                const CsvRow& row = rows[k];
-                reader.entry({row.line, cell(row, date), cell(row, odo), cell(row, type), cell(row, cost),
-                              cell(row, notes), "", km});
-            }
+        std::string marker = normalised(cell(title, 0));
+        c = Columns{};
+        c.odo = h.find_part("odometer"), c.date = h.find({"date"}), c.cost = h.find({"total cost", "value", "cost"}),
+        c.notes = h.find({"notes", "note", "observation"});
+        c.km = c.odo >= 0 && h.names[static_cast<size_t>(c.odo)].find("(mi") == std::string::npos;
+        c.fuel = marker.find("refuel") != std::string::npos || marker.find("fuel") != std::string::npos;
+        c.service = marker.find("service") != std::string::npos || marker.find("expense") != std::string::npos;
+        if (c.fuel) {
+            c.volume = h.find({"volume", "quantity"}), c.price = h.find_part("price");
+            c.full = h.find_part("filled tank"), c.missed = h.find_part("missed");
+            c.litres = c.price < 0 || h.names[static_cast<size_t>(c.price)].find("gal") == std::string::npos;
+        } else if (c.service) {
+            c.type = h.find({"type", "service", "expense", "title", "description", "name"});
+            if (c.type < 0) c.type = h.find_part("type");
         }
-        i = end - 1;
-    }
+        return true;
+    };
+    each_section_row(rows, marker_line, section, [&](const CsvRow&, const Header&, const CsvRow& row, size_t) {
+        if (c.fuel) {
+            FillValues v;
+            v.line = row.line;
+            v.date = cell(row, c.date), v.odometer = cell(row, c.odo), v.volume = cell(row, c.volume);
+            v.cost = cell(row, c.cost), v.price = cell(row, c.price);
+            v.km = c.km, v.litres = c.litres;
+            v.full = c.full >= 0 ? cell(row, c.full) : "Yes";
+            v.missed = cell(row, c.missed), v.notes = cell(row, c.notes);
+            reader.fill(v);
+        } else if (c.service) {
+            reader.entry({row.line, cell(row, c.date), cell(row, c.odo), cell(row, c.type), cell(row, c.cost),
+                          cell(row, c.notes), "", c.km});
+        }
+        return true;
+    });
 }
 
 bool header_is(const Header& h, const std::vector<std::string>& names) { return h.names == names; }
 
-void read_tml(const Header& h, const std::vector<CsvRow>& rows, ImportedFile& file) {
+void read_tml(const Header& h, const ImportText& rows, ImportedFile& file) {
     bool fuel = header_is(h, tml_fuel_header());
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const CsvRow& row = rows[i];
+    std::vector<std::string> cells;
+    each_row(rows, [&](const CsvRow& row) {
         // tml export guards cells a spreadsheet would take for formulas; the guard comes
         // off here, so that export and import give back every byte.
-        std::vector<std::string> cells;
+        cells.clear();
         for (const std::string& cell : row.cells) cells.push_back(csv_unguarded(cell));
         std::string why;
         if (fuel) {
             std::optional<FuelRecord> record = fuel_record_from_tml(cells, &why);
-            if (!record) {
-                file.problems.push_back({row.line, why});
-                continue;
-            }
-            file.fills.push_back({row.line, *record, record->number == 1, false});
+            if (!record) return file.problems.push_back({row.line, why});
+            keep_fill(file, ImportedFill(row.line, *record, record->number == 1, false));
         } else {
             std::optional<MaintRecord> record = maint_record_from_tml(cells, &why);
-            if (!record) {
-                file.problems.push_back({row.line, why});
-                continue;
-            }
-            file.entries.push_back({row.line, *record, record->status == '1'});
+            if (!record) return file.problems.push_back({row.line, why});
+            keep_entry(file, ImportedEntry(row.line, *record, record->status == '1'));
         }
-    }
+    });
 }
 
 // Fuelio's export: one vehicle a file, in sections each "## Name" on a line of its own
@@ -898,13 +1031,6 @@ std::string fuelio_section(const CsvRow& row) {
     return name;
 }
 
-bool fuelio_file(const std::vector<CsvRow>& rows) {
-    if (rows.empty() || normalised(cell(rows[0], 0)).rfind("##", 0) != 0) return false;
-    for (const CsvRow& row : rows)
-        if (normalised(cell(row, 0)).rfind("##", 0) == 0 && fuelio_section(row) == "log") return true;
-    return false;
-}
-
 // The first column whose name begins with one of the texts ("odo (km)", "odo(km)").
 int column_starting(const Header& h, std::initializer_list<const char*> starts) {
     for (const char* start : starts)
@@ -913,72 +1039,64 @@ int column_starting(const Header& h, std::initializer_list<const char*> starts) 
     return -1;
 }
 
-void read_fuelio(const std::vector<CsvRow>& rows, Reader& reader) {
-    struct Section {
-        std::string name;
-        size_t header = 0, end = 0;
-    };
-    std::vector<Section> sections;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (normalised(cell(rows[i], 0)).rfind("##", 0) != 0) continue;
-        size_t end = i + 1;
-        while (end < rows.size() && normalised(cell(rows[end], 0)).rfind("##", 0) != 0) ++end;
-        sections.push_back({fuelio_section(rows[i]), i + 1, end});
-        i = end - 1;
-    }
-    auto header_of = [&](const Section& s) {
-        return Header(s.header < s.end ? rows[s.header].cells : std::vector<std::string>{});
-    };
+void read_fuelio(const ImportText& rows, Reader& reader) {
     bool km = true, litres = true, imperial = false;
     std::map<std::string, std::string> categories;
-    for (const Section& s : sections) {
-        Header h = header_of(s);
-        if (s.name == "vehicle" && s.header + 1 < s.end) {
-            const CsvRow& vehicle = rows[s.header + 1];
-            std::string distance = cell(vehicle, h.find({"distunit"})), fuel = cell(vehicle, h.find({"fuelunit"}));
-            if (!distance.empty()) km = distance == "0";
-            if (!fuel.empty()) litres = fuel == "0", imperial = fuel == "2";
-            if (std::optional<DateOrder> order = java_date_order(cell(vehicle, h.find({"importcsvdateformat"}))))
-                reader.file_date_order(*order);
+    // The vehicle and the cost categories first, wherever their sections stand.
+    each_section_row(rows, marker_line, every_section,
+                     [&](const CsvRow& title, const Header& h, const CsvRow& row, size_t k) {
+                         const std::string section = fuelio_section(title);
+                         if (section == "vehicle" && k == 0) {
+                             std::string distance = cell(row, h.find({"distunit"})), fuel = cell(row, h.find({"fuelunit"}));
+                             if (!distance.empty()) km = distance == "0";
+                             if (!fuel.empty()) litres = fuel == "0", imperial = fuel == "2";
+                             if (std::optional<DateOrder> order = java_date_order(cell(row, h.find({"importcsvdateformat"}))))
+                                 reader.file_date_order(*order);
+                         }
+                         if (section == "costcategories")
+                             categories[cell(row, h.find({"costtypeid"}))] = cell(row, h.find({"name"}));
+                         return true;
+                     });
+    struct Columns {
+        int date = -1, odo = -1, fuel = -1, full = -1, price = -1, volume_price = -1, notes = -1, missed = -1;
+        int title = -1, type = -1, cost = -1, template_flag = -1, income = -1;
+    } c;
+    auto section = [&](const CsvRow& title, const Header& h, const CsvRow&) {
+        const std::string name = fuelio_section(title);
+        c = Columns{};
+        if (name == "log")
+            c.date = h.find({"data", "date"}), c.odo = column_starting(h, {"odo (", "odo(", "odo"}),
+            c.fuel = column_starting(h, {"fuel (", "fuel(", "fuel"}), c.full = h.find({"full"}),
+            c.price = column_starting(h, {"price"}), c.volume_price = h.find({"volumeprice"}),
+            c.notes = column_starting(h, {"notes"}), c.missed = h.find({"missed"});
+        if (name == "costs")
+            c.title = h.find({"costtitle"}), c.date = h.find({"date"}), c.odo = h.find({"odo"}),
+            c.type = h.find({"costtypeid"}), c.notes = h.find({"notes"}), c.cost = h.find({"cost"}),
+            c.template_flag = h.find({"istemplate"}), c.income = h.find({"isincome"});
+        return true;
+    };
+    each_section_row(rows, marker_line, section, [&](const CsvRow& title, const Header&, const CsvRow& row, size_t) {
+        const std::string name = fuelio_section(title);
+        if (name == "log") {
+            FillValues v;
+            v.line = row.line;
+            v.date = cell(row, c.date), v.odometer = cell(row, c.odo), v.volume = cell(row, c.fuel);
+            v.cost = cell(row, c.price), v.price = cell(row, c.volume_price);
+            v.km = km, v.litres = litres, v.imperial = imperial;
+            v.full = cell(row, c.full) == "0" ? "0" : "1";
+            v.missed = cell(row, c.missed), v.notes = cell(row, c.notes);
+            reader.fill(v);
         }
-        if (s.name == "costcategories")
-            for (size_t i = s.header + 1; i < s.end; ++i)
-                categories[cell(rows[i], h.find({"costtypeid"}))] = cell(rows[i], h.find({"name"}));
-    }
-    for (const Section& s : sections) {
-        Header h = header_of(s);
-        if (s.name == "log") {
-            int date = h.find({"data", "date"}), odo = column_starting(h, {"odo (", "odo(", "odo"}),
-                fuel = column_starting(h, {"fuel (", "fuel(", "fuel"}), full = h.find({"full"}),
-                price = column_starting(h, {"price"}), volume_price = h.find({"volumeprice"}),
-                notes = column_starting(h, {"notes"}), missed = h.find({"missed"});
-            for (size_t i = s.header + 1; i < s.end; ++i) {
-                const CsvRow& row = rows[i];
-                FillValues v;
-                v.line = row.line;
-                v.date = cell(row, date), v.odometer = cell(row, odo), v.volume = cell(row, fuel);
-                v.cost = cell(row, price), v.price = cell(row, volume_price);
-                v.km = km, v.litres = litres, v.imperial = imperial;
-                v.full = cell(row, full) == "0" ? "0" : "1";
-                v.missed = cell(row, missed), v.notes = cell(row, notes);
-                reader.fill(v);
-            }
+        if (name == "costs") {
+            if (cell(row, c.income) == "1" || cell(row, c.template_flag) == "1") return true;
+            auto category = categories.find(cell(row, c.type));
+            std::string description = cell(row, c.title);
+            if (description.empty() && category != categories.end()) description = category->second;
+            reader.entry({row.line, cell(row, c.date), cell(row, c.odo), description, cell(row, c.cost),
+                          cell(row, c.notes), category != categories.end() ? category->second : "", km, true});
         }
-        if (s.name == "costs") {
-            int title = h.find({"costtitle"}), date = h.find({"date"}), odo = h.find({"odo"}),
-                type = h.find({"costtypeid"}), notes = h.find({"notes"}), cost = h.find({"cost"}),
-                template_flag = h.find({"istemplate"}), income = h.find({"isincome"});
-            for (size_t i = s.header + 1; i < s.end; ++i) {
-                const CsvRow& row = rows[i];
-                if (cell(row, income) == "1" || cell(row, template_flag) == "1") continue;
-                std::string category = categories.count(cell(row, type)) ? categories[cell(row, type)] : "";
-                std::string description = cell(row, title);
-                if (description.empty()) description = category;
-                reader.entry({row.line, cell(row, date), cell(row, odo), description, cell(row, cost), cell(row, notes),
-                              category, km, true});
-            }
-        }
-    }
+        return true;
+    });
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -987,8 +1105,26 @@ std::string joined(const std::vector<std::string>& names) {
     return line;
 }
 
-bool drivvo_header(const std::vector<CsvRow>& rows) { return normalised(cell(rows[0], 0)).rfind("##", 0) == 0; }
 bool tml_header(const Header& h) { return header_is(h, tml_fuel_header()) || header_is(h, tml_maint_header()); }
+
+// What the formats are told apart by: the first line, and for a file of "##" sections
+// whether one is Fuelio's "## Log" (Drivvo's files begin with "##" as well).
+struct FileStart {
+    CsvRow first;
+    Header header;
+    bool fuelio_log = false;
+};
+
+FileStart file_start(const ImportText& text, CsvRow first) {
+    FileStart start{first, Header(first.cells)};
+    if (marker_line(first)) {
+        CsvReader rows = text.rows();
+        CsvRow row;
+        while (!start.fuelio_log && rows.next(row))
+            start.fuelio_log = marker_line(row) && fuelio_section(row) == "log";
+    }
+    return start;
+}
 
 // One row a format, in the order a file's format is detected. A format detects the files
 // it is taken for without --format; it fits the files it reads when named; its header and
@@ -998,9 +1134,9 @@ struct FormatRow {
     const char* name;    // as --format takes it
     const char* header;  // "a LubeLogger header": the tracker as it spells itself
     std::string (*expects)();
-    bool (*detects)(const Header& h, const std::vector<CsvRow>& rows);
-    bool (*fits)(const Header& h, const std::vector<CsvRow>& rows);
-    void (*read)(const Header& h, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings& settings,
+    bool (*detects)(const FileStart& start);
+    bool (*fits)(const FileStart& start);
+    void (*read)(const FileStart& start, const ImportText& rows, Reader& reader, const ImportSettings& settings,
                  ImportedFile& file);
 };
 
@@ -1010,28 +1146,29 @@ const FormatRow format_rows[] = {
      .name = "fuelio",
      .header = "a Fuelio export",
      .expects = [] { return std::string("sections \"## Vehicle\" and \"## Log\", the first line beginning with ##"); },
-     .detects = [](const Header&, const std::vector<CsvRow>& rows) { return fuelio_file(rows); },
-     .fits = [](const Header&, const std::vector<CsvRow>& rows) { return fuelio_file(rows); },
-     .read = [](const Header&, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings&,
-                ImportedFile&) { read_fuelio(rows, reader); }},
+     .detects = [](const FileStart& start) { return start.fuelio_log; },
+     .fits = [](const FileStart& start) { return start.fuelio_log; },
+     .read = [](const FileStart&, const ImportText& rows, Reader& reader, const ImportSettings&, ImportedFile&) {
+         read_fuelio(rows, reader);
+     }},
     {.format = ImportFormat::drivvo,
      .name = "drivvo",
      .header = "a Drivvo header",
      .expects = [] { return std::string("a first line beginning with ##"); },
-     .detects = [](const Header&, const std::vector<CsvRow>& rows) { return drivvo_header(rows); },
-     .fits = [](const Header&, const std::vector<CsvRow>& rows) { return drivvo_header(rows); },
-     .read = [](const Header&, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings&,
-                ImportedFile&) { read_drivvo(rows, reader); }},
+     .detects = [](const FileStart& start) { return marker_line(start.first); },
+     .fits = [](const FileStart& start) { return marker_line(start.first); },
+     .read = [](const FileStart&, const ImportText& rows, Reader& reader, const ImportSettings&, ImportedFile&) {
+         read_drivvo(rows, reader);
+     }},
     {.format = ImportFormat::tml,
      .name = "tml",
      .header = "a tml header",
      .expects = [] { return "a first line " + joined(tml_fuel_header()) + " or " + joined(tml_maint_header()); },
-     .detects = [](const Header& h, const std::vector<CsvRow>&) { return tml_header(h); },
-     .fits = [](const Header& h, const std::vector<CsvRow>&) { return tml_header(h); },
-     .read = [](const Header& h, const std::vector<CsvRow>& rows, Reader&, const ImportSettings&,
-                ImportedFile& file) {
+     .detects = [](const FileStart& start) { return tml_header(start.header); },
+     .fits = [](const FileStart& start) { return tml_header(start.header); },
+     .read = [](const FileStart& start, const ImportText& rows, Reader&, const ImportSettings&, ImportedFile& file) {
          file.keeps_order = true;
-         read_tml(h, rows, file);
+         read_tml(start.header, rows, file);
      }},
     {.format = ImportFormat::fuelly,
      .name = "fuelly",
@@ -1041,15 +1178,16 @@ const FormatRow format_rows[] = {
              return std::string(
                  "a first line of columns fuelup_date, odometer, gallons and price, or service_date and odometer");
          },
-     .detects = [](const Header& h, const std::vector<CsvRow>&) { return h.has({"fuelup_date", "service_date"}); },
+     .detects = [](const FileStart& start) { return start.header.has({"fuelup_date", "service_date"}); },
      .fits =
-         [](const Header& h, const std::vector<CsvRow>&) {
+         [](const FileStart& start) {
+             const Header& h = start.header;
              return (h.has({"fuelup_date"}) && h.has({"odometer"}) && h.has({"gallons", "litres", "liters"}) &&
                      h.has({"price"})) ||
                     (h.has({"service_date"}) && h.has({"odometer"}));
          },
-     .read = [](const Header& h, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings&,
-                ImportedFile&) { read_fuelly(h, rows, reader); }},
+     .read = [](const FileStart& start, const ImportText& rows, Reader& reader, const ImportSettings&,
+                ImportedFile&) { read_fuelly(start.header, rows, reader); }},
     {.format = ImportFormat::acar,
      .name = "acar",
      .header = "an aCar header",
@@ -1059,19 +1197,21 @@ const FormatRow format_rows[] = {
                                 "export, whose first line is Metadata");
          },
      .detects =
-         [](const Header& h, const std::vector<CsvRow>& rows) {
-             return h.has({"odometer reading"}) || acar_whole_file(rows);
+         [](const FileStart& start) {
+             return start.header.has({"odometer reading"}) || acar_whole_file(start.first);
          },
      .fits =
-         [](const Header& h, const std::vector<CsvRow>& rows) {
-             return acar_whole_file(rows) || (h.has({"date"}) && h.has({"odometer reading"}) && h.has({"volume"}));
+         [](const FileStart& start) {
+             const Header& h = start.header;
+             return acar_whole_file(start.first) ||
+                    (h.has({"date"}) && h.has({"odometer reading"}) && h.has({"volume"}));
          },
-     .read = [](const Header& h, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings& settings,
+     .read = [](const FileStart& start, const ImportText& rows, Reader& reader, const ImportSettings& settings,
                 ImportedFile& file) {
-         if (acar_whole_file(rows))
-             read_acar_whole(rows, reader, settings, file);
+         if (acar_whole_file(start.first))
+             read_acar_whole(start.first, rows, reader, settings, file);
          else
-             read_acar(h, rows, reader);
+             read_acar(start.header, rows, reader);
      }},
     {.format = ImportFormat::lubelogger,
      .name = "lubelogger",
@@ -1081,10 +1221,10 @@ const FormatRow format_rows[] = {
              return std::string("a first line of columns Date, Odometer and FuelConsumed, or Date, Odometer, "
                                 "Description and Cost");
          },
-     .detects = [](const Header& h, const std::vector<CsvRow>&) { return lubelogger_file(h); },
-     .fits = [](const Header& h, const std::vector<CsvRow>&) { return lubelogger_file(h); },
-     .read = [](const Header& h, const std::vector<CsvRow>& rows, Reader& reader, const ImportSettings&,
-                ImportedFile&) { read_lubelogger(h, rows, reader); }},
+     .detects = [](const FileStart& start) { return lubelogger_file(start.header); },
+     .fits = [](const FileStart& start) { return lubelogger_file(start.header); },
+     .read = [](const FileStart& start, const ImportText& rows, Reader& reader, const ImportSettings&,
+                ImportedFile&) { read_lubelogger(start.header, rows, reader); }},
 };
 
 const FormatRow* format_row(ImportFormat format) {
@@ -1094,12 +1234,48 @@ const FormatRow* format_row(ImportFormat format) {
 }
 
 // The format that detects the file, or nothing.
-const FormatRow* detect(const std::vector<CsvRow>& rows) {
-    if (rows.empty()) return nullptr;
-    Header h(rows[0].cells);
+const FormatRow* detect(const FileStart& start) {
     for (const FormatRow& row : format_rows)
-        if (row.detects(h, rows)) return &row;
+        if (row.detects(start)) return &row;
     return nullptr;
+}
+
+void read_file(const ImportText& text, const ImportSettings& settings, ImportedFile& file) {
+    CsvRow first;
+    if (!text.rows().next(first)) {
+        file.problems.push_back({1, "the file holds no header line"});
+        return;
+    }
+    const FileStart start = file_start(text, first);
+    const FormatRow* format = settings.format == ImportFormat::automatic ? detect(start) : format_row(settings.format);
+    if (!format) {
+        file.refusal = LineNote{first.line, "no format reads this header: tml, lubelogger, fuelly, acar, "
+                                            "drivvo and fuelio are read; export the file again from its tracker, or name "
+                                            "its format with --format"};
+        return;
+    }
+    if (!format->fits(start)) {
+        file.refusal = LineNote{first.line, "not " + std::string(format->header) + ": it reads " + format->expects() +
+                                                "; export the file again from its tracker, or name another "
+                                                "format with --format"};
+        return;
+    }
+    file.format = format->format;
+    if (format->format != ImportFormat::drivvo && format->format != ImportFormat::fuelio)
+        if (std::optional<std::string> twice = column_named_twice(first.cells)) {
+            file.problems.push_back({first.line, "column " + *twice + " appears twice"});
+            return;
+        }
+    Reader reader(settings, file);
+    if (format->format != ImportFormat::tml) {
+        format->read(start, text, reader, settings, file);
+        if (!file.refusal) reader.decide();
+        if (file.refusal) return;
+        // What the first reading found is found again by the second.
+        file.problems.clear();
+        file.warnings.clear();
+    }
+    format->read(start, text, reader, settings, file);
 }
 
 }  // namespace
@@ -1116,48 +1292,28 @@ const char* import_format_name(ImportFormat format) {
     return row ? row->name : "auto";
 }
 
-ImportedFile read_import_file(std::string_view text, const ImportSettings& settings) {
+ImportedFile read_import_file(const ImportText& text, const ImportSettings& settings) {
     ImportedFile file;
     file.units = settings.vehicle_units;
-    std::vector<CsvRow> rows;
     try {
-        rows = read_csv(text);
+        read_file(text, settings, file);
     } catch (const CsvError& e) {
+        // A quote left open runs to the end of the file: its rows are none of them sure.
+        file = ImportedFile{};
+        file.units = settings.vehicle_units;
         file.problems.push_back({e.line, e.what});
         return file;
     }
-    if (rows.empty()) {
-        file.problems.push_back({1, "the file holds no header line"});
-        return file;
-    }
-    const FormatRow* format = settings.format == ImportFormat::automatic ? detect(rows) : format_row(settings.format);
-    if (!format) {
-        file.refusal = LineNote{rows[0].line, "no format reads this header: tml, lubelogger, fuelly, acar, "
-                                              "drivvo and fuelio are read; export the file again from its tracker, or name "
-                                              "its format with --format"};
-        return file;
-    }
-    Header h(rows[0].cells);
-    if (!format->fits(h, rows)) {
-        file.refusal = LineNote{rows[0].line, "not " + std::string(format->header) + ": it reads " + format->expects() +
-                                                  "; export the file again from its tracker, or name another "
-                                                  "format with --format"};
-        return file;
-    }
-    file.format = format->format;
-    if (format->format != ImportFormat::drivvo && format->format != ImportFormat::fuelio)
-        if (std::optional<std::string> twice = column_named_twice(rows[0].cells)) {
-            file.problems.push_back({rows[0].line, "column " + *twice + " appears twice"});
-            return file;
-        }
-    Reader reader(settings, file);
-    format->read(h, rows, reader, settings, file);
-    if (!file.refusal) reader.finish();
     if (file.refusal) {
         file.problems.clear();
         file.warnings.clear();
+        file.fills.clear();
+        file.entries.clear();
+        file.book_rows.clear();
     }
-    std::sort(file.problems.begin(), file.problems.end(),
-              [](const LineNote& a, const LineNote& b) { return a.line < b.line; });
     return file;
+}
+
+ImportedFile read_import_file(std::string_view text, const ImportSettings& settings) {
+    return read_import_file(import_text(text), settings);
 }

@@ -6,6 +6,7 @@
 // what skipped; nothing here writes a file.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "core/dates.h"
 #include "core/units.h"
+#include "exchange/csv.h"
 #include "files/fuel_log_file.h"
 #include "files/maint_log_file.h"
 
@@ -50,17 +52,70 @@ struct LineNote {
     std::string text;
 };
 
+// The lines a file is refused for: the first twenty by line and how many in all, so that
+// a file of a million bad rows is said in a screenful and held in the memory of twenty.
+// Notes of one line keep the order they came in.
+class LineNotes {
+public:
+    static constexpr size_t kept = 20;
+    void push_back(LineNote note);
+    void clear() { first_.clear(), count_ = 0; }
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }  // all of them, kept or not
+    const std::vector<LineNote>& first() const { return first_; }
+    std::vector<LineNote>::const_iterator begin() const { return first_.begin(); }
+    std::vector<LineNote>::const_iterator end() const { return first_.end(); }
+
+private:
+    std::vector<LineNote> first_;
+    size_t count_ = 0;
+};
+
+// The bytes of a file to import, read from their start as often as the reading needs:
+// the order of a file's dates and its decimal mark are known only once every row is seen,
+// and the rows are then read a second time rather than held.
+struct ImportText {
+    std::function<CsvReader::Source()> from_start;
+    CsvReader rows() const { return CsvReader(from_start()); }
+};
+// A text held by the caller for as long as the ImportText is used.
+ImportText import_text(std::string_view text);
+
+// A fill-up or a maintenance record to import, its texts held at the log's field widths
+// side by side rather than as strings: the 32,767 rows a log can take fit in a few MiB.
+// The texts given are at their widths, as the log stores them.
 struct ImportedFill {
+    ImportedFill() = default;
+    ImportedFill(int line, const FuelRecord& record, bool beginning, bool missed_before);
+    FuelRecord record() const;
+    void set_record(const FuelRecord& record);
+
     int line = 0;
-    FuelRecord record;            // texts as the log stores them; MPG set when planned
     bool beginning = false;       // record 1 of a tml-format file
     bool missed_before = false;   // the tracker marked a missed fill-up before this one
+
+private:
+    char status_ = ' ', fill_ = 'N', paid_ = ' ';
+    int number_ = 0;
+    char texts_[fuel_field::date.width + fuel_field::odometer.width + fuel_field::gallons.width +
+                fuel_field::mpg.width + fuel_field::cost.width + fuel_field::comments.width] = {};
 };
 
 struct ImportedEntry {
+    ImportedEntry() = default;
+    ImportedEntry(int line, const MaintRecord& record, bool placeholder);
+    MaintRecord record() const;
+    void set_record(const MaintRecord& record);
+
     int line = 0;
-    MaintRecord record;
     bool placeholder = false;     // the placeholder record of a tml-format file
+
+private:
+    char status_ = ' ', hidden_ = ' ';
+    int number_ = 0;
+    char texts_[maint_field::date.width + maint_field::odometer.width + maint_field::description.width +
+                maint_field::cost.width + maint_field::tax.width + maint_field::total.width +
+                maint_field::codes.width] = {};
 };
 
 struct ImportedFile {
@@ -77,11 +132,15 @@ struct ImportedFile {
     // each row as the cells of its tml format, numbered 1.
     std::string book_kind;
     std::vector<std::pair<int, std::vector<std::string>>> book_rows;
-    std::vector<LineNote> problems;
+    LineNotes problems;
     std::vector<LineNote> warnings;
 };
 
-// The rows of a CSV text. A text no format reads is one problem on line 1.
+// The rows of a CSV file, read twice: once for what the file says of itself as a whole
+// (its dates' order, its decimal mark), then row by row into the records kept. A text no
+// format reads is one problem on line 1. A file of more fill-ups (or maintenance records)
+// than a log holds is refused at the first row beyond.
+ImportedFile read_import_file(const ImportText& text, const ImportSettings& settings);
 ImportedFile read_import_file(std::string_view text, const ImportSettings& settings);
 
 // ---- the plan against the logs ----
@@ -103,7 +162,7 @@ struct ImportPlan {
     std::vector<PlannedFill> fills;
     std::vector<PlannedEntry> entries;
     std::vector<int> skipped;      // lines already in the log (or earlier in the file)
-    std::vector<LineNote> problems;
+    LineNotes problems;
     std::vector<LineNote> warnings;
     bool empty() const { return !new_beginning && fills.empty() && entries.empty(); }
 };
@@ -112,7 +171,9 @@ struct ImportPlan {
 // ranges, the 32,767 records of a log) and computes the MPG of each full fill by the fuel
 // log's rule. Either log may be nullptr when the vehicle has none: rows for it are then
 // problems. The rows of a file that is not in the tml format are taken in date order.
-ImportPlan plan_import(const ImportedFile& file, RecordFile* fuel_log, RecordFile* maint_log);
+// The file's rows move into the plan (pass the file with std::move when it is not needed
+// again): a log's worth of rows is held once.
+ImportPlan plan_import(ImportedFile file, RecordFile* fuel_log, RecordFile* maint_log);
 
 // Writes the plan into the logs it was made against, as one journalled change: the
 // beginning record, then the new records in ascending order, every field as planned

@@ -1,8 +1,11 @@
 // The checks of an import against the vehicle's logs, and its writing.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -19,17 +22,38 @@ long long tenths(double value) { return std::llround(value * 10); }
 
 std::string shown(const std::string& field) { return plain_text(field); }
 
-void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
+// A record's date and reading as a key: what makes two fill-ups the same one.
+struct FillKey {
+    std::uint64_t date = 0;  // the date's eight bytes
+    long long tenths = 0;
+    bool operator==(const FillKey&) const = default;
+};
+
+struct FillKeyHash {
+    size_t operator()(const FillKey& key) const {
+        return std::hash<std::uint64_t>()(key.date * 1000003u ^ static_cast<std::uint64_t>(key.tenths));
+    }
+};
+
+FillKey fill_key(std::string_view date, double odometer) {
+    FillKey key;
+    std::memcpy(&key.date, date.data(), std::min(date.size(), sizeof key.date));
+    key.tenths = tenths(odometer);
+    return key;
+}
+
+void plan_fills(ImportedFile& file, RecordFile* log, ImportPlan& plan) {
     if (file.fills.empty()) return;
     if (!log) {
         plan.problems.push_back({file.fills.front().line, "the vehicle has no fuel log to import fill-ups into"});
         return;
     }
     const long n = fuel_record_count(*log);
-    std::set<std::pair<std::string, long long>> known;
+    std::unordered_set<FillKey, FillKeyHash> known;
+    known.reserve(static_cast<size_t>(n) + file.fills.size());
     for (long k = 2; k <= n; ++k) {
-        FuelRecord r = read_fuel_record(*log, k);
-        known.insert({r.date, tenths(r.odometer_value())});
+        FuelFigures r = read_fuel_figures(*log, k);
+        known.insert(fill_key(r.date, r.odometer));
     }
     FuelRecord last = read_fuel_record(*log, n);
     double last_odometer = last.odometer_value();
@@ -38,15 +62,26 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
     std::string latest_date = n > 1 ? shown(last.date) : "";
     MpgStretch stretch = stretch_before(*log, n + 1);
 
-    std::vector<ImportedFill> rows = file.fills;
-    if (!file.keeps_order)
-        std::stable_sort(rows.begin(), rows.end(), [](const ImportedFill& a, const ImportedFill& b) {
-            return std::make_pair(date_key(a.record.date), a.record.odometer_value()) <
-                   std::make_pair(date_key(b.record.date), b.record.odometer_value());
-        });
+    // The rows move into the plan: a log's worth of them is held once.
+    std::vector<ImportedFill> rows = std::move(file.fills);
+    if (!file.keeps_order) {
+        // Sorted by keys worked out once, not at each of the sort's comparisons.
+        std::vector<std::tuple<std::int64_t, double, size_t>> order;
+        order.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            FuelRecord r = rows[i].record();
+            order.emplace_back(date_key(r.date), r.odometer_value(), i);
+        }
+        std::sort(order.begin(), order.end());
+        std::vector<ImportedFill> sorted;
+        sorted.reserve(rows.size());
+        for (const auto& key : order) sorted.push_back(rows[std::get<2>(key)]);
+        rows = std::move(sorted);
+    }
+    plan.fills.reserve(rows.size());
     long next = n + 1;
     for (const ImportedFill& row : rows) {
-        const FuelRecord& r = row.record;
+        const FuelRecord r = row.record();
         if (row.beginning) {
             FuelRecord own = read_fuel_record(*log, 1);
             if (n == 1 && plan.fills.empty() && !plan.new_beginning) {
@@ -68,7 +103,7 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
             }
             continue;
         }
-        std::pair<std::string, long long> key{r.date, tenths(r.odometer_value())};
+        FillKey key = fill_key(r.date, r.odometer_value());
         if (known.count(key)) {
             plan.skipped.push_back(row.line);
             continue;
@@ -97,9 +132,11 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
         if (next > max_log_records) refuse("the fuel log would pass its 32,767 records");
         if (!ok) continue;
         PlannedFill planned{row, next++};
-        planned.row.record.mpg = mpg_field(stretch, r, file.units);
+        FuelRecord stored = r;
+        stored.mpg = mpg_field(stretch, r, file.units);
+        stored.number = static_cast<int>(planned.record);
+        planned.row.set_record(stored);
         stretch.pass(r);
-        planned.row.record.number = static_cast<int>(planned.record);
         if (row.missed_before)
             plan.warnings.push_back({row.line, "follows a missed fill-up: imported, but the fuel log cannot hold "
                                                "that mark, so the MPG of this stretch counts fuel it never saw"});
@@ -114,11 +151,11 @@ void plan_fills(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
             latest_date = shown(r.date);
         }
         last_where = "line " + std::to_string(row.line) + "'s reading";
-        plan.fills.push_back(planned);
+        plan.fills.push_back(std::move(planned));
     }
 }
 
-void plan_entries(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
+void plan_entries(ImportedFile& file, RecordFile* log, ImportPlan& plan) {
     if (file.entries.empty()) return;
     if (!log) {
         plan.problems.push_back({file.entries.front().line, "the vehicle has no maintenance log to import into"});
@@ -133,23 +170,25 @@ void plan_entries(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
     std::set<Key> known;
     if (!placeholder_only)
         for (long k = 1; k <= n; ++k) known.insert(key_of(read_maint_record(*log, k)));
-    std::vector<ImportedEntry> rows = file.entries;
+    std::vector<ImportedEntry> rows = std::move(file.entries);
     if (!file.keeps_order)
         std::stable_sort(rows.begin(), rows.end(), [](const ImportedEntry& a, const ImportedEntry& b) {
-            return date_key(a.record.date) < date_key(b.record.date);
+            return date_key(a.record().date) < date_key(b.record().date);
         });
+    plan.entries.reserve(rows.size());
     long next = placeholder_only ? 1 : n + 1;
     for (const ImportedEntry& row : rows) {
         if (row.placeholder) {
             plan.skipped.push_back(row.line);
             continue;
         }
-        Key key = key_of(row.record);
+        const MaintRecord record = row.record();
+        Key key = key_of(record);
         if (known.count(key)) {
             plan.skipped.push_back(row.line);
             continue;
         }
-        std::vector<std::string> faults = maint_record_faults(row.record);
+        std::vector<std::string> faults = maint_record_faults(record);
         for (const std::string& fault : faults) plan.problems.push_back({row.line, fault});
         if (!faults.empty()) continue;
         if (next > max_log_records) {
@@ -157,9 +196,11 @@ void plan_entries(const ImportedFile& file, RecordFile* log, ImportPlan& plan) {
             continue;
         }
         PlannedEntry planned{row, next++};
-        planned.row.record.number = static_cast<int>(planned.record);
+        MaintRecord stored = record;
+        stored.number = static_cast<int>(planned.record);
+        planned.row.set_record(stored);
         known.insert(key);
-        plan.entries.push_back(planned);
+        plan.entries.push_back(std::move(planned));
     }
 }
 
@@ -211,14 +252,13 @@ void put_maint(RecordRun& run, RecordFile& log, long n, const MaintRecord& r) {
 
 }  // namespace
 
-ImportPlan plan_import(const ImportedFile& file, RecordFile* fuel_log, RecordFile* maint_log) {
+ImportPlan plan_import(ImportedFile file, RecordFile* fuel_log, RecordFile* maint_log) {
     ImportPlan plan;
     plan.problems = file.problems;
-    plan.warnings = file.warnings;
+    plan.warnings = std::move(file.warnings);
     plan_fills(file, fuel_log, plan);
     plan_entries(file, maint_log, plan);
     auto by_line = [](const LineNote& a, const LineNote& b) { return a.line < b.line; };
-    std::stable_sort(plan.problems.begin(), plan.problems.end(), by_line);
     std::stable_sort(plan.warnings.begin(), plan.warnings.end(), by_line);
     std::sort(plan.skipped.begin(), plan.skipped.end());
     return plan;
@@ -244,12 +284,12 @@ void write_import(const ImportPlan& plan, RecordFile* fuel_log, RecordFile* main
     if (fuel_log) {
         RecordRun run(*fuel_log);
         if (plan.new_beginning) put_fuel(run, *fuel_log, 1, plan.beginning);
-        for (const PlannedFill& fill : plan.fills) put_fuel(run, *fuel_log, fill.record, fill.row.record);
+        for (const PlannedFill& fill : plan.fills) put_fuel(run, *fuel_log, fill.record, fill.row.record());
         run.flush();
     }
     if (maint_log) {
         RecordRun run(*maint_log);
-        for (const PlannedEntry& entry : plan.entries) put_maint(run, *maint_log, entry.record, entry.row.record);
+        for (const PlannedEntry& entry : plan.entries) put_maint(run, *maint_log, entry.record, entry.row.record());
         run.flush();
     }
     change.commit();

@@ -910,6 +910,24 @@ TEST(ImportCommand, StandardInputIsReadWithItsFormatSaid) {
     EXPECT_EQ(read_bytes(h.home.file("TRUCK.GAS")), before);
 }
 
+// Standard input is read once, yet a file's dates are read in the order its last row may
+// be the first to tell: what came in is read again from its start, not asked for twice.
+TEST(ImportCommand, StandardInputIsReadAgainForTheOrderItsLastDateTells) {
+    ImportHome h;
+    std::string text = "Date,Odometer,FuelConsumed,Cost,IsFillToFull\n";
+    // More than one block of input, every day 1-12 but the last.
+    for (int i = 0; i < 3000; ++i)
+        text += "0" + std::to_string(1 + i / 375) + "/02/2023," + std::to_string(10000 + i) + ",10,45.00,True\n";
+    text += "13/02/2023,13000,10,45.00,True\n";
+    CliRun run = run_tml({"import", "-", "--format", "lubelogger", "--home", h.home.path(), "--vehicle", "TRUCK"}, text);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<FuelRecord> fills = fuel_records(h.home.file("TRUCK.GAS"));
+    ASSERT_EQ(fills.size(), 3002u);
+    EXPECT_EQ(fills[1].date, "02-01-23");
+    EXPECT_EQ(fills[1].odometer, "010000.0 ");
+    EXPECT_EQ(fills.back().date, "02-13-23");
+}
+
 TEST(ImportCommand, RefusesBadCommandLines) {
     ImportHome h;
     std::string csv = h.file("x.csv", "Date,Odometer,FuelConsumed,Cost\n");

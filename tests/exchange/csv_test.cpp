@@ -2,6 +2,8 @@
 // ends inside quotes, the line each row starts on, and what needs quoting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/dates.h"
 #include "exchange/csv.h"
 
@@ -32,6 +34,41 @@ TEST(Csv, ReadsRowsWithTheLineTheyStartOn) {
             EXPECT_EQ(rows[i].cells, c.rows[i].second) << "row " << i;
         }
     }
+}
+
+// The bytes of a file or a pipe come in blocks of any size, and a block may end anywhere:
+// between the two quotes of a doubled quote, between CR and LF, inside the byte-order mark.
+// The rows are the same whatever the blocks.
+TEST(Csv, TheRowsAreTheSameWhateverBlocksTheBytesComeIn) {
+    const std::string texts[] = {
+        "\xEF\xBB\xBF" "Date,Cost\r\n01/02/2023,\"1,5\"\r\n",
+        "\"say \"\"hi\"\"\",\"\"\"\"\n\"x\r\ny\",z\r\n\r\n,,\n   \nlast",
+        "a\rb\r\rc\r\n\"\"\r",
+        "\xEF\xBB" "x,y\n",
+        "",
+    };
+    for (const std::string& text : texts) {
+        const std::vector<CsvRow> whole = read_csv(text);
+        for (size_t block : {1u, 2u, 3u, 5u}) {
+            SCOPED_TRACE(::testing::PrintToString(text) + " in blocks of " + std::to_string(block));
+            size_t at = 0;
+            CsvReader reader([&](char* into, size_t size) {
+                size_t n = std::min({block, size, text.size() - at});
+                text.copy(into, n, at);
+                at += n;
+                return n;
+            });
+            std::vector<CsvRow> rows;
+            for (CsvRow row; reader.next(row);) rows.push_back(row);
+            ASSERT_EQ(rows.size(), whole.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i].line, whole[i].line) << "row " << i;
+                EXPECT_EQ(rows[i].cells, whole[i].cells) << "row " << i;
+            }
+        }
+    }
+    EXPECT_EQ(read_csv("\xEF\xBB\xBF" "Date\n").at(0).cells, std::vector<std::string>{"Date"});
+    EXPECT_EQ(read_csv("\xEF\xBB" "x,y\n").at(0).cells[0], "\xEF\xBB" "x");
 }
 
 TEST(Csv, AQuotedFieldLeftOpenNamesTheLineItBeganOn) {
