@@ -4,6 +4,7 @@
 // history and the miles each set has run. Each is a list of blocks of lines, printed in
 // pages of 66 lines (printer and report file) or shown a screen at a time.
 #include <algorithm>
+#include <optional>
 
 #include "files/books.h"
 #include "core/dates.h"
@@ -301,6 +302,60 @@ LoanReportFigures loan_report_figures(const Card& card, RecordFile* maint_log, c
     return f;
 }
 
+namespace {
+
+// The amortisation schedule's lines under its heading. Its money columns are as wide as
+// their pictures, or each wider by what its widest figure needs (a payment of a million
+// and more) while a line still fits the page; a schedule whose figures would not fit even
+// then gives nothing, never a figure behind "%".
+std::optional<std::vector<std::string>> schedule_lines(const std::vector<ScheduleRow>& schedule,
+                                                       size_t payments_made) {
+    struct MoneyColumn {
+        std::string_view heading;
+        std::string picture;
+        long long ScheduleRow::*figure;
+    };
+    std::vector<MoneyColumn> columns = {{"PAYMENT", "#######,.##", &ScheduleRow::payment},
+                                        {"INTEREST", "#######,.##", &ScheduleRow::interest},
+                                        {"PRINCIPAL", "#######,.##", &ScheduleRow::principal},
+                                        {"BALANCE", "########,.##", &ScheduleRow::balance}};
+    auto shown = [](const std::string& picture, long long cents) {
+        return format_picture(picture, static_cast<double>(cents) / 100.0);
+    };
+    // "  NO  DUE DATE ... BALANCE  PAID" is 73 characters at the pictures' widths, and a
+    // line is shown up to its 79th.
+    size_t room = 79 - 73;
+    for (MoneyColumn& column : columns) {
+        auto fits = [&] {
+            for (const ScheduleRow& row : schedule)
+                if (shown(column.picture, row.*column.figure).find('%') != std::string::npos) return false;
+            return true;
+        };
+        while (!fits()) {
+            if (room == 0) return std::nullopt;
+            column.picture.insert(0, "#");
+            --room;
+        }
+    }
+    std::string heading = "  NO  DUE DATE", rule = " ===  ========";
+    for (const MoneyColumn& column : columns) {
+        const size_t width = column.picture.size();
+        heading += "  " + std::string(width - column.heading.size(), ' ') + std::string(column.heading);
+        rule += "  " + std::string(width, '=');
+    }
+    std::vector<std::string> lines = {heading + "  PAID", rule + "  ===="};
+    for (const ScheduleRow& row : schedule) {
+        std::string line = " " + format_picture("###", row.number) + "  " +
+                           (row.due ? home_date(*row.due) : std::string(8, ' '));
+        for (const MoneyColumn& column : columns) line += "  " + shown(column.picture, row.*column.figure);
+        if (static_cast<size_t>(row.number) <= payments_made) line += "   *";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
 std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_log, const ReportOptions& options) {
     std::vector<std::string> lines;
     const LoanReportFigures f = loan_report_figures(card, maint_log, options);
@@ -329,16 +384,10 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
     const std::vector<LoanPayment>& payments = f.payments;
     const std::vector<ScheduleRow>& schedule = f.schedule;
     lines.push_back(" AMORTISATION SCHEDULE");
-    lines.push_back("  NO  DUE DATE      PAYMENT     INTEREST    PRINCIPAL       BALANCE  PAID");
-    lines.push_back(" ===  ========  ===========  ===========  ===========  ============  ====");
-    for (const ScheduleRow& row : schedule) {
-        std::string line = " " + format_picture("###", row.number) + "  " +
-                           (row.due ? home_date(*row.due) : std::string(8, ' ')) + "  " + amount(row.payment) +
-                           "  " + amount(row.interest) + "  " + amount(row.principal) + "  " +
-                           format_picture("########,.##", static_cast<double>(row.balance) / 100.0);
-        if (static_cast<size_t>(row.number) <= payments.size()) line += "   *";
-        lines.push_back(line);
-    }
+    if (std::optional<std::vector<std::string>> shown = schedule_lines(schedule, payments.size()))
+        lines.insert(lines.end(), shown->begin(), shown->end());
+    else
+        lines.push_back(" * THE PAYMENT NEVER PAYS THE LOAN DOWN: ITS SCHEDULE IS TOO LARGE TO PRINT *");
     lines.push_back("");
     lines.push_back(" PAYMENTS MADE (MAINTENANCE RECORDS WITH LOAN CODE * OR #)");
     lines.push_back("  REC  DATE          AMOUNT  LOAN");
@@ -347,8 +396,15 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
                         amount(p.cents) + "    " + std::string(1, p.code));
     if (payments.empty()) lines.push_back(" NONE");
     lines.push_back("");
-    lines.push_back(" PAYMENTS: " + std::to_string(payments.size()) + "   PAID: " + money(f.paid) +
-                    "   BALANCE: " + money(f.balance));
+    // Whole, as the payment lines above, when the picture is too narrow.
+    auto sum = [](long long cents) {
+        std::string text = money(cents);
+        return text.find('%') == std::string::npos
+                   ? text
+                   : format_picture("$$##########,.##", static_cast<double>(cents) / 100.0);
+    };
+    lines.push_back(" PAYMENTS: " + std::to_string(payments.size()) + "   PAID: " + sum(f.paid) +
+                    "   BALANCE: " + sum(f.balance));
     return lines;
 }
 

@@ -4,6 +4,8 @@
 // tire history with the miles of each set, and the refusal of a missing book.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -189,6 +191,48 @@ TEST(CardReports, AWorkedOutPaymentTooWideForThePictureIsShownWhole) {
     EXPECT_EQ(lines[0], " MONTHLY PAYMENT:   $1,083,332.49");
     EXPECT_EQ(lines[1], " WORKED OUT FROM AMOUNT, APR AND TERM:   $1,083,332.49");
     for (size_t i = 0; i < 2; ++i) EXPECT_LE(lines[i].size(), 79u) << lines[i];
+}
+
+// A schedule whose figures pass their columns' pictures (a payment of a million, stored
+// whole by an older tml as "1083332.4", or worked out from the largest loan) widens the
+// columns that need it, its heading with them, within the page; one whose balance grows
+// past any column (a payment below the month's interest) is not printed, and says why.
+TEST(CardReports, AScheduleFigureTooWideForItsColumnIsShownWholeOrTheScheduleRefused) {
+    const struct {
+        const char* amount;
+        const char* apr;
+        const char* term;
+        const char* payment;
+        std::vector<std::string> shown;  // the schedule's lines after its title, the first rows
+    } cases[] = {
+        {"999999.99", "99.999", "001", "",
+         {"  NO  DUE DATE       PAYMENT     INTEREST    PRINCIPAL       BALANCE  PAID",
+          " ===  ========  ============  ===========  ===========  ============  ====",
+          "   1  01-31-26  1,083,332.49    83,332.50   999,999.99          0.00"}},
+        {"999999.99", "00.000", "002", "1083332.4",
+         {"  NO  DUE DATE       PAYMENT     INTEREST     PRINCIPAL       BALANCE  PAID",
+          " ===  ========  ============  ===========  ============  ============  ====",
+          "   1  01-31-26  1,083,332.40         0.00  1,083,332.40    -83,332.41",
+          "   2  02-28-26    -83,332.41         0.00    -83,332.41          0.00"}},
+        {"999999.99", "99.999", "999", "00001.00",
+         {" * THE PAYMENT NEVER PAYS THE LOAN DOWN: ITS SCHEDULE IS TOO LARGE TO PRINT *", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " at " + c.apr + " % over " + c.term + ", paying " + c.payment);
+        Card card = loan_card(c.payment);
+        card.values[loan::amount] = c.amount;
+        card.values[loan::apr] = c.apr;
+        card.values[loan::term] = c.term;
+        std::vector<std::string> lines = loan_summary_lines(card, nullptr, ReportOptions{});
+        auto title = std::find(lines.begin(), lines.end(), " AMORTISATION SCHEDULE");
+        ASSERT_NE(title, lines.end());
+        ASSERT_GE(static_cast<size_t>(lines.end() - title), c.shown.size() + 1);
+        for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(title[static_cast<std::ptrdiff_t>(i) + 1], c.shown[i]);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find('%'), std::string::npos) << line;
+            EXPECT_LE(line.size(), 79u) << line;
+        }
+    }
 }
 
 Card tire(const std::string& date, const std::string& odometer, const std::string& wheel, const std::string& action,
