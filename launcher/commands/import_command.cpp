@@ -16,6 +16,8 @@
 
 #include "files/books.h"
 #include "files/vehicle_units.h"
+#include "core/currency.h"
+#include "core/dates.h"
 #include "core/errors.h"
 #include "exchange/book_import.h"
 #include "exchange/csv.h"
@@ -237,20 +239,24 @@ ImportSettings settings_of(const CommandArgs& args) {
     return settings;
 }
 
+// An amount as the dry run tells it: the home's currency sign (in UTF-8, as the terminal
+// takes it) before the plain number.
+std::string amount_text(double value) { return currency_sign_utf8(home_currency()) + plain_number(value, 2, true); }
+
 std::string fill_line(const FuelRecord& r, Units units) {
     if (units != Units::us) {
         const UnitsInfo& unit = units_info(units);
         std::string km = unit.distance_word;
         for (char& c : km) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return plain_number(r.odometer_value(), 1) + " " + km + ", " + plain_number(r.gallons_value(), 1) + " " +
-               unit.volume_word + " " + (r.full_fill() ? "full" : "partial") + ", $" + plain_number(r.cost_value(), 2, true);
+               unit.volume_word + " " + (r.full_fill() ? "full" : "partial") + ", " + amount_text(r.cost_value());
     }
     return plain_number(r.odometer_value(), 1) + " mi, " + plain_number(r.gallons_value(), 1) + " gal " +
-           (r.full_fill() ? "full" : "partial") + ", $" + plain_number(r.cost_value(), 2, true);
+           (r.full_fill() ? "full" : "partial") + ", " + amount_text(r.cost_value());
 }
 
 std::string entry_line(const MaintRecord& r) {
-    return plain_text(r.description) + ", $" + plain_number(r.cost_value() + r.tax_value(), 2, true) +
+    return plain_text(r.description) + ", " + amount_text(r.cost_value() + r.tax_value()) +
            (r.deleted() ? " (deleted)" : "");
 }
 
@@ -343,12 +349,12 @@ int run_import_command(const CommandArgs& args, CommandIo& io) {
                    << plain_number(plan.beginning.odometer_value(), 1) << "\n";
         for (const PlannedFill& f : plan.fills) {
             const FuelRecord r = f.row.record();
-            io.out << "line " << f.row.line << ": " << gas << " record " << f.record << ", " << r.date << ", "
+            io.out << "line " << f.row.line << ": " << gas << " record " << f.record << ", " << home_date(r.date) << ", "
                    << fill_line(r, settings.vehicle_units) << "\n";
         }
         for (const PlannedEntry& e : plan.entries) {
             const MaintRecord r = e.row.record();
-            io.out << "line " << e.row.line << ": " << mnt << " record " << e.record << ", " << r.date << ", "
+            io.out << "line " << e.row.line << ": " << mnt << " record " << e.record << ", " << home_date(r.date) << ", "
                    << entry_line(r) << "\n";
         }
     } else if (!plan.empty()) {

@@ -7,6 +7,7 @@
 
 #include "cli_support.h"
 #include "reports_fixtures.h"
+#include "service_fixtures.h"
 #include "test_support.h"
 
 namespace {
@@ -108,6 +109,34 @@ TEST(HomeWriting, CommandLineDatesAreInTheHomesOrder) {
     EXPECT_NE(refused.status, 0);
     EXPECT_NE(refused.err.find("--date 01-31-27: a date DD-MM-YY or YYYY-MM-DD (1980-2079)"), std::string::npos)
         << refused.err;
+}
+
+// What an import would add is told in the home's order and currency.
+TEST(HomeWriting, AnImportsDryRunTellsDatesAndAmountsAsTheHomeWritesThem) {
+    WritingHome h("dates = dmy\ncurrency = GBP\n");
+    write_bytes(h.home.file("dry.csv"),
+                "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+                "2000-01-31,2400,10,45.00,0,True,False,,\n");
+    CliRun run = h.tml({"import", h.home.file("dry.csv"), "--vehicle", "VAN", "--dry-run"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("VAN.GAS record 7, 31-01-00, 2400 mi, 10 gal full, \xC2\xA3" "45.00\n"), std::string::npos)
+        << run.out;
+}
+
+// The due list of tml due and of the due report (the screen's and the paper's lines) on a
+// day-first home: today is 06-01-24, the permit due on 06-20-24.
+TEST(HomeWriting, TheDueListsDatesAreDayFirst) {
+    service_test::ServiceHome van;
+    van.reminders({{"RENEW PARKING PERMIT", "06-20-24", 0, 0}});
+    van.home.write_config("C = .\nprinter = PRINTER.TXT\ndates = dmy\n");
+    CliRun due = run_tml({"due", "--home", van.home.path()});
+    EXPECT_NE(due.out.find("VAN: RENEW PARKING PERMIT: "), std::string::npos) << due.out << due.err;
+    EXPECT_NE(due.out.find(", ON 20-06-24"), std::string::npos) << due.out;
+    CliRun report = run_tml({"report", "due", "--home", van.home.path()});
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("AS OF 01-06-24"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("20-06-24"), std::string::npos) << report.out;
+    EXPECT_EQ(report.out.find("06-20-24"), std::string::npos) << report.out;
 }
 
 }  // namespace
