@@ -37,11 +37,16 @@ int run_chart_command(const CommandArgs& args, CommandIo& io) {
         throw DataRefusal(session->path_of(vehicle.name + gas) + ": missing or holds no whole record");
     const bool have_maint = open_maint_log(maint, log_file_name(session->drive(), vehicle.name, mnt));
     const Units units = vehicle_units(session->drive(), vehicle.name);
-    const std::vector<MpgPoint> points = full_fill_points(fuel, units);
+    // The logs are read whole before a byte goes out; the picture then goes out in pieces.
+    const ChartFills fills = chart_fills([&](const std::function<void(const MpgPoint&)>& take) {
+        for_each_full_fill(fuel, units, take);
+    }, static_cast<size_t>(fuel_record_count(fuel)));
     const std::vector<MonthCost> months = monthly_costs(&fuel, have_maint ? &maint : nullptr);
     close_file(fuel);
     if (have_maint) close_file(maint);
 
-    deliver_output(args, io, mpg_chart_svg(vehicle.name, points, months, units));
+    deliver_output(args, io, [&](const std::function<void(std::string_view)>& write) {
+        write_mpg_chart_svg(vehicle.name, fills, months, units, write);
+    });
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "core/currency.h"
 #include "core/numbers.h"
@@ -83,12 +84,6 @@ double nice_ceiling(double value) {
     return 10 * power;
 }
 
-struct Placed {
-    const MpgPoint* point;
-    long day;  // days after the first placed point
-    std::string date;
-};
-
 // What the economy of each unit is called in a sentence.
 std::string economy_words(Units units) {
     switch (units) {
@@ -102,32 +97,53 @@ std::string economy_words(Units units) {
     return "miles per gallon";
 }
 
-std::string mpg_panel(const std::vector<MpgPoint>& points, Units units) {
+// The document goes out in pieces of this size: the chart of the longest log is some
+// 3.6 MB, which is never held whole.
+constexpr size_t piece_size = 64 * 1024;
+
+class SvgOut {
+public:
+    explicit SvgOut(const std::function<void(std::string_view)>& write) : write_(write) { text_.reserve(piece_size + 4096); }
+    ~SvgOut() = default;
+    SvgOut& operator<<(std::string_view text) {
+        text_ += text;
+        if (text_.size() >= piece_size) flush();
+        return *this;
+    }
+    // A coordinate as num() writes it, straight into the piece.
+    SvgOut& coordinate(double value) {
+        char buffer[400];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+        return *this << std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
+    }
+    void flush() {
+        if (!text_.empty()) write_(text_);
+        text_.clear();
+    }
+
+private:
+    const std::function<void(std::string_view)>& write_;
+    std::string text_;
+};
+
+void mpg_panel(SvgOut& out, const ChartFills& fills, Units units) {
     const std::string unit = units_info(units).economy;
     std::string heading = economy_words(units) + " of every full fill";
     heading[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(heading[0])));
     if (units_info(units).per_100) heading += " (lower is better)";
-    std::string out = "<g id=\"mpg\">\n";
-    out += text_at(left - 50, mpg_top - 20, "start", heading, 14, " font-weight=\"bold\"");
-    std::vector<Placed> placed;
-    std::optional<Date> origin;
-    for (const MpgPoint& p : points) {
-        std::optional<Date> date = parse_date_text(p.date);
-        if (!date) continue;
-        if (!origin) origin = date;
-        placed.push_back({&p, days_between(*origin, *date), home_date(p.date.substr(0, 8))});
+    out << "<g id=\"mpg\">\n";
+    out << text_at(left - 50, mpg_top - 20, "start", heading, 14, " font-weight=\"bold\"");
+    const std::vector<std::int32_t>& days = fills.days;
+    if (days.empty()) {
+        out << text_at((left + right) / 2, (mpg_top + mpg_bottom) / 2, "middle", "No full fill yet", 14);
+        out << "</g>\n";
+        return;
     }
-    if (placed.empty()) {
-        out += text_at((left + right) / 2, (mpg_top + mpg_bottom) / 2, "middle", "No full fill yet", 14);
-        return out + "</g>\n";
-    }
-    std::vector<MpgPoint> shown;
-    for (const Placed& p : placed) shown.push_back(*p.point);
-    const MpgChart chart = mpg_chart(shown, static_cast<int>(shown.size()), 1000);
-    const double span_days = std::max<long>(placed.back().day, 1);
-    auto x_of = [&](size_t i) {
-        return placed.size() == 1 ? (left + right) / 2 : left + (right - left) * placed[i].day / span_days;
-    };
+    auto date_of = [&](size_t i) { return home_date(date_text(add_days(*fills.origin, days[i]))); };
+    const MpgScale chart = mpg_scale(fills.mpgs);
+    const double average = fills.miles / fills.gallons;
+    const double span_days = std::max<long>(days.back(), 1);
+    auto x_of = [&](size_t i) { return days.size() == 1 ? (left + right) / 2 : left + (right - left) * days[i] / span_days; };
     auto y_of = [&](double v) {
         v = std::clamp(v, static_cast<double>(chart.bottom), static_cast<double>(chart.top));
         return mpg_bottom - (mpg_bottom - mpg_top) * (v - chart.bottom) / (chart.top - chart.bottom);
@@ -136,51 +152,55 @@ std::string mpg_panel(const std::vector<MpgPoint>& points, Units units) {
     // The value axis: the scale's three values with their grid lines.
     for (int value : {chart.bottom, chart.middle, chart.top}) {
         double y = y_of(value);
-        out += line(left, y, right, y, grid_colour);
-        out += line(left - 5, y, left, y, axis_colour);
-        out += text_at(left - 8, y + 4, "end", std::to_string(value));
+        out << line(left, y, right, y, grid_colour);
+        out << line(left - 5, y, left, y, axis_colour);
+        out << text_at(left - 8, y + 4, "end", std::to_string(value));
     }
-    out += text_at(left - 50, (mpg_top + mpg_bottom) / 2, "middle", unit, 12,
+    out << text_at(left - 50, (mpg_top + mpg_bottom) / 2, "middle", unit, 12,
                    " transform=\"rotate(-90 " + num(left - 50) + " " + num((mpg_top + mpg_bottom) / 2) + ")\"");
     // The time axis: the first and last dates and up to four between.
-    out += line(left, mpg_top, left, mpg_bottom, axis_colour);
-    out += line(left, mpg_bottom, right, mpg_bottom, axis_colour);
+    out << line(left, mpg_top, left, mpg_bottom, axis_colour);
+    out << line(left, mpg_bottom, right, mpg_bottom, axis_colour);
     std::vector<size_t> ticks = {0};
-    if (placed.size() > 1) {
+    if (days.size() > 1) {
         for (int t = 1; t <= 4; ++t) {
             double wanted = span_days * t / 5;
             size_t nearest = 0;
-            for (size_t i = 0; i < placed.size(); ++i)
-                if (std::abs(placed[i].day - wanted) < std::abs(placed[nearest].day - wanted)) nearest = i;
-            if (nearest != ticks.back() && nearest != placed.size() - 1) ticks.push_back(nearest);
+            for (size_t i = 0; i < days.size(); ++i)
+                if (std::abs(days[i] - wanted) < std::abs(days[nearest] - wanted)) nearest = i;
+            if (nearest != ticks.back() && nearest != days.size() - 1) ticks.push_back(nearest);
         }
-        ticks.push_back(placed.size() - 1);
+        ticks.push_back(days.size() - 1);
     }
     for (size_t i : ticks) {
         double x = x_of(i);
-        out += line(x, mpg_bottom, x, mpg_bottom + 5, axis_colour);
-        out += text_at(x, mpg_bottom + 18, "middle", placed[i].date);
+        out << line(x, mpg_bottom, x, mpg_bottom + 5, axis_colour);
+        out << text_at(x, mpg_bottom + 18, "middle", date_of(i));
     }
 
     // The average as a line across the panel.
-    double average_y = y_of(chart.average);
-    out += line(left, average_y, right, average_y, average_colour, " stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
-    out += text_at(right, average_y - 5, "end", "average " + mpg_text(chart.average) + " " + unit, 12,
+    double average_y = y_of(average);
+    out << line(left, average_y, right, average_y, average_colour, " stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
+    out << text_at(right, average_y - 5, "end", "average " + mpg_text(average) + " " + unit, 12,
                    std::string(" fill=\"") + average_colour + "\"");
 
-    std::string polyline;
-    for (size_t i = 0; i < placed.size(); ++i) polyline += num(x_of(i)) + "," + num(y_of(placed[i].point->mpg)) + " ";
-    out += "<polyline fill=\"none\" stroke=\"" + std::string(mpg_colour) + "\" stroke-width=\"1.5\" points=\"" +
-           polyline + "\"/>\n";
-    for (size_t i = 0; i < placed.size(); ++i) {
-        const bool clipped = chart.clipped[i];
-        out += "<circle class=\"fill\" cx=\"" + num(x_of(i)) + "\" cy=\"" + num(y_of(placed[i].point->mpg)) +
-               "\" r=\"" + (clipped ? "4.5" : "3") + "\" fill=\"" + (clipped ? clipped_colour : mpg_colour) +
-               "\"><title>" + escaped(placed[i].date + ": " + mpg_text(placed[i].point->mpg) + " " + unit +
-                                      (clipped ? " (above the scale)" : "")) +
-               "</title></circle>\n";
+    out << "<polyline fill=\"none\" stroke=\"" << mpg_colour << "\" stroke-width=\"1.5\" points=\"";
+    for (size_t i = 0; i < days.size(); ++i) {
+        out.coordinate(x_of(i)) << ",";
+        out.coordinate(y_of(fills.mpgs[i])) << " ";
     }
-    return out + "</g>\n";
+    out << "\"/>\n";
+    for (size_t i = 0; i < days.size(); ++i) {
+        const double mpg = fills.mpgs[i];
+        const bool clipped = mpg > chart.top;
+        out << "<circle class=\"fill\" cx=\"";
+        out.coordinate(x_of(i)) << "\" cy=\"";
+        out.coordinate(y_of(mpg)) << "\" r=\"" << (clipped ? "4.5" : "3") << "\" fill=\"" << (clipped ? clipped_colour : mpg_colour)
+            << "\"><title>"
+            << escaped(date_of(i) + ": " + mpg_text(mpg) + " " + unit + (clipped ? " (above the scale)" : ""))
+            << "</title></circle>\n";
+    }
+    out << "</g>\n";
 }
 
 std::string month_name(const MonthCost& m) {
@@ -189,16 +209,17 @@ std::string month_name(const MonthCost& m) {
     return buffer;
 }
 
-std::string cost_panel(const std::vector<MonthCost>& months) {
-    std::string out = "<g id=\"costs\">\n";
-    out += text_at(left - 50, cost_top - 20, "start", "Fuel and maintenance cost by month", 14, " font-weight=\"bold\"");
-    out += "<rect x=\"" + num(right - 210) + "\" y=\"" + num(cost_top - 31) + "\" width=\"12\" height=\"12\" fill=\"" +
+void cost_panel(SvgOut& out, const std::vector<MonthCost>& months) {
+    out << "<g id=\"costs\">\n";
+    out << text_at(left - 50, cost_top - 20, "start", "Fuel and maintenance cost by month", 14, " font-weight=\"bold\"");
+    out << "<rect x=\"" + num(right - 210) + "\" y=\"" + num(cost_top - 31) + "\" width=\"12\" height=\"12\" fill=\"" +
            fuel_colour + "\"/>\n" + text_at(right - 193, cost_top - 20, "start", "fuel");
-    out += "<rect x=\"" + num(right - 140) + "\" y=\"" + num(cost_top - 31) + "\" width=\"12\" height=\"12\" fill=\"" +
+    out << "<rect x=\"" + num(right - 140) + "\" y=\"" + num(cost_top - 31) + "\" width=\"12\" height=\"12\" fill=\"" +
            maint_colour + "\"/>\n" + text_at(right - 123, cost_top - 20, "start", "maintenance");
     if (months.empty()) {
-        out += text_at((left + right) / 2, (cost_top + cost_bottom) / 2, "middle", "No dated costs yet", 14);
-        return out + "</g>\n";
+        out << text_at((left + right) / 2, (cost_top + cost_bottom) / 2, "middle", "No dated costs yet", 14);
+        out << "</g>\n";
+        return;
     }
     double highest = 0;
     for (const MonthCost& m : months) highest = std::max({highest, m.fuel, m.maintenance});
@@ -206,12 +227,12 @@ std::string cost_panel(const std::vector<MonthCost>& months) {
     auto y_of = [&](double v) { return cost_bottom - (cost_bottom - cost_top) * std::max(v, 0.0) / scale_top; };
     for (double value : {0.0, scale_top / 2, scale_top}) {
         double y = y_of(value);
-        out += line(left, y, right, y, grid_colour);
-        out += line(left - 5, y, left, y, axis_colour);
-        out += text_at(left - 8, y + 4, "end", money(value));
+        out << line(left, y, right, y, grid_colour);
+        out << line(left - 5, y, left, y, axis_colour);
+        out << text_at(left - 8, y + 4, "end", money(value));
     }
-    out += line(left, cost_top, left, cost_bottom, axis_colour);
-    out += line(left, cost_bottom, right, cost_bottom, axis_colour);
+    out << line(left, cost_top, left, cost_bottom, axis_colour);
+    out << line(left, cost_bottom, right, cost_bottom, axis_colour);
 
     const double slot = (right - left) / static_cast<double>(months.size());
     const double bar = slot * 0.38;
@@ -225,27 +246,57 @@ std::string cost_panel(const std::vector<MonthCost>& months) {
                    "\" height=\"" + num(cost_bottom - y) + "\" fill=\"" + colour + "\"><title>" +
                    escaped(month_name(m) + " " + what + ": " + money(value)) + "</title></rect>\n";
         };
-        out += bar_of(x + slot * 0.1, m.fuel, fuel_colour, "fuel");
-        out += bar_of(x + slot * 0.1 + bar, m.maintenance, maint_colour, "maintenance");
-        if (i % label_every == 0) out += text_at(x + slot / 2, cost_bottom + 18, "middle", month_name(m));
+        out << bar_of(x + slot * 0.1, m.fuel, fuel_colour, "fuel");
+        out << bar_of(x + slot * 0.1 + bar, m.maintenance, maint_colour, "maintenance");
+        if (i % label_every == 0) out << text_at(x + slot / 2, cost_bottom + 18, "middle", month_name(m));
     }
-    return out + "</g>\n";
+    out << "</g>\n";
 }
 
 }  // namespace
 
+ChartFills chart_fills(const std::function<void(const std::function<void(const MpgPoint&)>&)>& each_point,
+                       size_t most) {
+    ChartFills fills;
+    // Room for the most there can be, taken once: grown by doubling, the two lists would
+    // leave their old copies behind in the heap.
+    fills.days.reserve(most);
+    fills.mpgs.reserve(most);
+    each_point([&](const MpgPoint& p) {
+        std::optional<Date> date = parse_date_text(p.date);
+        if (!date) return;
+        if (!fills.origin) fills.origin = date;
+        fills.days.push_back(static_cast<std::int32_t>(days_between(*fills.origin, *date)));
+        fills.mpgs.push_back(p.mpg);
+        fills.miles += p.miles;
+        fills.gallons += p.gallons;
+    });
+    return fills;
+}
+
+void write_mpg_chart_svg(const std::string& vehicle, const ChartFills& fills, const std::vector<MonthCost>& months,
+                         Units units, const std::function<void(std::string_view)>& write) {
+    SvgOut out(write);
+    const std::string title = vehicle + ": " + economy_words(units) + " and monthly costs";
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+               std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+               "\" font-family=\"sans-serif\">\n";
+    out << "<title>" + escaped(title) + "</title>\n";
+    out << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    out << text_at(width / 2.0, 34, "middle", title, 20, " font-weight=\"bold\"");
+    mpg_panel(out, fills, units);
+    cost_panel(out, months);
+    out << "</svg>\n";
+    out.flush();
+}
+
 std::string mpg_chart_svg(const std::string& vehicle, const std::vector<MpgPoint>& points,
                           const std::vector<MonthCost>& months, Units units) {
-    const std::string title = vehicle + ": " + economy_words(units) + " and monthly costs";
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-           "\" font-family=\"sans-serif\">\n";
-    out += "<title>" + escaped(title) + "</title>\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    out += text_at(width / 2.0, 34, "middle", title, 20, " font-weight=\"bold\"");
-    out += mpg_panel(points, units);
-    out += cost_panel(months);
-    out += "</svg>\n";
-    return out;
+    const ChartFills fills = chart_fills([&](const std::function<void(const MpgPoint&)>& take) {
+        for (const MpgPoint& p : points) take(p);
+    }, points.size());
+    std::string svg;
+    write_mpg_chart_svg(vehicle, fills, months, units, [&](std::string_view piece) { svg += piece; });
+    return svg;
 }

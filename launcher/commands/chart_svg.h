@@ -3,9 +3,14 @@
 // monthly fuel and maintenance cost as bars, for a browser to open.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/dates.h"
 #include "core/units.h"
 #include "ledger/mpg_chart.h"
 
@@ -15,3 +20,20 @@
 // The points' economy is in the vehicle's units, and the panel and its labels say which.
 std::string mpg_chart_svg(const std::string& vehicle, const std::vector<MpgPoint>& points,
                           const std::vector<MonthCost>& months, Units units = Units::us);
+
+// The full fills as the chart places them, in as few figures as it draws them from: the day
+// of each dated point (days after the first, which may run backwards in a log typed out of
+// order) and its economy, and the miles and fuel of them all for the average.
+struct ChartFills {
+    std::optional<Date> origin;
+    std::vector<std::int32_t> days;
+    std::vector<double> mpgs;
+    double miles = 0, gallons = 0;
+};
+// From the points each_point hands on, one at a time (for_each_full_fill over a log), of
+// which there are at most most.
+ChartFills chart_fills(const std::function<void(const std::function<void(const MpgPoint&)>&)>& each_point,
+                       size_t most = 0);
+// The same document as mpg_chart_svg, handed to write a piece at a time.
+void write_mpg_chart_svg(const std::string& vehicle, const ChartFills& fills, const std::vector<MonthCost>& months,
+                         Units units, const std::function<void(std::string_view)>& write);

@@ -256,6 +256,19 @@ void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& b
     replace_file(target, [&](int fd) { write_bytes_to(fd, bytes.data(), bytes.size(), target); });
 }
 
+void deliver_output(const CommandArgs& args, CommandIo& io,
+                    const std::function<void(const std::function<void(std::string_view)>&)>& produce) {
+    std::string target = args.value("-o");
+    if (target.empty() || target == "-") {
+        produce([&](std::string_view piece) { io.out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+        io.out.flush();
+        return;
+    }
+    replace_file(target, [&](int fd) {
+        produce([&](std::string_view piece) { write_bytes_to(fd, piece.data(), piece.size(), target); });
+    });
+}
+
 OutputSpool::OutputSpool() {
     char name[] = "/tmp/tml-output-XXXXXX";
     fd_ = ::mkstemp(name);

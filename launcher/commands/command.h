@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,10 @@ std::string command_home(const CommandArgs& args);
 // Writes the bytes to the file of -o (replaced whole: written beside it, then renamed) or,
 // without -o, to out.
 void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& bytes);
+// The same for output made a piece at a time: produce hands each piece to the write it is
+// given, which passes it on at once (to out, or to the file beside the one of -o).
+void deliver_output(const CommandArgs& args, CommandIo& io,
+                    const std::function<void(const std::function<void(std::string_view)>&)>& produce);
 
 // Output made before any of it may be delivered (a command that refuses part-way writes
 // nothing), kept in an unlinked file of its own rather than in memory: an export of the

@@ -18,10 +18,24 @@ int height_of(double value, int bottom, int top, int steps) {
     return static_cast<int>(std::lround(share * steps));
 }
 
-double median_of(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// The median without a sorted copy of the values: a chart of the longest log has some
+// 32,766 of them, and `tml chart` holds no more than their values and days.
+template <typename Index>
+double median_by(const std::vector<double>& values) {
+    std::vector<Index> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Index>(i);
+    auto less = [&](Index a, Index b) { return values[a] < values[b]; };
+    const size_t n = values.size(), half = n / 2;
+    std::nth_element(order.begin(), order.begin() + static_cast<long>(half), order.end(), less);
+    const double upper = values[order[half]];
+    if (n % 2 == 1) return upper;
+    double lower = values[order[0]];
+    for (size_t i = 1; i < half; ++i) lower = std::max(lower, values[order[i]]);
+    return (lower + upper) / 2;
+}
+
+double median_of(const std::vector<double>& values) {
+    return values.size() <= 65535 ? median_by<std::uint16_t>(values) : median_by<std::uint32_t>(values);
 }
 
 }  // namespace
@@ -29,35 +43,62 @@ double median_of(std::vector<double> values) {
 // The whole-log scans read 512 records at a time and take the figures from the bytes.
 constexpr int scan_block_records = 512;
 
-std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units, size_t last) {
+void for_each_full_fill(RecordFile& fuel_log, Units units, const std::function<void(const MpgPoint&)>& take) {
     ScanReads reads(fuel_log, scan_block_records);
-    std::vector<MpgPoint> points;
     const long count = fuel_record_count(fuel_log);
-    if (count < 1) return points;
+    if (count < 1) return;
     double base_odometer = read_fuel_figures(fuel_log, 1).odometer;
     double gallons = 0;
+    MpgPoint point;
     for (long k = 2; k <= count; ++k) {
         const FuelFigures record = read_fuel_figures(fuel_log, k);
         gallons += record.gallons;
         if (!record.full_fill()) continue;
         double miles = record.odometer - base_odometer;
         if (miles > 0 && gallons > 0) {
-            MpgPoint point;
             point.record = k;
-            point.date = std::string(record.date);
+            point.date.assign(record.date);
             point.key = date_key(record.date);
             point.miles = miles;
             point.gallons = gallons;
             point.mpg = economy(miles, gallons, units).value_or(0);
-            points.push_back(point);
-            // The older half goes once twice as many as are wanted are held.
-            if (last < points.size() / 2) points.erase(points.begin(), points.end() - static_cast<long>(last));
+            take(point);
             base_odometer = record.odometer;
             gallons = 0;
         }
     }
+}
+
+std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units, size_t last) {
+    std::vector<MpgPoint> points;
+    for_each_full_fill(fuel_log, units, [&](const MpgPoint& point) {
+        points.push_back(point);
+        // The older half goes once twice as many as are wanted are held.
+        if (last < points.size() / 2) points.erase(points.begin(), points.end() - static_cast<long>(last));
+    });
     if (last < points.size()) points.erase(points.begin(), points.end() - static_cast<long>(last));
     return points;
+}
+
+MpgScale mpg_scale(const std::vector<double>& values) {
+    const double limit = 2 * median_of(values);
+    double low = values.front(), high = 0;
+    for (double v : values) {
+        low = std::min(low, v);
+        if (v <= limit) high = std::max(high, v);
+    }
+    int bottom = static_cast<int>(std::floor(low));
+    int top = static_cast<int>(std::ceil(high));
+    if (top - bottom < 2) {
+        --bottom;
+        ++top;
+    }
+    if ((top - bottom) % 2 != 0) ++top;
+    if (bottom < 0) {
+        top -= bottom;
+        bottom = 0;
+    }
+    return {bottom, (bottom + top) / 2, top};
 }
 
 MpgChart mpg_chart(const std::vector<MpgPoint>& all_points, int max_points, int steps) {
@@ -76,26 +117,11 @@ MpgChart mpg_chart(const std::vector<MpgPoint>& all_points, int max_points, int 
     }
     chart.average = miles / gallons;
 
-    const double limit = 2 * median_of(values);
-    double low = values.front(), high = 0;
-    for (double v : values) {
-        low = std::min(low, v);
-        if (v <= limit) high = std::max(high, v);
-    }
-    int bottom = static_cast<int>(std::floor(low));
-    int top = static_cast<int>(std::ceil(high));
-    if (top - bottom < 2) {
-        --bottom;
-        ++top;
-    }
-    if ((top - bottom) % 2 != 0) ++top;
-    if (bottom < 0) {
-        top -= bottom;
-        bottom = 0;
-    }
+    const MpgScale scale = mpg_scale(values);
+    const int bottom = scale.bottom, top = scale.top;
     chart.bottom = bottom;
     chart.top = top;
-    chart.middle = (bottom + top) / 2;
+    chart.middle = scale.middle;
 
     for (double v : values) {
         bool above = v > top;

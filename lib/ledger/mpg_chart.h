@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ struct MpgPoint {
 // shows some 78 of a log's up to 32,766, and holds no more than it shows.
 std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units = Units::us,
                                        size_t last = std::numeric_limits<size_t>::max());
+// The same points handed to take one at a time, oldest first, none of them held.
+void for_each_full_fill(RecordFile& fuel_log, Units units, const std::function<void(const MpgPoint&)>& take);
+
+// The scale of a chart of these values (in any order; at least one): see mpg_chart.
+struct MpgScale {
+    int bottom = 0, middle = 0, top = 0;
+};
+MpgScale mpg_scale(const std::vector<double>& values);
 
 struct MpgChart {
     std::vector<MpgPoint> points;  // the points shown, oldest first (the newest on the right)
