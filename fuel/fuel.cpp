@@ -48,6 +48,7 @@ struct FuelState : LogBook<PageSlot> {
     std::string log_name;
     Units units = Units::us;      // the vehicle's: its odometer, fuel and economy
     std::vector<HelpLine> helps;  // of the browse screen, drawn again after the totals
+    std::string average_help;     // Shift+F1's help in the vehicle's economy: "SF1 = AMPG"
 };
 
 // The browse screen's frame: the display title, and help lines down to row 24.
@@ -496,7 +497,12 @@ void write_fuel_form(TextOutput& out, const std::string& company, const std::str
 void run_tfuel(Console& console) {
     FuelState s(console);
     start_up(s);
-    s.helps = help_lines(frame, commands);
-    run_browser(s, frame, commands, [&] { return fuel_record_count(s.files.log); },
+    // The table is the same for every vehicle but for the name of the average it shows.
+    s.average_help = s.units == Units::us ? "SF1 = AMPG" : std::string("SF1 = AVG ") + units_info(s.units).economy;
+    std::vector<Command<FuelState>> vehicle_commands = commands;
+    for (Command<FuelState>& command : vehicle_commands)
+        if (command.key == Key::shift_f1) command.help.text = s.average_help;
+    s.helps = help_lines(frame, vehicle_commands);
+    run_browser(s, frame, vehicle_commands, [&] { return fuel_record_count(s.files.log); },
                 [&](long bottom) { load_page(s, bottom); });
 }

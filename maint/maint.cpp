@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/control_files.h"
+#include "files/vehicle_units.h"
 #include "files/journal.h"
 #include "screen/field_entry.h"
 #include "program/log_browser.h"
@@ -36,6 +37,7 @@ using PageSlot = RecordSlot<MaintRecord>;
 struct MaintState : LogBook<PageSlot> {
     using LogBook::LogBook;
     bool hide_date = false;       // Shift+F1 asked for a hide date rather than a change
+    Units units = Units::us;      // the vehicle's: what its odometers count
 };
 
 // The browse screen's frame: the display title, and help lines down to row 25.
@@ -50,7 +52,9 @@ void clear_entry_line(Console& con) { blank_row_keeping_cursor(con, entry_row); 
 void draw_static_screen(MaintState& s) {
     Console& con = s.con;
     draw_title_bar(con, title_bar_name(s.current.record.name));
-    draw_column_headings(con, " REC    DATE   ODOMETER     DESCRIPTION              COST    TAX     TOTAL  CODE",
+    std::string headings = " REC    DATE   ODOMETER     DESCRIPTION              COST    TAX     TOTAL  CODE";
+    headings.replace(headings.find("ODOMETER"), 8, odometer_caption(s.units));
+    draw_column_headings(con, headings,
                          {{2, 4}, {7, 14}, {16, 23}, {25, 48}, {53, 58}, {61, 65}, {69, 75}, {77, 80}});
     draw_lower_bar(con);
     con.set_colour(colour::normal);
@@ -380,7 +384,8 @@ Next delete_record(MaintState& s) {
 void print_form(MaintState& s) {
     print_form_question(s.con, s.message, frame, "* PRINTING MAINTENANCE FORM - PLEASE WAIT *",
                         [&](TextOutput& printer) {
-                            write_maint_form(printer, s.current.company.name, s.current.record.name, s.current.record.paid, s.current.record.maint);
+                            write_maint_form(printer, s.current.company.name, s.current.record.name, s.current.record.paid,
+                                             s.current.record.maint, s.units);
                         });
 }
 
@@ -388,6 +393,7 @@ void print_form(MaintState& s) {
 
 void start_up(MaintState& s) {
     s.current = start_log_program(s.con, s.files);
+    s.units = vehicle_units(s.current.drive, s.current.record.name);
     draw_static_screen(s);
     open_vehicle_log(s.con, s.message, s.files, s.current, ".MNT", "MAINTENANCE-LOG");
 }
@@ -415,10 +421,12 @@ const std::vector<Command<MaintState>> commands = {
 // ---- Pure pieces ----
 
 void write_maint_form(TextOutput& out, const std::string& company, const std::string& vehicle,
-                      const std::string (&paid_texts)[6], const std::string (&maint_texts)[8]) {
+                      const std::string (&paid_texts)[6], const std::string (&maint_texts)[8], Units units) {
     write_form_head(out, 23, "** MAINTENANCE/ACCESSORIES/MISC.-LOG **", company, vehicle);
+    std::string headings = "|  DATE   | ODOMETER |       DESCRIPTION        |   COST   |   TAX   | CODE |";
+    headings.replace(headings.find("ODOMETER"), 8, odometer_caption(units));
     write_ruled_table(out, {"|=========|==========|==========================|==========|=========|======|",
-                            "|  DATE   | ODOMETER |       DESCRIPTION        |   COST   |   TAX   | CODE |",
+                            headings,
                             "|         |          |                          |          |         |      |",
                             "|---------|----------|--------------------------|----------|---------|------|"});
     write_blank_lines(out, 1);

@@ -244,7 +244,8 @@ std::vector<std::vector<std::string>> loan_blocks_of(const ReportInput& in) {
 }
 
 std::vector<std::vector<std::string>> tire_blocks_of(const ReportInput& in) {
-    return tire_report_blocks(in.log, in.options, tire_report_odometer(in.log, in.drive, in.vehicle.name));
+    return tire_report_blocks(in.log, in.options, tire_report_odometer(in.log, in.drive, in.vehicle.name),
+                              in.texts.units);
 }
 
 void print_ident(TextOutput& out, PrintedOn, const ReportInput& in) {
@@ -454,10 +455,10 @@ double tire_report_odometer(RecordFile& book, char drive, std::string_view vehic
 }
 
 std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const ReportOptions& options,
-                                                         double current) {
+                                                         double current, Units units) {
     const CardLayout& layout = tire_layout();
     const TireReportFigures figures = tire_report_figures(book, options, current);
-    const std::vector<Column> history_columns = {{"REC", 4},   {"DATE", 8},   {"ODOMETER", 8}, {"POS", 3},
+    const std::vector<Column> history_columns = {{"REC", 4},   {"DATE", 8},   {odometer_caption(units), 8}, {"POS", 3},
                                                  {"ACTION", 7}, {"BRAND", 14}, {"SIZE", 12},    {"TR", 2},
                                                  {"PSI", 3},   {"COST", 7}};
     std::vector<std::string> history = {" TIRE HISTORY (TR = TREAD DEPTH IN 32NDS)"};
@@ -480,8 +481,8 @@ std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const
     history.push_back(" TIRE COSTS:" + home_amount(format_picture("$$#####,.##", figures.cost)));
 
     const std::vector<Column> set_columns = {{"REC", 4},   {"FITTED", 8}, {"WHEEL", 5}, {"BRAND", 16},
-                                             {"SIZE", 14}, {"FROM", 8},   {"TO", 8},    {"MILES", 8}};
-    std::vector<std::string> sets = {" MILES OF EACH SET"};
+                                             {"SIZE", 14}, {"FROM", 8},   {"TO", 8},    {units_info(units).distance, 8}};
+    std::vector<std::string> sets = {std::string(" ") + units_info(units).distance + " OF EACH SET"};
     for (std::string& line : table_head(set_columns)) sets.push_back(std::move(line));
     const size_t sets_head = sets.size();
     for (const TireSet& set : figures.sets) {

@@ -38,7 +38,9 @@ std::string amount_line(const std::string& label, const CostItem& item) {
     return amount_line(label, item.cost, item.per_mile);
 }
 
-const std::string column_heading = std::string(40, ' ') + "COST    PER MILE";
+// "PER MILE", or "PER KM" for a vehicle counted in km.
+std::string per_distance(Units units) { return units_info(units).km ? "PER KM" : "PER MILE"; }
+std::string column_heading(Units units) { return std::string(40, ' ') + "COST    " + per_distance(units); }
 const std::string double_rule = std::string(33, ' ') + std::string(11, '=') + std::string(5, ' ') + std::string(7, '=');
 const std::string sum_rule = std::string(33, ' ') + std::string(11, '-') + std::string(5, ' ') + std::string(7, '-');
 
@@ -52,8 +54,9 @@ struct CostReportLines {
 
 CostReportLines report_lines(const CostPerMile& cpm, const ReportTexts& texts) {
     CostReportLines lines;
+    const UnitsInfo& info = units_info(texts.units);
     lines.head = {
-        std::string(30, ' ') + "** COST PER MILE **",
+        std::string(30, ' ') + "** COST " + per_distance(texts.units) + " **",
         padded(texts.company, 71) + texts.vehicle,
         " ",
         "   FROM: " + padded(home_date(shown_text(cpm.from)), 8) + "   TO: " + padded(home_date(shown_text(cpm.to)), 8),
@@ -61,15 +64,16 @@ CostReportLines report_lines(const CostPerMile& cpm, const ReportTexts& texts) {
     };
     lines.figures = {
         "   ODOMETER:" + format_picture(distance_picture, cpm.start_odometer) + "   TO" +
-            format_picture(distance_picture, cpm.end_odometer) + "   MILES DRIVEN =" +
+            format_picture(distance_picture, cpm.end_odometer) + distance_caption("   MILES DRIVEN =", texts.units) +
             format_picture(distance_picture, cpm.miles),
         // Without two full fills there is no average: the line ends at its label.
-        "   GALLONS: " + format_picture(distance_picture, cpm.gallons) + "   AVG-MPG =" +
+        padded("   " + std::string(info.volume) + ":", 12) + format_picture(distance_picture, cpm.gallons) + "   AVG-" +
+            info.economy + " =" +
             (cpm.average_mpg ? format_picture("###.#", *cpm.average_mpg) : std::string()),
         " ",
     };
     lines.costs = {
-        money_heading(column_heading, "COST"),
+        money_heading(column_heading(texts.units), "COST"),
         double_rule,
         amount_line("FUEL", cpm.fuel),
         amount_line("MAINTENANCE", cpm.maintenance),
@@ -87,7 +91,9 @@ CostReportLines report_lines(const CostPerMile& cpm, const ReportTexts& texts) {
         lines.by_code.push_back(amount_line(std::string(1, "GHIJKLMN"[i]) + " = " + texts.maint[i], cpm.codes[i]));
     lines.by_code.push_back(" ");
     lines.closing.push_back("   LOAN:  * = Included In CPM      # = Not Included In CPM");
-    if (!cpm.has_miles()) lines.closing.push_back("   NO MILES DRIVEN IN THIS PERIOD: NO COST PER MILE");
+    if (!cpm.has_miles())
+        lines.closing.push_back(std::string("   NO ") + info.distance + " DRIVEN IN THIS PERIOD: NO COST " +
+                                per_distance(texts.units));
     return lines;
 }
 
@@ -97,13 +103,13 @@ std::string beside(const std::string& fuel_log_name, const std::string& extensio
     return fuel_log_name.substr(0, fuel_log_name.rfind('.')) + extension;
 }
 
-CostPerMile compute_for(RecordFile& fuel_log, const ReportOptions& options) {
+CostPerMile compute_for(RecordFile& fuel_log, const ReportOptions& options, Units units) {
     RecordFile maint, insurance;
     bool have_maint = open_maint_log(maint, beside(fuel_log.name, ".MNT"));
     bool have_insurance = open_card_book(insurance, beside(fuel_log.name, std::string(insurance_layout().extension)),
                                          insurance_layout()) == CardBookOpen::opened;
     CostPerMile cpm = compute_cost_per_mile(&fuel_log, have_maint ? &maint : nullptr,
-                                            have_insurance ? &insurance : nullptr, options.from, options.to);
+                                            have_insurance ? &insurance : nullptr, options.from, options.to, units);
     if (have_maint) close_file(maint);
     if (have_insurance) close_file(insurance);
     return cpm;
@@ -124,13 +130,13 @@ void cost_defaults(RecordFile& fuel_log, ReportOptions& options) {
     options.to = period.to;
 }
 
-CostPerMile cost_report_figures(RecordFile& fuel_log, const ReportOptions& options) {
-    return compute_for(fuel_log, options);
+CostPerMile cost_report_figures(RecordFile& fuel_log, const ReportOptions& options, Units units) {
+    return compute_for(fuel_log, options, units);
 }
 
 void print_cost_report(TextOutput& out, RecordFile& fuel_log, const ReportOptions& options,
                        const ReportTexts& texts) {
-    CostReportLines lines = report_lines(cost_report_figures(fuel_log, options), texts);
+    CostReportLines lines = report_lines(cost_report_figures(fuel_log, options, texts.units), texts);
     int counter = 0;
     for (const auto* part : {&lines.head, &lines.figures, &lines.costs, &lines.by_code, &lines.closing})
         for (const std::string& line : *part) {
@@ -142,7 +148,7 @@ void print_cost_report(TextOutput& out, RecordFile& fuel_log, const ReportOption
 
 void show_cost_report(Console& console, RecordFile& fuel_log, const ReportOptions& options,
                       const ReportTexts& texts) {
-    CostReportLines lines = report_lines(compute_for(fuel_log, options), texts);
+    CostReportLines lines = report_lines(compute_for(fuel_log, options, texts.units), texts);
     const std::vector<std::string> title(lines.head.begin(), lines.head.begin() + 2);
     const std::vector<std::string> period(lines.head.begin() + 2, lines.head.end());
 
@@ -160,7 +166,7 @@ void show_cost_report(Console& console, RecordFile& fuel_log, const ReportOption
     row = 1;
     write_rows(console, row, title, title_colour);
     write_rows(console, row, period, heading_colour);
-    write_rows(console, row, {lines.by_code.front(), " ", column_heading, double_rule}, heading_colour);
+    write_rows(console, row, {lines.by_code.front(), " ", column_heading(texts.units), double_rule}, heading_colour);
     write_rows(console, row, {lines.by_code.begin() + 1, lines.by_code.end()}, label_colour);
     console.pause_loops(4000);
     console.clear_screen();

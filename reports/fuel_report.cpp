@@ -368,10 +368,10 @@ FuelAverage finish_fuel_average(FuelScan& scan, const ReportOptions& options, co
     return average;
 }
 
-FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const FuelTotals& totals) {
+FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const FuelTotals& totals, Units units) {
     FuelScan walk_alone = start_fuel_scan(log);
     begin_fuel_average(walk_alone, options);
-    return finish_fuel_average(walk_alone, options, totals);
+    return finish_fuel_average(walk_alone, options, totals, units);
 }
 
 namespace {

@@ -117,8 +117,15 @@ MaintLineFields scanned_fields(const MaintScan& scan, FieldNumber& odometer) {
             scan.total};
 }
 
+// The column headings: the odometer's in the vehicle's distance, the cost's in the home's money.
+std::string headings(const ReportTexts& texts) {
+    std::string line = heading_line;
+    line.replace(line.find("ODOMETER"), 8, odometer_caption(texts.units));
+    return money_heading(line, "COST");
+}
+
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, maint_layout::title_column, title, texts, money_heading(heading_line, "COST"), heading_rule);
+    print_page_header(out, maint_layout::title_column, title, texts, headings(texts), heading_rule);
 }
 
 // The code legend under every page. The printer's lines start one column further right
@@ -208,7 +215,7 @@ void show_header(Console& console, const ReportTexts& texts) {
     console.write_line(texts.vehicle);
     console.write_line(" ");
     console.set_colour(report_colour::heading);
-    console.write_line(money_heading(heading_line, "COST"));
+    console.write_line(headings(texts));
     console.write_line(heading_rule);
 }
 

@@ -47,7 +47,7 @@ void show_reminder_report(Console& console, const ReportInput& in) {
             show_head(console, list, in.texts);
             row = first_screen_row;
         }
-        DueLines lines = due_item_lines(item);
+        DueLines lines = due_item_lines(item, list.units);
         console.write_at(row, 1, report_colour::listed, lines.first);
         console.write_at(row + 1, 1, state_colour(item.state), lines.second);
         row += 2;

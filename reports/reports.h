@@ -337,7 +337,8 @@ bool fuel_records_may_follow(const FuelScan& scan);
 
 // The average of the period's full fills: none while only some paid codes are selected,
 // or when the listing found no miles.
-FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const FuelTotals& totals);
+FuelAverage fuel_average(RecordFile& log, const ReportOptions& options, const FuelTotals& totals,
+                         Units units = Units::us);
 // The same, with the walk taken along by the scan: begun before the scan's first record,
 // finished once the listing is done (reading the records up to L the scan did not reach).
 void begin_fuel_average(FuelScan& scan, const ReportOptions& options);
@@ -443,8 +444,9 @@ void cost_defaults(RecordFile& fuel_log, ReportOptions& options);
 void print_cost_report(TextOutput& out, RecordFile& fuel_log, const ReportOptions& options,
                        const ReportTexts& texts);
 // The report's figures (fuel log, maintenance log and policy cards beside it), as the
-// page prints them; tml report cost --json gives the same.
-CostPerMile cost_report_figures(RecordFile& fuel_log, const ReportOptions& options);
+// page prints them (the average economy in the vehicle's units, as its distances and
+// volumes are); tml report cost --json gives the same.
+CostPerMile cost_report_figures(RecordFile& fuel_log, const ReportOptions& options, Units units = Units::us);
 // The same lines on two screens, with their pauses.
 void show_cost_report(Console& console, RecordFile& fuel_log, const ReportOptions& options,
                       const ReportTexts& texts);
@@ -524,7 +526,7 @@ std::vector<std::vector<std::string>> insurance_report_blocks(RecordFile& book, 
 std::vector<std::vector<std::string>> loan_report_blocks(RecordFile& book, const ReportOptions& options,
                                                          RecordFile* maint_log);
 std::vector<std::vector<std::string>> tire_report_blocks(RecordFile& book, const ReportOptions& options,
-                                                         double current_odometer);
+                                                         double current_odometer, Units units = Units::us);
 // The live cards a card report lists, with their record numbers, in book order.
 std::vector<std::pair<long, Card>> listed_report_cards(RecordFile& book, const CardLayout& layout,
                                                        const ReportOptions& options);

@@ -1,6 +1,7 @@
 // The travel-log report: the trips between two dates, optionally of some travel codes
 // only, two lines a trip (the purpose under the destination, so that both print whole),
-// and the totals per travel code with each code's share of the period's miles.
+// and the totals per travel code with each code's share of the period's miles (km for a
+// vehicle counted in km: the headings say which).
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "reports.h"
@@ -64,7 +65,7 @@ StyledLines trip_lines(const TravelRecord& trip) {
 }
 
 void print_header(TextOutput& out, const ReportTexts& texts) {
-    print_page_header(out, travel_layout::title_column, title, texts, money_heading(heading_line, "TOLLS"), heading_rule);
+    print_page_header(out, travel_layout::title_column, title, texts, money_heading(distance_caption(heading_line, texts.units), "TOLLS"), heading_rule);
 }
 
 void write_code_legend(TextOutput& out, const ReportTexts& texts) {
@@ -123,7 +124,7 @@ StyledLines travel_totals_lines(const ReportOptions& options, const ReportTexts&
                          blank_line(OnScreen::empty_row),
                          heading(" " + home_date(fixed_width(options.from, 8)) + " TO " + home_date(fixed_width(options.to, 8))),
                          blank_line(OnScreen::empty_row),
-                         heading(money_heading(totals_heading, "TOLLS")),
+                         heading(money_heading(distance_caption(totals_heading, texts.units), "TOLLS")),
                          heading(totals_rule)};
     std::vector<TotalsLine> code_lines = totals_lines_of(totals, texts);
     for (int i = 0; i < 4; ++i) lines.push_back(styled_totals_line(code_lines[i]));
@@ -135,7 +136,7 @@ StyledLines travel_totals_lines(const ReportOptions& options, const ReportTexts&
 // ---- screen ----
 
 void show_header(Console& console, const ReportTexts& texts) {
-    show_page_header(console, title, texts, money_heading(heading_line, "TOLLS"), heading_rule);
+    show_page_header(console, title, texts, money_heading(distance_caption(heading_line, texts.units), "TOLLS"), heading_rule);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "files/log_file.h"
 #include "files/record_file.h"
 #include "files/travel_log_file.h"
+#include "files/vehicle_units.h"
 #include "program/log_browser.h"
 #include "program/program.h"
 #include "screen/field_entry.h"
@@ -27,6 +28,7 @@ using TripSlot = RecordSlot<TravelRecord>;
 
 struct TravelState : LogBook<TripSlot> {
     using LogBook::LogBook;
+    Units units = Units::us;  // the vehicle's: what its odometers and trips count
 };
 
 // The browse screen's frame: the display title, and help lines on rows 21-24 as in the
@@ -58,7 +60,9 @@ std::string first_characters(const std::string& text, size_t count) {
 void draw_static_screen(TravelState& s) {
     Console& con = s.con;
     draw_title_bar(con, title_bar_name(s.current.record.name));
-    draw_column_headings(con, " REC   DATE     START      END     MILES  CODE DESTINATION     PURPOSE     TOLLS",
+    draw_column_headings(con,
+                         distance_caption(" REC   DATE     START      END     MILES  CODE DESTINATION     PURPOSE     TOLLS",
+                                          s.units),
                          {{1, 4}, {6, 13}, {15, 22}, {24, 31}, {33, 39}, {41, 44}, {46, 60}, {62, 72}, {74, 79}});
     draw_lower_bar(con);
     con.set_colour(colour::normal);
@@ -384,7 +388,7 @@ Next show_totals(TravelState& s) {
         con.set_colour(colour::help);
         con.write_number(format_picture("#####", static_cast<double>(count.trips)));
         con.set_colour(colour::prompt);
-        con.write_text("  MILES =");
+        con.write_text(distance_caption("  MILES =", s.units));
         con.set_colour(colour::help);
         con.write_number(format_picture("#######.#", count.miles));
         std::optional<double> share = totals.share(count);
@@ -411,7 +415,7 @@ Next show_totals(TravelState& s) {
 
 Next print_form(TravelState& s) {
     print_form_question(s.con, s.message, frame, "* PRINTING TRAVEL-LOG FORM - PLEASE WAIT *", [&](TextOutput& printer) {
-        write_travel_form(printer, s.current.company.name, s.current.record.name, s.current.record.travel);
+        write_travel_form(printer, s.current.company.name, s.current.record.name, s.current.record.travel, s.units);
     });
     return Next::redraw;
 }
@@ -420,6 +424,7 @@ Next print_form(TravelState& s) {
 
 void start_up(TravelState& s) {
     s.current = start_log_program(s.con, s.files);
+    s.units = vehicle_units(s.current.drive, s.current.record.name);
     draw_static_screen(s);
     open_vehicle_log(s.con, s.message, s.files, s.current, ".TRV", "TRAVEL-LOG");
 }
@@ -437,10 +442,11 @@ const std::vector<Command<TravelState>> commands = {
 // ---- Pure pieces ----
 
 void write_travel_form(TextOutput& out, const std::string& company, const std::string& vehicle,
-                       const std::string (&travel_texts)[4]) {
+                       const std::string (&travel_texts)[4], Units units) {
     write_form_head(out, 33, "** TRAVEL-LOG **", company, vehicle);
     write_ruled_table(out, {"|========|========|========|======|====|================|==============|======|",
-                            "|  DATE  | START  |  END   |MILES |CODE|  DESTINATION   |   PURPOSE    |TOLLS |",
+                            distance_caption("|  DATE  | START  |  END   |MILES |CODE|  DESTINATION   |   PURPOSE    |TOLLS |",
+                                             units),
                             "|        |        |        |      |    |                |              |      |",
                             "|--------|--------|--------|------|----|----------------|--------------|------|"});
     write_blank_lines(out, 2);

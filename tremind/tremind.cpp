@@ -105,7 +105,7 @@ void draw_item(RemindState& s, int index) {
     const int row = first_slot_row + 2 * (index - s.top);
     const bool chosen = index == s.selected;
     const int background = chosen ? selected_background : 0;
-    DueLines lines = due_item_lines(item);
+    DueLines lines = due_item_lines(item, s.list.units);
     lines.first.resize(screen_columns, ' ');
     lines.second.resize(screen_columns, ' ');
     if (chosen) lines.first[0] = marker;
@@ -220,7 +220,11 @@ std::vector<Field> reminder_form(const std::string& default_date) {
     return {text, date, interval_digits(due_next_odometer_column + 1, 6, 50)};
 }
 
-const char* const no_interval = "* GIVE MILES OR MONTHS *";
+// A service needs an interval of the vehicle's distance, of months or both.
+Refusal no_interval(const RemindState& s) {
+    if (units_info(s.list.units).km) return {"* GIVE KM OR MONTHS *", 29, 2};
+    return {"* GIVE MILES OR MONTHS *", 28, 2};
+}
 const char* const no_due = "* GIVE A DUE DATE OR ODOMETER *";
 
 bool all_zero(const std::string& digits) { return text_to_number(digits) == 0; }
@@ -289,7 +293,7 @@ Next add_service(Book& s) {
     std::vector<std::string> values;
     form[3].check = [&](const std::string& months) -> std::optional<Refusal> {
         // Miles is the first of the two: the entry starts again there.
-        if (all_zero(values[2]) && all_zero(months)) return Refusal{no_interval, 28, 2};
+        if (all_zero(values[2]) && all_zero(months)) return no_interval(s);
         return std::nullopt;
     };
     for (const Field& f : form) draw_mask(s.con, f);
@@ -350,7 +354,7 @@ Next change_item(Book& s) {
         old_values = service_values(read_service_line(s.files.log, position));
         check = [&](const std::vector<std::string>& committed) -> std::optional<FormRefusal> {
             std::vector<std::string> v = kept_or_committed(old_values, committed);
-            if (all_zero(v[2]) && all_zero(v[3])) return FormRefusal{2, no_interval, 28};
+            if (all_zero(v[2]) && all_zero(v[3])) return FormRefusal{2, no_interval(s).message, no_interval(s).column};
             return std::nullopt;
         };
     } else {

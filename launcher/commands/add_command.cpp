@@ -354,7 +354,7 @@ int add_reminder(const CommandArgs& args, CommandIo& io) {
     DueList list = read_due_list(session->drive(), vehicle.name);
     for (const DueItem& item : list.items) {
         if (item.kind != DueKind::reminder || item.position != number) continue;
-        DueLines lines = due_item_lines(item);
+        DueLines lines = due_item_lines(item, list.units);
         io.out << lines.first << "\n" << lines.second << "\n";
     }
     return 0;

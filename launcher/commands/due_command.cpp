@@ -27,9 +27,9 @@ std::string miles_text(double value) {
 }
 
 // "VAN-2: OIL CHANGE: DUE SOON, AT 15,600, ABOUT 01-16-27"
-std::string due_line(const std::string& vehicle, const DueItem& item) {
+std::string due_line(const std::string& vehicle, const DueItem& item, Units units) {
     std::string line = vehicle + ": " + trimmed(item.text) + ":";
-    std::string state = due_state_text(item);
+    std::string state = due_state_text(item, units);
     line += " " + (state.empty() ? std::string("NOTHING TO COUNT FROM") : state);
     if (item.next_date && item.next_odometer)
         line += ", ON " + home_date(*item.next_date) + " OR AT " + miles_text(*item.next_odometer);
@@ -61,7 +61,7 @@ const char* state_name(DueState state) {
     return "open";
 }
 
-Json item_json(const DueItem& item) {
+Json item_json(const DueItem& item, Units units) {
     Json j;
     j["kind"] = kind_name(item.kind);
     j["record"] = item.kind == DueKind::service || item.kind == DueKind::reminder ? Json(item.position) : Json(nullptr);
@@ -77,7 +77,7 @@ Json item_json(const DueItem& item) {
     j["days_left"] = item.days_left ? Json(*item.days_left) : Json(nullptr);
     j["projected_date"] = json_date(item.projected_date);
     j["state"] = state_name(item.state);
-    j["state_text"] = due_state_text(item);
+    j["state_text"] = due_state_text(item, units);
     return j;
 }
 
@@ -110,9 +110,11 @@ Json due_vehicle_json(const std::string& vehicle, const DueList& list) {
     v["vehicle"] = vehicle;
     v["odometer"] = json_number(list.history.current_odometer, 1);
     v["miles_per_day"] = json_number(list.history.miles_per_day, 1);
+    // The keys keep their names; a vehicle counted in other units says which.
+    if (list.units != Units::us) v["units"] = units_info(list.units).setting;
     v["due"] = count_due(list.items);
     Json items = Json::array();
-    for (const DueItem& item : list.items) items.push_back(item_json(item));
+    for (const DueItem& item : list.items) items.push_back(item_json(item, list.units));
     v["items"] = items;
     return v;
 }
@@ -144,7 +146,7 @@ int run_due_command(const CommandArgs& args, CommandIo& io) {
         std::string text;
         for (const auto& [vehicle, list] : lists) {
             if (list.items.empty()) text += vehicle.name + ": NO SERVICES SCHEDULED AND NO OPEN REMINDERS\n";
-            for (const DueItem& item : list.items) text += due_line(vehicle.name, item) + "\n";
+            for (const DueItem& item : list.items) text += due_line(vehicle.name, item, list.units) + "\n";
         }
         deliver_output(args, io, text);
     }

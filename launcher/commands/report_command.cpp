@@ -101,6 +101,7 @@ Json report_document(const ReportCommandKind& kind, Session& session, const Vehi
         throw DataRefusal(session.path_of(vehicle.name + std::string(row.extension)) + ": missing or holds no whole record");
     ReportOptions options = command_options(args, row, log);
     ReportTexts texts = report_texts(vehicle.record, session.company());
+    texts.units = vehicle_units(session.drive(), vehicle.name);
     Json j = {{"vehicle", vehicle.name}};
     j.update(report_json(kind, log, options, texts, session.drive(), vehicle.name));
     close_file(log);

@@ -14,7 +14,7 @@ char folded(char code) { return (code >= 'a' && code <= 'z') ? static_cast<char>
 
 Json code_json(char code) { return code == ' ' || code == '\0' ? Json(nullptr) : Json(std::string(1, folded(code))); }
 
-Json fuel_json(RecordFile& log, const ReportOptions& options) {
+Json fuel_json(RecordFile& log, const ReportOptions& options, Units units) {
     ScanReads reads(log);
     FuelScan scan = start_fuel_scan(log);
     FuelTotals totals;
@@ -33,7 +33,7 @@ Json fuel_json(RecordFile& log, const ReportOptions& options) {
         r["comments"] = beginning ? Json(nullptr) : json_text(record->comments);
         records.push_back(r);
     }
-    FuelAverage average = fuel_average(log, options, totals);
+    FuelAverage average = fuel_average(log, options, totals, units);
     Json j;
     j["records"] = records;
     j["totals"] = {{"miles", json_number(options.partial_paid ? 0 : totals.miles, 1)},
@@ -107,7 +107,7 @@ Json cost_item_json(const CostItem& item) {
 
 // The cost report's page as figures: the same computation the page prints.
 Json cost_json(RecordFile& fuel_log, const ReportOptions& options, const ReportTexts& texts) {
-    const CostPerMile cpm = cost_report_figures(fuel_log, options);
+    const CostPerMile cpm = cost_report_figures(fuel_log, options, texts.units);
     Json codes = Json::array();
     for (size_t i = 0; i < cpm.codes.size(); ++i) {
         Json code = {{"code", std::string(1, "GHIJKLMN"[i])}, {"text", json_text(texts.maint[i])}};
@@ -267,6 +267,9 @@ Json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOpt
     Json j;
     j["from"] = json_log_date(options.from);
     j["to"] = json_log_date(options.to);
+    // The keys name the suite's first units ("miles", "gallons", "average_mpg"); the figures
+    // are the vehicle's own, and a vehicle kept in others says which.
+    if (texts.units != Units::us) j["units"] = units_info(texts.units).setting;
     if (request == "S1") {
         j.update(cost_json(log, options, texts));
         return j;
@@ -283,7 +286,7 @@ Json report_json(const ReportCommandKind& kind, RecordFile& log, const ReportOpt
         j["cards"] = cards_json(log, request == "F4" ? identification_layout() : insurance_layout(), options);
         return j;
     }
-    Json body = request == "F1" ? fuel_json(log, options) : request == "F3" ? maint_json(log, options) : travel_json(log, options);
+    Json body = request == "F1" ? fuel_json(log, options, texts.units) : request == "F3" ? maint_json(log, options) : travel_json(log, options);
     j["records"] = body["records"];
     j["totals"] = body["totals"];
     return j;

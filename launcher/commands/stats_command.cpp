@@ -1,5 +1,8 @@
 // tml stats: plain figures, one row per vehicle, as a table or as CSV. The costs and the
-// cost per mile come from the cost-per-mile computation the report menu uses.
+// cost per mile come from the cost-per-mile computation the report menu uses. Each
+// vehicle's figures are in its own units (km, litres, L/100 km for a metric one).
+
+#include <algorithm>
 
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -15,6 +18,7 @@ namespace {
 
 struct VehicleStats {
     std::string name;
+    Units units = Units::us;           // its figures are in these
     CostPerMile whole;                 // the whole period of both logs
     std::optional<double> mpg_year;    // the 12 months that end with the last fill-up
 };
@@ -32,14 +36,14 @@ std::string year_before(const std::string& date) {
 VehicleStats vehicle_stats(Session& session, const Vehicle& vehicle) {
     VehicleStats stats;
     stats.name = vehicle.name;
+    stats.units = vehicle_units(session.drive(), vehicle.name);
     stats.whole = vehicle_cost_per_mile(session.drive(), vehicle.name);
     RecordFile fuel;
     if (open_fuel_log(fuel, fuel_log_name(session.drive(), vehicle.name))) {
         std::string last = read_fuel_record(fuel, fuel_record_count(fuel)).date;
         if (fuel_record_count(fuel) > 1 && date_key(last) != 0)
-            stats.mpg_year = compute_cost_per_mile(&fuel, nullptr, nullptr, year_before(last), last,
-                                                   vehicle_units(session.drive(), vehicle.name))
-                                 .average_mpg;
+            stats.mpg_year =
+                compute_cost_per_mile(&fuel, nullptr, nullptr, year_before(last), last, stats.units).average_mpg;
         close_file(fuel);
     }
     return stats;
@@ -107,6 +111,8 @@ Json json_of(const VehicleStats& s) {
     j["insurance_cost"] = json_number(c.insurance.cost, 2);
     j["fuel_per_mile"] = json_number(c.fuel.per_mile, 3);
     j["all_per_mile"] = json_number(c.all.per_mile, 3);
+    // The keys keep their names; a vehicle kept in other units says which.
+    if (s.units != Units::us) j["units"] = units_info(s.units).setting;
     return j;
 }
 
@@ -115,13 +121,36 @@ Json json_of(const VehicleStats& s) {
 // at first (the vehicle, its miles, MPG and cost per mile, then the costs, the dates...)
 // while they fit, and shown in the CSV's order.
 std::string table(const std::vector<VehicleStats>& all, bool wide) {
-    const std::vector<std::string> heads = {"VEHICLE", "FIRST",   "LAST",  "MILES",   "GALLONS", "MPG",    "MPG 12M",
-                                            "FUEL",    "MAINT",   "LOANS*", "LOANS#", "INSUR",   "FUEL/MI", "ALL/MI"};
+    std::vector<std::string> heads = {"VEHICLE", "FIRST",   "LAST",  "MILES",   "GALLONS", "MPG",    "MPG 12M",
+                                      "FUEL",    "MAINT",   "LOANS*", "LOANS#", "INSUR",   "FUEL/MI", "ALL/MI"};
+    // The heads name the units the figures are in: those of every vehicle listed when
+    // they share them, else each row names its own in a column of its own.
+    const bool one_units = std::all_of(all.begin(), all.end(), [&](const VehicleStats& s) { return s.units == all.front().units; });
+    if (!all.empty() && one_units && all.front().units != Units::us) {
+        const UnitsInfo& info = units_info(all.front().units);
+        const std::string per = std::string("/") + distance_abbreviation(info.units);
+        heads[3] = info.distance;
+        heads[4] = info.volume;
+        heads[5] = info.economy;
+        heads[6] = std::string(info.economy) + " 12M";
+        heads[12] = "FUEL" + per;
+        heads[13] = "ALL" + per;
+    } else if (!one_units) {
+        heads[3] = "DISTANCE";
+        heads[4] = "FUEL BOUGHT";
+        heads[5] = "ECONOMY";
+        heads[6] = "ECON 12M";
+        heads[12] = "FUEL/DIST";
+        heads[13] = "ALL/DIST";
+        heads.push_back("UNITS");
+    }
     constexpr size_t screen_width = 80;
-    const size_t priority[] = {0, 3, 5, 13, 7, 8, 2, 6, 12, 4, 1, 11, 9, 10};
+    std::vector<size_t> priority = {0, 3, 5, 13, 7, 8, 2, 6, 12, 4, 1, 11, 9, 10};
+    if (!one_units) priority.insert(priority.begin() + 1, 14);
     std::vector<std::vector<std::string>> rows = {heads};
     for (const VehicleStats& s : all) {
         std::vector<std::string> row = row_of(s);
+        if (!one_units) row.push_back(units_info(s.units).setting);
         // assign, not = "-": g++ 12 takes the inlined copy of a literal here for an
         // overlapping one and warns.
         for (std::string& cell : row)
@@ -148,8 +177,8 @@ std::string table(const std::vector<VehicleStats>& all, bool wide) {
             if (!shown[i]) continue;
             std::string pad(widths[i] - row[i].size(), ' ');
             if (!line.empty()) line += "  ";
-            // Names and dates read from the left, figures from the right.
-            line += i < 3 ? row[i] + pad : pad + row[i];
+            // Names, dates and units read from the left, figures from the right.
+            line += i < 3 || i == 14 ? row[i] + pad : pad + row[i];
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + "\n";
@@ -167,6 +196,10 @@ const char* const stats_help_text =
     "had (no miles, no two full fills) is \"-\" (empty in CSV). Figures are rounded as\n"
     "the reports round them (a half away from zero). The table fits 80 columns, showing\n"
     "the columns that fit, the vehicle, miles, MPG and cost per mile first.\n"
+    "Each vehicle's figures are in its own units: the heads name them (KM, LITRES,\n"
+    "L/100KM) when every vehicle listed shares them, else a UNITS column gives each\n"
+    "row's. CSV and JSON keep their names and add a units column (CSV, when any\n"
+    "vehicle is not in US units) or key (JSON, for such a vehicle).\n"
     "\n"
     "  --wide  the table with every column, however wide\n"
     "  --csv   the same as CSV with a header line\n"
@@ -194,9 +227,19 @@ int run_stats_command(const CommandArgs& args, CommandIo& io) {
         for (const VehicleStats& s : all) vehicles.push_back(json_of(s));
         deliver_json(args, io, Json{{"vehicles", vehicles}});
     } else if (args.has("--csv")) {
+        // A home of US vehicles gets the columns it always had; with any other vehicle
+        // every row names its units in a last column.
+        const bool units_column =
+            std::any_of(all.begin(), all.end(), [](const VehicleStats& s) { return s.units != Units::us; });
         CsvWriter csv;
-        csv.row(columns());
-        for (const VehicleStats& s : all) csv.row(row_of(s));
+        std::vector<std::string> names = columns();
+        if (units_column) names.push_back("units");
+        csv.row(names);
+        for (const VehicleStats& s : all) {
+            std::vector<std::string> row = row_of(s);
+            if (units_column) row.push_back(units_info(s.units).setting);
+            csv.row(row);
+        }
         deliver_output(args, io, csv.text());
     } else {
         deliver_output(args, io, table(all, args.has("--wide")));

@@ -40,6 +40,25 @@ std::optional<Units> parse_units(std::string_view word) {
     return std::nullopt;
 }
 
+std::string distance_caption(std::string_view miles_caption, Units units) {
+    std::string caption(miles_caption);
+    if (!units_info(units).km) return caption;
+    for (size_t at = caption.find("MILES"); at != std::string::npos; at = caption.find("MILES", at + 5))
+        caption.replace(at, 5, "   KM");
+    return caption;
+}
+
+const char* odometer_caption(Units units) { return units_info(units).km ? "ODOM. KM" : "ODOMETER"; }
+
+const char* distance_abbreviation(Units units) { return units_info(units).km ? "KM" : "MI"; }
+
+std::string distance_count(const std::string& figure, double value, Units units) {
+    if (units_info(units).km) return figure + " KM";
+    return figure + (value == 1 ? " MILE" : " MILES");
+}
+
+const char* distance_key(Units units) { return units_info(units).km ? "km" : "miles"; }
+
 double distance_factor(Units from, Units to) {
     bool from_km = units_info(from).km, to_km = units_info(to).km;
     if (from_km == to_km) return 1;

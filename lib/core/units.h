@@ -46,6 +46,20 @@ std::optional<Units> parse_units(std::string_view word);
 constexpr Units all_units[] = {Units::us, Units::uk, Units::metric, Units::metric_kml,
                                Units::electric_us, Units::electric_metric};
 
+// A caption written for miles in the vehicle's distance: each "MILES" of it as "   KM",
+// right-aligned in the same five cells, so that every column stays where it stands. A
+// vehicle counted in miles gets the caption as it is.
+std::string distance_caption(std::string_view miles_caption, Units units);
+// The eight cells over an odometer's column: "ODOMETER", or "ODOM. KM" for a vehicle
+// counted in km.
+const char* odometer_caption(Units units);
+// The distance after a figure: "MI" or "KM".
+const char* distance_abbreviation(Units units);
+// A count of the distance: "1 MILE", "2 MILES"; "1 KM", "2 KM" (the figure as given).
+std::string distance_count(const std::string& figure, double value, Units units);
+// The setting word of the distance in plain output: "miles" or "km".
+const char* distance_key(Units units);
+
 // What one distance of from is in to (miles and km); what one volume of from is in to
 // (US gallons, litres; kWh to kWh is 1). Nothing when the volumes cannot be converted
 // (fuel to electricity).

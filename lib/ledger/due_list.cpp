@@ -9,6 +9,7 @@
 #include "ledger/card_figures.h"
 #include "files/control_files.h"
 #include "files/travel_log_file.h"
+#include "files/vehicle_units.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ int count_due(const std::vector<DueItem>& items) {
     }));
 }
 
-std::string due_state_text(const DueItem& item) {
+std::string due_state_text(const DueItem& item, Units units) {
     switch (item.state) {
     case DueState::overdue: return "OVERDUE";
     case DueState::due_soon: return "DUE SOON";
@@ -210,7 +211,7 @@ std::string due_state_text(const DueItem& item) {
     case DueState::later: break;
     }
     std::string text;
-    if (item.miles_left) text = grouped(*item.miles_left) + (*item.miles_left == 1 ? " MILE" : " MILES");
+    if (item.miles_left) text = distance_count(grouped(*item.miles_left), *item.miles_left, units);
     if (item.days_left) {
         if (!text.empty()) text += " AND ";
         text += grouped(static_cast<double>(*item.days_left)) + (*item.days_left == 1 ? " DAY" : " DAYS");
@@ -260,7 +261,10 @@ DueList collect_due_list(char drive_letter, std::string_view vehicle_name, bool 
 }  // namespace
 
 DueList read_due_list(char drive_letter, std::string_view vehicle_name) {
-    return collect_due_list(drive_letter, vehicle_name, true);
+    DueList list = collect_due_list(drive_letter, vehicle_name, true);
+    // Only a list that is shown names its distances; the menu's count needs no units.
+    list.units = vehicle_units(drive_letter, vehicle_name);
+    return list;
 }
 
 std::optional<int> service_due_count(char drive_letter, std::string_view vehicle_name) {

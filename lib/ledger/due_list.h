@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/units.h"
 #include "files/fuel_log_file.h"
 #include "files/log_digest.h"
 #include "files/maint_log_file.h"
@@ -118,8 +119,9 @@ void sort_due_list(std::vector<DueItem>& items);
 // How many are OVERDUE or DUE SOON.
 int count_due(const std::vector<DueItem>& items);
 
-// "OVERDUE", "DUE SOON", "1,200 MILES AND 45 DAYS LEFT", "45 DAYS LEFT", or blank.
-std::string due_state_text(const DueItem& item);
+// "OVERDUE", "DUE SOON", "1,200 MILES AND 45 DAYS LEFT", "45 DAYS LEFT", or blank; the
+// distance left in the vehicle's units ("1,200 KM AND 45 DAYS LEFT").
+std::string due_state_text(const DueItem& item, Units units = Units::us);
 
 // ---- A vehicle's list ----
 
@@ -127,6 +129,7 @@ struct DueList {
     Date today;
     VehicleHistory history;
     std::vector<DueItem> items;  // sorted
+    Units units = Units::us;     // the vehicle's: what its odometers and intervals count
 };
 
 // The services of "<name>.SRV", the open reminders of "<name>.REM", the registration

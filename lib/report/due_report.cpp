@@ -68,14 +68,14 @@ void fill_to_page_end(TextOutput& out, int line) {
 
 }  // namespace
 
-DueLines due_item_lines(const DueItem& item) {
+DueLines due_item_lines(const DueItem& item, Units units) {
     std::string first;
     if (item.kind == DueKind::service) {
         put(first, due_code_column, printable(std::string(1, item.code), 1));
         put(first, due_text_column, printable(item.text, 24));
         if (item.interval_miles > 0) {
             put(first, due_miles_column, fitted("##,###", item.interval_miles));
-            put(first, due_miles_column + 7, "MI");
+            put(first, due_miles_column + 7, distance_abbreviation(units));
         }
         if (item.interval_months > 0) {
             put(first, due_months_column, fitted("##", item.interval_months));
@@ -90,7 +90,7 @@ DueLines due_item_lines(const DueItem& item) {
     if (item.next_odometer) put(first, due_next_odometer_column, odometer_text(*item.next_odometer));
 
     std::string second;
-    put(second, due_state_column, due_state_text(item));
+    put(second, due_state_column, due_state_text(item, units));
     // Under the next due date: the day the recent pace reaches the next due odometer.
     if (item.projected_date) put(second, due_next_date_column - 6, "ABOUT " + home_date(*item.projected_date));
     return {trimmed(within_line(first)), trimmed(within_line(second))};
@@ -129,7 +129,7 @@ void print_due_report(TextOutput& out, const DueList& list, std::string_view com
         write_page_head(out, list, company, vehicle);
         int line = header_lines;
         while (next < list.items.size() && line + 2 <= last_body_line) {
-            DueLines lines = due_item_lines(list.items[next++]);
+            DueLines lines = due_item_lines(list.items[next++], list.units);
             out.write_line(lines.first);
             out.write_line(lines.second.empty() ? " " : lines.second);
             line += 2;

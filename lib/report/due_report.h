@@ -25,7 +25,8 @@ constexpr int due_state_column = 5;
 struct DueLines {
     std::string first, second;  // without trailing blanks
 };
-DueLines due_item_lines(const DueItem& item);
+// An item's two lines, its interval and the distance left in the vehicle's units.
+DueLines due_item_lines(const DueItem& item, Units units = Units::us);
 
 // " CD SERVICE / REMINDER ... NEXT DUE" and its rule of "=".
 std::string due_heading_line();

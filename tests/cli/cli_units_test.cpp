@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "cli_support.h"
+#include "files/card_file.h"
 #include "files/fuel_log_file.h"
+#include "files/record_file.h"
 #include "reports_fixtures.h"
+#include "travel_fixtures.h"
 #include "test_support.h"
 
 namespace {
@@ -135,6 +138,88 @@ TEST(MetricVehicle, TheChartAndTheStatsAreInLitresPer100Km) {
     EXPECT_EQ(rows[1].substr(0, rows[1].find(",", rows[1].find(",", rows[1].find(",", rows[1].find(",") + 1) + 1) + 1)),
               "VAN,2027-01-04,2027-01-06,1100.0") << stats.out;
     EXPECT_NE(rows[1].find(",82.0,7.5,7.5,"), std::string::npos) << stats.out;
+}
+
+// The stats table heads its figures in the vehicles' units when they share them; with
+// vehicles in different units a UNITS column says each row's. CSV and JSON keep their
+// names and say the units besides.
+TEST(MetricVehicle, TheStatsNameTheUnitsTheirFiguresAreIn) {
+    MetricHome h;
+    CliRun one = h.tml({"stats", "--wide"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    std::vector<std::string> lines = text_lines(one.out, false);
+    ASSERT_EQ(lines.size(), 3u) << one.out;
+    EXPECT_EQ(lines[0].substr(0, 69),
+              "VEHICLE  FIRST       LAST            KM  LITRES  L/100KM  L/100KM 12M") << one.out;
+    EXPECT_NE(lines[0].find("FUEL/KM  ALL/KM"), std::string::npos) << one.out;
+    EXPECT_EQ(lines[0].find("MILES"), std::string::npos) << one.out;
+
+    MetricHome mixed("uk");
+    CliRun both = mixed.tml({"stats", "--wide"});
+    ASSERT_EQ(both.status, 0) << both.err;
+    lines = text_lines(both.out, false);
+    ASSERT_EQ(lines.size(), 3u) << both.out;
+    EXPECT_NE(lines[0].find("DISTANCE  FUEL BOUGHT  ECONOMY  ECON 12M"), std::string::npos) << both.out;
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 7), "  UNITS") << both.out;
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 6), "metric") << both.out;
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 2), "uk") << both.out;
+
+    CliRun csv = mixed.tml({"stats", "--csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::vector<std::string> rows = text_lines(csv.out, true);
+    ASSERT_EQ(rows.size(), 3u) << csv.out;
+    EXPECT_EQ(rows[0].substr(0, 30), "vehicle,first_date,last_date,m");
+    EXPECT_EQ(rows[0].substr(rows[0].size() - 19), ",all_per_mile,units") << csv.out;
+    EXPECT_EQ(rows[2].substr(rows[2].size() - 3), ",uk") << csv.out;
+
+    CliRun json = mixed.tml({"stats", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"units\": \"metric\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"miles\": 1100.0"), std::string::npos) << json.out;
+}
+
+// The travel and tire reports of a metric vehicle head their distances in km.
+TEST(MetricVehicle, TheTravelAndTireReportsSayKm) {
+    MetricHome h;
+    travel_fixtures::write_travel_log(h.home.file("VAN.TRV"), travel_fixtures::small_travel_log());
+    RecordFile tires;
+    open_record_file(tires, "C:VAN.TIR", tire_layout().record_length);
+    Card set = blank_card(tire_layout());
+    set.values[tire::date] = "01-04-27";
+    set.values[tire::odometer] = "001300 ";
+    set.values[tire::position] = "ALL";
+    set.values[tire::action] = "INSTALL";
+    write_card(tires, tire_layout(), 1, set);
+    close_file(tires);
+
+    CliRun travel = h.tml({"report", "travel", "--vehicle", "VAN"});
+    ASSERT_EQ(travel.status, 0) << travel.err;
+    EXPECT_NE(travel.out.find("   DATE      START      END        KM  CODE DESTINATION / PURPOSE      TOLLS\n"),
+              std::string::npos) << travel.out;
+    EXPECT_NE(travel.out.find("   CODE             TRIPS            KM   SHARE          TOLLS\n"), std::string::npos)
+        << travel.out;
+    EXPECT_EQ(travel.out.find("MILES"), std::string::npos) << travel.out;
+
+    CliRun tire = h.tml({"report", "tires", "--vehicle", "VAN"});
+    ASSERT_EQ(tire.status, 0) << tire.err;
+    EXPECT_NE(tire.out.find(" KM OF EACH SET\n"), std::string::npos) << tire.out;
+    EXPECT_NE(tire.out.find("ODOM. KM"), std::string::npos) << tire.out;
+    EXPECT_EQ(tire.out.find("MILES"), std::string::npos) << tire.out;
+    CliRun json = h.tml({"report", "tires", "--vehicle", "VAN", "--json"});
+    EXPECT_NE(json.out.find("\"units\": \"metric\""), std::string::npos) << json.out;
+}
+
+// The cost report's JSON keeps its keys and names the units its figures are in.
+TEST(MetricVehicle, ReportJsonSaysTheUnits) {
+    MetricHome h;
+    CliRun cost = h.tml({"report", "cost", "--vehicle", "VAN", "--json"});
+    ASSERT_EQ(cost.status, 0) << cost.err;
+    EXPECT_NE(cost.out.find("\"units\": \"metric\""), std::string::npos) << cost.out;
+    EXPECT_NE(cost.out.find("\"average_mpg\": 7.5"), std::string::npos) << cost.out;
+    CliRun fuel = h.tml({"report", "fuel", "--vehicle", "VAN", "--json"});
+    ASSERT_EQ(fuel.status, 0) << fuel.err;
+    EXPECT_NE(fuel.out.find("\"units\": \"metric\""), std::string::npos) << fuel.out;
+    EXPECT_NE(fuel.out.find("\"average_mpg\": 7.5"), std::string::npos) << fuel.out;
 }
 
 }  // namespace

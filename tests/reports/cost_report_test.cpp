@@ -111,6 +111,36 @@ TEST(CostReportCommand, PrintsTheReportFileOnStandardOutput) {
     EXPECT_NE(refused.err.find("takes no --paid"), std::string::npos) << refused.err;
 }
 
+// A vehicle counted in km and litres: the same figures under captions of km, litres and
+// L/100 km, every other line as the miles' report has it.
+TEST(CostReportCommand, AMetricVehiclesCaptionsAreKmAndLitres) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempHome home;
+        write_van(c.with_policy);
+        write_bytes(home.file("UNITS.CFG"), "VAN-2 = metric\n");
+        std::vector<std::string> arguments = {"report", "cost", "--home", home.path()};
+        if (!c.with_policy) arguments = arguments + Keys{"--from", "2026-02-10", "--to", "03-10-26"};
+        CliRun run = run_tml(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> expected = expected_lines(c.expected);
+        expected[0] = "                              ** COST PER KM **";
+        if (c.with_policy) {
+            expected[5] = "   ODOMETER:     1,000.0   TO     2,100.0      KM DRIVEN =     1,100.0";
+            // 45.0 litres over 1,100 km.
+            expected[6] = "   LITRES:          45.0   AVG-L/100KM =  4.1";
+        } else {
+            expected[5] = "   ODOMETER:     1,600.0   TO     1,600.0      KM DRIVEN =         0.0";
+            expected[6] = "   LITRES:           0.0   AVG-L/100KM =";
+            expected[30] = "   NO KM DRIVEN IN THIS PERIOD: NO COST PER KM";
+        }
+        expected[8] = "                                        COST    PER KM";
+        std::string text;
+        for (const std::string& line : expected) text += line + "\n";
+        EXPECT_EQ(run.out, text);
+    }
+}
+
 std::string padded(const std::string& line) {
     std::string row(80, ' ');
     row.replace(0, line.size(), line);

@@ -1002,6 +1002,8 @@ TEST(FuelMetric, FillUpsStoreLitresPer100KmAndThePageSaysSo) {
     EXPECT_EQ(run.row(3), at(1, " REC   DATE    ODOMETER   LITRE   FLL L/100KM   COST    PAID     COMMENTS"));
     EXPECT_EQ(run.row(4).substr(38, 7), std::string(7, '\xCD'));
     EXPECT_EQ(run.row(7).substr(0, 53), "   3 01-05-27    1600.0    22.0    Y     7.0    27.50");
+    // Shift+F1's help names the average it shows.
+    EXPECT_EQ(run.row(21).substr(0, 50), " F1  = ADD                       SF1 = AVG L/100KM");
 }
 
 TEST(FuelMetric, TotalsAreInKmAndLitres) {
@@ -1015,6 +1017,8 @@ TEST(FuelMetric, TotalsAreInKmAndLitres) {
     EXPECT_EQ(srow(23).substr(0, 73),
               "    AVG:    KM    =   1100.0     LITRES  =     82.0     COST =    $102.50");
     EXPECT_EQ(srow(24).substr(0, 45), "            AVERAGE LITRES PER 100 KM =   7.5");
+    // The help comes back after the totals with the vehicle's economy in it.
+    EXPECT_EQ(run.row(21).substr(33, 17), "SF1 = AVG L/100KM");
 }
 
 TEST(FuelMetric, AVolumeOfZeroIsRefusedInLitres) {

@@ -49,6 +49,23 @@ TEST(MaintBrowser, FrameTitleAndHelpLines) {
     EXPECT_FALSE(run.con.screen.cursor_visible);
 }
 
+// A metric vehicle's odometers are km: the heading says so over the same eight cells, and
+// the printed form's column too.
+TEST(MaintBrowser, AMetricVehicleHeadsItsOdometersInKm) {
+    MaintHome home({entry("03-15-86", "045000", "BRAKE PADS AND DISCS", "12345.67", "123.45", "bh*")});
+    write_bytes(home.home.file("UNITS.CFG"), "VAN = metric\n");
+    MaintRun run({keys::f9, "Y"});
+    EXPECT_EQ(run.row(3), " REC    DATE   ODOM. KM     DESCRIPTION              COST    TAX     TOTAL  CODE");
+    std::string underline;
+    for (int c = 1; c <= 80; ++c) underline += run.con.screen.cells[3][c - 1].ch == 205 ? '=' : ' ';
+    EXPECT_EQ(underline,
+              " ===  ======== ======== ========================    ======  =====   ======= ====");
+    EXPECT_EQ(run.row(5),
+              "   1  03-15-86   45000  BRAKE PADS AND DISCS     12,345.67 123.45 12,469.12  bh*");
+    const std::string printed = read_bytes(home.home.file("PRINTER.TXT"));
+    EXPECT_NE(printed.find("|  DATE   | ODOM. KM |       DESCRIPTION        |"), std::string::npos);
+}
+
 TEST(MaintBrowser, ANewVehicleShowsRecordOneAndNoPagingKeyActs) {
     MaintHome home;
     MaintRun run({keys::page_up, keys::home, keys::page_down, keys::end});

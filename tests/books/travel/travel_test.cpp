@@ -422,6 +422,26 @@ TEST(TravelForm, SixtySixLinesWithTheRuledTableAndTheCodeTexts) {
     for (const std::string& line : out.lines) EXPECT_LE(line.size(), 80u);
 }
 
+// ---- A vehicle counted in km ----
+
+// The trips of a metric vehicle are km: the page's heading, the totals and the printed
+// form say so, in the columns the miles had.
+TEST(TravelMetric, ThePageTheTotalsAndTheFormSayKm) {
+    TravelHome home(three_trips());
+    write_bytes(home.home.file("UNITS.CFG"), "VAN = metric\n");
+    TravelRun run({keys::shift_f1, keys::f9, "Y"});
+    EXPECT_EQ(run.row(3), row_of({{1, " REC   DATE     START      END        KM  CODE DESTINATION     PURPOSE     TOLLS"}}));
+    std::string underline;
+    for (int c = 1; c <= 80; ++c) underline += run.con.screen.cells[3][c - 1].ch == 205 ? '=' : ' ';
+    EXPECT_EQ(underline, "==== ======== ======== ======== ======= ==== =============== =========== ====== ");
+    EXPECT_EQ(run.row(5).substr(32, 7), "   42.5");
+    ASSERT_EQ(run.terminal.pauses.size(), 1u);
+    EXPECT_EQ(screen_row_text(run.terminal.pauses[0], 21),
+              row_of({{1, "  A = BUSINESS    TRIPS =    1     KM =     42.5   26.6%  TOLLS =    $4.50"}}));
+    const std::string printed = read_bytes(home.home.file("PRINTER.TXT"));
+    EXPECT_NE(printed.find("|  DATE  | START  |  END   |   KM |CODE|"), std::string::npos);
+}
+
 TEST(TravelForm, F9PrintsItAfterTheQuestion) {
     TravelHome home(three_trips());
     TravelRun run({keys::f9, "Y"});

@@ -148,6 +148,18 @@ TEST_F(TremindTest, AScheduleLineNeedsMilesOrMonths) {
     EXPECT_EQ(code.row(18), at(2, "* G - N *"));
 }
 
+// A metric vehicle's intervals and distances left are km, in the columns the miles had;
+// a schedule line without either asks for km or months.
+TEST_F(TremindTest, AMetricVehiclesListIsInKm) {
+    write_bytes(van.home.file("UNITS.CFG"), "VAN = metric\n");
+    RemindRun run({});
+    EXPECT_EQ(run.row(5), padded("\x10G  OIL CHANGE                3,000 KM        01-10-24  12,600           15,600", 80));
+    EXPECT_EQ(run.row(9), padded(" H  ROTATE TIRES              9,000 KM 12 MO  01-05-24  10,000 01-05-25  19,000", 80));
+    EXPECT_EQ(run.row(10), padded("    1,400 KM AND 218 DAYS LEFT                           ABOUT 07-12-24", 80));
+    RemindRun refused(Keys{keys::f1} + typed("K") + Keys{keys::tab} + typed("00000") + typed("00"));
+    EXPECT_EQ(refused.row(18), at(29, "* GIVE KM OR MONTHS *"));
+}
+
 // After the refusal the entry starts again at the first of the two fields, so what is
 // typed next is miles (a due date), not months (an odometer).
 TEST_F(TremindTest, AfterMilesOrMonthsAreRefusedTheEntryStartsAgainAtMiles) {
