@@ -3,7 +3,6 @@
 // written here; gzip, run by its fixed path with a fixed argument vector and no shell,
 // compresses and (for the check) decompresses it.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,7 +135,7 @@ struct PackedFile {
     std::filesystem::path path;
     std::string name;  // "tml/TML.CTL"
     std::int64_t mtime = 0;
-    unsigned mode = 0644;
+    unsigned mode = 0600;
 };
 
 // What an entry of the home that is not packed is, as the user is told.
@@ -176,7 +175,12 @@ void add_directory(const std::filesystem::path& directory, const std::string& pr
         file.name = prefix + entry.path().filename().string();
         if (file.name.size() > 100) throw DataRefusal(entry.path().string() + ": a name too long for the archive");
         struct stat st;
-        if (stat(entry.path().c_str(), &st) == 0) file.mtime = st.st_mtime;
+        // Each member keeps its file's permissions: unpacked, the home's files are their
+        // owner's alone again (0600), not everyone's to read.
+        if (stat(entry.path().c_str(), &st) == 0) {
+            file.mtime = st.st_mtime;
+            file.mode = st.st_mode & 0777;
+        }
         files.push_back(file);
     }
 }
@@ -299,36 +303,7 @@ void refuse_target_of_another_kind(const std::string& target) {
                       ", not an archive to replace; name a regular file with -o FILE");
 }
 
-// The temporary file of a backup: the target's name with ".tml-" and the process number,
-// held under an exclusive lock while the backup runs. One whose lock can be taken is
-// left by a backup that died (killed, the power cut) and goes.
-std::string temporary_prefix(const std::string& target) {
-    return std::filesystem::path(target).filename().string() + ".tml-";
-}
-
-void remove_leftover_temporaries(const std::string& target) {
-    const std::filesystem::path directory = std::filesystem::path(target).parent_path();
-    const std::string prefix = temporary_prefix(target);
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
-            continue;
-        int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(entry.path().c_str());
-        ::close(fd);
-    }
-}
-
-[[noreturn]] void refuse_write(const std::string& target, int error) {
-    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
-        throw DataRefusal(target + ": Disk full; nothing was kept");
-    throw DataRefusal(target + ": cannot be written: " + std::strerror(error));
-}
+[[noreturn]] void refuse_write(const std::string& target, int error) { throw write_refusal(target, error); }
 
 const char* const backup_help_text =
     "Packs every file of the home (and of each other directory that TML.CFG names for a\n"
@@ -366,7 +341,7 @@ int run_backup_command(const CommandArgs& args, CommandIo& io) {
     }
     refuse_target_inside(target, packed_directories);
     refuse_target_of_another_kind(target);
-    remove_leftover_temporaries(target);
+    remove_dead_temporaries(target);
 
     const std::string top = home.filename().empty() ? "tml" : home.filename().string();
     std::vector<PackedFile> members;
@@ -401,7 +376,7 @@ int run_backup_command(const CommandArgs& args, CommandIo& io) {
         ::close(tar_fd);
         refuse_write(tar_name, error);
     }
-    const std::string temporary = target + ".tml-" + std::to_string(getpid());
+    const std::string temporary = temporary_beside(target);
     // The archive holds every record of the home: it is its owner's alone. Its lock says,
     // while this backup runs, that the temporary file is not a dead one's.
     int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -410,7 +385,7 @@ int run_backup_command(const CommandArgs& args, CommandIo& io) {
         ::close(tar_fd);
         refuse_write(target, error);
     }
-    ::flock(out, LOCK_EX | LOCK_NB);
+    hold_temporary(out);
     int error = compress_into(tar_fd, out);
     if (error == 0 && ::fsync(out) != 0) error = errno;
     bool checked = error == 0 && reads_back(temporary, tar_fd);

@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -201,6 +202,38 @@ void refuse_record_file(const std::string& target) {
         throw DataRefusal(target + ": a file of the suite's records, not one to write over; name another file with -o FILE");
 }
 
+}  // namespace
+
+std::string temporary_beside(const std::string& target) { return target + ".tml-" + std::to_string(getpid()); }
+
+void hold_temporary(int fd) { ::flock(fd, LOCK_EX | LOCK_NB); }
+
+void remove_dead_temporaries(const std::string& target) {
+    const std::filesystem::path path(target);
+    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string prefix = path.filename().string() + ".tml-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+            continue;
+        int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
+
+DataRefusal write_refusal(const std::string& target, int error) {
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) return DataRefusal(target + ": Disk full; nothing was kept");
+    return DataRefusal(target + ": cannot be written: " + std::strerror(error));
+}
+
+namespace {
+
 // Writes the target beside itself and renames it over the old one: a reader never sees
 // half a file, and a failure leaves an earlier file of that name as it was.
 void replace_file(const std::string& target, const std::function<void(int)>& write) {
@@ -214,10 +247,12 @@ void replace_file(const std::string& target, const std::function<void(int)>& wri
                           ", not a file to replace; name a regular file with -o FILE");
     }
     refuse_record_file(target);
-    std::string temporary = target + ".tml-" + std::to_string(getpid());
+    remove_dead_temporaries(target);
+    std::string temporary = temporary_beside(target);
     // What is written holds records of the home: its owner's alone, as the home's files are.
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw DataRefusal(target + ": cannot be written: " + std::strerror(errno));
+    if (fd < 0) throw write_refusal(target, errno);
+    hold_temporary(fd);
     try {
         write(fd);
     } catch (const DataRefusal&) {
@@ -228,7 +263,7 @@ void replace_file(const std::string& target, const std::function<void(int)>& wri
     if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(temporary.c_str());
-        throw DataRefusal(target + ": cannot be written: " + std::strerror(err));
+        throw write_refusal(target, err);
     }
 }
 
@@ -237,7 +272,7 @@ void write_bytes_to(int fd, const char* data, size_t count, const std::string& t
     while (done < count) {
         ssize_t n = ::write(fd, data + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw DataRefusal(target + ": cannot be written: " + std::strerror(errno));
+        if (n <= 0) throw write_refusal(target, n < 0 ? errno : EIO);
         done += static_cast<size_t>(n);
     }
 }

@@ -117,6 +117,19 @@ std::string absolute_command_path(const std::string& path);
 // The home named by --home, or the default home, as an absolute path.
 std::string command_home(const CommandArgs& args);
 
+// The temporary file a command writes beside its target and renames over it once whole:
+// the target's name, ".tml-" and the process number. It is held under an exclusive lock
+// while it is written, so that one whose lock can be taken was left by a command that died
+// (killed, the power cut): the next command writing that target removes it.
+std::string temporary_beside(const std::string& target);
+void remove_dead_temporaries(const std::string& target);
+// Takes the lock of a temporary file just made.
+void hold_temporary(int fd);
+
+// The refusal of a write of the target that failed with the errno: "Disk full" for a full
+// disk, a quota or a file too large for it; the earlier file of that name is kept.
+DataRefusal write_refusal(const std::string& target, int error);
+
 // Writes the bytes to the file of -o (replaced whole: written beside it, then renamed) or,
 // without -o, to out.
 void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& bytes);

@@ -7,6 +7,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -82,7 +86,7 @@ TEST(BackupCommand, TheStreamedArchiveIsTheArchiveOfTheFilesByteForByte) {
     for (const char* name : {"BIG.GAS", "TDRIVE.CTL", "TML.CFG", "TML.CTL"}) {
         struct stat st;
         ASSERT_EQ(::stat(home.file(name).c_str(), &st), 0) << name;
-        members.push_back({home_name(home) + "/" + name, read_bytes(home.file(name)), st.st_mtime, 0644});
+        members.push_back({home_name(home) + "/" + name, read_bytes(home.file(name)), st.st_mtime, st.st_mode & 0777});
     }
     std::string tar = outside.file("out.tar");
     std::string command = "/usr/bin/gzip -dc '" + archive + "' > '" + tar + "'";
@@ -187,6 +191,91 @@ TEST(BackupCommand, TheTemporaryFileOfADeadBackupIsRemovedByTheNext) {
     struct stat st;
     ASSERT_EQ(::stat(outside.file("a.tar.gz").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Each member keeps the permissions of its file: the home's files are their owner's alone
+// (0600), and an archive unpacked must not hand them to every user of the machine.
+TEST(BackupCommand, MembersKeepTheModesOfTheirFiles) {
+    TempHome home;
+    OutsideDir outside;
+    write_vehicle("VAN-2");
+    write_fuel_log(home.file("VAN-2.GAS"), small_fuel_log());
+    const struct {
+        const char* name;
+        unsigned mode;
+    } files[] = {{"VAN-2.GAS", 0600}, {"TML.CFG", 0640}, {"TML.CTL", 0600}, {"TDRIVE.CTL", 0604}};
+    for (const auto& f : files) ASSERT_EQ(::chmod(home.file(f.name).c_str(), f.mode), 0) << f.name;
+    std::string archive = outside.file("out.tar.gz");
+    CliRun run = run_tml({"backup", "--home", home.path(), "-o", archive});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string tar = outside.file("out.tar");
+    std::string command = "/usr/bin/gzip -dc '" + archive + "' > '" + tar + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::optional<std::vector<TarMember>> members = read_tar_archive(read_bytes(tar));
+    ASSERT_TRUE(members.has_value());
+    ASSERT_EQ(members->size(), 4u);
+    for (const auto& f : files) {
+        auto member = std::find_if(members->begin(), members->end(), [&](const TarMember& m) {
+            return m.name == home_name(home) + "/" + f.name;
+        });
+        ASSERT_NE(member, members->end()) << f.name;
+        EXPECT_EQ(member->mode, f.mode) << f.name;
+    }
+}
+
+// A disk that fills while the archive (or an export) is written: "Disk full", the old file
+// of that name as it was, and no temporary file left beside it. The disk is a small tmpfs
+// mounted in a mount namespace of the test's own (tml runs there as the real binary), so
+// nothing of it outlives the test; where this machine allows no such mount the test is
+// skipped.
+TEST(BackupCommand, AFullDiskSaysDiskFullAndKeepsTheOldArchiveAndExport) {
+    if (std::system("unshare --mount --propagation private true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace can be made here (unshare --mount), so no small disk to fill";
+    TempHome home;
+    OutsideDir outside;
+    write_vehicle("VAN-2");
+    add_slot(4, "VAN-2");
+    std::vector<Fill> fills;
+    for (int i = 0; i < 400; ++i)
+        for (const Fill& fill : small_fuel_log()) fills.push_back(fill);
+    write_fuel_log(home.file("VAN-2.GAS"), fills);
+    CliRun first = run_tml({"backup", "--home", home.path(), "-o", outside.file("old.tar.gz")});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_LT(read_bytes(outside.file("old.tar.gz")).size(), 32u * 1024);
+    // Then the home grows by bytes gzip cannot make smaller than the disk.
+    std::string noise;
+    for (std::uint32_t x = 12345; noise.size() < 400 * 1024;) {
+        x = x * 1664525u + 1013904223u;
+        noise += static_cast<char>(x >> 24);
+    }
+    write_bytes(home.file("PHOTO.BIN"), noise);
+    write_bytes(outside.file("old.csv"), "an export of last year\n");
+    std::filesystem::create_directory(outside.file("disk"));
+    const std::string script =
+        "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 77\n"
+        "cp \"$2/old.tar.gz\" \"$1/a.tar.gz\" && cp \"$2/old.csv\" \"$1/fuel.csv\" || exit 1\n"
+        "\"$3\" backup --home \"$4\" -o \"$1/a.tar.gz\" >/dev/null 2>\"$2/backup.err\"; echo $? >\"$2/backup.status\"\n"
+        "\"$3\" export fuel --home \"$4\" --vehicle VAN-2 -o \"$1/fuel.csv\" >/dev/null 2>\"$2/export.err\"\n"
+        "echo $? >\"$2/export.status\"\n"
+        "cp \"$1/a.tar.gz\" \"$2/a.after\" && cp \"$1/fuel.csv\" \"$2/fuel.after\" && ls -A \"$1\" >\"$2/left\"\n";
+    write_bytes(outside.file("full.sh"), script);
+    const std::string command = "unshare --mount --propagation private sh '" + outside.file("full.sh") + "' '" +
+                                outside.file("disk") + "' '" + outside.path + "' '" TML_BIN_DIR "/tml' '" +
+                                home.path() + "'";
+    const int status = std::system(command.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    EXPECT_EQ(read_bytes(outside.file("backup.status")), "1\n");
+    EXPECT_NE(read_bytes(outside.file("backup.err")).find(outside.file("disk") + "/a.tar.gz: Disk full; nothing was kept"),
+              std::string::npos)
+        << read_bytes(outside.file("backup.err"));
+    EXPECT_TRUE(read_bytes(outside.file("a.after")) == read_bytes(outside.file("old.tar.gz")));
+    EXPECT_EQ(read_bytes(outside.file("export.status")), "1\n");
+    EXPECT_NE(read_bytes(outside.file("export.err")).find(outside.file("disk") + "/fuel.csv: Disk full; nothing was kept"),
+              std::string::npos)
+        << read_bytes(outside.file("export.err"));
+    EXPECT_EQ(read_bytes(outside.file("fuel.after")), "an export of last year\n");
+    EXPECT_EQ(read_bytes(outside.file("left")), "a.tar.gz\nfuel.csv\n");
 }
 
 // What the home holds besides regular files is left out, each entry named, and the backup

@@ -1,7 +1,10 @@
 // tml export: the fuel and maintenance logs as CSV in the tml format (every field of every
 // record) and in LubeLogger's format, to standard output, a file or a directory.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -220,6 +223,34 @@ TEST(ExportCommand, AnOutputThatIsNoRegularFileIsRefused) {
     EXPECT_TRUE(std::filesystem::is_symlink(h.home.file("link.csv")));
     EXPECT_TRUE(std::filesystem::is_directory(h.home.file("dir.csv")));
     EXPECT_EQ(read_bytes(h.home.file("mine.csv")), "the user's own");
+}
+
+// An export killed before its rename leaves its temporary file beside the target: the
+// next export to that target removes it, but not one a running export holds (its lock
+// taken), nor a file that only looks like one.
+TEST(ExportCommand, TheTemporaryFileOfAKilledExportIsRemovedByTheNext) {
+    ExportHome h;
+    const std::string target = h.home.file("fuel.csv");
+    write_bytes(target + ".tml-99999999", "half an export");
+    write_bytes(target + ".tml-1", "an export running now");
+    write_bytes(target + ".tml-12x", "the user's own");
+    write_bytes(h.home.file("other.csv.tml-99999999"), "another target's");
+    int running = ::open((target + ".tml-1").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+    CliRun run = run_tml({"export", "fuel", "-o", target, "--home", h.home.path()});
+    ::close(running);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_bytes(target), tml_fuel);
+    EXPECT_FALSE(file_exists(target + ".tml-99999999"));
+    EXPECT_TRUE(file_exists(target + ".tml-1"));
+    EXPECT_TRUE(file_exists(target + ".tml-12x"));
+    EXPECT_TRUE(file_exists(h.home.file("other.csv.tml-99999999")));
+    for (const auto& entry : std::filesystem::directory_iterator(h.home.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.find(".tml-") == std::string::npos || name == "fuel.csv.tml-1" || name == "fuel.csv.tml-12x" ||
+                    name == "other.csv.tml-99999999")
+            << name;
+    }
 }
 
 // An output never takes the place of one of the home's own files: a vehicle's book or a
