@@ -411,7 +411,8 @@ const char* const add_help_text =
     "       a reminder of up to 40 characters, due on a date, at a reading (whole\n"
     "       miles, 0-999999) or both; printed as the due list shows it\n"
     "\n"
-    "  --date DATE     MM-DD-YY or YYYY-MM-DD (1980-2079); today when not given\n";
+    "  --date DATE     MM-DD-YY in the home's order or YYYY-MM-DD (1980-2079);\n"
+    "                  today when not given\n";
 
 }  // namespace
 
