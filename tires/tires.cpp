@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "files/card_file.h"
 #include "files/card_sheets.h"
+#include "files/vehicle_units.h"
 #include "program/log_browser.h"
 #include "screen/screen_parts.h"
 
@@ -32,6 +33,7 @@ using TireSlot = RecordSlot<Card>;
 
 struct TireState : LogBook<TireSlot> {
     using LogBook::LogBook;
+    Units units = Units::us;  // the vehicle's: what its odometers count
 };
 
 const BrowseFrame frame{59, "  DISPLAY TIRES  ", 24};
@@ -73,7 +75,10 @@ std::string value_of(const Card& card, int field) { return shown_value(field_lay
 void draw_headings(TireState& s) {
     Console& con = s.con;
     draw_title_bar(con, title_bar_name(s.current.record.name));
-    draw_column_headings(con, " REC   DATE    ODOM. POS ACTION  BRAND            TR PSI    COST C SIZE",
+    // The odometer's six cells name km for a vehicle counted in km.
+    std::string headings = " REC   DATE    ODOM. POS ACTION  BRAND            TR PSI    COST C SIZE";
+    if (units_info(s.units).km) headings.replace(headings.find(" ODOM."), 6, "ODO KM");
+    draw_column_headings(con, headings,
                          {{2, 4}, {6, 13}, {15, 20}, {22, 24}, {26, 32}, {34, 49}, {51, 52}, {54, 56}, {58, 64},
                           {66, 66}, {68, 79}});
     draw_lower_bar(con);
@@ -260,7 +265,7 @@ Next delete_tire(TireState& s) {
 void write_tire_form(TextOutput& out, const TireState& s) {
     SheetHead head{"** TIRES **", s.current.company.name, s.current.record.name, ""};
     std::vector<std::string> lines = {
-        "   DATE    ODOMETER  POS  ACTION   BRAND / MODEL / SIZE         TREAD  PSI     COST",
+        "   DATE    " + std::string(odometer_caption(s.units)) + "  POS  ACTION   BRAND / MODEL / SIZE         TREAD  PSI     COST",
         " ========  ========  ===  =======  ===========================  =====  ===  =======",
     };
     for (int i = 0; i < 20; ++i) {
@@ -296,6 +301,7 @@ bool tire_action_known(const std::string& text) {
 void run_ttires(Console& console) {
     TireState s(console);
     s.current = start_log_program(s.con, s.files);
+    s.units = vehicle_units(s.current.drive, s.current.record.name);
     draw_headings(s);
     open_vehicle_log(s.con, s.message, s.files, s.current, ".TIR", "TIRES", tire_layout().record_length);
     run_browser(s, frame, commands, [&] { return card_record_count(s.files.log); },

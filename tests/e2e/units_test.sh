@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A metric vehicle end to end, the way a user keeps one: tml makes the home, the vehicle
 # manager adds VAN and CAR in km and litres (U beside the odometer), the fuel log takes
-# three fill-ups of VAN and shows L/100 km on the page and in the totals, the report
-# generator writes REPORT.GAS in km and litres, and tml export --format lubelogger of VAN
-# imported into CAR gives CAR the same bytes as VAN.
+# three fill-ups of VAN and shows L/100 km on the page, in the totals and in the help, the
+# maintenance log heads its odometers in km, the report generator writes REPORT.GAS in km
+# and litres, and tml export --format lubelogger of VAN imported into CAR gives CAR the
+# same bytes as VAN.
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 source "$(dirname "$0")/lib.sh"
 
@@ -88,6 +89,15 @@ e2e_wait_for 'AVERAGE LITRES PER 100 KM =   7.5'
 e2e_expect_eq "$(e2e_row 21)" "$(pad "   TOTAL:   KM    =   1100.0     LITRES  =     82.0     COST =    \$102.50" 80)" \
     "the totals in km and litres"
 e2e_wait_for 'F1  = ADD'
+wait_row 21 "$(pad " F1  = ADD                       SF1 = AVG L/100KM         PgUp = BACK 10" 80)"
+e2e_key F10
+e2e_wait_for '**  MAIN MENU  **'
+
+# ---- the maintenance log heads its odometers in km ----
+e2e_key F3
+e2e_wait_for '  DISPLAY MAINTENANCE  '
+e2e_expect_eq "$(e2e_row 3)" "$(pad " REC    DATE   ODOM. KM     DESCRIPTION              COST    TAX     TOTAL  CODE" 80)" \
+    "the maintenance log's headings of a metric vehicle"
 e2e_key F10
 e2e_wait_for '**  MAIN MENU  **'
 

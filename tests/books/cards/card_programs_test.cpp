@@ -260,6 +260,22 @@ TEST(TirePrograms, RecordsTenToAPageWithTheWheelAndActionChecked) {
         }
 }
 
+// A metric vehicle's tire odometers are km: the page's heading says so over the same six
+// cells, and so does the blank form (F9).
+TEST(TirePrograms, AMetricVehiclesOdometersAreHeadedKm) {
+    CardHome h;
+    write_bytes(h.home.file("UNITS.CFG"), "VAN = metric\n");
+    CardRun run(run_ttires, std::vector<std::string>{keys::f9, "Y"});
+    EXPECT_EQ(run.trimmed_row(3), " REC   DATE   ODO KM POS ACTION  BRAND            TR PSI    COST C SIZE");
+    const std::string rules = run.row(4);
+    const std::string headings = run.row(3);
+    for (size_t c = 0; c < headings.size(); ++c)
+        if (headings[c] != ' ') {
+            EXPECT_EQ(rules[c], static_cast<char>(205)) << "heading column " << c + 1;
+        }
+    EXPECT_NE(h.bytes("PRINTER.TXT").find("   DATE    ODOM. KM  POS  ACTION"), std::string::npos);
+}
+
 // A book holding only its placeholder shows record 1's number on row 5, as the maintenance
 // and travel logs show theirs.
 TEST(TirePrograms, AnEmptyBookShowsItsPlaceholdersNumber) {

@@ -9,6 +9,8 @@
 #include "files/control_files.h"
 #include "files/fuel_log_file.h"
 #include "files/record_file.h"
+#include "files/service_book_file.h"
+#include "files/travel_log_file.h"
 #include "test_support.h"
 #include "vehmgr.h"
 
@@ -1473,6 +1475,61 @@ TEST_F(VehicleManager, ChangingTheUnitsConvertsTheLogsAfterAreYouSure) {
     EXPECT_EQ(u.run().outcome, ProgramRun::handed_over);
     EXPECT_EQ(u.file("CAR.GAS"), before);
     EXPECT_FALSE(file_exists(u.home.file("UNITS.CFG")));
+}
+
+// The count names the records of every book that change: CAR's three of the fuel log, a
+// trip and a service every 5,000 miles; Enter converts them all with the logs, and a
+// service interval the field cannot hold in km is refused before anything is asked.
+TEST_F(VehicleManager, ChangingTheUnitsCountsAndConvertsEveryBook) {
+    auto put_books = [](const char* every) {
+        RecordFile travel;
+        open_record_file(travel, "C:CAR.TRV", 128);
+        TravelRecord trip;
+        trip.date = "01-02-27";
+        trip.start = "001000.0";
+        trip.end = "001100.5";
+        trip.code = 'A';
+        write_travel_record(travel, 1, trip);
+        close_file(travel);
+        RecordFile schedule;
+        open_record_file(schedule, "C:CAR.SRV", service_record_length);
+        ServiceLine oil;
+        oil.code = 'G';
+        oil.text = "OIL CHANGE";
+        oil.miles = every;
+        oil.months = "00 ";
+        write_service_line(schedule, 1, oil);
+        close_file(schedule);
+    };
+    s.put_vehicle(4, "CAR");
+    put_us_car_log(s);
+    put_books("05000 ");
+    press_change_texts(s, "X");
+    s.press({"y", "u", "u", keys::enter});
+    s.run();
+    EXPECT_EQ(s.row(13), row_of({{10, "5 RECORDS CONVERTED FROM US TO METRIC"}}));
+
+    Session u;
+    u.put_vehicle(4, "CAR");
+    put_us_car_log(u);
+    put_books("05000 ");
+    press_change_texts(u, "X");
+    u.press({"y", "u", "u", keys::enter, keys::enter, keys::f10});
+    EXPECT_EQ(u.run().outcome, ProgramRun::handed_over);
+    EXPECT_EQ(u.file("CAR.TRV").substr(13, 18), "001609.3 001771.1 ");
+    EXPECT_EQ(u.file("CAR.SRV").substr(30, 6), "08047 ");
+
+    Session t;
+    t.put_vehicle(4, "CAR");
+    put_us_car_log(t);
+    put_books("70000 ");
+    const std::string before = t.file("CAR.SRV");
+    press_change_texts(t, "X");
+    t.press({"y", "u", "u", keys::enter});
+    t.run();
+    EXPECT_NE(t.row(18).find("* SERVICE 1: 70000 MILES WOULD BE 112654 KM *"), std::string::npos) << t.row(18);
+    EXPECT_EQ(t.file("CAR.SRV"), before);
+    EXPECT_FALSE(file_exists(t.home.file("UNITS.CFG")));
 }
 
 }  // namespace
