@@ -14,14 +14,6 @@ constexpr int title_row = 1, as_of_row = 2, heading_row = 4, heading_rule_row = 
 
 DueList due_list_of(const ReportInput& in) { return read_due_list(in.drive, current_vehicle_name(in.vehicle)); }
 
-int state_colour(DueState state) {
-    switch (state) {
-    case DueState::overdue: return 12;   // light red
-    case DueState::due_soon: return 14;  // yellow
-    default: return report_colour::listed;
-    }
-}
-
 void show_head(Console& console, const DueList& list, const ReportTexts& texts) {
     console.clear_screen();
     console.write_at(title_row, 1, report_colour::title, "** MAINTENANCE/REMINDER **");
@@ -47,12 +39,12 @@ void show_reminder_report(Console& console, const ReportInput& in) {
             show_head(console, list, in.texts);
             row = first_screen_row;
         }
-        DueLines lines = due_item_lines(item, list.units);
-        console.write_at(row, 1, report_colour::listed, lines.first);
-        console.write_at(row + 1, 1, state_colour(item.state), lines.second);
+        const StyledLines lines = due_item_report_lines(item, list.units);
+        show_listing_line(console, row, lines[0]);
+        show_listing_line(console, row + 1, lines[1]);
         row += 2;
     }
-    if (list.items.empty()) console.write_at(row, 1, report_colour::listed, "NO SERVICES SCHEDULED AND NO OPEN REMINDERS");
+    show_listing_line(console, row, due_closing_line(list));
     console.pause_loops(4000);
     console.clear_screen();
 }

@@ -96,6 +96,30 @@ DueLines due_item_lines(const DueItem& item, Units units) {
     return {trimmed(within_line(first)), trimmed(within_line(second))};
 }
 
+int due_state_colour(DueState state) {
+    switch (state) {
+    case DueState::overdue: return 12;   // light red
+    case DueState::due_soon: return 14;  // yellow
+    default: return colour::normal;
+    }
+}
+
+StyledLines due_item_report_lines(const DueItem& item, Units units) {
+    const DueLines lines = due_item_lines(item, units);
+    StyledLine first{.spans = {{.text = lines.first, .colour = colour::normal, .screen_column = 1}}};
+    StyledLine second{.spans = {{.text = lines.second, .colour = due_state_colour(item.state), .screen_column = 1}}};
+    if (lines.second.empty()) second.spans.push_back({.text = " "});
+    return {std::move(first), std::move(second)};
+}
+
+StyledLine due_closing_line(const DueList& list) {
+    if (list.items.empty())
+        return {.spans = {{.text = "NO SERVICES SCHEDULED AND NO OPEN REMINDERS", .colour = colour::normal,
+                           .screen_column = 1}}};
+    const size_t count = list.items.size();
+    return {.spans = {{.text = "** END OF LIST: " + std::to_string(count) + (count == 1 ? " ITEM **" : " ITEMS **")}}};
+}
+
 std::string due_heading_line() {
     std::string line;
     put(line, due_code_column, "CD");
@@ -129,9 +153,7 @@ void print_due_report(TextOutput& out, const DueList& list, std::string_view com
         write_page_head(out, list, company, vehicle);
         int line = header_lines;
         while (next < list.items.size() && line + 2 <= last_body_line) {
-            DueLines lines = due_item_lines(list.items[next++], list.units);
-            out.write_line(lines.first);
-            out.write_line(lines.second.empty() ? " " : lines.second);
+            print_lines(out, due_item_report_lines(list.items[next++], list.units));
             line += 2;
         }
         if (next < list.items.size()) {
@@ -145,9 +167,7 @@ void print_due_report(TextOutput& out, const DueList& list, std::string_view com
             line = header_lines;
         }
         out.write_line(" ");
-        out.write_line(list.items.empty() ? "NO SERVICES SCHEDULED AND NO OPEN REMINDERS"
-                                          : "** END OF LIST: " + std::to_string(list.items.size()) +
-                                                (list.items.size() == 1 ? " ITEM **" : " ITEMS **"));
+        print_lines(out, {due_closing_line(list)});
         fill_to_page_end(out, line + 2);
         return;
     }

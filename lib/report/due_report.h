@@ -8,6 +8,7 @@
 
 #include "core/text_output.h"
 #include "ledger/due_list.h"
+#include "report/styled_lines.h"
 
 // Columns of the first line (1-based): code 2, text 5 (a reminder's 40 characters run to
 // 44), the interval 30-44, last done 47-62, next due 64-79. The second line holds the
@@ -27,6 +28,16 @@ struct DueLines {
 };
 // An item's two lines, its interval and the distance left in the vehicle's units.
 DueLines due_item_lines(const DueItem& item, Units units = Units::us);
+
+// The colour of an item's state on a report's screen: overdue light red, due soon yellow.
+int due_state_colour(DueState state);
+// The report's body, for paper and screen alike. An item's two lines, each from column 1,
+// the second in its state's colour; a line with nothing on it is a blank on paper, and
+// the screen only reaches its row.
+StyledLines due_item_report_lines(const DueItem& item, Units units);
+// The line that closes the list: "NO SERVICES SCHEDULED AND NO OPEN REMINDERS" on paper and
+// screen, or "** END OF LIST: n ITEMS **" on paper alone.
+StyledLine due_closing_line(const DueList& list);
 
 // " CD SERVICE / REMINDER ... NEXT DUE" and its rule of "=".
 std::string due_heading_line();
