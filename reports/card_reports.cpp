@@ -201,18 +201,10 @@ const char* const insure_title = "** INSURANCE **";
 const char* const loan_title = "** LOAN/LEASE **";
 const char* const tire_title = "** TIRES **";
 
-bool open_ident(RecordFile& file, std::string_view name) {
-    return open_card_book(file, name, identification_layout()) == CardBookOpen::opened;
-}
-bool open_insure(RecordFile& file, std::string_view name) {
-    return open_card_book(file, name, insurance_layout()) == CardBookOpen::opened;
-}
-bool open_loan(RecordFile& file, std::string_view name) {
-    return open_card_book(file, name, loan_layout()) == CardBookOpen::opened;
-}
-bool open_tires(RecordFile& file, std::string_view name) {
-    return open_card_book(file, name, tire_layout()) == CardBookOpen::opened;
-}
+bool open_ident(RecordFile& file, std::string_view name) { return open_book(BookKind::identification, file, name); }
+bool open_insure(RecordFile& file, std::string_view name) { return open_book(BookKind::insurance, file, name); }
+bool open_loan(RecordFile& file, std::string_view name) { return open_book(BookKind::loan, file, name); }
+bool open_tires(RecordFile& file, std::string_view name) { return open_book(BookKind::tires, file, name); }
 
 void ident_defaults(RecordFile& book, ReportOptions& options) { defaults_of(book, identification_layout(), options); }
 void insure_defaults(RecordFile& book, ReportOptions& options) { defaults_of(book, insurance_layout(), options); }

@@ -1,6 +1,7 @@
 // The books the vehicle manager keeps for each vehicle, one row a book: the file's
-// extension, its record length and what record 1 of a new vehicle's book holds. The
-// vehicle manager, the home check, export and the record-card layouts read them here.
+// extension, its record length, what record 1 of a new vehicle's book holds and how the
+// book is opened. The vehicle manager, the home check, export, the record-card layouts and
+// every reader that opens a book read them here.
 #pragma once
 
 #include <string>
@@ -24,6 +25,9 @@ struct Book {
     FirstRecord first;
     FieldSlice one{0, 1};     // numbered: where the "1" stands
     FieldSlice number{1, 3};  // numbered: the record number (a 2-byte integer, then blanks)
+    // A service book opens with no whole record in it (a schedule of no line yet is still
+    // the vehicle's schedule); a log or a card book without one is as good as missing.
+    bool opens_without_records = false;
 };
 
 // In the order the vehicle manager creates them and the home check lists them.
@@ -37,9 +41,9 @@ inline constexpr Book vehicle_books[] = {
     {.kind = BookKind::loan, .extension = ".LON", .record_length = 1408, .first = FirstRecord::numbered},
     {.kind = BookKind::identification, .extension = ".IDR", .record_length = 1280, .first = FirstRecord::numbered},
     {.kind = BookKind::reminders, .extension = ".REM", .record_length = 128, .first = FirstRecord::numbered,
-     .one = {4, 1}, .number = {0, 4}},
+     .one = {4, 1}, .number = {0, 4}, .opens_without_records = true},
     {.kind = BookKind::schedule, .extension = ".SRV", .record_length = 128, .first = FirstRecord::numbered,
-     .one = {4, 1}, .number = {0, 4}},
+     .one = {4, 1}, .number = {0, 4}, .opens_without_records = true},
 };
 
 constexpr const Book& book_of(BookKind kind) {
@@ -50,3 +54,7 @@ constexpr const Book& book_of(BookKind kind) {
 
 // The extension as a text to build a file name with: ".GAS".
 inline std::string extension_of(BookKind kind) { return std::string(book_of(kind).extension); }
+
+// Opens an existing book of that kind at name (never creating one): false, with nothing
+// left open, when the file is missing or, for a book that needs one, holds no whole record.
+bool open_book(BookKind kind, RecordFile& file, std::string_view name);

@@ -47,7 +47,7 @@ std::string fuel_log_name(char drive_letter, std::string_view vehicle_name) {
     return log_file_name(drive_letter, vehicle_name, book_of(BookKind::fuel).extension);
 }
 
-bool open_fuel_log(RecordFile& file, std::string_view name) { return open_log_file(file, name); }
+bool open_fuel_log(RecordFile& file, std::string_view name) { return open_book(BookKind::fuel, file, name); }
 
 long fuel_record_count(const RecordFile& file) { return whole_log_records(file); }
 

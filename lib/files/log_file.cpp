@@ -14,15 +14,6 @@ std::string log_file_name(char drive_letter, std::string_view vehicle_name, std:
     return std::string(1, drive_letter) + ":" + std::string(stem) + std::string(extension);
 }
 
-bool open_log_file(RecordFile& file, std::string_view name) {
-    if (!open_existing_record_file(file, name, log_record_length)) return false;
-    if (whole_log_records(file) < 1) {
-        close_file(file);
-        return false;
-    }
-    return true;
-}
-
 long whole_log_records(const RecordFile& file) {
     // No record of the suite lies beyond the largest number a record can carry: a longer
     // file (a damaged file system, a sparse file) is read no further, so that no walk

@@ -16,9 +16,6 @@ constexpr long max_log_records = 32767;
 // "d:" + the vehicle name up to its first blank + the extension. A stem that is not a
 // vehicle name (1-8 of "0"-"9", "-", "A"-"Z") is "Bad file number".
 std::string log_file_name(char drive_letter, std::string_view vehicle_name, std::string_view extension);
-// Opens an existing 128-byte log; false (nothing open, nothing created) when it is missing
-// or holds no whole record.
-bool open_log_file(RecordFile& file, std::string_view name);
 // Records are addressed by position: the number of whole records (a trailing part ignored),
 // at most max_log_records.
 long whole_log_records(const RecordFile& file);

@@ -28,7 +28,7 @@ std::string maint_log_name(char drive_letter, std::string_view vehicle_name) {
     return log_file_name(drive_letter, vehicle_name, book_of(BookKind::maintenance).extension);
 }
 
-bool open_maint_log(RecordFile& file, std::string_view name) { return open_log_file(file, name); }
+bool open_maint_log(RecordFile& file, std::string_view name) { return open_book(BookKind::maintenance, file, name); }
 
 long maint_record_count(const RecordFile& file) { return whole_log_records(file); }
 

@@ -74,9 +74,8 @@ std::string reminder_book_name(char drive_letter, std::string_view vehicle_name)
     return log_file_name(drive_letter, vehicle_name, book_of(BookKind::reminders).extension);
 }
 
-bool open_service_book(RecordFile& file, std::string_view name) {
-    return open_existing_record_file(file, name, service_record_length);
-}
+// The schedule and the reminders open alike.
+bool open_service_book(RecordFile& file, std::string_view name) { return open_book(BookKind::schedule, file, name); }
 
 long book_record_count(const RecordFile& file) { return whole_log_records(file); }
 

@@ -31,7 +31,7 @@ std::string travel_log_name(char drive_letter, std::string_view vehicle_name) {
     return log_file_name(drive_letter, vehicle_name, book_of(BookKind::travel).extension);
 }
 
-bool open_travel_log(RecordFile& file, std::string_view name) { return open_log_file(file, name); }
+bool open_travel_log(RecordFile& file, std::string_view name) { return open_book(BookKind::travel, file, name); }
 
 long travel_record_count(const RecordFile& file) { return whole_log_records(file); }
 
