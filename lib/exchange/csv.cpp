@@ -92,8 +92,13 @@ bool CsvReader::next(CsvRow& row) {
         bool in_quotes = false, quoted_cell = false, row_has_content = false, quoted_row = false;
         int quote_line = 0;
         bool at_end = false;
+        size_t row_bytes = 0;
         for (;;) {
             int c = get();
+            // A row is held whole while it is read: one without end (a quote never
+            // closed, a file of no line ends) would be the whole file.
+            if (++row_bytes > max_row_bytes)
+                throw CsvError{row.line, "a line longer than 1 MiB, which no tracker writes: is it a CSV file?"};
             if (in_quotes) {
                 if (c < 0) throw CsvError{quote_line, "a quoted field is not closed"};
                 if (c == '"') {

@@ -49,9 +49,11 @@ struct CsvRow {
 // The rows of CSV bytes one at a time, as they come in blocks from a file or a pipe: the
 // memory of a row, whatever the length of the file. A UTF-8 byte-order mark at the start
 // is dropped and lines that are empty or hold only blanks and commas are left out. A
-// quoted field left open at the end is an error naming the line it began on (CsvError).
+// quoted field left open at the end is an error naming the line it began on (CsvError),
+// and so is a row longer than max_row_bytes.
 class CsvReader {
 public:
+    static constexpr size_t max_row_bytes = 1024 * 1024;
     // Fills the block it is given with the next bytes and says how many; 0 at the end.
     using Source = std::function<size_t(char* block, size_t size)>;
     explicit CsvReader(Source source);

@@ -80,6 +80,32 @@ TEST(Csv, AQuotedFieldLeftOpenNamesTheLineItBeganOn) {
     }
 }
 
+// A row is held whole while it is read, so one without end is refused at its limit rather
+// than grown to the size of the file: a quote never closed, a file without line ends.
+TEST(Csv, ARowLongerThanItsLimitIsRefusedNamingItsLine) {
+    const std::string endless(CsvReader::max_row_bytes + 1, 'x');
+    const std::string longest(CsvReader::max_row_bytes - 1, 'x');
+    const struct {
+        std::string text;
+        int line;  // 0: read
+    } cases[] = {
+        {"a,b\nc,\"" + endless, 2},
+        {"a\n\n" + endless, 3},
+        {"a\n" + longest + "\nb\n", 0},
+    };
+    for (const auto& c : cases) {
+        try {
+            std::vector<CsvRow> rows = read_csv(c.text);
+            EXPECT_EQ(c.line, 0);
+            ASSERT_EQ(rows.size(), 3u);
+            EXPECT_EQ(rows[1].cells[0].size(), longest.size());
+        } catch (const CsvError& e) {
+            EXPECT_EQ(e.line, c.line);
+            EXPECT_EQ(e.what, "a line longer than 1 MiB, which no tracker writes: is it a CSV file?");
+        }
+    }
+}
+
 TEST(Csv, QuotesWhatNeedsItAndReadsBackWhatItWrote) {
     const struct {
         std::string cell, field;
