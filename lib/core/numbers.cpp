@@ -215,9 +215,65 @@ int bytes_to_int16(std::string_view bytes) {
 
 std::string double_zero_bytes() { return std::string(8, '\0'); }
 
+namespace {
+
+// number_to_text of a magnitude whose first 25 digits decide its sixteen and whose text
+// has no exponent, on those digits in place: every MPG, total and sum a log's check writes
+// goes through here, and the digit strings of the general way were a third of tml check's
+// time. Nothing when the general way must decide (a half at the 25th digit, an exponent).
+bool plain_number_text(double magnitude, char sign, std::string& out) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 24);
+    // "d.dddddddddddddddddddddddde+XX": digit k (from 1) of the value at buffer[k], k >= 2.
+    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+    if (text.size() < 29 || text[26] != 'e' || text.substr(17, 9) == "500000000") return false;
+    char digits[17];
+    digits[0] = buffer[0];
+    std::memcpy(digits + 1, buffer + 2, 15);
+    int exponent = 0;
+    const char* exponent_start = buffer + 27 + (buffer[27] == '+' ? 1 : 0);
+    std::from_chars(exponent_start, result.ptr, exponent);
+    long point = exponent + 1;
+    long count = 16;
+    // The 17th digit rounds the sixteen (the 18th to 25th only decided a half, above).
+    if (buffer[17] >= '5') {
+        long i = count - 1;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';
+            count = 1;
+            ++point;
+        }
+    }
+    while (count > 0 && digits[count - 1] == '0') --count;
+    if (count == 0) return false;
+    const long integer_count = point > 0 ? point : 0;
+    const long fraction_count = count - point > 0 ? count - point : 0;
+    if (integer_count > 16 || fraction_count > 16) return false;
+    char text_out[40];
+    long n = 0;
+    text_out[n++] = sign;
+    for (long k = 0; k < integer_count; ++k) text_out[n++] = k < count ? digits[k] : '0';
+    if (fraction_count > 0) {
+        text_out[n++] = '.';
+        for (long k = 0; k < fraction_count; ++k) {
+            const long index = point + k;
+            text_out[n++] = index >= 0 && index < count ? digits[index] : '0';
+        }
+    }
+    out.assign(text_out, static_cast<size_t>(n));
+    return true;
+}
+
+}  // namespace
+
 std::string number_to_text(double value) {
     value = displayable(value);
     std::string sign = value < 0 ? "-" : " ";
+    if (value == 0) return " 0";
+    if (std::string out; plain_number_text(std::fabs(value), sign[0], out)) return out;
     Decimal d = sixteen_digits(std::fabs(value));
     if (d.digits.empty()) return " 0";
     long size = static_cast<long>(d.digits.size());

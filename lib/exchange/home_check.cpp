@@ -12,6 +12,7 @@
 #include "exchange/record_checks.h"
 #include "exchange/text_code.h"
 #include "files/log_digest.h"
+#include "files/travel_log_file.h"
 #include "files/books.h"
 #include "files/control_files.h"
 #include "files/fuel_log_file.h"
@@ -141,16 +142,20 @@ public:
         }
         const std::string gas = vehicle + extension_of(BookKind::fuel);
         const std::string mnt = vehicle + extension_of(BookKind::maintenance);
+        // What the three logs say, taken as they are read through for their own checks, is
+        // held against the digest of them.
+        DigestWitness witness;
         for (const Book& book : vehicle_books) {
             std::string file = vehicle + std::string(book.extension);
             if (book.kind != BookKind::fuel && book.kind != BookKind::maintenance && exists(file)) {
                 check_book_length(file, book.record_length);
-                check_book_records(file, *tml_book_of_extension(book.extension));
+                check_book_records(file, *tml_book_of_extension(book.extension),
+                                   book.kind == BookKind::travel ? &witness : nullptr);
             }
         }
-        if (exists(gas)) check_fuel_log(gas, vehicle_units(drive_, vehicle));
-        if (exists(mnt)) check_maint_log(mnt);
-        if (check_log_digest(drive_, vehicle) == DigestState::wrong) {
+        if (exists(gas)) check_fuel_log(gas, vehicle_units(drive_, vehicle), witness);
+        if (exists(mnt)) check_maint_log(mnt, witness);
+        if (witness.state(drive_, vehicle) == DigestState::wrong) {
             found(vehicle + ".HST", 0, "the digest of the logs says other than they do: it is made again from them",
                   true);
             result.wrong_digests.push_back(vehicle);
@@ -167,7 +172,7 @@ public:
 
     // Every record of a book other than the two logs: its number at its position, the
     // placeholder only as the only record, and the fields its screens would write.
-    void check_book_records(const std::string& file, const TmlBook& book) {
+    void check_book_records(const std::string& file, const TmlBook& book, DigestWitness* trips = nullptr) {
         RecordFile records;
         if (!open_existing_record_file(records, dos(file), book.record_length)) return;
         const long count = std::min<long>(file_length(records) / book.record_length, max_log_records);
@@ -181,6 +186,12 @@ public:
             // A book of one record never written (zero bytes, as reading past the end
             // gives) holds nothing, as one of its placeholder only.
             if (count == 1 && bytes.find_first_not_of('\0') == std::string::npos) break;
+            if (trips)
+                trips->trip(bytes[static_cast<size_t>(travel_field::status.offset)],
+                            std::string_view(bytes).substr(static_cast<size_t>(travel_field::end.offset),
+                                                           static_cast<size_t>(travel_field::end.width)),
+                            std::string_view(bytes).substr(static_cast<size_t>(travel_field::date.offset),
+                                                           static_cast<size_t>(travel_field::date.width)));
             std::string_view field(bytes.data() + number.offset, static_cast<size_t>(number.width));
             int at = bytes_to_int16(field.substr(0, 2));
             if (at != n || field.substr(2).find_first_not_of(' ') != std::string_view::npos)
@@ -247,7 +258,7 @@ public:
     }
 
     // The stored economy is held against the rule in the vehicle's own unit.
-    void check_fuel_log(const std::string& file, Units units) {
+    void check_fuel_log(const std::string& file, Units units, DigestWitness& witness) {
         RecordFile log;
         if (!open_existing_record_file(log, dos(file), log_record_length)) return;
         long count = log_length(log, file);
@@ -266,6 +277,7 @@ public:
             const FuelRecord r = read_fuel_record(log, k);
             // The record's bytes as read, in the buffer until the next record is.
             const std::string& bytes = log.buffer;
+            witness.fuel(k, r.odometer, r.date);
             check_number_field(file, k, bytes.substr(1, 4));
             for (const std::string& fault : fuel_record_faults(r, k)) found(file, k, fault);
             const double odometer = r.odometer_value();
@@ -282,7 +294,7 @@ public:
         close_file(log);
     }
 
-    void check_maint_log(const std::string& file) {
+    void check_maint_log(const std::string& file, DigestWitness& witness) {
         RecordFile log;
         if (!open_existing_record_file(log, dos(file), log_record_length)) return;
         long count = log_length(log, file);
@@ -295,6 +307,7 @@ public:
         ScanReads scan(log, 512);
         for (long n = 1; n <= count; ++n) {
             MaintRecord r = read_maint_record(log, n);
+            witness.maint(n, r.status, r.odometer, r.codes, r.date);
             check_number_field(file, n, log.buffer.substr(2, 4));
             if (r.placeholder()) {
                 if (n != 1 || count != 1) found(file, n, "a placeholder record among real records");

@@ -318,46 +318,14 @@ std::optional<Head> decode_head(std::string_view bytes) {
     return head;
 }
 
-// The days of the readings in order, each with the highest reading up to it, handed to
-// the sink one after another.
-class DayTable {
-public:
-    void take(const OdometerReading& r) {
-        long slot = slot_of(r.date);
-        if (slot < 0) {
-            unplaced_ = true;
-            return;
-        }
-        if (highest_.empty()) highest_.assign(static_cast<size_t>(most_days), 0.0);
-        double& h = highest_[static_cast<size_t>(slot)];
-        h = std::max(h, r.odometer);
-    }
-    // False when a reading lies outside the years the table holds (no digest is made).
-    bool complete() const { return !unplaced_; }
-    template <typename Sink>
-    std::uint32_t each(Sink&& sink) const {
-        double reached = 0;
-        std::uint32_t days = 0;
-        for (size_t slot = 0; slot < highest_.size(); ++slot) {
-            if (highest_[slot] <= 0) continue;
-            reached = std::max(reached, highest_[slot]);
-            sink(date_of_slot(static_cast<long>(slot)), reached);
-            ++days;
-        }
-        return days;
-    }
+long slot_of(const Date& d) {
+    if (d.year < 1980 || d.year > 2079 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return -1;
+    return (d.year - 1980) * 372L + (d.month - 1) * 31L + (d.day - 1);
+}
 
-private:
-    static long slot_of(const Date& d) {
-        if (d.year < 1980 || d.year > 2079 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return -1;
-        return (d.year - 1980) * 372L + (d.month - 1) * 31L + (d.day - 1);
-    }
-    static Date date_of_slot(long slot) {
-        return Date{static_cast<int>(1980 + slot / 372), static_cast<int>(slot % 372 / 31 + 1), static_cast<int>(slot % 31 + 1)};
-    }
-    std::vector<double> highest_;
-    bool unplaced_ = false;
-};
+Date date_of_slot(long slot) {
+    return Date{static_cast<int>(1980 + slot / 372), static_cast<int>(slot % 372 / 31 + 1), static_cast<int>(slot % 31 + 1)};
+}
 
 // The digest read through in pieces: its head, and each day handed to the sink. Nothing
 // when it is missing, not the suite's or torn.
@@ -444,6 +412,60 @@ void forget_removed(const std::string& path) {
 
 }  // namespace
 
+void DayHighs::take(const OdometerReading& r) {
+    long slot = slot_of(r.date);
+    if (slot < 0) {
+        unplaced_ = true;
+        return;
+    }
+    if (highest_.empty()) highest_.assign(static_cast<size_t>(most_days), 0.0);
+    double& h = highest_[static_cast<size_t>(slot)];
+    h = std::max(h, r.odometer);
+}
+
+template <typename Sink>
+std::uint32_t DayHighs::each(Sink&& sink) const {
+    double reached = 0;
+    std::uint32_t days = 0;
+    for (size_t slot = 0; slot < highest_.size(); ++slot) {
+        if (highest_[slot] <= 0) continue;
+        reached = std::max(reached, highest_[slot]);
+        sink(date_of_slot(static_cast<long>(slot)), reached);
+        ++days;
+    }
+    return days;
+}
+
+void DigestWitness::fuel(long k, std::string_view odometer, std::string_view date) {
+    if (auto r = take_fuel_fields(facts_, k, odometer, date)) days_.take(*r);
+}
+
+void DigestWitness::maint(long n, char status, std::string_view odometer, std::string_view codes,
+                          std::string_view date) {
+    if (auto r = take_maint_fields(facts_, n, status, odometer, codes, date)) days_.take(*r);
+}
+
+void DigestWitness::trip(char status, std::string_view end, std::string_view date) {
+    if (auto r = take_trip_fields(facts_, status, end, date)) days_.take(*r);
+}
+
+DigestState DigestWitness::state(char drive_letter, std::string_view vehicle_name) const {
+    const LogPaths paths = paths_of(drive_letter, vehicle_name);
+    struct stat st;
+    if (::lstat(paths.digest.c_str(), &st) != 0) return DigestState::missing;
+    std::vector<OdometerReading> stored;
+    std::optional<Head> head = read_digest(paths.digest, [&](const OdometerReading& r) { stored.push_back(r); });
+    if (!head || head->stamps != paths.stamps()) return DigestState::stale;
+    if (!same_facts(facts_, head->facts)) return DigestState::wrong;
+    size_t i = 0;
+    bool same = true;
+    const std::uint32_t count = days_.each([&](const Date& day, double reached) {
+        if (i >= stored.size() || stored[i].date != day || stored[i].odometer != reached) same = false;
+        ++i;
+    });
+    return same && count == stored.size() ? DigestState::current : DigestState::wrong;
+}
+
 std::string log_digest_name(char drive_letter, std::string_view vehicle_name) {
     std::string stem(vehicle_name.substr(0, vehicle_name.find(' ')));
     if (!valid_vehicle_name(stem)) throw TmlError("Bad file number");
@@ -482,7 +504,7 @@ LogHistory read_log_history(char drive_letter, std::string_view vehicle_name, co
 bool write_log_digest(char drive_letter, std::string_view vehicle_name) {
     const LogPaths paths = paths_of(drive_letter, vehicle_name);
     const std::array<Stamp, 3> stamps = paths.stamps();
-    DayTable table;
+    DayHighs table;
     const LogFacts facts = read_logs(paths, [&](const OdometerReading& r) { table.take(r); });
     FileSyscalls& sys = file_syscalls();
     // Whatever was there is gone first, so that a write cut short leaves none.
@@ -531,19 +553,32 @@ DigestState check_log_digest(char drive_letter, std::string_view vehicle_name) {
     const LogPaths paths = paths_of(drive_letter, vehicle_name);
     struct stat st;
     if (::lstat(paths.digest.c_str(), &st) != 0) return DigestState::missing;
-    std::vector<OdometerReading> stored;
-    std::optional<Head> head = read_digest(paths.digest, [&](const OdometerReading& r) { stored.push_back(r); });
-    if (!head || head->stamps != paths.stamps()) return DigestState::stale;
-    DayTable table;
-    const LogFacts facts = read_logs(paths, [&](const OdometerReading& r) { table.take(r); });
-    if (!same_facts(facts, head->facts)) return DigestState::wrong;
-    size_t i = 0;
-    bool same = true;
-    const std::uint32_t count = table.each([&](const Date& day, double reached) {
-        if (i >= stored.size() || stored[i].date != day || stored[i].odometer != reached) same = false;
-        ++i;
-    });
-    return same && count == stored.size() ? DigestState::current : DigestState::wrong;
+    DigestWitness witness;
+    RecordFile log;
+    auto each_record = [&log](long (*record_count)(const RecordFile&), auto take) {
+        ScanReads reads(log, history_block_records);
+        const long count = record_count(log);
+        for (long k = 1; k <= count; ++k) {
+            read_record(log, k);
+            take(k);
+        }
+        close_file(log);
+    };
+    if (open_fuel_log(log, paths.dos[0]))
+        each_record(fuel_record_count, [&](long k) {
+            witness.fuel(k, field_bytes(log, fuel_field::odometer), field_bytes(log, fuel_field::date));
+        });
+    if (open_maint_log(log, paths.dos[1]))
+        each_record(maint_record_count, [&](long n) {
+            witness.maint(n, log.buffer[static_cast<size_t>(maint_field::status.offset)], field_bytes(log, maint_field::odometer),
+                          field_bytes(log, maint_field::codes), field_bytes(log, maint_field::date));
+        });
+    if (open_travel_log(log, paths.dos[2]))
+        each_record(travel_record_count, [&](long) {
+            witness.trip(log.buffer[static_cast<size_t>(travel_field::status.offset)], field_bytes(log, travel_field::end),
+                         field_bytes(log, travel_field::date));
+        });
+    return witness.state(drive_letter, vehicle_name);
 }
 
 void before_log_write(const RecordFile& file) {

@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dates.h"
 
@@ -116,6 +117,38 @@ LogHistory read_log_history(char drive_letter, std::string_view vehicle_name, co
                             const Date& window_start);
 
 enum class DigestState { current, missing, stale, wrong };
+
+// The days of the dated readings, each with its highest reading.
+class DayHighs {
+public:
+    void take(const OdometerReading& reading);
+    // False when a reading lies outside the years the dates can hold (1980-2079).
+    bool complete() const { return !unplaced_; }
+    // Each day with a reading in order, with the highest reading up to it; the count.
+    template <typename Sink>
+    std::uint32_t each(Sink&& sink) const;
+
+private:
+    std::vector<double> highest_;  // by day from 01-01-80, 31 to a month
+    bool unplaced_ = false;
+};
+
+// What the logs say, gathered record by record by a reader that goes through them anyway
+// (tml check), to be held against the digest without reading them again. Records are
+// taken as the logs are read through, the beginning record and the placeholders included.
+class DigestWitness {
+public:
+    void fuel(long k, std::string_view odometer, std::string_view date);
+    void maint(long n, char status, std::string_view odometer, std::string_view codes, std::string_view date);
+    void trip(char status, std::string_view end, std::string_view date);
+    // The digest against what was taken: the logs as they are now.
+    DigestState state(char drive_letter, std::string_view vehicle_name) const;
+
+private:
+    LogFacts facts_;
+    DayHighs days_;
+};
+
 // Whether the digest is there, made from the logs as they are, and says what they say.
 DigestState check_log_digest(char drive_letter, std::string_view vehicle_name);
 // Makes the digest from the logs as they are now (inside the change under way, if one is).

@@ -15,6 +15,7 @@
 #include "crash_kills.h"
 #include "files/journal.h"
 #include "files/log_digest.h"
+#include "files/maint_log_file.h"
 #include "files/travel_log_file.h"
 #include "ledger/due_list.h"
 #include "report/due_report.h"
@@ -194,6 +195,43 @@ TEST_F(DigestHome, ALogChangedByAnotherProgramOrATornDigestIsNotRead) {
     write_bytes(digest(), bytes);
     EXPECT_EQ(check_log_digest('C', "VAN"), DigestState::stale);
     EXPECT_EQ(told(), before);
+}
+
+// tml check holds the digest against what the logs say as it reads them for their own
+// checks: a digest that names the logs as they are but tells another highest reading, or
+// a maintenance record the logs do not have, is wrong.
+TEST_F(DigestHome, ADigestThatSaysOtherThanTheLogsIsWrong) {
+    auto witness_of_logs = [](const std::string& changed_odometer, bool extra_job) {
+        DigestWitness witness;
+        RecordFile log;
+        EXPECT_TRUE(open_fuel_log(log, "C:VAN.GAS"));
+        for (long k = 1; k <= fuel_record_count(log); ++k) {
+            FuelRecord r = read_fuel_record(log, k);
+            if (k == 3 && !changed_odometer.empty()) r.odometer = changed_odometer;
+            witness.fuel(k, r.odometer, r.date);
+        }
+        close_file(log);
+        EXPECT_TRUE(open_maint_log(log, "C:VAN.MNT"));
+        for (long n = 1; n <= maint_record_count(log); ++n) {
+            MaintRecord r = read_maint_record(log, n);
+            witness.maint(n, r.status, r.odometer, r.codes, r.date);
+        }
+        if (extra_job) witness.maint(maint_record_count(log) + 1, ' ', "011000 ", "AH ", "02-01-24");
+        close_file(log);
+        EXPECT_TRUE(open_travel_log(log, "C:VAN.TRV"));
+        for (long n = 1; n <= travel_record_count(log); ++n) {
+            TravelRecord r = read_travel_record(log, n);
+            witness.trip(r.status, r.end, r.date);
+        }
+        close_file(log);
+        return witness.state('C', "VAN");
+    };
+    EXPECT_EQ(witness_of_logs("", false), DigestState::current);
+    EXPECT_EQ(witness_of_logs("012500.0 ", false), DigestState::wrong);
+    EXPECT_EQ(witness_of_logs("", true), DigestState::wrong);
+
+    CliRun run = run_tml({"check", "--home", van.home.path()});
+    EXPECT_EQ(run.out.find(".HST"), std::string::npos) << run.out;
 }
 
 // The writers killed at each of their writes in turn (before it, half-way through it, by
