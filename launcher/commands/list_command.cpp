@@ -139,7 +139,7 @@ int run_list_command(const CommandArgs& args, CommandIo& io) {
         Json v;
         v["vehicle"] = s.name;
         v["units"] = units_info(s.units).setting;
-        v["distance"] = units_info(s.units).km ? "km" : "miles";
+        v["distance"] = distance_key(s.units);
         v["fill_ups"] = count_json(s.fill_ups);
         v["maintenance_records"] = count_json(s.maintenance);
         v["trips"] = count_json(s.trips);
