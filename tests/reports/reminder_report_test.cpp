@@ -82,12 +82,23 @@ TEST_F(ReminderReportTest, OnTheScreenWithTheStateInItsColour) {
     run_scripted(run_tlgtm, con);
     ASSERT_EQ(terminal.pauses.size(), 1u);
     const Screen& shown = terminal.pauses[0];
-    EXPECT_EQ(screen_row_text(shown, 2).substr(0, 57), "AS OF 06-01-24   ODOMETER  17,600   2 OVERDUE OR DUE SOON");
-    EXPECT_EQ(screen_row_text(shown, 6).substr(0, 20), " G  OIL CHANGE      ");
-    EXPECT_EQ(screen_row_text(shown, 7).substr(0, 12), "    OVERDUE ");
+    expect_screen(shown, 1, R"(
+** MAINTENANCE/REMINDER **                                             VAN
+AS OF 06-01-24   ODOMETER  17,600   2 OVERDUE OR DUE SOON
+
+ CD SERVICE / REMINDER       EVERY            LAST DONE        NEXT DUE
+ == ======================== ===============  ================ ================
+ G  OIL CHANGE                3,000 MI        01-10-24  12,600           15,600
+    OVERDUE
+    RENEW PARKING PERMIT                                       06-20-24
+    DUE SOON
+ H  ROTATE TIRES              9,000 MI 12 MO  01-05-24  10,000 01-05-25  19,000
+    1,400 MILES AND 218 DAYS LEFT                        ABOUT 07-12-24
+
+)");
     EXPECT_EQ(attr_foreground(shown.cells[6][4].attr), 12);
-    EXPECT_EQ(screen_row_text(shown, 9).substr(0, 13), "    DUE SOON ");
     EXPECT_EQ(attr_foreground(shown.cells[8][4].attr), 14);
+    EXPECT_EQ(attr_foreground(shown.cells[10][4].attr), 2);  // a later item in the listing's colour
 }
 
 TEST_F(ReminderReportTest, WithoutItsBooksTheReportIsRefusedOnReportMenu1) {

@@ -111,17 +111,28 @@ TEST(ReportGenerator, ARequestIsClearedAtOnceAndRunsItsReport) {
     EXPECT_EQ(g.run.outcome, ProgramRun::script_ended);  // waiting in the FROM field
     EXPECT_EQ(request_bytes(), "  ");
     EXPECT_EQ(g.row(1).substr(45, 31), "  PRINT MAINT/ACCESS/MISC-LOG  ");
-    EXPECT_EQ(g.row(4), at(20, "01-03-00", at(16, "TO: ", at(7, "01-10-99", at(1, "FROM: ")))));
-    EXPECT_EQ(g.row(7), at(73, "= ALL", at(71, "Y", at(54, "OIL", at(50, "G", at(36, "MAINT CODES:    = ",
-              at(18, "CASH", at(14, "A", at(1, "PAID CODES:    = ")))))))));
-    EXPECT_EQ(g.row(9), at(73, "= LOANS", at(71, " ", at(54, "WIPERS", at(50, "I", at(36, "                = ",
-              at(18, "CHECK", at(14, "C", at(1, "               = ")))))))));
-    EXPECT_EQ(g.row(10).substr(74, 4), "ONLY");
-    EXPECT_EQ(g.row(12).substr(72, 6), "=  NOT");
-    EXPECT_EQ(g.row(13).substr(74, 5), "LOANS");
-    EXPECT_EQ(g.row(14), at(54, "BODY WORK", at(50, "N", at(36, "                = "))));
-    EXPECT_EQ(g.row(21), at(59, "Home = PREVIOUS FIELD", at(2, "Esc   = RETURN TO REPORT MENU #1")));
-    EXPECT_EQ(g.row(22), at(59, "End  = NEXT FIELD", at(2, "Enter = CONTINUE REPORT")));
+    expect_screen(g.console, 3, R"(
+
+FROM: 01-10-99 TO: 01-03-00
+
+
+PAID CODES:  A = CASH              MAINT CODES:  G = OIL              Y = ALL
+             B = VISA                            H = TIRES
+             C = CHECK                           I = WIPERS             = LOANS
+             D =                                 J = INSURANCE            ONLY
+             E = FLEET CARD                      K = ENGINE
+             F = COMPANY ACCOUNT                 L = BATTERY            =  NOT
+                                                 M =                      LOANS
+                                                 N = BODY WORK
+
+
+
+
+)");
+    expect_rows(g.console, 20, 22, R"(
+
+ Esc   = RETURN TO REPORT MENU #1                         Home = PREVIOUS FIELD
+ Enter = CONTINUE REPORT                                  End  = NEXT FIELD)");
     EXPECT_EQ(fg_at(g.console, 4, 7), 2);
     EXPECT_EQ(fg_at(g.console, 4, 1), 15);
     EXPECT_EQ(fg_at(g.console, 21, 2), 11);
@@ -168,14 +179,22 @@ TEST(ReportOptions, ControlBytesOfTheCodeTextsAndDatesShowAsBlanks) {
     patch_control_file(13 + 15 * 2, "CH\aECK");  // paid code C
     patch_control_file(103, "OI\rL");            // maintenance code G
     GeneratorRun g({});
-    EXPECT_EQ(g.row(4), at(20, "01-03-00", at(16, "TO: ", at(7, "01-10 99", at(1, "FROM: ")))));
-    EXPECT_EQ(g.row(7), at(73, "= ALL", at(71, "Y", at(54, "OI L", at(50, "G", at(36, "MAINT CODES:    = ",
-              at(18, "CASH", at(14, "A", at(1, "PAID CODES:    = ")))))))));
-    EXPECT_EQ(g.row(8), at(54, "TIRES", at(50, "H", at(36, "                = ",
-              at(18, "VI SA", at(14, "B", at(1, "               = ")))))));
-    EXPECT_EQ(g.row(9).substr(17, 6), "CH ECK");
-    EXPECT_EQ(g.row(14), at(54, "BODY WORK", at(50, "N", at(36, "                = "))));
-    EXPECT_EQ(g.row(21), at(59, "Home = PREVIOUS FIELD", at(2, "Esc   = RETURN TO REPORT MENU #1")));
+    // Form feed, bell and carriage return in the texts and the date: each a blank.
+    expect_screen(g.console, 4, R"(
+FROM: 01-10 99 TO: 01-03-00
+
+
+PAID CODES:  A = CASH              MAINT CODES:  G = OI L             Y = ALL
+             B = VI SA                           H = TIRES
+             C = CH ECK                          I = WIPERS             = LOANS
+             D =                                 J = INSURANCE            ONLY
+             E = FLEET CARD                      K = ENGINE
+             F = COMPANY ACCOUNT                 L = BATTERY            =  NOT
+                                                 M =                      LOANS
+                                                 N = BODY WORK
+)");
+    expect_rows(g.console, 21, 21, R"(
+ Esc   = RETURN TO REPORT MENU #1                         Home = PREVIOUS FIELD)");
     EXPECT_EQ(g.terminal.beeps, 0);
     EXPECT_EQ(g.console.cursor_row(), 4);
     EXPECT_EQ(g.console.cursor_column(), 7);

@@ -296,11 +296,43 @@ TEST(TravelScreenReport, NineTripsGoOnOnASecondPageAfterTheCodeLegend) {
     make_home(home, regular_travel_log(9));
     GeneratorRun g({keys::enter, "S"});
     ASSERT_EQ(g.terminal.pauses.size(), 3u);
-    EXPECT_EQ(g.pause_row(0, 19).substr(0, 9), " 01-08-25");  // trip 8 on rows 19-20
-    EXPECT_EQ(g.pause_row(0, 21).substr(0, 4), " - -");
-    EXPECT_EQ(g.pause_row(0, 22).substr(0, 22), "   TRAVEL CODES:  A = ");
-    EXPECT_EQ(g.pause_row(1, 5).substr(0, 9), " 01-09-25");
-    EXPECT_EQ(g.pause_row(1, 7), at(1, " " + std::string(76, '=')));
+    // Eight trips fill the first screen, the dashes and the code legend under them.
+    expect_screen(g.terminal.pauses[0], 1, R"(
+** TRAVEL-LOG **                                                       VAN-2
+
+   DATE      START      END     MILES  CODE DESTINATION / PURPOSE      TOLLS
+ ========  ========  ========  ======= ==== ========================  =======
+ 01-01-25    1000.0    1010.0     10.0   A  DEPOT 1
+                                            ROUND
+ 01-02-25    1010.0    1020.0     10.0   A  DEPOT 2
+                                            ROUND
+ 01-03-25    1020.0    1030.0     10.0   A  DEPOT 3
+                                            ROUND
+ 01-04-25    1030.0    1040.0     10.0   A  DEPOT 4
+                                            ROUND
+ 01-05-25    1040.0    1050.0     10.0   A  DEPOT 5
+                                            ROUND
+ 01-06-25    1050.0    1060.0     10.0   A  DEPOT 6
+                                            ROUND
+ 01-07-25    1060.0    1070.0     10.0   A  DEPOT 7
+                                            ROUND
+ 01-08-25    1070.0    1080.0     10.0   A  DEPOT 8
+                                            ROUND
+ - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -
+   TRAVEL CODES:  A = BUSINESS       B = COMMUTE
+                  C = PERSONAL       D =
+)");
+    // The ninth on the next, under the headings again, and the rule that opens the totals.
+    expect_screen(g.terminal.pauses[1], 1, R"(
+** TRAVEL-LOG **                                                       VAN-2
+
+   DATE      START      END     MILES  CODE DESTINATION / PURPOSE      TOLLS
+ ========  ========  ========  ======= ==== ========================  =======
+ 01-09-25    1080.0    1090.0     10.0   A  DEPOT 9
+                                            ROUND
+ ============================================================================
+
+)");
 }
 
 }  // namespace
