@@ -13,6 +13,7 @@
 #include "maint.h"
 #include "maint_fixtures.h"
 #include "reports_fixtures.h"
+#include "service_fixtures.h"
 #include "test_support.h"
 #include "travel.h"
 #include "travel_fixtures.h"
@@ -133,6 +134,31 @@ TEST(HomeDates, TheDateCheckRefusesTheDayAndTheMonthInTheirOwnCells) {
         BookRun run(run_tmaint, Keys{keys::f1} + typed(c.keys));
         EXPECT_EQ(cells_text(run.con, 16, 7, 7 + static_cast<int>(c.left.size()) - 1), c.left);
     }
+}
+
+// The service program on a year-first home (today 06-01-24): the due list's dates, a
+// reminder's due date typed year first and stored month first, and the list showing it.
+TEST(HomeDates, TheDueListAndAReminderAreYearFirst) {
+    service_test::ServiceHome van;
+    service_test::oil_tires_and_permit(van);
+    van.home.write_config(config_with("ymd"));
+    const std::string before = van.rem();
+    BookRun run(run_tremind, Keys{keys::f4} + typed("CHECK THE SPARE") + Keys{keys::tab} + typed("240701") +
+                                 Keys{keys::tab});
+    ASSERT_EQ(run.result.outcome, ProgramRun::script_ended) << run.result.error;
+    ASSERT_EQ(van.rem().size(), before.size() + 128);
+    EXPECT_EQ(van.rem().substr(before.size() + 45, 8), "07-01-24");
+    const std::string screen = [&] {
+        std::string rows;
+        for (int r = 1; r <= 25; ++r) rows += row_text(run.con, r) + "\n";
+        return rows;
+    }();
+    // The oil, last changed on 01-10-24; the permit due on 06-20-24; the new reminder.
+    EXPECT_NE(screen.find("24-01-10"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("24-06-20"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("CHECK THE SPARE                                            24-07-01"), std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("06-20-24"), std::string::npos) << screen;
 }
 
 }  // namespace
