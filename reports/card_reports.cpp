@@ -389,12 +389,14 @@ std::vector<std::string> loan_summary_lines(const Card& card, RecordFile* maint_
                         amount(p.cents) + "    " + std::string(1, p.code));
     if (payments.empty()) lines.push_back(" NONE");
     lines.push_back("");
-    // Whole, as the payment lines above, when the picture is too narrow.
+    // Whole, as the payment lines above, when the picture is too narrow; a balance grown
+    // past any picture is said in words.
     auto sum = [](long long cents) {
-        std::string text = money(cents);
-        return text.find('%') == std::string::npos
-                   ? text
-                   : format_picture("$$##########,.##", static_cast<double>(cents) / 100.0);
+        for (const char* picture : {"$$#####,.##", "$$##########,.##"}) {
+            std::string text = format_picture(picture, static_cast<double>(cents) / 100.0);
+            if (text.find('%') == std::string::npos) return home_amount(text);
+        }
+        return std::string(" TOO LARGE TO PRINT");
     };
     lines.push_back(" PAYMENTS: " + std::to_string(payments.size()) + "   PAID: " + sum(f.paid) +
                     "   BALANCE: " + sum(f.balance));

@@ -93,7 +93,7 @@ std::vector<ScheduleRow> amortisation_schedule(const LoanTerms& terms, long long
     if (terms.term <= 0) return rows;
     const double rate = monthly_rate(terms);
     long long balance = terms.amount_cents;
-    for (int k = 1; k <= terms.term; ++k) {
+    for (int k = 1; k <= terms.term && std::llabs(balance) <= largest_balance_cents; ++k) {
         ScheduleRow row;
         row.number = k;
         if (terms.first_payment) row.due = add_months(*terms.first_payment, k - 1);
@@ -127,7 +127,10 @@ std::vector<LoanPayment> loan_payments(RecordFile& maint_log, long from_key, lon
 long long balance_after(const LoanTerms& terms, const std::vector<LoanPayment>& payments) {
     const double rate = monthly_rate(terms);
     long long balance = terms.amount_cents;
-    for (const LoanPayment& p : payments) balance -= p.cents - interest_on(balance, rate);
+    for (const LoanPayment& p : payments) {
+        balance -= p.cents - interest_on(balance, rate);
+        balance = std::clamp(balance, -largest_balance_cents, largest_balance_cents);
+    }
     return balance;
 }
 

@@ -38,8 +38,13 @@ struct ScheduleRow {
     std::optional<Date> due;
     long long payment = 0, interest = 0, principal = 0, balance = 0;  // cents; balance after it
 };
+// A balance no loan reaches (ten trillion dollars): one that a payment below the month's
+// interest makes grow past it goes no further, so that its figures stay figures.
+constexpr long long largest_balance_cents = 1'000'000'000'000'000LL;
+
 // Month by month with the payment given; the last payment is the one that leaves exactly
 // the residual (so rounding never leaves a cent owing). Interest is rounded to the cent.
+// A balance that grows past largest_balance_cents ends the schedule with that month.
 std::vector<ScheduleRow> amortisation_schedule(const LoanTerms& terms, long long payment_cents);
 
 struct LoanPayment {
@@ -53,7 +58,8 @@ struct LoanPayment {
 std::vector<LoanPayment> loan_payments(RecordFile& maint_log, long from_key, long to_key);
 
 // The balance after the payments made, each taken as one month's payment: the month's
-// interest on the balance first, the rest off the balance.
+// interest on the balance first, the rest off the balance; never beyond
+// largest_balance_cents either way.
 long long balance_after(const LoanTerms& terms, const std::vector<LoanPayment>& payments);
 
 // ---- Tires ----

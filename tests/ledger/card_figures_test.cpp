@@ -182,6 +182,24 @@ TEST(LoanPayments, APaymentAboveTheScheduleTakesMoreOffTheBalance) {
     EXPECT_EQ(balance_after(terms(1000000, 6, 12), {}), 1000000);
 }
 
+// A payment below the month's interest makes the balance grow each month; at 99.999 % it
+// would pass any whole number of cents long before the term ends. The schedule stops with
+// the month it passes ten trillion dollars, and a balance after payments goes no further.
+TEST(Amortisation, ABalanceThatGrowsWithoutEndStopsAtItsBound) {
+    LoanTerms t = terms(99999999, 99.999, 999);
+    std::vector<ScheduleRow> schedule = amortisation_schedule(t, 100);
+    ASSERT_GE(schedule.size(), 2u);
+    ASSERT_LT(schedule.size(), 999u);
+    for (size_t i = 0; i + 1 < schedule.size(); ++i) {
+        EXPECT_LE(schedule[i].balance, largest_balance_cents) << i;
+        EXPECT_GT(schedule[i + 1].balance, schedule[i].balance) << i;
+    }
+    EXPECT_GT(schedule.back().balance, largest_balance_cents);
+    EXPECT_EQ(schedule.back().principal, 100 - schedule.back().interest);
+    std::vector<LoanPayment> tiny(32767, LoanPayment{1, "01-31-26", 100, '*'});
+    EXPECT_EQ(balance_after(t, tiny), largest_balance_cents);
+}
+
 // ---- tires ----
 
 Card tire_card(const std::string& date, const std::string& odometer, const std::string& wheel,

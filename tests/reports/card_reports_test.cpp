@@ -216,6 +216,10 @@ TEST(CardReports, AScheduleFigureTooWideForItsColumnIsShownWholeOrTheScheduleRef
           "   2  02-28-26    -83,332.41         0.00    -83,332.41          0.00"}},
         {"999999.99", "99.999", "999", "00001.00",
          {" * THE PAYMENT NEVER PAYS THE LOAN DOWN: ITS SCHEDULE IS TOO LARGE TO PRINT *", ""}},
+        {"999999.99", "00.000", "001", "",
+         {"  NO  DUE DATE      PAYMENT     INTEREST    PRINCIPAL       BALANCE  PAID",
+          " ===  ========  ===========  ===========  ===========  ============  ====",
+          "   1  01-31-26   999,999.99         0.00   999,999.99          0.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.amount) + " at " + c.apr + " % over " + c.term + ", paying " + c.payment);
@@ -232,6 +236,33 @@ TEST(CardReports, AScheduleFigureTooWideForItsColumnIsShownWholeOrTheScheduleRef
             EXPECT_EQ(line.find('%'), std::string::npos) << line;
             EXPECT_LE(line.size(), 79u) << line;
         }
+    }
+}
+
+// Payments below the month's interest leave a balance that grows: past the picture it is
+// shown whole, and past any figure a line can hold it is said in words, never as "%".
+TEST(CardReports, ABalanceGrownPastItsPictureIsShownWholeOrSaidInWords) {
+    TempHome home;
+    const struct {
+        int payments;
+        const char* line;
+    } cases[] = {{60, " PAYMENTS: 60   PAID:      $60.00   BALANCE:  $121,815,108.82"},
+                 {400, " PAYMENTS: 400   PAID:     $400.00   BALANCE:  TOO LARGE TO PRINT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.payments) + " payments of 1.00");
+        std::vector<Entry> entries(static_cast<size_t>(c.payments),
+                                   {' ', ' ', "02-01-26", "012000 ", "LOAN", "00001.00 ", "000.00 ", " 1", "A *"});
+        write_maint_log(home.file("VAN-2.MNT"), entries);
+        RecordFile log;
+        ASSERT_TRUE(open_maint_log(log, "C:VAN-2.MNT"));
+        Card card = loan_card("00001.00");
+        card.values[loan::amount] = "999999.99";
+        card.values[loan::apr] = "99.999";
+        card.values[loan::term] = "999";
+        std::vector<std::string> lines = loan_summary_lines(card, &log, ReportOptions{});
+        close_file(log);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.line);
     }
 }
 
