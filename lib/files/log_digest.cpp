@@ -436,6 +436,16 @@ std::uint32_t DayHighs::each(Sink&& sink) const {
     return days;
 }
 
+std::optional<OdometerReading> DayHighs::Walk::next() {
+    for (; slot_ < days_.highest_.size(); ++slot_) {
+        const double h = days_.highest_[slot_];
+        if (h <= 0) continue;
+        reached_ = std::max(reached_, h);
+        return OdometerReading{date_of_slot(static_cast<long>(slot_++)), reached_};
+    }
+    return std::nullopt;
+}
+
 void DigestWitness::fuel(long k, std::string_view odometer, std::string_view date) {
     if (auto r = take_fuel_fields(facts_, k, odometer, date)) days_.take(*r);
 }
@@ -453,17 +463,16 @@ DigestState DigestWitness::state(char drive_letter, std::string_view vehicle_nam
     const LogPaths paths = paths_of(drive_letter, vehicle_name);
     struct stat st;
     if (::lstat(paths.digest.c_str(), &st) != 0) return DigestState::missing;
-    std::vector<OdometerReading> stored;
-    std::optional<Head> head = read_digest(paths.digest, [&](const OdometerReading& r) { stored.push_back(r); });
-    if (!head || head->stamps != paths.stamps()) return DigestState::stale;
-    if (!same_facts(facts_, head->facts)) return DigestState::wrong;
-    size_t i = 0;
+    // The digest's days against the logs' as it is read: the longest logs have some 32,000.
+    DayHighs::Walk walk(days_);
     bool same = true;
-    const std::uint32_t count = days_.each([&](const Date& day, double reached) {
-        if (i >= stored.size() || stored[i].date != day || stored[i].odometer != reached) same = false;
-        ++i;
+    std::optional<Head> head = read_digest(paths.digest, [&](const OdometerReading& stored) {
+        std::optional<OdometerReading> day = walk.next();
+        if (!day || day->date != stored.date || day->odometer != stored.odometer) same = false;
     });
-    return same && count == stored.size() ? DigestState::current : DigestState::wrong;
+    if (!head || head->stamps != paths.stamps()) return DigestState::stale;
+    if (!same_facts(facts_, head->facts) || !same || walk.next()) return DigestState::wrong;
+    return DigestState::current;
 }
 
 std::string log_digest_name(char drive_letter, std::string_view vehicle_name) {

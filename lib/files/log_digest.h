@@ -127,6 +127,18 @@ public:
     // Each day with a reading in order, with the highest reading up to it; the count.
     template <typename Sink>
     std::uint32_t each(Sink&& sink) const;
+    // The same days one at a time, for holding them against a digest as it is read.
+    class Walk {
+    public:
+        explicit Walk(const DayHighs& days) : days_(days) {}
+        // The next day with its highest reading up to it; nothing after the last.
+        std::optional<OdometerReading> next();
+
+    private:
+        const DayHighs& days_;
+        size_t slot_ = 0;
+        double reached_ = 0;
+    };
 
 private:
     std::vector<double> highest_;  // by day from 01-01-80, 31 to a month
