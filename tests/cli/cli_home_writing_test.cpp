@@ -8,6 +8,7 @@
 #include "cli_support.h"
 #include "reports_fixtures.h"
 #include "service_fixtures.h"
+#include "travel_fixtures.h"
 #include "test_support.h"
 
 namespace {
@@ -21,6 +22,8 @@ struct WritingHome {
         add_slot(4, "VAN");
         write_fuel_log(home.file("VAN.GAS"), small_fuel_log());
         write_maint_log(home.file("VAN.MNT"), small_maint_log());
+        travel_fixtures::write_travel_texts();
+        travel_fixtures::write_travel_log(home.file("VAN.TRV"), travel_fixtures::small_travel_log());
         home.write_config("C = .\nprinter = PRINTER.TXT\n" + config_lines);
     }
     CliRun tml(std::vector<std::string> arguments) const {
@@ -69,11 +72,11 @@ TEST(HomeWriting, ReportAndListDatesFollowTheHomesOrder) {
     };
     const std::vector<Case> cases = {
         {"", " 01-10-99    12000   OIL CHANGE                   25.00    1.50     26.50   AG ", "01-10-99 TO 01-03-00",
-         "VAN      us            5      6      -         -          -   14200.0  01-04-00"},
+         "VAN      us            5      6      6         -          -   14200.0  02-03-25"},
         {"dates = dmy\n", " 10-01-99    12000   OIL CHANGE                   25.00    1.50     26.50   AG ",
-         "10-01-99 TO 03-01-00", "VAN      us            5      6      -         -          -   14200.0  04-01-00"},
+         "10-01-99 TO 03-01-00", "VAN      us            5      6      6         -          -   14200.0  03-02-25"},
         {"dates = ymd\n", " 99-01-10    12000   OIL CHANGE                   25.00    1.50     26.50   AG ",
-         "99-01-10 TO 00-01-03", "VAN      us            5      6      -         -          -   14200.0  00-01-04"},
+         "99-01-10 TO 00-01-03", "VAN      us            5      6      6         -          -   14200.0  25-02-03"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);
@@ -137,6 +140,39 @@ TEST(HomeWriting, TheDueListsDatesAreDayFirst) {
     EXPECT_NE(report.out.find("AS OF 01-06-24"), std::string::npos) << report.out;
     EXPECT_NE(report.out.find("20-06-24"), std::string::npos) << report.out;
     EXPECT_EQ(report.out.find("06-20-24"), std::string::npos) << report.out;
+}
+
+// The travel and cost-per-mile reports: in euros their money columns are named "TOLLS EUR"
+// and "COST EUR" in the blanks before the word, the amounts without a symbol; in pounds the
+// amounts carry the pound in the dollar's cell.
+TEST(HomeWriting, TheTravelAndCostReportsInEurosAndPounds) {
+    struct Case {
+        const char* config;
+        const char* kind;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"currency = EUR\n", "travel",
+         {"   DATE      START      END     MILES  CODE DESTINATION / PURPOSE  TOLLS EUR",
+          "   CODE             TRIPS         MILES   SHARE      TOLLS EUR",
+          "   ALL TRIPS            6         400.1  100.0%          35.50"}},
+        {"currency = GBP\n", "travel",
+         {"   DATE      START      END     MILES  CODE DESTINATION / PURPOSE      TOLLS",
+          "   ALL TRIPS            6         400.1  100.0%         \x9C" "35.50"}},
+        {"currency = EUR\n", "cost",
+         {"                                    COST EUR    PER MILE",
+          "   FUEL                                61.25       0.053"}},
+        {"currency = GBP\n", "cost",
+         {"                                        COST    PER MILE",
+          "   FUEL                               \x9C" "61.25      \x9C" "0.053"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.config);
+        WritingHome h(c.config);
+        CliRun run = h.tml({"report", c.kind, "--vehicle", "VAN"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& line : c.lines) EXPECT_TRUE(has_line(run.out, line)) << line << "\n" << run.out;
+    }
 }
 
 }  // namespace
