@@ -112,13 +112,34 @@ TEST(FuelBrowser, StaticScreenAndTheBeginningRecordAlone) {
     EXPECT_EQ(fg_at(run.con, 1, 11), 1);
     EXPECT_EQ(run.row(1).substr(56, 20), "  DISPLAY FUEL-LOG  ");
     EXPECT_EQ(fg_at(run.con, 1, 60), 12);
-    EXPECT_EQ(run.row(3).substr(0, 73),
-              " REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS");
-    EXPECT_EQ(run.row(5), "   1" + std::string(11, ' ') + "  1000.0" + std::string(57, ' '));
-    EXPECT_EQ(run.row(6), std::string(80, ' '));
-    EXPECT_EQ(run.row(21).substr(0, 43), " F1  = ADD                       SF1 = AMPG");
-    EXPECT_EQ(run.row(24).substr(0, 26), " F10 = RETURN TO MAIN MENU");
-    EXPECT_EQ(run.row(24).substr(59, 18), "End  = END OF FILE");
+    expect_screen(run.con, 2, R"(
+
+ REC   DATE    ODOMETER   # GAL   FLL   MPG     COST    PAID     COMMENTS
+)");
+    // Under the headings' rule: the beginning record alone, then empty rows to the bar.
+    expect_screen(run.con, 5, R"(
+   1             1000.0
+
+
+
+
+
+
+
+
+
+
+
+
+
+)");
+    expect_rows(run.con, 20, 25, R"(
+
+ F1  = ADD                       SF1 = AMPG                PgUp = BACK 10
+ F2  = CHANGE                    SF2 = GRAPH               PgDn = FORWARD 10
+ F9  = PRINT FORM                                          Home = TOP OF FILE
+ F10 = RETURN TO MAIN MENU                                 End  = END OF FILE
+)");
     EXPECT_EQ(fg_at(run.con, 24, 60), 11);
 }
 
@@ -191,16 +212,13 @@ TEST(FuelTotals, TwoFullFillsWithAPartialBetweenAndAPartialAfter) {
     // The pause ran, then the help lines came back; look at what was shown before that.
     EXPECT_EQ(run.terminal.paused_ms, 3000);
     const Screen& shown = run.terminal.paused_screen;
-    auto srow = [&](int r) { return screen_row_text(shown, r); };
-    EXPECT_EQ(srow(21).substr(0, 73),
-              "   TOTAL:   MILES =    500.0     GALLONS =     24.0     COST =     $24.50");
-    EXPECT_EQ(srow(23).substr(0, 73),
-              "    AMPG:   MILES =    400.0     GALLONS =     20.0     COST =     $20.50");
-    EXPECT_EQ(srow(24).substr(0, 44), "            AVERAGE MILES PER GALLON =  20.0");
     // Rows 21-24 were cleared first: nothing of the help lines is left beside the totals.
-    EXPECT_EQ(srow(22), std::string(80, ' '));
-    EXPECT_EQ(srow(21).substr(73), std::string(7, ' '));
-    EXPECT_EQ(srow(24).substr(44), std::string(36, ' '));
+    expect_screen(shown, 21, R"(
+   TOTAL:   MILES =    500.0     GALLONS =     24.0     COST =     $24.50
+
+    AMPG:   MILES =    400.0     GALLONS =     20.0     COST =     $20.50
+            AVERAGE MILES PER GALLON =  20.0
+)");
     EXPECT_EQ(attr_foreground(shown.cells[20][3].attr), 12);
     EXPECT_EQ(attr_foreground(shown.cells[20][13].attr), 6);
     EXPECT_EQ(attr_foreground(shown.cells[20][25].attr), 11);
@@ -230,39 +248,48 @@ TEST(FuelTotals, ALongLogIsSummedAcrossItsReadBlocks) {
     FuelHome home(log);
     FuelRun run({keys::shift_f1});
     ASSERT_EQ(run.result.outcome, ProgramRun::script_ended) << run.result.error;
-    auto srow = [&](int r) { return screen_row_text(run.terminal.paused_screen, r); };
     // 210 turns of 55 gallons and $68.75; the first 1,000 fill-ups are 100 turns.
-    EXPECT_EQ(srow(21).substr(0, 73),
-              "   TOTAL:   MILES = 210000.0     GALLONS = 11,550.0     COST = $14,437.50");
-    EXPECT_EQ(srow(23).substr(0, 73),
-              "    AMPG:   MILES = 100000.0     GALLONS =  5,500.0     COST =  $6,875.00");
-    EXPECT_EQ(srow(24).substr(0, 44), "            AVERAGE MILES PER GALLON =  18.2");
+    expect_screen(run.terminal.paused_screen, 21, R"(
+   TOTAL:   MILES = 210000.0     GALLONS = 11,550.0     COST = $14,437.50
+
+    AMPG:   MILES = 100000.0     GALLONS =  5,500.0     COST =  $6,875.00
+            AVERAGE MILES PER GALLON =  18.2
+)");
 }
 
 TEST(FuelTotals, NoFullFillGivesZeroAverages) {
     FuelHome home({{"01-02-86", "001300.0", "005.0", 'N', "005.00", ' ', ""}});
     FuelRun run({keys::shift_f1});
-    auto srow = [&](int r) { return screen_row_text(run.terminal.paused_screen, r); };
-    EXPECT_EQ(srow(21).substr(0, 73),
-              "   TOTAL:   MILES =    300.0     GALLONS =      5.0     COST =      $5.00");
-    EXPECT_EQ(srow(23).substr(0, 73),
-              "    AMPG:   MILES =      0.0     GALLONS =      0.0     COST =      $0.00");
-    EXPECT_EQ(srow(24).substr(39, 5), "  0.0");
+    expect_screen(run.terminal.paused_screen, 21, R"(
+   TOTAL:   MILES =    300.0     GALLONS =      5.0     COST =      $5.00
+
+    AMPG:   MILES =      0.0     GALLONS =      0.0     COST =      $0.00
+            AVERAGE MILES PER GALLON =   0.0
+)");
 }
 
 TEST(FuelTotals, OnlyTheBeginningRecordShowsZeros) {
     FuelHome home({});
     FuelRun run({keys::shift_f1});
-    auto srow = [&](int r) { return screen_row_text(run.terminal.paused_screen, r); };
-    EXPECT_EQ(srow(21).substr(20, 8), "     0.0");
-    EXPECT_EQ(srow(21).substr(63, 10), "     $0.00");
+    expect_screen(run.terminal.paused_screen, 21, R"(
+   TOTAL:   MILES =      0.0     GALLONS =      0.0     COST =      $0.00
+
+    AMPG:   MILES =      0.0     GALLONS =      0.0     COST =      $0.00
+            AVERAGE MILES PER GALLON =   0.0
+)");
 }
 
 TEST(FuelTotals, ZeroGallonsInADamagedLogGiveNoAverage) {
     FuelHome home({{"01-01-86", "001200.0", "000.0", 'Y', "010.00", ' ', ""}});
     FuelRun run({keys::shift_f1});
     EXPECT_EQ(run.result.outcome, ProgramRun::script_ended);
-    EXPECT_EQ(screen_row_text(run.terminal.paused_screen, 24).substr(39, 5), "  0.0");
+    // 200 miles over no gallons: the figures stand, the average is 0.
+    expect_screen(run.terminal.paused_screen, 21, R"(
+   TOTAL:   MILES =    200.0     GALLONS =      0.0     COST =     $10.00
+
+    AMPG:   MILES =    200.0     GALLONS =      0.0     COST =     $10.00
+            AVERAGE MILES PER GALLON =   0.0
+)");
 }
 
 // F1, then a whole fill-up typed key by key.
