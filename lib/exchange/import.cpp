@@ -75,6 +75,10 @@ void ImportedFill::set_record(const FuelRecord& r) {
                         {&r.comments, fuel_field::comments.width}});
 }
 
+double ImportedFill::odometer_value() const {
+    return text_to_number(std::string_view(texts_ + fuel_field::date.width, static_cast<size_t>(fuel_field::odometer.width)));
+}
+
 FuelRecord ImportedFill::record() const {
     FuelRecord r;
     r.status = status_, r.fill = fill_, r.paid = paid_, r.number = number_;
@@ -361,12 +365,14 @@ public:
     // row is taken as it comes, and only the records it gives are kept.
     void fill(const FillValues& v) {
         if (!surveying_) return take_fill(v);
+        ++fills_seen_;
         see_date(dates_, v.line, v.date);
         look(v.odometer, distance_marks_);
         for (const std::string* amount : {&v.volume, &v.cost, &v.price}) look(*amount, amount_marks_);
     }
     void entry(const EntryValues& v) {
         if (!surveying_) return take_entry(v);
+        ++entries_seen_;
         see_date(dates_, v.line, v.date);
         look(v.odometer, distance_marks_);
         look(v.cost, amount_marks_);
@@ -398,6 +404,9 @@ public:
         }
         distance_mark_ = distance_marks_.mark();
         amount_mark_ = amount_marks_.mark();
+        // Room for the records the rows can give, made once.
+        file_.fills.reserve(std::min(fills_seen_, static_cast<size_t>(max_log_records)));
+        file_.entries.reserve(std::min(entries_seen_, static_cast<size_t>(max_log_records)));
     }
 
 private:
@@ -656,6 +665,7 @@ private:
     std::optional<DateOrder> file_order_;
     DateOrder order_ = DateOrder::mdy;
     bool surveying_ = true;
+    size_t fills_seen_ = 0, entries_seen_ = 0;
     FirstDates dates_;
     MarksSeen distance_marks_, amount_marks_;
     DecimalMark distance_mark_ = DecimalMark::unknown, amount_mark_ = DecimalMark::unknown;

@@ -89,6 +89,8 @@ struct ImportedFill {
     ImportedFill(int line, const FuelRecord& record, bool beginning, bool missed_before);
     FuelRecord record() const;
     void set_record(const FuelRecord& record);
+    std::string_view date() const { return {texts_, static_cast<size_t>(fuel_field::date.width)}; }
+    double odometer_value() const;
 
     int line = 0;
     bool beginning = false;       // record 1 of a tml-format file

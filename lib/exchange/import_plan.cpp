@@ -63,24 +63,22 @@ void plan_fills(ImportedFile& file, RecordFile* log, ImportPlan& plan) {
     MpgStretch stretch = stretch_before(*log, n + 1);
 
     // The rows move into the plan: a log's worth of them is held once.
-    std::vector<ImportedFill> rows = std::move(file.fills);
+    // The rows move into the plan: a log's worth of them is held once, and taken in date
+    // order through their positions, sorted by keys worked out once.
+    const std::vector<ImportedFill> rows = std::move(file.fills);
+    std::vector<size_t> sequence(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) sequence[i] = i;
     if (!file.keeps_order) {
-        // Sorted by keys worked out once, not at each of the sort's comparisons.
         std::vector<std::tuple<std::int64_t, double, size_t>> order;
         order.reserve(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            FuelRecord r = rows[i].record();
-            order.emplace_back(date_key(r.date), r.odometer_value(), i);
-        }
+        for (size_t i = 0; i < rows.size(); ++i) order.emplace_back(date_key(rows[i].date()), rows[i].odometer_value(), i);
         std::sort(order.begin(), order.end());
-        std::vector<ImportedFill> sorted;
-        sorted.reserve(rows.size());
-        for (const auto& key : order) sorted.push_back(rows[std::get<2>(key)]);
-        rows = std::move(sorted);
+        for (size_t i = 0; i < order.size(); ++i) sequence[i] = std::get<2>(order[i]);
     }
     plan.fills.reserve(rows.size());
     long next = n + 1;
-    for (const ImportedFill& row : rows) {
+    for (size_t at : sequence) {
+        const ImportedFill& row = rows[at];
         const FuelRecord r = row.record();
         if (row.beginning) {
             FuelRecord own = read_fuel_record(*log, 1);
