@@ -38,10 +38,13 @@ int run_chart_command(const CommandArgs& args, CommandIo& io) {
     const bool have_maint = open_maint_log(maint, log_file_name(session->drive(), vehicle.name, mnt));
     const Units units = vehicle_units(session->drive(), vehicle.name);
     // The logs are read whole before a byte goes out; the picture then goes out in pieces.
-    const ChartFills fills = chart_fills([&](const std::function<void(const MpgPoint&)>& take) {
-        for_each_full_fill(fuel, units, take);
-    }, static_cast<size_t>(fuel_record_count(fuel)));
+    // The months first, so that their reading is done before the fills are held.
     const std::vector<MonthCost> months = monthly_costs(&fuel, have_maint ? &maint : nullptr);
+    // The fills are read 128 records (16 KiB) at a time: the longest log's fills take some
+    // 300 KiB already, and a command's memory stays within half a MiB of a short log's.
+    const ChartFills fills = chart_fills([&](const std::function<void(const MpgPoint&)>& take) {
+        for_each_full_fill(fuel, units, take, 128);
+    }, static_cast<size_t>(fuel_record_count(fuel)));
     close_file(fuel);
     if (have_maint) close_file(maint);
 

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int width = 960, height = 640;
+// The first day a stored date can hold (years 80-99 are the 1900s, 00-79 the 2000s): a
+// fill's day is counted from it, which 36,524 days later still fits in 16 bits.
+constexpr Date chart_first_day{1980, 1, 1};
 constexpr double left = 90, right = 920;
 constexpr double mpg_top = 80, mpg_bottom = 330;
 constexpr double cost_top = 410, cost_bottom = 590;
@@ -133,13 +136,19 @@ void mpg_panel(SvgOut& out, const ChartFills& fills, Units units) {
     if (units_info(units).per_100) heading += " (lower is better)";
     out << "<g id=\"mpg\">\n";
     out << text_at(left - 50, mpg_top - 20, "start", heading, 14, " font-weight=\"bold\"");
-    const std::vector<std::int32_t>& days = fills.days;
-    if (days.empty()) {
+    if (fills.days.empty()) {
         out << text_at((left + right) / 2, (mpg_top + mpg_bottom) / 2, "middle", "No full fill yet", 14);
         out << "</g>\n";
         return;
     }
-    auto date_of = [&](size_t i) { return home_date(date_text(add_days(*fills.origin, days[i]))); };
+    // Days after the first point, as the time axis counts them.
+    struct {
+        const std::vector<std::uint16_t>& of;
+        long operator[](size_t i) const { return static_cast<long>(of[i]) - static_cast<long>(of[0]); }
+        size_t size() const { return of.size(); }
+        long back() const { return (*this)[of.size() - 1]; }
+    } days{fills.days};
+    auto date_of = [&](size_t i) { return home_date(date_text(add_days(chart_first_day, fills.days[i]))); };
     const MpgScale chart = mpg_scale(fills.mpgs);
     const double average = fills.miles / fills.gallons;
     const double span_days = std::max<long>(days.back(), 1);
@@ -265,8 +274,7 @@ ChartFills chart_fills(const std::function<void(const std::function<void(const M
     each_point([&](const MpgPoint& p) {
         std::optional<Date> date = parse_date_text(p.date);
         if (!date) return;
-        if (!fills.origin) fills.origin = date;
-        fills.days.push_back(static_cast<std::int32_t>(days_between(*fills.origin, *date)));
+        fills.days.push_back(static_cast<std::uint16_t>(days_between(chart_first_day, *date)));
         fills.mpgs.push_back(p.mpg);
         fills.miles += p.miles;
         fills.gallons += p.gallons;

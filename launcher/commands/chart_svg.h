@@ -22,11 +22,11 @@ std::string mpg_chart_svg(const std::string& vehicle, const std::vector<MpgPoint
                           const std::vector<MonthCost>& months, Units units = Units::us);
 
 // The full fills as the chart places them, in as few figures as it draws them from: the day
-// of each dated point (days after the first, which may run backwards in a log typed out of
-// order) and its economy, and the miles and fuel of them all for the average.
+// of each dated point (counted from 01-01-80, the first day the dates can hold; a log
+// typed out of order may run backwards) and its economy, and the miles and fuel of them
+// all for the average.
 struct ChartFills {
-    std::optional<Date> origin;
-    std::vector<std::int32_t> days;
+    std::vector<std::uint16_t> days;
     std::vector<double> mpgs;
     double miles = 0, gallons = 0;
 };

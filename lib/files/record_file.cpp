@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "core/errors.h"
 #include "files/file_syscalls.h"
@@ -111,7 +112,12 @@ bool open_existing_record_file(RecordFile& file, std::string_view dos_name, int 
 
 namespace {
 
-void drop_scan_block(RecordFile& file) { file.scan_block = RecordFile::ScanBlock{}; }
+// The block's memory goes with it: assigning an empty block would keep the strings' room
+// (64 KiB twice for a block of 512 records) for as long as the file's struct lives.
+void drop_scan_block(RecordFile& file) {
+    RecordFile::ScanBlock gone;
+    std::swap(file.scan_block, gone);
+}
 
 // Record n of a scan: from the block when it holds n, else from a new block read in one
 // go. A scan walking down (n just below the record read last) gets the block that ends at
@@ -218,7 +224,7 @@ void close_file(RecordFile& file) {
     const std::optional<std::uint64_t> log_inode = log_closing(file);
     int fd = file.fd;
     file.fd = -1;
-    file.scan_block = RecordFile::ScanBlock{};
+    drop_scan_block(file);
     forget(open_record_files(), &file);
     if (file.written) {
         sync_and_close(fd);

@@ -43,8 +43,9 @@ double median_of(const std::vector<double>& values) {
 // The whole-log scans read 512 records at a time and take the figures from the bytes.
 constexpr int scan_block_records = 512;
 
-void for_each_full_fill(RecordFile& fuel_log, Units units, const std::function<void(const MpgPoint&)>& take) {
-    ScanReads reads(fuel_log, scan_block_records);
+void for_each_full_fill(RecordFile& fuel_log, Units units, const std::function<void(const MpgPoint&)>& take,
+                        int block_records) {
+    ScanReads reads(fuel_log, block_records);
     const long count = fuel_record_count(fuel_log);
     if (count < 1) return;
     double base_odometer = read_fuel_figures(fuel_log, 1).odometer;

@@ -28,8 +28,10 @@ struct MpgPoint {
 // shows some 78 of a log's up to 32,766, and holds no more than it shows.
 std::vector<MpgPoint> full_fill_points(RecordFile& fuel_log, Units units = Units::us,
                                        size_t last = std::numeric_limits<size_t>::max());
-// The same points handed to take one at a time, oldest first, none of them held.
-void for_each_full_fill(RecordFile& fuel_log, Units units, const std::function<void(const MpgPoint&)>& take);
+// The same points handed to take one at a time, oldest first, none of them held; the log
+// read block_records at a time (fewer for a reader that holds much else meanwhile).
+void for_each_full_fill(RecordFile& fuel_log, Units units, const std::function<void(const MpgPoint&)>& take,
+                        int block_records = 512);
 
 // The scale of a chart of these values (in any order; at least one): see mpg_chart.
 struct MpgScale {
