@@ -60,7 +60,25 @@ TEST_F(ReminderReportTest, RequestF8GoesStraightToTheDestinationAndWritesReportD
                          "    OVERDUE\r\n"),
               std::string::npos);
     // Back on REPORT MENU #1 afterwards.
-    EXPECT_EQ(row_text(file_con, 5).substr(28, 22), "**  REPORT MENU #1  **");
+    expect_screen(file_con, 2, R"(
+
+
+
+                            **  REPORT MENU #1  **
+
+
+
+           F1   FUEL-LOG
+
+           F2   TRAVEL-LOG
+
+           F3   MAINT/ACCESS/MISC-LOG            F10  RETURN TO REPORT MENU
+
+
+
+
+
+)");
 }
 
 TEST_F(ReminderReportTest, ToThePrinterInPagesOf66Lines) {
