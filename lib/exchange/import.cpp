@@ -5,6 +5,7 @@
 
 #include <tuple>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -42,7 +43,8 @@ ImportText import_text(std::string_view text) {
 namespace {
 
 // Texts laid side by side at their widths, and taken back.
-void pack_texts(char* into, std::initializer_list<std::pair<const std::string*, int>> texts) {
+template <typename Texts>
+void pack_texts(char* into, const Texts& texts) {
     for (const auto& [text, width] : texts) {
         const size_t w = static_cast<size_t>(width);
         std::string_view(*text).substr(0, w).copy(into, w);
@@ -51,11 +53,34 @@ void pack_texts(char* into, std::initializer_list<std::pair<const std::string*, 
     }
 }
 
-void unpack_texts(const char* from, std::initializer_list<std::pair<std::string*, int>> texts) {
+template <typename Texts>
+void unpack_texts(const char* from, const Texts& texts) {
     for (const auto& [text, width] : texts) {
         text->assign(from, static_cast<size_t>(width));
         from += width;
     }
+}
+
+// The texts a kept fill-up or entry holds, in their packed order (of a record or a const one).
+template <typename Fuel>
+auto fill_texts(Fuel& r) {
+    return std::array{std::pair{&r.date, fuel_field::date.width},
+                      std::pair{&r.odometer, fuel_field::odometer.width},
+                      std::pair{&r.gallons, fuel_field::gallons.width},
+                      std::pair{&r.mpg, fuel_field::mpg.width},
+                      std::pair{&r.cost, fuel_field::cost.width},
+                      std::pair{&r.comments, fuel_field::comments.width}};
+}
+
+template <typename Maint>
+auto entry_texts(Maint& r) {
+    return std::array{std::pair{&r.date, maint_field::date.width},
+                      std::pair{&r.odometer, maint_field::odometer.width},
+                      std::pair{&r.description, maint_field::description.width},
+                      std::pair{&r.cost, maint_field::cost.width},
+                      std::pair{&r.tax, maint_field::tax.width},
+                      std::pair{&r.total, maint_field::total.width},
+                      std::pair{&r.codes, maint_field::codes.width}};
 }
 
 }  // namespace
@@ -67,12 +92,7 @@ ImportedFill::ImportedFill(int line, const FuelRecord& record, bool beginning, b
 
 void ImportedFill::set_record(const FuelRecord& r) {
     status_ = r.status, fill_ = r.fill, paid_ = r.paid, number_ = r.number;
-    pack_texts(texts_, {{&r.date, fuel_field::date.width},
-                        {&r.odometer, fuel_field::odometer.width},
-                        {&r.gallons, fuel_field::gallons.width},
-                        {&r.mpg, fuel_field::mpg.width},
-                        {&r.cost, fuel_field::cost.width},
-                        {&r.comments, fuel_field::comments.width}});
+    pack_texts(texts_, fill_texts(r));
 }
 
 double ImportedFill::odometer_value() const {
@@ -82,12 +102,7 @@ double ImportedFill::odometer_value() const {
 FuelRecord ImportedFill::record() const {
     FuelRecord r;
     r.status = status_, r.fill = fill_, r.paid = paid_, r.number = number_;
-    unpack_texts(texts_, {{&r.date, fuel_field::date.width},
-                          {&r.odometer, fuel_field::odometer.width},
-                          {&r.gallons, fuel_field::gallons.width},
-                          {&r.mpg, fuel_field::mpg.width},
-                          {&r.cost, fuel_field::cost.width},
-                          {&r.comments, fuel_field::comments.width}});
+    unpack_texts(texts_, fill_texts(r));
     return r;
 }
 
@@ -98,25 +113,13 @@ ImportedEntry::ImportedEntry(int line, const MaintRecord& record, bool placehold
 
 void ImportedEntry::set_record(const MaintRecord& r) {
     status_ = r.status, hidden_ = r.hidden, number_ = r.number;
-    pack_texts(texts_, {{&r.date, maint_field::date.width},
-                        {&r.odometer, maint_field::odometer.width},
-                        {&r.description, maint_field::description.width},
-                        {&r.cost, maint_field::cost.width},
-                        {&r.tax, maint_field::tax.width},
-                        {&r.total, maint_field::total.width},
-                        {&r.codes, maint_field::codes.width}});
+    pack_texts(texts_, entry_texts(r));
 }
 
 MaintRecord ImportedEntry::record() const {
     MaintRecord r;
     r.status = status_, r.hidden = hidden_, r.number = number_;
-    unpack_texts(texts_, {{&r.date, maint_field::date.width},
-                          {&r.odometer, maint_field::odometer.width},
-                          {&r.description, maint_field::description.width},
-                          {&r.cost, maint_field::cost.width},
-                          {&r.tax, maint_field::tax.width},
-                          {&r.total, maint_field::total.width},
-                          {&r.codes, maint_field::codes.width}});
+    unpack_texts(texts_, entry_texts(r));
     return r;
 }
 
