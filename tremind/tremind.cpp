@@ -30,8 +30,6 @@ constexpr int items_per_page = 5;
 constexpr int as_of_row = 2;     // "AS OF ..." from the as-of column, above the headings
 constexpr int as_of_column = 2;
 constexpr int selected_background = 1;
-constexpr int overdue_colour = 12;   // light red
-constexpr int due_soon_colour = 14;  // yellow
 // On the blue bar of the chosen item light red and yellow are hard to read: the state
 // stands there as a label of its own, white on red or black on brown, and the rest of the
 // row in white.
@@ -63,14 +61,6 @@ std::string vehicle_name(const RemindState& s) { return current_vehicle_name(s.c
 const DueItem* selected_item(const RemindState& s) {
     if (s.list.items.empty()) return nullptr;
     return &s.list.items[static_cast<size_t>(s.selected)];
-}
-
-int state_colour(DueState state) {
-    switch (state) {
-    case DueState::overdue: return overdue_colour;
-    case DueState::due_soon: return due_soon_colour;
-    default: return colour::normal;
-    }
 }
 
 // ---- Drawing ----
@@ -114,7 +104,7 @@ void draw_item(RemindState& s, int index) {
     con.write_text(lines.first);
     con.move_cursor(row + 1, 1);
     if (!chosen) {
-        con.set_colour(state_colour(item.state), background);
+        con.set_colour(due_state_colour(item.state), background);
         con.write_text(lines.second);
     } else {
         con.set_colour(colour::highlight, background);

@@ -29,7 +29,8 @@ struct DueLines {
 // An item's two lines, its interval and the distance left in the vehicle's units.
 DueLines due_item_lines(const DueItem& item, Units units = Units::us);
 
-// The colour of an item's state on a report's screen: overdue light red, due soon yellow.
+// The colour of an item's state line on the screen, in the service program's list and the
+// report alike: overdue light red, due soon yellow, else the listing's.
 int due_state_colour(DueState state);
 // The report's body, for paper and screen alike. An item's two lines, each from column 1,
 // the second in its state's colour; a line with nothing on it is a blank on paper, and
