@@ -34,7 +34,7 @@ bench: all
 	bash bench/run.sh $(BUILD)
 
 # What is installed is built apart, optimised and without debug information or tests, and
-# stripped on the way in (8.3 MiB of programs before they carried the C++ runtime, some 26 MiB
+# stripped on the way in (8.3 MiB of programs before they carried the C++ runtime, 28.8 MiB
 # since; against 130 MiB in the RelWithDebInfo build of
 # `make run`; measured on 2027-01-04).
 INSTALL_BUILD ?= $(BUILD)-release
