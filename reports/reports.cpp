@@ -6,7 +6,6 @@
 // called from run_tlgtm and run_report alone.
 #include <span>
 
-#include "files/home.h"
 #include "files/vehicle_units.h"
 #include "reports.h"
 #include "screen/screen_parts.h"
