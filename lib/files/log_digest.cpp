@@ -164,12 +164,13 @@ LogPaths paths_of(char drive_letter, std::string_view vehicle_name) {
             resolve_dos_name(log_digest_name(drive_letter, vehicle_name))};
 }
 
-// Every record of the logs that exist, each taken into the facts and its reading handed on.
-template <typename Reading>
-LogFacts read_logs(const LogPaths& paths, Reading&& reading) {
-    LogFacts facts;
+// Every record of the logs that exist, in the order fuel, maintenance, travel: the fuel
+// log's record number, odometer and date; a maintenance record's number, status, odometer,
+// codes and date; a trip's status, end and date.
+template <typename Fuel, typename Maint, typename Trip>
+void walk_logs(const LogPaths& paths, Fuel&& fuel, Maint&& maint, Trip&& trip) {
     RecordFile log;
-    auto take_each_record = [&log](long (*record_count)(const RecordFile&), auto take) {
+    auto each_record = [&log](long (*record_count)(const RecordFile&), auto take) {
         ScanReads reads(log, history_block_records);
         const long count = record_count(log);
         for (long k = 1; k <= count; ++k) {
@@ -178,23 +179,39 @@ LogFacts read_logs(const LogPaths& paths, Reading&& reading) {
         }
         close_file(log);
     };
+    if (open_fuel_log(log, paths.dos[0]))
+        each_record(fuel_record_count, [&](long k) {
+            fuel(k, field_bytes(log, fuel_field::odometer), field_bytes(log, fuel_field::date));
+        });
+    if (open_maint_log(log, paths.dos[1]))
+        each_record(maint_record_count, [&](long n) {
+            maint(n, log.buffer[static_cast<size_t>(maint_field::status.offset)], field_bytes(log, maint_field::odometer),
+                  field_bytes(log, maint_field::codes), field_bytes(log, maint_field::date));
+        });
+    if (open_travel_log(log, paths.dos[2]))
+        each_record(travel_record_count, [&](long) {
+            trip(log.buffer[static_cast<size_t>(travel_field::status.offset)], field_bytes(log, travel_field::end),
+                 field_bytes(log, travel_field::date));
+        });
+}
+
+// Every record of the logs that exist, each taken into the facts and its reading handed on.
+template <typename Reading>
+LogFacts read_logs(const LogPaths& paths, Reading&& reading) {
+    LogFacts facts;
     auto pass_on = [&](const std::optional<OdometerReading>& r) {
         if (r) reading(*r);
     };
-    if (open_fuel_log(log, paths.dos[0]))
-        take_each_record(fuel_record_count, [&](long k) {
-            pass_on(take_fuel_fields(facts, k, field_bytes(log, fuel_field::odometer), field_bytes(log, fuel_field::date)));
-        });
-    if (open_maint_log(log, paths.dos[1]))
-        take_each_record(maint_record_count, [&](long n) {
-            pass_on(take_maint_fields(facts, n, log.buffer[static_cast<size_t>(maint_field::status.offset)],
-                                      field_bytes(log, maint_field::odometer), field_bytes(log, maint_field::codes),
-                                      field_bytes(log, maint_field::date)));
-        });
-    if (open_travel_log(log, paths.dos[2]))
-        take_each_record(travel_record_count, [&](long) {
-            pass_on(take_trip_fields(facts, log.buffer[static_cast<size_t>(travel_field::status.offset)],
-                                     field_bytes(log, travel_field::end), field_bytes(log, travel_field::date)));
+    walk_logs(
+        paths,
+        [&](long k, std::string_view odometer, std::string_view date) {
+            pass_on(take_fuel_fields(facts, k, odometer, date));
+        },
+        [&](long n, char status, std::string_view odometer, std::string_view codes, std::string_view date) {
+            pass_on(take_maint_fields(facts, n, status, odometer, codes, date));
+        },
+        [&](char status, std::string_view end, std::string_view date) {
+            pass_on(take_trip_fields(facts, status, end, date));
         });
     return facts;
 }
@@ -563,30 +580,13 @@ DigestState check_log_digest(char drive_letter, std::string_view vehicle_name) {
     struct stat st;
     if (::lstat(paths.digest.c_str(), &st) != 0) return DigestState::missing;
     DigestWitness witness;
-    RecordFile log;
-    auto each_record = [&log](long (*record_count)(const RecordFile&), auto take) {
-        ScanReads reads(log, history_block_records);
-        const long count = record_count(log);
-        for (long k = 1; k <= count; ++k) {
-            read_record(log, k);
-            take(k);
-        }
-        close_file(log);
-    };
-    if (open_fuel_log(log, paths.dos[0]))
-        each_record(fuel_record_count, [&](long k) {
-            witness.fuel(k, field_bytes(log, fuel_field::odometer), field_bytes(log, fuel_field::date));
-        });
-    if (open_maint_log(log, paths.dos[1]))
-        each_record(maint_record_count, [&](long n) {
-            witness.maint(n, log.buffer[static_cast<size_t>(maint_field::status.offset)], field_bytes(log, maint_field::odometer),
-                          field_bytes(log, maint_field::codes), field_bytes(log, maint_field::date));
-        });
-    if (open_travel_log(log, paths.dos[2]))
-        each_record(travel_record_count, [&](long) {
-            witness.trip(log.buffer[static_cast<size_t>(travel_field::status.offset)], field_bytes(log, travel_field::end),
-                         field_bytes(log, travel_field::date));
-        });
+    walk_logs(
+        paths,
+        [&](long k, std::string_view odometer, std::string_view date) { witness.fuel(k, odometer, date); },
+        [&](long n, char status, std::string_view odometer, std::string_view codes, std::string_view date) {
+            witness.maint(n, status, odometer, codes, date);
+        },
+        [&](char status, std::string_view end, std::string_view date) { witness.trip(status, end, date); });
     return witness.state(drive_letter, vehicle_name);
 }
 
