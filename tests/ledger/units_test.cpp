@@ -23,6 +23,7 @@
 #include "files/vehicle_units.h"
 #include "files/maint_log_file.h"
 #include "ledger/economy.h"
+#include "ledger/fuel_mpg.h"
 #include "ledger/units_change.h"
 #include "test_support.h"
 
@@ -101,6 +102,45 @@ TEST(Economy, TheChartPoolsPartialFillsInTheVehiclesUnit) {
         EXPECT_NEAR(points[1].mpg, e.second, 1e-9);
     }
     close_file(log);
+}
+
+// The stored economy of a full fill, by the fuel log's one rule, on the same fills in every
+// unit: 300 on a partial 20.0, then 300 more and 22.0 to fill, so 42.0 over 600 (miles or
+// km as the unit counts). A partial fill stores no economy in any unit.
+TEST(Economy, TheStoredEconomyPoolsPartialFillsInEveryUnit) {
+    // Pooled: 42.0 over 600; alone (no partial before it): the full fill's 22.0 over 600.
+    const struct {
+        Units units;
+        double pooled, alone;
+    } cases[] = {
+        {Units::us, 14.285714, 27.272727},               // MPG
+        {Units::uk, 64.944143, 123.984273},              // x 4.54609: miles per imperial gallon
+        {Units::metric, 7.0, 3.666667},                  // L/100 km
+        {Units::metric_kml, 14.285714, 27.272727},       // km/L
+        {Units::electric_us, 14.285714, 27.272727},      // mi/kWh
+        {Units::electric_metric, 7.0, 3.666667},         // kWh/100 km
+    };
+    MpgStretch pooled;
+    pooled.base_odometer = 10000;
+    FuelRecord partial;
+    partial.odometer = "010300.0";
+    partial.gallons = "020.0";
+    partial.fill = 'n';
+    pooled.pass(partial);
+    MpgStretch alone;
+    alone.base_odometer = 10000;
+    FuelRecord full;
+    full.odometer = "010600.0";
+    full.gallons = "022.0";
+    full.fill = 'Y';
+    for (const auto& c : cases) {
+        SCOPED_TRACE(units_info(c.units).setting);
+        EXPECT_EQ(mpg_field(pooled, partial, c.units), double_zero_bytes());
+        const std::string stored = mpg_field(pooled, full, c.units);
+        EXPECT_NEAR(text_to_number(stored), c.pooled, 1e-3) << stored;
+        const std::string single = mpg_field(alone, full, c.units);
+        EXPECT_NEAR(text_to_number(single), c.alone, 1e-3) << single;
+    }
 }
 
 TEST(Units, ConversionFactors) {
