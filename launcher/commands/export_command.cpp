@@ -19,6 +19,10 @@
 
 namespace {
 
+// The logs are read 64 KiB at a time (512 records of 128 bytes): a 32,767-record log in
+// 64 reads.
+constexpr int export_block_records = 512;
+
 // A code text as one LubeLogger tag: LubeLogger splits its tags at blanks, so the words
 // of one text are joined by "_" ("Visa card" is the tag Visa_card; tml import reads "_"
 // as a blank again).
@@ -62,10 +66,11 @@ void open_log(ExportJob& job, RecordFile& log, bool (*open)(RecordFile&, std::st
 // The tml format of a book: the header, then every record 1..count, through the book's
 // one table that tml import reads it back by.
 void write_tml_rows(ExportJob& job, RecordFile& file, const TmlBook& book, long count) {
-    job.csv.row(book.header());
+    TmlRowWriter rows(book, job.csv);
+    rows.header();
     for (long k = 1; k <= count; ++k) {
         read_record(file, k);
-        job.csv.row(tml_book_row(book, file.buffer));
+        rows.row(file.buffer);
     }
 }
 
@@ -73,7 +78,7 @@ void export_fuel(ExportJob& job) {
     RecordFile log;
     open_log(job, log, open_fuel_log, extension_of(BookKind::fuel));
     long count = fuel_record_count(log);
-    ScanReads scan(log);
+    ScanReads scan(log, export_block_records);
     if (job.format == "tml") {
         write_tml_rows(job, log, tml_book("fuel"), count);
     } else {
@@ -100,7 +105,7 @@ void export_maint(ExportJob& job) {
     RecordFile log;
     open_log(job, log, open_maint_log, extension_of(BookKind::maintenance));
     long count = maint_record_count(log);
-    ScanReads scan(log);
+    ScanReads scan(log, export_block_records);
     if (job.format == "tml") {
         write_tml_rows(job, log, tml_book("maint"), count);
     } else {
@@ -129,7 +134,7 @@ void export_travel(ExportJob& job) {
     RecordFile log;
     open_log(job, log, open_travel_log, extension_of(BookKind::travel));
     long count = travel_record_count(log);
-    ScanReads scan(log);
+    ScanReads scan(log, export_block_records);
     write_tml_rows(job, log, tml_book("travel"), count);
     close_file(log);
 }
@@ -147,7 +152,7 @@ bool open_book(ExportJob& job, RecordFile& book, const std::string& extension) {
 void export_schedule(ExportJob& job) {
     RecordFile book;
     if (!open_book(job, book, extension_of(BookKind::schedule))) return;
-    ScanReads scan(book);
+    ScanReads scan(book, export_block_records);
     write_tml_rows(job, book, tml_book("schedule"), book_record_count(book));
     close_file(book);
 }
@@ -163,7 +168,7 @@ void export_card_book(ExportJob& job, const CardLayout& layout, const char* kind
         if (job.args.positional[0] == "all") return;
         throw DataRefusal(job.session.path_of(file) + ": missing or holds no whole record");
     }
-    ScanReads scan(book);
+    ScanReads scan(book, export_block_records);
     write_tml_rows(job, book, tml_book(kind), card_record_count(book));
     close_file(book);
 }
@@ -171,7 +176,7 @@ void export_card_book(ExportJob& job, const CardLayout& layout, const char* kind
 void export_reminders(ExportJob& job) {
     RecordFile book;
     if (!open_book(job, book, extension_of(BookKind::reminders))) return;
-    ScanReads scan(book);
+    ScanReads scan(book, export_block_records);
     write_tml_rows(job, book, tml_book("reminders"), book_record_count(book));
     close_file(book);
 }

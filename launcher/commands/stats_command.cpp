@@ -240,7 +240,7 @@ int run_stats_command(const CommandArgs& args, CommandIo& io) {
             if (units_column) row.push_back(units_info(s.units).setting);
             csv.row(row);
         }
-        deliver_output(args, io, csv.text());
+        deliver_output(args, io, std::string(csv.text()));
     } else {
         deliver_output(args, io, table(all, args.has("--wide")));
     }

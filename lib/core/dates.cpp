@@ -156,9 +156,26 @@ void set_today(std::optional<Date> date) { fixed_today = date; }
 // ---- Dates of CSV files ----
 
 std::optional<std::string> iso_date(std::string_view log_date) {
-    if (!valid_log_date(log_date)) return std::nullopt;
-    int year = window_year(std::stoi(std::string(log_date.substr(6, 2))));
-    return std::to_string(year) + "-" + std::string(log_date.substr(0, 2)) + "-" + std::string(log_date.substr(3, 2));
+    std::string iso(10, '0');
+    if (!iso_date_chars(log_date, iso.data())) return std::nullopt;
+    return iso;
+}
+
+bool iso_date_chars(std::string_view log_date, char* out) {
+    std::optional<Date> date = log_date.size() == 8 ? parse_date_text(log_date) : std::nullopt;
+    if (!date) return false;
+    // The window's years are 1980-2079: always four digits.
+    out[0] = static_cast<char>('0' + date->year / 1000);
+    out[1] = static_cast<char>('0' + date->year / 100 % 10);
+    out[2] = static_cast<char>('0' + date->year / 10 % 10);
+    out[3] = static_cast<char>('0' + date->year % 10);
+    out[4] = '-';
+    out[5] = log_date[0];
+    out[6] = log_date[1];
+    out[7] = '-';
+    out[8] = log_date[3];
+    out[9] = log_date[4];
+    return true;
 }
 
 std::optional<std::string> log_date_from_text(std::string_view text, DateOrder order) {

@@ -61,6 +61,8 @@ void set_today(std::optional<Date> date);
 
 // "1986-01-05" for "01-05-86"; nothing when the text is not a valid log date.
 std::optional<std::string> iso_date(std::string_view log_date);
+// The same as its ten characters written at out; false, nothing written, for no valid date.
+bool iso_date_chars(std::string_view log_date, char* out);
 
 
 // ---- The home's date order at the edges ----

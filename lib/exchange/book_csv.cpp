@@ -1,9 +1,11 @@
 #include "exchange/book_csv.h"
 
 #include <cctype>
+#include <charconv>
 #include <stdexcept>
 
 #include "core/numbers.h"
+#include "exchange/csv.h"
 #include "exchange/log_csv.h"
 #include "files/books.h"
 #include "files/card_file.h"
@@ -142,6 +144,30 @@ std::vector<std::string> tml_book_row(const TmlBook& book, std::string_view reco
         }
     }
     return row;
+}
+
+TmlRowWriter::TmlRowWriter(const TmlBook& book, CsvWriter& csv) : book_(book), csv_(csv) {}
+
+void TmlRowWriter::header() {
+    for (const TmlColumn& column : book_.columns) csv_.cell(column.name);
+    csv_.end_row();
+}
+
+void TmlRowWriter::row(std::string_view record) {
+    for (const TmlColumn& column : book_.columns) {
+        std::string_view field = record.substr(static_cast<size_t>(column.at.offset), static_cast<size_t>(column.at.width));
+        switch (column.kind) {
+        case TmlCellKind::number: {
+            char digits[8];
+            auto end = std::to_chars(digits, digits + sizeof digits, bytes_to_int16(field.substr(0, 2))).ptr;
+            csv_.cell(std::string_view(digits, static_cast<size_t>(end - digits)));
+            break;
+        }
+        case TmlCellKind::text: csv_.cell(tml_cell_view(field, scratch_)); break;
+        case TmlCellKind::date: csv_.cell(tml_date_cell_view(field, scratch_)); break;
+        }
+    }
+    csv_.end_row();
 }
 
 std::optional<std::string> tml_book_record(const TmlBook& book, const std::vector<std::string>& cells,

@@ -52,6 +52,21 @@ const TmlBook* tml_book_of_header(const std::vector<std::string>& cells);
 
 // A record's bytes as its row.
 std::vector<std::string> tml_book_row(const TmlBook& book, std::string_view record);
+
+class CsvWriter;
+// The header line, then records' rows as tml_book_row has them, written straight into the
+// CSV: the export of a long log makes no string for any row or cell.
+class TmlRowWriter {
+public:
+    TmlRowWriter(const TmlBook& book, CsvWriter& csv);
+    void header();
+    void row(std::string_view record);
+
+private:
+    const TmlBook& book_;
+    CsvWriter& csv_;
+    std::string scratch_;  // a cell that is not the record's own bytes
+};
 // A row back into a whole record (zero bytes where no column reaches); nothing with *why
 // naming the column when a cell does not fit its field.
 std::optional<std::string> tml_book_record(const TmlBook& book, const std::vector<std::string>& cells,

@@ -1,6 +1,7 @@
 #include "exchange/csv.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/numbers.h"
 
@@ -36,20 +37,74 @@ std::string csv_unguarded(std::string_view cell) {
     return std::string(cell);
 }
 
+namespace {
+
+constexpr size_t sink_piece = 64 * 1024;
+
+bool needs_quotes(std::string_view cell) {
+    for (char c : cell)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    return false;
+}
+
+}  // namespace
+
+CsvWriter::CsvWriter(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {
+    // A piece and the row that takes it over the mark: the text is never moved.
+    text_.resize(sink_piece + 4096);
+}
+
+void CsvWriter::grow(size_t n) { text_.resize(std::max(2 * text_.size(), used_ + n + 4096)); }
+
 void CsvWriter::row(const std::vector<std::string>& cells) {
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (i) text_ += ',';
-        text_ += csv_field(guard_formulas_ ? csv_guarded(cells[i]) : cells[i]);
+    for (const std::string& c : cells) cell(c);
+    end_row();
+}
+
+// As csv_field(csv_guarded(cell)) would make it: the guard's "'" is never a blank, so a
+// guarded cell is quoted for a blank at its end only. The cell is written in room made
+// for its longest form (every byte a doubled quote).
+void CsvWriter::cell(std::string_view c) {
+    char* const start = room(2 * c.size() + 4);
+    char* out = start;
+    if (row_started_) *out++ = ',';
+    row_started_ = true;
+    const char first = c.empty() ? '\0' : c.front();
+    bool guard = false;
+    if (guard_formulas_) switch (first) {
+        case '\'': case '=': case '+': case '-': case '@': case '\t': case '\r': guard = formula_start(c); break;
+        default: break;
+        }
+    const bool quote = needs_quotes(c) || (!c.empty() && ((!guard && first == ' ') || c.back() == ' '));
+    if (quote) *out++ = '"';
+    if (guard) *out++ = '\'';
+    if (quote) {
+        for (char ch : c) {
+            *out++ = ch;
+            if (ch == '"') *out++ = '"';
+        }
+        *out++ = '"';
+    } else if (!c.empty()) {
+        std::memcpy(out, c.data(), c.size());
+        out += c.size();
     }
-    text_ += "\r\n";
+    used_ += static_cast<size_t>(out - start);
+}
+
+void CsvWriter::end_row() {
+    char* out = room(2);
+    out[0] = '\r';
+    out[1] = '\n';
+    used_ += 2;
+    row_started_ = false;
     ++rows_;
-    if (sink_ && text_.size() >= 64 * 1024) finish();
+    if (sink_ && used_ >= sink_piece) finish();
 }
 
 void CsvWriter::finish() {
-    if (!sink_ || text_.empty()) return;
-    sink_(text_);
-    text_.clear();
+    if (!sink_ || used_ == 0) return;
+    sink_(text());
+    used_ = 0;
 }
 
 CsvReader::CsvReader(Source source) : source_(std::move(source)), block_(64 * 1024, '\0') {}

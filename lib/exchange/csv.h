@@ -14,10 +14,14 @@
 class CsvWriter {
 public:
     CsvWriter() = default;
-    explicit CsvWriter(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
+    explicit CsvWriter(std::function<void(std::string_view)> sink);
     void row(const std::vector<std::string>& cells);
+    // The same line a cell at a time, each cell quoted and guarded straight into the text:
+    // a long log's rows are written without a string made for any cell or row.
+    void cell(std::string_view cell);
+    void end_row();
     void finish();
-    const std::string& text() const { return text_; }
+    std::string_view text() const { return std::string_view(text_.data(), used_); }
     bool any_rows() const { return rows_ > 0; }
     // Every cell from now on through csv_guarded: for files a spreadsheet will open (the
     // exports).
@@ -26,8 +30,18 @@ public:
 private:
     bool guard_formulas_ = false;
     std::function<void(std::string_view)> sink_;
+    // Room for n more bytes at the end of the text, which they are written to in place.
+    char* room(size_t n) {
+        if (used_ + n > text_.size()) grow(n);
+        return text_.data() + used_;
+    }
+    void grow(size_t n);
+
+    // The text is its first used_ bytes; the rest is room already made.
     std::string text_;
+    size_t used_ = 0;
     long rows_ = 0;
+    bool row_started_ = false;
 };
 
 // One field as it goes into a line.

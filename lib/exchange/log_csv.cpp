@@ -74,14 +74,28 @@ const std::vector<std::string>& tml_maint_header() {
 }
 
 std::string tml_cell(std::string_view field) {
-    if (!field.empty() && field.find_first_not_of('\0') == std::string_view::npos) return null_cell;
+    std::string scratch;
+    return std::string(tml_cell_view(field, scratch));
+}
+
+std::string_view tml_cell_view(std::string_view field, std::string& scratch) {
     std::string_view kept = field;
     while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
-    std::string cell = cp437_to_utf8(kept);
+    // Printable ASCII is its own UTF-8, and holds no zero byte.
+    bool plain = true;
+    for (char c : kept)
+        if (c < 0x20 || c > 0x7E) {
+            plain = false;
+            break;
+        }
+    if (plain) return kept;
+    if (field.find_first_not_of('\0') == std::string_view::npos) return null_cell;
+    scratch.clear();
+    append_cp437_as_utf8(scratch, kept);
     // Zero bytes followed by blanks: one blank stays, so that it does not read as a field
     // of zero bytes only.
-    if (only_nulls(cell)) cell += ' ';
-    return cell;
+    if (only_nulls(scratch)) scratch += ' ';
+    return scratch;
 }
 
 std::optional<std::string> tml_field(std::string_view cell, size_t width, std::string* why) {
@@ -101,8 +115,14 @@ std::optional<std::string> tml_field(std::string_view cell, size_t width, std::s
 }
 
 std::string tml_date_cell(std::string_view date) {
-    std::optional<std::string> iso = iso_date(date);
-    return iso ? *iso : tml_cell(date);
+    std::string scratch;
+    return std::string(tml_date_cell_view(date, scratch));
+}
+
+std::string_view tml_date_cell_view(std::string_view date, std::string& scratch) {
+    scratch.resize(10);
+    if (iso_date_chars(date, scratch.data())) return scratch;
+    return tml_cell_view(date, scratch);
 }
 
 std::optional<std::string> tml_date_field(std::string_view cell, std::string* why) {

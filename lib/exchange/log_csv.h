@@ -22,9 +22,13 @@ const std::vector<std::string>& tml_fuel_header();
 const std::vector<std::string>& tml_maint_header();
 
 std::string tml_cell(std::string_view field);
+// The same cell without a string made for it: the field's own bytes where they are their
+// UTF-8 (printable ASCII), else made in scratch. Good until scratch or the field changes.
+std::string_view tml_cell_view(std::string_view field, std::string& scratch);
 // A cell back into a field of the width; nothing when it does not fit (*why says how).
 std::optional<std::string> tml_field(std::string_view cell, size_t width, std::string* why);
 std::string tml_date_cell(std::string_view date);
+std::string_view tml_date_cell_view(std::string_view date, std::string& scratch);
 std::optional<std::string> tml_date_field(std::string_view cell, std::string* why);
 // A one-character field's cell: its byte, or nothing with *why naming the column.
 std::optional<char> tml_byte_field(std::string_view cell, const char* column, std::string* why);

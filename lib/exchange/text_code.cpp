@@ -43,6 +43,11 @@ unsigned char code_of(char32_t c, bool& ok) {
 std::string cp437_to_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
+    append_cp437_as_utf8(out, bytes);
+    return out;
+}
+
+void append_cp437_as_utf8(std::string& out, std::string_view bytes) {
     for (char b : bytes) {
         unsigned char code = static_cast<unsigned char>(b);
         if (code == 0)
@@ -52,7 +57,6 @@ std::string cp437_to_utf8(std::string_view bytes) {
         else
             append_utf8(out, cp437_to_unicode(code));
     }
-    return out;
 }
 
 std::string utf8_to_cp437(std::string_view text, bool* unmapped) {
