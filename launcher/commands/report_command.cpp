@@ -1,12 +1,15 @@
 // tml report KIND: the report generator's file report on standard output. The bodies are
 // the report generator's own (print_fuel_report, print_maint_report), written to a text
-// output that keeps the report file's line rules (255 wide, no fit check, no wrap) with LF
-// line ends, or with --dos exactly the bytes of the report file: CR LF and the final byte 26.
+// output that keeps the report file's line rules (255 wide, no fit check, no wrap). For the
+// terminal the text is UTF-8 with LF line ends (a pound home's £ and the stored names' own
+// letters read right, no control byte of a stored text reaches the terminal); with --dos it is
+// exactly the bytes of the report file: code page 437, CR LF and the final byte 26.
 #include <algorithm>
 #include <cctype>
 
 #include "files/home.h"
 #include "files/vehicle_units.h"
+#include "core/cp437.h"
 #include "core/dates.h"
 #include "core/errors.h"
 #include "files/log_file.h"
@@ -21,7 +24,11 @@ class ReportText : public TextOutput {
 public:
     explicit ReportText(bool dos) : dos_(dos) {}
     void write_text(std::string_view text) override {
-        bytes_ += text;
+        if (dos_)
+            bytes_ += text;
+        else
+            for (char byte : text) append_terminal_char(static_cast<unsigned char>(byte));
+        // Columns count the report's characters, one byte each, whatever their UTF-8 length.
         position_ += static_cast<int>(text.size());
     }
     void write_number(std::string_view pictured) override { write_text(pictured); }
@@ -39,6 +46,16 @@ public:
     std::string finish() { return dos_ ? bytes_ + '\x1a' : bytes_; }
 
 private:
+    // A code page character as the screen shows it; a field's zero byte as a blank.
+    void append_terminal_char(unsigned char code) {
+        if (code >= 0x20 && code < 0x7F)
+            bytes_ += static_cast<char>(code);
+        else if (code == 0)
+            bytes_ += ' ';
+        else
+            append_utf8(bytes_, cp437_to_unicode(code));
+    }
+
     bool dos_;
     std::string bytes_;
     int position_ = 0;
@@ -127,13 +144,14 @@ void write_report(const ReportCommandKind& kind, Session& session, const Vehicle
 const char* const report_help_text =
     "The report generator's file report (REPORT.GAS, REPORT.MNT, REPORT.TRV,\n"
     "REPORT.DUE) on standard output: the same pages of 66 lines, the same lines,\n"
-    "totals and selection, with LF line ends and no byte 26. The dates default to the\n"
-    "whole log, every code is selected.\n"
+    "totals and selection, in UTF-8 with LF line ends and no byte 26. The dates default\n"
+    "to the whole log, every code is selected.\n"
     "\n"
     "  --from DATE     the first date (MM-DD-YY in the home's order or YYYY-MM-DD),\n"
     "                  where it has a period\n"
     "  --to DATE       the last date; the listing ends at the first record after it\n"
-    "  --dos           exactly the bytes of the report file: CR LF lines, byte 26\n"
+    "  --dos           exactly the bytes of the report file: code page 437 (a pound\n"
+    "                  sign is byte 156), CR LF lines, byte 26\n"
     "  --paid LETTERS  only these paid codes (of ABCDEF), where the report has them\n"
     "  --codes LETTERS only these maintenance codes (of GHIJKLMN), where it has them\n"
     "  --loans all|only|not  every record, loans only, or no loans, where it has them\n"

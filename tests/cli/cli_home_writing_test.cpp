@@ -144,7 +144,7 @@ TEST(HomeWriting, TheDueListsDatesAreDayFirst) {
 
 // The travel and cost-per-mile reports: in euros their money columns are named "TOLLS EUR"
 // and "COST EUR" in the blanks before the word, the amounts without a symbol; in pounds the
-// amounts carry the pound in the dollar's cell.
+// amounts carry the pound in the dollar's cell (in UTF-8 on standard output).
 TEST(HomeWriting, TheTravelAndCostReportsInEurosAndPounds) {
     struct Case {
         const char* config;
@@ -158,13 +158,13 @@ TEST(HomeWriting, TheTravelAndCostReportsInEurosAndPounds) {
           "   ALL TRIPS            6         400.1  100.0%          35.50"}},
         {"currency = GBP\n", "travel",
          {"   DATE      START      END     MILES  CODE DESTINATION / PURPOSE      TOLLS",
-          "   ALL TRIPS            6         400.1  100.0%         \x9C" "35.50"}},
+          "   ALL TRIPS            6         400.1  100.0%         \xC2\xA3" "35.50"}},
         {"currency = EUR\n", "cost",
          {"                                    COST EUR    PER MILE",
           "   FUEL                                61.25       0.053"}},
         {"currency = GBP\n", "cost",
          {"                                        COST    PER MILE",
-          "   FUEL                               \x9C" "61.25      \x9C" "0.053"}},
+          "   FUEL                               \xC2\xA3" "61.25      \xC2\xA3" "0.053"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.config);
@@ -172,6 +172,59 @@ TEST(HomeWriting, TheTravelAndCostReportsInEurosAndPounds) {
         CliRun run = h.tml({"report", c.kind, "--vehicle", "VAN"});
         ASSERT_EQ(run.status, 0) << run.err;
         for (const std::string& line : c.lines) EXPECT_TRUE(has_line(run.out, line)) << line << "\n" << run.out;
+    }
+}
+
+// For the terminal the report is UTF-8: the pound sign and a stored text's code page letters
+// as their characters, and no escape byte of a stored text. With --dos the same report is the
+// report file's code page bytes.
+TEST(HomeWriting, TheReportOnStandardOutputIsUtf8AndWithDosTheFilesBytes) {
+    WritingHome h("currency = GBP\n");
+    std::vector<report_fixtures::Entry> log = small_maint_log();
+    log[0].description = std::string("CAF\x82 WASH\x1B[2J");
+    write_maint_log(h.home.file("VAN.MNT"), log);
+
+    CliRun terminal = h.tml({"report", "maint", "--vehicle", "VAN"});
+    ASSERT_EQ(terminal.status, 0) << terminal.err;
+    EXPECT_TRUE(has_line(terminal.out, " 01-10-99    12000   CAF\xC3\xA9 WASH [2J                25.00    1.50     26.50   AG "))
+        << terminal.out;
+    EXPECT_TRUE(has_line(terminal.out, "** GRAND TOTAL: Cost =   \xC2\xA3" "100,875.99  Tax =    \xC2\xA3"
+                                       "1,007.55  Total =   \xC2\xA3" "101,883.54"))
+        << terminal.out;
+    EXPECT_EQ(terminal.out.find('\x1B'), std::string::npos);
+    EXPECT_EQ(terminal.out.find('\x9C'), std::string::npos);
+    EXPECT_EQ(terminal.out.find('\r'), std::string::npos);
+    EXPECT_EQ(terminal.out.find('\x1A'), std::string::npos);
+
+    CliRun dos = h.tml({"report", "maint", "--vehicle", "VAN", "--dos"});
+    ASSERT_EQ(dos.status, 0) << dos.err;
+    std::vector<std::string> dos_lines = text_lines(dos.out, true);
+    EXPECT_TRUE(std::find(dos_lines.begin(), dos_lines.end(),
+                          " 01-10-99    12000   CAF\x82 WASH [2J                25.00    1.50     26.50   AG ") !=
+                dos_lines.end())
+        << dos.out;
+    EXPECT_TRUE(std::find(dos_lines.begin(), dos_lines.end(),
+                          "** GRAND TOTAL: Cost =   \x9C" "100,875.99  Tax =    \x9C" "1,007.55  Total =   \x9C"
+                          "101,883.54") != dos_lines.end())
+        << dos.out;
+    EXPECT_EQ(dos.out.back(), '\x1A');
+}
+
+// A dollar home's report of plain ASCII is the report file's text, byte for byte, only with
+// LF line ends and without the final byte 26.
+TEST(HomeWriting, AnAsciiReportOnStandardOutputIsTheFilesText) {
+    WritingHome h("");
+    for (const char* kind : {"fuel", "maint", "travel", "cost"}) {
+        SCOPED_TRACE(kind);
+        CliRun terminal = h.tml({"report", kind, "--vehicle", "VAN"});
+        CliRun dos = h.tml({"report", kind, "--vehicle", "VAN", "--dos"});
+        ASSERT_EQ(terminal.status, 0) << terminal.err;
+        ASSERT_EQ(dos.status, 0) << dos.err;
+        ASSERT_FALSE(dos.out.empty());
+        ASSERT_EQ(dos.out.back(), '\x1A');
+        std::string text = dos.out.substr(0, dos.out.size() - 1);
+        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+        EXPECT_EQ(terminal.out, text);
     }
 }
 
