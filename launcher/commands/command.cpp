@@ -234,39 +234,6 @@ DataRefusal write_refusal(const std::string& target, int error) {
 
 namespace {
 
-// Writes the target beside itself and renames it over the old one: a reader never sees
-// half a file, and a failure leaves an earlier file of that name as it was.
-void replace_file(const std::string& target, const std::function<void(int)>& write) {
-    // Only a regular file is replaced: the rename would put the output in the place of a
-    // device (/dev/full, as root), a FIFO or a link, which are none of the user's files.
-    struct stat st;
-    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        const char* kind = S_ISLNK(st.st_mode) ? "a symbolic link" : S_ISDIR(st.st_mode) ? "a directory"
-                           : S_ISFIFO(st.st_mode) ? "a FIFO" : "a device";
-        throw DataRefusal(target + ": Bad file number: it is " + std::string(kind) +
-                          ", not a file to replace; name a regular file with -o FILE");
-    }
-    refuse_record_file(target);
-    remove_dead_temporaries(target);
-    std::string temporary = temporary_beside(target);
-    // What is written holds records of the home: its owner's alone, as the home's files are.
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw write_refusal(target, errno);
-    hold_temporary(fd);
-    try {
-        write(fd);
-    } catch (const DataRefusal&) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temporary.c_str());
-        throw write_refusal(target, err);
-    }
-}
-
 void write_bytes_to(int fd, const char* data, size_t count, const std::string& target) {
     size_t done = 0;
     while (done < count) {
@@ -279,6 +246,85 @@ void write_bytes_to(int fd, const char* data, size_t count, const std::string& t
 
 constexpr size_t spool_piece = 64 * 1024;
 
+// The directory a target is named in, to flush once its new name is in it.
+std::string directory_of(const std::string& target) {
+    const std::filesystem::path path(target);
+    return path.has_parent_path() ? path.parent_path().string() : ".";
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
+    // Only a regular file is replaced: the rename would put the output in the place of a
+    // device (/dev/full, as root), a FIFO or a link, which are none of the user's files.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const char* kind = S_ISLNK(st.st_mode) ? "a symbolic link" : S_ISDIR(st.st_mode) ? "a directory"
+                           : S_ISFIFO(st.st_mode) ? "a FIFO" : "a device";
+        throw DataRefusal(target + ": Bad file number: it is " + std::string(kind) +
+                          ", not a file to replace; name a regular file with -o FILE");
+    }
+    refuse_record_file(target);
+    remove_dead_temporaries(target);
+    temporary_ = temporary_beside(target);
+    // What is written holds records of the home: its owner's alone, as the home's files are.
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) throw write_refusal(target, errno);
+    hold_temporary(fd_);
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(other.fd_) {
+    other.fd_ = -1;
+}
+
+void ReplacementFile::write(std::string_view bytes) { write_bytes_to(fd_, bytes.data(), bytes.size(), target_); }
+
+void ReplacementFile::start_flush() { ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
+void commit_files(std::vector<ReplacementFile>& files) {
+    for (ReplacementFile& file : files) file.start_flush();
+    for (ReplacementFile& file : files)
+        if (::fsync(file.fd_) != 0) throw write_refusal(file.target_, errno);
+    std::vector<std::string> directories;
+    for (ReplacementFile& file : files) {
+        // Renamed while still open and locked: an export of the same target starting now
+        // does not take the temporary for a dead one's and remove it first.
+        if (::rename(file.temporary_.c_str(), file.target_.c_str()) != 0) throw write_refusal(file.target_, errno);
+        ::close(file.fd_);
+        file.fd_ = -1;
+        const std::string directory = directory_of(file.target_);
+        if (std::find(directories.begin(), directories.end(), directory) == directories.end())
+            directories.push_back(directory);
+    }
+    for (const std::string& directory : directories) {
+        int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        int error = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        // A directory that cannot be flushed (EINVAL on some file systems) keeps the names
+        // as the kernel has them; a device error is the user's to know.
+        if (error == EIO || error == ENOSPC || error == EDQUOT) throw write_refusal(directory, error);
+    }
+}
+
+namespace {
+
+// Writes the target beside itself and renames it over the old one: a reader never sees
+// half a file, and a failure leaves an earlier file of that name as it was.
+void replace_file(const std::string& target, const std::function<void(ReplacementFile&)>& write) {
+    std::vector<ReplacementFile> files;
+    files.emplace_back(target);
+    write(files.front());
+    commit_files(files);
+}
+
 }  // namespace
 
 void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& bytes) {
@@ -288,7 +334,7 @@ void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& b
         io.out.flush();
         return;
     }
-    replace_file(target, [&](int fd) { write_bytes_to(fd, bytes.data(), bytes.size(), target); });
+    replace_file(target, [&](ReplacementFile& file) { file.write(bytes); });
 }
 
 void deliver_output(const CommandArgs& args, CommandIo& io,
@@ -299,8 +345,8 @@ void deliver_output(const CommandArgs& args, CommandIo& io,
         io.out.flush();
         return;
     }
-    replace_file(target, [&](int fd) {
-        produce([&](std::string_view piece) { write_bytes_to(fd, piece.data(), piece.size(), target); });
+    replace_file(target, [&](ReplacementFile& file) {
+        produce([&](std::string_view piece) { file.write(piece); });
     });
 }
 
@@ -348,20 +394,6 @@ void for_each_piece(int fd, off_t size, Take take) {
 
 }  // namespace
 
-void OutputSpool::copy_to(int fd, const std::string& target) const {
-    for_each_piece(fd_, size_, [&](const char* data, size_t count) { write_bytes_to(fd, data, count, target); });
-}
-
 void OutputSpool::copy_to(std::ostream& out) const {
     for_each_piece(fd_, size_, [&](const char* data, size_t count) { out.write(data, static_cast<std::streamsize>(count)); });
-}
-
-void deliver_output(const CommandArgs& args, CommandIo& io, const OutputSpool& spool) {
-    std::string target = args.value("-o");
-    if (target.empty() || target == "-") {
-        spool.copy_to(io.out);
-        io.out.flush();
-        return;
-    }
-    replace_file(target, [&](int fd) { spool.copy_to(fd, target); });
 }

@@ -130,6 +130,36 @@ void hold_temporary(int fd);
 // disk, a quota or a file too large for it; the earlier file of that name is kept.
 DataRefusal write_refusal(const std::string& target, int error);
 
+// A file of -o being made beside its target (temporary_beside, its lock held) and put in
+// the target's place by commit_files: until then the target is as it was, and a file that
+// is never committed is removed when it goes. A target that is not a regular file, or is
+// one of the home's own files, is refused as the file is made.
+class ReplacementFile {
+public:
+    explicit ReplacementFile(const std::string& target);
+    ~ReplacementFile();
+    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile& operator=(ReplacementFile&&) = delete;
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    void write(std::string_view bytes);
+    // The bytes so far set on their way to the device while more is made elsewhere: the
+    // flush of commit_files then has less to wait for.
+    void start_flush();
+    const std::string& target() const { return target_; }
+
+private:
+    friend void commit_files(std::vector<ReplacementFile>& files);
+    std::string target_, temporary_;
+    int fd_ = -1;
+};
+
+// Every file in the place of its target, each whole and on the device: all are flushed
+// first (a failure there replaces none), then renamed, then each directory is flushed
+// once so that the new names last too. A crash leaves each target old or new, never half.
+void commit_files(std::vector<ReplacementFile>& files);
+
 // Writes the bytes to the file of -o (replaced whole: written beside it, then renamed) or,
 // without -o, to out.
 void deliver_output(const CommandArgs& args, CommandIo& io, const std::string& bytes);
@@ -152,17 +182,13 @@ public:
 
     void append(std::string_view bytes);
     bool empty() const { return size_ == 0; }
-    // Its bytes, a piece at a time, to the descriptor or the stream.
-    void copy_to(int fd, const std::string& target) const;
+    // Its bytes, a piece at a time, to the stream.
     void copy_to(std::ostream& out) const;
 
 private:
     int fd_ = -1;
     off_t size_ = 0;
 };
-
-// The spool's bytes to -o or out, as deliver_output does with bytes in memory.
-void deliver_output(const CommandArgs& args, CommandIo& io, const OutputSpool& spool);
 
 // A subcommand of tml. The table of subcommands is in subcommands.cpp.
 struct Subcommand {

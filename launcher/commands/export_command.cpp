@@ -295,31 +295,45 @@ int run_export_command(const CommandArgs& args, CommandIo& io) {
         throw UsageError("several logs go to a directory: name one with -o DIR");
 
     std::unique_ptr<Session> session = Session::open(args);
-    // Everything is read before anything is written, so that a refusal writes no file.
-    // Each log's CSV goes to a spool file as it is made, not into memory.
-    std::vector<std::pair<std::string, OutputSpool>> files;
+    // Everything is read before anything is replaced, so that a refusal changes no file:
+    // each log's CSV goes, as it is made, to a file beside its target (put in the target's
+    // place once every log is read), or for standard output to a spool file; none is held
+    // in memory.
+    const std::string target = args.value("-o");
+    const bool to_files = several || (!target.empty() && target != "-");
+    std::vector<ReplacementFile> files;
+    std::optional<OutputSpool> spool;
     for (const Vehicle& vehicle : session->vehicles(args)) {
         for (const ExportKind* kind : kinds) {
-            OutputSpool spool;
-            CsvWriter csv([&spool](std::string_view bytes) { spool.append(bytes); });
+            const std::string path =
+                several ? (std::filesystem::path(directory) / (vehicle.name + "." + kind->name + ".csv")).string() : target;
+            // Made at the first bytes: a book the vehicle does not have gives no file.
+            std::optional<ReplacementFile> file;
+            CsvWriter csv([&](std::string_view bytes) {
+                if (!to_files) {
+                    if (!spool) spool.emplace();
+                    spool->append(bytes);
+                    return;
+                }
+                if (!file) file.emplace(path);
+                file->write(bytes);
+            });
             csv.guard_formulas();
             ExportJob job{*session, vehicle, args, format, csv};
             job.vehicle_units = vehicle_units(session->drive(), vehicle.name);
             job.units = units ? *units : job.vehicle_units;
             kind->write(job);
             csv.finish();
-            if (spool.empty()) continue;  // a book the vehicle does not have
-            files.emplace_back(vehicle.name + "." + kind->name + ".csv", std::move(spool));
+            if (!file) continue;
+            file->start_flush();
+            files.push_back(std::move(*file));
         }
     }
-    if (!several) {
-        deliver_output(args, io, files.front().second);
-        return 0;
-    }
-    for (const auto& [name, spool] : files) {
-        CommandArgs target = args;
-        target.options["-o"] = (std::filesystem::path(directory) / name).string();
-        deliver_output(target, io, spool);
+    if (to_files) {
+        commit_files(files);
+    } else if (spool) {
+        spool->copy_to(io.out);
+        io.out.flush();
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cli_support.h"
@@ -175,6 +176,35 @@ TEST(ExportCommand, WritesAFileOrOneFilePerLogIntoADirectory) {
     EXPECT_EQ(read_bytes(dir + "/VAN-2.travel.csv"),
               crlf({"record,status,date,start,end,code,destination,purpose,tolls",
                     "1,1,\u2400,\u2400,\u2400,\u2400,\u2400,\u2400,\u2400"}));
+}
+
+// The files of several logs are replaced together or not at all: one target that cannot
+// be replaced (a directory in its place) leaves every earlier file as it was, and no
+// temporary file beside any of them.
+TEST(ExportCommand, SeveralLogsReplaceTheirFilesAllOrNone) {
+    ExportHome h;
+    const std::string dir = h.home.file("csv");
+    std::filesystem::create_directory(dir);
+    write_bytes(dir + "/VAN-2.fuel.csv", "last week's fuel");
+    std::filesystem::create_directory(dir + "/VAN-2.maint.csv");
+    CliRun refused = run_tml({"export", "all", "-o", dir, "--home", h.home.path()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(dir + "/VAN-2.maint.csv: Bad file number: it is a directory"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(read_bytes(dir + "/VAN-2.fuel.csv"), "last week's fuel");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"VAN-2.fuel.csv", "VAN-2.maint.csv"}));
+
+    std::filesystem::remove(dir + "/VAN-2.maint.csv");
+    CliRun all = run_tml({"export", "all", "-o", dir, "--home", h.home.path()});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(read_bytes(dir + "/VAN-2.fuel.csv"), tml_fuel);
+    EXPECT_EQ(read_bytes(dir + "/VAN-2.maint.csv"), tml_maint);
+    names.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const std::string& name : names) EXPECT_EQ(name.find(".tml-"), std::string::npos) << name;
 }
 
 // A log whose CSV is many times the 64 KiB pieces it is spooled in comes out whole, the
