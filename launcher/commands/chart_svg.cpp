@@ -46,12 +46,32 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-// A coordinate with one decimal, as printf's "%.1f" writes it (both round the exact value,
-// a half to even), without printf's cost: a chart of the longest log writes some 140,000.
+}  // namespace
+
+char* put_coordinate(char* out, double value) {
+    // A chart of the longest log writes some 140,000: a coordinate of the picture (0 to
+    // some thousands) that does not lie within a millionth of a tenth's half rounds the
+    // same way from its product by ten, whose error is below a billionth, and is written
+    // from that integer; the rest (halves, negatives, the far away) takes the exact
+    // conversion.
+    if (!std::signbit(value) && value < 1e6) {
+        const double tenths = value * 10, whole = std::floor(tenths), rest = tenths - whole;
+        if (std::abs(rest - 0.5) > 1e-6) {
+            const auto n = static_cast<std::uint32_t>(whole) + (rest > 0.5 ? 1u : 0u);
+            out = std::to_chars(out, out + 16, n / 10).ptr;
+            *out++ = '.';
+            *out++ = static_cast<char>('0' + n % 10);
+            return out;
+        }
+    }
+    return std::to_chars(out, out + 400, value, std::chars_format::fixed, 1).ptr;
+}
+
+namespace {
+
 std::string num(double value) {
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    return std::string(buffer, result.ptr);
+    return std::string(buffer, put_coordinate(buffer, value));
 }
 
 std::string text_at(double x, double y, const std::string& anchor, const std::string& text, int size = 12,
@@ -73,9 +93,19 @@ std::string money(double value) {
     return text;
 }
 
+// An economy as the labels show it, at out (room for 40 characters): the picture
+// "####.#" without its leading blanks. The end of what was written.
+char* put_mpg_text(char* out, double value) {
+    static const NumericPicture picture("####.#");
+    char pictured[64];
+    char* end = put_picture(pictured, picture, value);
+    char* first = std::find_if(pictured, end, [](char c) { return c != ' '; });
+    return std::copy(first, end, out);
+}
+
 std::string mpg_text(double value) {
-    std::string text = format_picture("####.#", value);
-    return text.substr(text.find_first_not_of(' '));
+    char buffer[64];
+    return std::string(buffer, put_mpg_text(buffer, value));
 }
 
 // The smallest of 1, 2 and 5 times a power of ten at or above the value.
@@ -116,8 +146,7 @@ public:
     // A coordinate as num() writes it, straight into the piece.
     SvgOut& coordinate(double value) {
         char buffer[400];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-        return *this << std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
+        return *this << std::string_view(buffer, static_cast<size_t>(put_coordinate(buffer, value) - buffer));
     }
     void flush() {
         if (!text_.empty()) write_(text_);
@@ -199,15 +228,36 @@ void mpg_panel(SvgOut& out, const ChartFills& fills, Units units) {
         out.coordinate(y_of(fills.mpgs[i])) << " ";
     }
     out << "\"/>\n";
+    // Each mark is written into one line of its own, no text made for it on the way: its
+    // date is shown once for each day (a log has some three fills a day), and the parts
+    // after its economy are the same for every mark inside the scale and every one above.
+    const std::string ends[2] = {escaped(" " + unit) + "</title></circle>\n",
+                                 escaped(" " + unit + " (above the scale)") + "</title></circle>\n"};
+    const std::string opens[2] = {"\" r=\"3\" fill=\"" + std::string(mpg_colour) + "\"><title>",
+                                 "\" r=\"4.5\" fill=\"" + std::string(clipped_colour) + "\"><title>"};
+    long shown_day = -1;
+    std::string shown;
+    std::string mark(1024 + ends[1].size(), ' ');
     for (size_t i = 0; i < days.size(); ++i) {
         const double mpg = fills.mpgs[i];
         const bool clipped = mpg > chart.top;
-        out << "<circle class=\"fill\" cx=\"";
-        out.coordinate(x_of(i)) << "\" cy=\"";
-        out.coordinate(y_of(mpg)) << "\" r=\"" << (clipped ? "4.5" : "3") << "\" fill=\"" << (clipped ? clipped_colour : mpg_colour)
-            << "\"><title>"
-            << escaped(date_of(i) + ": " + mpg_text(mpg) + " " + unit + (clipped ? " (above the scale)" : ""))
-            << "</title></circle>\n";
+        if (fills.days[i] != shown_day) {
+            shown_day = fills.days[i];
+            shown = escaped(date_of(i));
+        }
+        char* at = mark.data();
+        constexpr std::string_view circle = "<circle class=\"fill\" cx=\"", cy = "\" cy=\"";
+        at = std::copy(circle.begin(), circle.end(), at);
+        at = put_coordinate(at, x_of(i));
+        at = std::copy(cy.begin(), cy.end(), at);
+        at = put_coordinate(at, y_of(mpg));
+        at = std::copy(opens[clipped].begin(), opens[clipped].end(), at);
+        at = std::copy(shown.begin(), shown.end(), at);
+        *at++ = ':';
+        *at++ = ' ';
+        at = put_mpg_text(at, mpg);
+        at = std::copy(ends[clipped].begin(), ends[clipped].end(), at);
+        out << std::string_view(mark.data(), static_cast<size_t>(at - mark.data()));
     }
     out << "</g>\n";
 }

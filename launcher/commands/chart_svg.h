@@ -34,6 +34,11 @@ struct ChartFills {
 // which there are at most most.
 ChartFills chart_fills(const std::function<void(const std::function<void(const MpgPoint&)>&)>& each_point,
                        size_t most = 0);
+// A coordinate of the picture with one decimal, as printf's "%.1f" writes it (both round
+// the exact value, a half to even), at out, which has room for 400 characters; the end of
+// what was written.
+char* put_coordinate(char* out, double value);
+
 // The same document as mpg_chart_svg, handed to write a piece at a time.
 void write_mpg_chart_svg(const std::string& vehicle, const ChartFills& fills, const std::vector<MonthCost>& months,
                          Units units, const std::function<void(std::string_view)>& write);

@@ -59,6 +59,17 @@ std::optional<Date> parse_date_text(std::string_view text) {
 }
 
 std::string date_text(const Date& date) {
+    // Every real date is three fields of two digits, written as they are: a chart of the
+    // longest log names some 11,000 days. Anything else takes printf's reading.
+    const int fields[3] = {date.month % 100, date.day % 100, date.year % 100};
+    if (fields[0] >= 0 && fields[1] >= 0 && fields[2] >= 0) {
+        std::string text(8, '-');
+        for (int f = 0; f < 3; ++f) {
+            text[static_cast<size_t>(3 * f)] = static_cast<char>('0' + fields[f] / 10);
+            text[static_cast<size_t>(3 * f + 1)] = static_cast<char>('0' + fields[f] % 10);
+        }
+        return text;
+    }
     char text[16];
     std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month % 100, date.day % 100, date.year % 100);
     return text;

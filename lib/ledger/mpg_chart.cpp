@@ -136,13 +136,20 @@ MpgChart mpg_chart(const std::vector<MpgPoint>& all_points, int max_points, int 
 std::vector<MonthCost> monthly_costs(RecordFile* fuel_log, RecordFile* maint_log) {
     // Keyed by year * 12 + month - 1, so that the months follow one another.
     std::map<long, MonthCost> months;
+    // A log runs in date order nearly everywhere: the month of the record before is the
+    // month of most records.
+    std::int64_t last_month_key = -1;
+    MonthCost* last_month = nullptr;
     auto month_of = [&](std::int64_t key) -> MonthCost* {
         if (key == 0) return nullptr;
+        if (key / 100 == last_month_key) return last_month;
         int year = static_cast<int>(key / 10000), month = static_cast<int>(key / 100 % 100);
         if (month < 1 || month > 12) return nullptr;
         MonthCost& m = months[year * 12L + month - 1];
         m.year = year;
         m.month = month;
+        last_month_key = key / 100;
+        last_month = &m;
         return &m;
     };
     if (fuel_log != nullptr) {

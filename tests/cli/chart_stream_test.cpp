@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,6 +94,31 @@ TEST(ChartStream, TheScaleStopsAtTwiceTheMedianOfTheValuesInAnyOrder) {
         EXPECT_EQ(scale.bottom, c.bottom) << c.values.size() << " values from " << c.values[0];
         EXPECT_EQ(scale.middle, c.middle) << c.values.size() << " values from " << c.values[0];
         EXPECT_EQ(scale.top, c.top) << c.values.size() << " values from " << c.values[0];
+    }
+}
+
+// A coordinate is written as the exact "%.1f" of its value: halves to even on the value
+// the double holds, whether it lies a hair either side of a half or on one, and the
+// negative and far-off ones of a log that runs backwards.
+TEST(ChartStream, ACoordinateIsTheExactTenthOfItsValue) {
+    std::vector<double> values = {0.0, -0.0, 0.05, 0.15, 0.25, 2.5, 0.45, 89.95, 919.95, 1e6, 1e7 + 0.05,
+                                  -3.25, -0.04, 1e300, std::nextafter(0.25, 1.0), std::nextafter(0.25, 0.0),
+                                  std::nextafter(504.05, 0.0), std::nextafter(504.05, 1e9), 329.9999999999};
+    std::mt19937 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        const double tenths = static_cast<double>(random() % 100000);
+        // Halves and their neighbours, and values anywhere between.
+        values.push_back((tenths + 0.5) / 10);
+        values.push_back(std::nextafter((tenths + 0.5) / 10, 0.0));
+        values.push_back(static_cast<double>(random()) / 4294967296.0 * 10000);
+    }
+    for (double value : values) {
+        char exact[400], fast[400];
+        const char* exact_end = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, 1).ptr;
+        const char* fast_end = put_coordinate(fast, value);
+        ASSERT_EQ(std::string_view(fast, static_cast<size_t>(fast_end - fast)),
+                  std::string_view(exact, static_cast<size_t>(exact_end - exact)))
+            << value;
     }
 }
 
