@@ -287,6 +287,50 @@ std::string number_to_text(double value) {
 
 namespace {
 
+constexpr double exact_tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+bool surely_number_text(std::string_view text, double value) {
+    // The shape number_to_text gives a value in fixed notation: its sign, the integer
+    // digits without a leading zero (none below 1), and the fraction's digits behind a
+    // point, the last of them not 0; sixteen significant digits at most.
+    const size_t n = text.size();
+    if (n < 2 || !std::isfinite(value) || value == 0 || text[0] != (value < 0 ? '-' : ' ')) return false;
+    std::uint64_t whole = 0;
+    long places = 0, decimals = 0;  // significant digits; digits after the point
+    size_t i = 1;
+    auto digit = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(text[at]) - '0'); };
+    if (digit(1) == 0) return false;
+    for (; i < n && digit(i) < 10; ++i) {
+        if (++places > 16) return false;
+        whole = whole * 10 + digit(i);
+    }
+    if (i < n) {
+        if (text[i] != '.' || i + 1 == n || text[n - 1] == '0') return false;
+        for (++i; i < n; ++i) {
+            if (digit(i) >= 10 || ++decimals > 16) return false;
+            whole = whole * 10 + digit(i);
+            if (whole != 0 && ++places > 16) return false;
+        }
+    }
+    // Sixteen digits are the text's whole precision; the integer of them must be a double.
+    if (places == 0 || whole > (std::uint64_t{1} << 53)) return false;
+    // The value's distance from the decimal in units of its last digit, rounded once (the
+    // product is exact inside the fused operation). Within less than half a sixteenth digit
+    // the value's sixteen digits are the decimal's: it lies in the decimal's own decade,
+    // unless the decimal is a power of ten, whose sixteenth digit a value just below it has
+    // a tenth of. The margin is far beyond the one rounding's error.
+    std::uint64_t lead = whole;
+    while (lead % 10 == 0) lead /= 10;
+    const double half = lead == 1 ? 0.04999 : 0.4999;
+    const double distance = std::fma(std::fabs(value), exact_tens[decimals], -static_cast<double>(whole));
+    return std::fabs(distance) < half / exact_tens[16 - places];
+}
+
+namespace {
+
 constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

@@ -17,6 +17,11 @@ std::string double_zero_bytes();
 // The text form: leading blank or "-", 16 significant digits, fixed or "D" notation
 // (" 12.5", "-3", " .05", " 1.25D-18").
 std::string number_to_text(double value);
+// Whether number_to_text(value) is the text, decided on the text's own digits: true only
+// when it is; false when it is not, or when the digits cannot tell (the caller then writes
+// the number to compare). A check of a long log holds some 65,000 stored totals and MPGs
+// against the values they stand for, nearly all of them plain decimals of a few digits.
+bool surely_number_text(std::string_view text, double value);
 // Blanks, tabs and line feeds ignored; stops at the first character that cannot continue
 // the number; "E"/"D" exponents; "&H" hexadecimal and "&O"/"&" octal; no digits gives 0.
 double text_to_number(std::string_view text);

@@ -244,11 +244,12 @@ public:
             found(file, k,
                   "odometer " + plain_number(odometer, 1) + " does not rise above record " + std::to_string(k - 1) +
                       "'s " + plain_number(before_odometer, 1));
-        std::string stored = bytes.substr(31, 8);
+        const std::string_view stored_field = std::string_view(bytes).substr(31, 8);
         // A partial fill's field is only wrong when it reads as an MPG.
-        if (!r.full_fill() && (all_zero(stored) || text_to_number(stored) == 0)) return;
+        if (!r.full_fill() && (all_zero(stored_field) || text_to_number(stored_field) == 0)) return;
+        if (mpg_field_holds(stored_field, stretch, r, units)) return;
+        const std::string stored(stored_field);
         std::string rule = padded(mpg_field(stretch, r, units), 8);
-        if (stored == rule) return;
         std::string was = all_zero(stored) ? "none" : bare(stored);
         std::string should = all_zero(rule) ? "none" : bare(rule);
         found(file, k, "stored MPG " + was + " differs from the fuel log's rule: " + should, true);

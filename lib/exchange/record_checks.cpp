@@ -82,7 +82,7 @@ std::vector<std::string> maint_record_faults(const MaintRecord& r) {
             all_read = false;
             faults.push_back(std::string(number.name) + " " + field_in_quotes(number.text) + " does not read as a number");
         }
-    if (all_read && r.total != total_text(r.cost, r.tax))
+    if (all_read && !total_text_is(r.total, r.cost, r.tax))
         faults.push_back("total " + bare(r.total) + " is not cost + tax (" + bare(total_text(r.cost, r.tax)) + ")");
     const char* const positions[] = {"ABCDEFabcdef ", "GHIJKLMNghijklmn ", "+*# "};
     const char* const names[] = {"paid code", "maintenance code", "loan code"};

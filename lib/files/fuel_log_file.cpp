@@ -107,3 +107,31 @@ std::string mpg_text(double mpg) {
     if (text.size() > static_cast<size_t>(mpg_width)) text.resize(mpg_width);
     return text;
 }
+
+bool surely_mpg_text(std::string_view stored, double mpg) {
+    if (stored.size() != static_cast<size_t>(mpg_width) || !std::isfinite(mpg)) return false;
+    // A text shorter than the field, blanks after it: the whole of number_to_text.
+    const size_t end = stored.find_last_not_of(' ');
+    if (end == std::string_view::npos) return false;
+    if (surely_number_text(stored.substr(0, end + 1), mpg)) return true;
+    // The field full: " ddd.ddd", one to five integer digits, the first not 0, the cut of
+    // the sixteen digits. The cut is the stored text when the value lies inside the span
+    // of the text's last digit by more than a billionth of it: half a sixteenth digit is
+    // at most a twentieth of that, so the sixteen digits lie inside the span as well.
+    if (stored[0] != ' ' || stored[1] < '1' || stored[1] > '9') return false;
+    std::uint32_t whole = 0;
+    int decimals = -1;
+    for (size_t i = 1; i < stored.size(); ++i) {
+        if (stored[i] == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (stored[i] < '0' || stored[i] > '9') return false;
+        whole = whole * 10 + static_cast<std::uint32_t>(stored[i] - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (decimals < 1) return false;
+    static constexpr double tens[] = {1, 10, 100, 1000, 10000, 100000};
+    const double within = std::fma(mpg, tens[decimals], -static_cast<double>(whole));
+    return within > 1e-9 && within < 1 - 1e-9;
+}

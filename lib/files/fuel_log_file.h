@@ -72,3 +72,7 @@ void write_beginning_record(RecordFile& file, std::string_view odometer_text);
 // hold (non-finite, or its sign and integer digits wider than 8: about 10 million or more)
 // is eight zero bytes, read as no MPG.
 std::string mpg_text(double mpg);
+// Whether the 8 stored bytes are mpg_text(mpg) and the blanks after it, decided on the
+// stored digits: true only when they are; false when they are not or when the digits
+// cannot tell (the caller then writes the text to compare).
+bool surely_mpg_text(std::string_view stored, double mpg);

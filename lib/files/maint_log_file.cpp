@@ -84,3 +84,12 @@ std::string total_text(std::string_view cost_text, std::string_view tax_text) {
     text.resize(total_width, ' ');
     return text;
 }
+
+bool total_text_is(std::string_view total, std::string_view cost_text, std::string_view tax_text) {
+    // Where number_to_text fits the field, the stored total is it and the blanks after it.
+    const size_t end = total.find_last_not_of(' ');
+    if (total.size() == static_cast<size_t>(total_width) && end != std::string_view::npos &&
+        surely_number_text(total.substr(0, end + 1), text_to_number(cost_text) + text_to_number(tax_text)))
+        return true;
+    return total == total_text(cost_text, tax_text);
+}

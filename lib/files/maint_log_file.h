@@ -66,3 +66,5 @@ void mark_maint_deleted(RecordFile& file, long n);
 void write_placeholder_record(RecordFile& file);
 // number_to_text(cost + tax) in 9 characters; a longer text drops its sign blank first.
 std::string total_text(std::string_view cost_text, std::string_view tax_text);
+// Whether a stored total is total_text(cost_text, tax_text), mostly told on its own digits.
+bool total_text_is(std::string_view total, std::string_view cost_text, std::string_view tax_text);

@@ -31,12 +31,29 @@ MpgStretch stretch_before(RecordFile& log, long k) {
     return stretch_before([&](long j) { return read_fuel_record(log, j); }, k);
 }
 
-std::string mpg_field(const MpgStretch& stretch, const FuelRecord& record, Units units) {
-    if (!record.full_fill()) return double_zero_bytes();
+namespace {
+
+// The economy the field stands for; nothing for a partial fill, or where there is none.
+std::optional<double> field_economy(const MpgStretch& stretch, const FuelRecord& record, Units units) {
+    if (!record.full_fill()) return std::nullopt;
     double partial = 0;
     for (auto g = stretch.partial_gallons.rbegin(); g != stretch.partial_gallons.rend(); ++g) partial += *g;
     double volume = record.gallons_value() + partial;
-    std::optional<double> value = economy(record.odometer_value() - stretch.base_odometer, volume, units);
+    return economy(record.odometer_value() - stretch.base_odometer, volume, units);
+}
+
+}  // namespace
+
+std::string mpg_field(const MpgStretch& stretch, const FuelRecord& record, Units units) {
+    std::optional<double> value = field_economy(stretch, record, units);
     if (!value) return double_zero_bytes();
     return mpg_text(*value);
+}
+
+bool mpg_field_holds(std::string_view stored, const MpgStretch& stretch, const FuelRecord& record, Units units) {
+    if (std::optional<double> value = field_economy(stretch, record, units); value && surely_mpg_text(stored, *value))
+        return true;
+    std::string rule = mpg_field(stretch, record, units);
+    rule.resize(stored.size(), ' ');
+    return stored == rule;
 }

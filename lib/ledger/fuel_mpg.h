@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/units.h"
@@ -33,3 +34,7 @@ MpgStretch stretch_before(RecordFile& log, long k);
 // edited log), or no distance in a per-100 unit, give no economy either, rather than a
 // division by zero.
 std::string mpg_field(const MpgStretch& stretch, const FuelRecord& record, Units units = Units::us);
+// Whether the 8 stored bytes of the MPG field are mpg_field's text and the blanks after it,
+// told from the stored digits where they can tell (a check reads every fill-up of a log).
+bool mpg_field_holds(std::string_view stored, const MpgStretch& stretch, const FuelRecord& record,
+                     Units units = Units::us);

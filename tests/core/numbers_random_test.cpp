@@ -285,4 +285,56 @@ TEST(NumbersRandom, RoundingToIntegersStaysWithinHalfAndGoesAwayOnHalves) {
     }
 }
 
+// A stored text said surely to be a value's is its number_to_text, whatever the text: the
+// value's own text, a neighbour's, a decimal of up to 15 digits whose nearest double's
+// sixteen digits are another (just under a power of ten, say), and the texts of sums of
+// amounts as a log holds them, of which nearly every one is told from its digits.
+TEST(NumbersRandom, ATextSaidSurelyAValuesIsItsStoredText) {
+    std::mt19937_64 rng(2027);
+    std::vector<std::pair<std::string, double>> pairs;
+    auto with_neighbours = [&](const std::string& text, double value) {
+        for (double v : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300),
+                         std::nextafter(std::nextafter(value, 0.0), 0.0)})
+            pairs.emplace_back(text, v);
+    };
+    long sums = 0, sums_told = 0;
+    for (int i = 0; i < 40000; ++i) {
+        // A decimal typed as a log holds it, read as a double.
+        std::string typed(1, rng() % 8 == 0 ? '-' : ' ');
+        const int integer_digits = static_cast<int>(rng() % 7), fraction_digits = static_cast<int>(rng() % 9);
+        for (int k = 0; k < integer_digits; ++k) typed += static_cast<char>((k == 0 ? '1' : '0') + rng() % (k == 0 ? 9 : 10));
+        if (fraction_digits > 0) {
+            typed += '.';
+            for (int k = 0; k < fraction_digits; ++k) typed += static_cast<char>('0' + rng() % 10);
+            while (typed.back() == '0') typed.back() = static_cast<char>('1' + rng() % 9);
+        }
+        if (typed.size() < 2 || typed.back() == '.') continue;
+        const double value = text_to_number(typed);
+        with_neighbours(typed, value);
+        with_neighbours(number_to_text(value), value);
+        // A total: two amounts of cents added in doubles.
+        const double sum = static_cast<double>(rng() % 10000000) / 100 + static_cast<double>(rng() % 100000) / 100;
+        const std::string stored = number_to_text(sum);
+        ++sums;
+        sums_told += surely_number_text(stored, sum);
+        with_neighbours(stored, sum);
+        const double quotient = static_cast<double>(rng() % 100000) / 10 / (static_cast<double>(1 + rng() % 9999) / 1000);
+        with_neighbours(number_to_text(quotient), quotient);
+    }
+    // Fifteen digits just under a power of ten, and fewer: their nearest doubles' sixteen
+    // digits may end in another digit.
+    for (std::string nines : {" 9.99999999999999", " 99999.9999999999", " .999999999999999", " 999999999999999",
+                              " 9.9999999999999", " .0999999999999999", " 1", " 10", " 100000", " .1", " .001"})
+        with_neighbours(nines, text_to_number(nines));
+    // Texts that are no stored text of anything.
+    for (std::string odd : {" 0", " 0.5", " 1.50", " 1.", " .", "  1", " 1 ", "+1", " 1e5", " 1D5", " 12345678901234567"})
+        with_neighbours(odd, text_to_number(odd));
+    for (const auto& [text, value] : pairs)
+        if (surely_number_text(text, value)) {
+            ASSERT_EQ(text, number_to_text(value)) << "value " << shown(value);
+        }
+    EXPECT_GT(sums_told, sums * 95 / 100);
+}
+
 }  // namespace
+

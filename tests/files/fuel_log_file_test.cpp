@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "core/errors.h"
@@ -340,6 +343,48 @@ TEST(MpgText, SmallValuesReadBackAsTheirLeadingDigits) {
         EXPECT_LE(back, mpg) << mpg;
         EXPECT_GT(back, mpg - 1e-6) << mpg;
     }
+}
+
+// An MPG field said surely to be a value's text is its mpg_text with blanks after it,
+// whatever the field holds: the value's own, a neighbour's, the text of a value one last
+// digit either side, and values just inside and outside the span of a cut text's last
+// digit; nearly every MPG of a log (a quotient of typed figures) is told from its digits.
+TEST(MpgText, AFieldSaidSurelyAValuesIsItsStoredText) {
+    auto field = [](std::string text) {
+        text.resize(8, ' ');
+        return text;
+    };
+    std::mt19937_64 rng(34);
+    std::vector<std::pair<std::string, double>> pairs;
+    auto around = [&](const std::string& stored, double value) {
+        for (double v : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300), value + 1e-12, value - 1e-12})
+            pairs.emplace_back(stored, v);
+    };
+    long quotients = 0, told = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const double mpg = static_cast<double>(rng() % 100000) / 10 / (static_cast<double>(1 + rng() % 9999) / 1000);
+        const std::string stored = field(mpg_text(mpg));
+        ++quotients;
+        told += surely_mpg_text(stored, mpg);
+        around(stored, mpg);
+        for (double step : {1e-4, 1e-3, 1e-2, 0.1, 1.0}) {
+            around(field(mpg_text(mpg + step)), mpg);
+            around(field(mpg_text(mpg - step)), mpg);
+        }
+        // The ends of a cut text's span: 25.3456 takes 25.3456 and up to 25.3457.
+        const double cut = text_to_number(stored);
+        for (double end : {cut, cut + 1e-4, cut + 1e-3, cut + 1e-2, cut + 0.1, cut + 1})
+            around(stored, end);
+    }
+    for (const auto& [stored, mpg] : {std::pair<std::string, double>{" 99.9999", 100.0}, {" 99.9999", 99.99995},
+                                      {" 1.00000", 1.0}, {"  1", 1.0}, {" 1      ", 1.0}, {" 0      ", 0.0},
+                                      {"01.23456", 1.23456}, {std::string(8, '\0'), 0.0}})
+        around(stored, mpg);
+    for (const auto& [stored, mpg] : pairs)
+        if (surely_mpg_text(stored, mpg)) {
+            ASSERT_EQ(stored, field(mpg_text(mpg))) << mpg;
+        }
+    EXPECT_GT(told, quotients * 99 / 100);
 }
 
 TEST(MpgText, ValuesThatEightCharactersCannotHoldAreStoredAsNoMpg) {
