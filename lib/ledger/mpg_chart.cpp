@@ -51,20 +51,29 @@ void for_each_full_fill(RecordFile& fuel_log, Units units, const std::function<v
     double base_odometer = read_fuel_figures(fuel_log, 1).odometer;
     double gallons = 0;
     MpgPoint point;
+    // Of each record only the figures a point is made of are read: the odometer of a full
+    // fill only, and no cost.
+    auto field = [&fuel_log](FieldSlice slice) {
+        return std::string_view(fuel_log.buffer).substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
+    };
     for (long k = 2; k <= count; ++k) {
-        const FuelFigures record = read_fuel_figures(fuel_log, k);
-        gallons += record.gallons;
+        read_record(fuel_log, k);
+        gallons += text_to_number(field(fuel_field::gallons));
+        FuelFigures record;
+        record.fill = fuel_log.buffer[static_cast<size_t>(fuel_field::fill.offset)];
         if (!record.full_fill()) continue;
-        double miles = record.odometer - base_odometer;
+        const double odometer = text_to_number(field(fuel_field::odometer));
+        double miles = odometer - base_odometer;
         if (miles > 0 && gallons > 0) {
+            const std::string_view date = field(fuel_field::date);
             point.record = k;
-            point.date.assign(record.date);
-            point.key = date_key(record.date);
+            point.date.assign(date);
+            point.key = date_key(date);
             point.miles = miles;
             point.gallons = gallons;
             point.mpg = economy(miles, gallons, units).value_or(0);
             take(point);
-            base_odometer = record.odometer;
+            base_odometer = odometer;
             gallons = 0;
         }
     }
@@ -155,9 +164,15 @@ std::vector<MonthCost> monthly_costs(RecordFile* fuel_log, RecordFile* maint_log
     if (fuel_log != nullptr) {
         ScanReads reads(*fuel_log, scan_block_records);
         const long count = fuel_record_count(*fuel_log);
+        // Only the date and the cost of each record are read.
+        auto field = [fuel_log](FieldSlice slice) {
+            return std::string_view(fuel_log->buffer)
+                .substr(static_cast<size_t>(slice.offset), static_cast<size_t>(slice.width));
+        };
         for (long k = 2; k <= count; ++k) {
-            const FuelFigures record = read_fuel_figures(*fuel_log, k);
-            if (MonthCost* m = month_of(date_key(record.date))) m->fuel += record.cost;
+            read_record(*fuel_log, k);
+            if (MonthCost* m = month_of(date_key(field(fuel_field::date))))
+                m->fuel += text_to_number(field(fuel_field::cost));
         }
     }
     if (maint_log != nullptr) {
