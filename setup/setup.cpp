@@ -1,5 +1,6 @@
 #include "setup.h"
 
+#include <optional>
 #include <string>
 
 #include "files/control_files.h"
@@ -20,9 +21,12 @@ constexpr int field_column = 22;
 constexpr int message_row = 19;
 constexpr int message_column = 9;
 constexpr int setup_colour = 7;
-// The home's date order on row 21: "/" while the drive is asked for offers the next one.
+// The home's date order on row 21 and its currency on row 22: "/" and "$" while the drive
+// is asked for offer the next one.
 constexpr int dates_row = 21;
 constexpr char dates_key = '/';
+constexpr int currency_row = 22;
+constexpr char currency_key = '$';
 
 const char* date_order_shown(DateOrder order) {
     switch (order) {
@@ -31,6 +35,27 @@ const char* date_order_shown(DateOrder order) {
     case DateOrder::ymd: return "YY-MM-DD (YEAR FIRST) ";
     }
     return "";
+}
+
+// Each as wide as the others, so that the next one covers the last.
+const char* currency_shown(Currency currency) {
+    switch (currency) {
+    case Currency::dollar: return "$ (DOLLAR)         ";
+    case Currency::pound: return "\x9C (POUND)          ";
+    case Currency::none: return "NONE               ";
+    case Currency::euro: return "EUR (EURO)         ";
+    }
+    return "";
+}
+
+Currency next_currency(Currency currency) {
+    switch (currency) {
+    case Currency::dollar: return Currency::pound;
+    case Currency::pound: return Currency::none;
+    case Currency::none: return Currency::euro;
+    case Currency::euro: return Currency::dollar;
+    }
+    return Currency::dollar;
 }
 
 // The drive letter: one capital, which completes the field with a beep. Every other key,
@@ -58,20 +83,33 @@ void read_drive_letter(SetupState& state, Console& console) {
     state.message.colour = setup_colour;
     state.letter.clear();
     Field field = drive_field();
-    field.exit_char = dates_key;
-    // A month-first home sees the line once "/" is pressed: its screen stays as it was.
-    bool shown = state.dates != DateOrder::mdy;
+    field.more_exit_chars = {dates_key, currency_key};
+    char pressed = 0;
+    field.on_exit_key = [&pressed](char key) { pressed = key; };
+    // A dollar, month-first home sees each line once its key is pressed: its screen stays as
+    // it was.
+    bool dates_shown = state.dates != DateOrder::mdy;
+    bool currency_shown_now = state.currency != Currency::dollar;
     for (;;) {
-        if (shown) {
+        if (dates_shown) {
             console.move_cursor(dates_row, prompt_column);
             console.write_text(std::string("   DATES: ") + date_order_shown(state.dates) + "   / = CHANGE");
         }
+        if (currency_shown_now) {
+            console.move_cursor(currency_row, prompt_column);
+            console.write_text(std::string("   CURRENCY: ") + currency_shown(state.currency) + "   $ = CHANGE");
+        }
         draw_mask(console, field);
         if (enter_field(console, state.message, field, state.letter, true) != FieldResult::exit_char) return;
-        shown = true;
-        state.dates = state.dates == DateOrder::mdy ? DateOrder::dmy
-                      : state.dates == DateOrder::dmy ? DateOrder::ymd
-                                                      : DateOrder::mdy;
+        if (pressed == currency_key) {
+            currency_shown_now = true;
+            state.currency = next_currency(state.currency);
+        } else {
+            dates_shown = true;
+            state.dates = state.dates == DateOrder::mdy ? DateOrder::dmy
+                          : state.dates == DateOrder::dmy ? DateOrder::ymd
+                                                          : DateOrder::mdy;
+        }
     }
 }
 
@@ -98,9 +136,16 @@ void run_setup(Console& console) {
     list_files(console, "TDRIVE.CTL");
     lock_the_current_drive(Home::current().config());
     state.dates = Home::current().config().date_order;
-    const DateOrder had = state.dates;
+    state.currency = Home::current().config().currency;
+    const DateOrder had_dates = state.dates;
+    const Currency had_currency = state.currency;
     read_drive_letter(state, console);
-    if (state.dates != had) write_config_date_order(state.dates);
+    // Only a setting changed rewrites its line: one written "currency = £" stays so.
+    const bool dates_changed = state.dates != had_dates;
+    const bool currency_changed = state.currency != had_currency;
+    if (dates_changed || currency_changed)
+        write_config_settings(dates_changed ? std::optional<DateOrder>(state.dates) : std::nullopt,
+                              currency_changed ? std::optional<Currency>(state.currency) : std::nullopt);
     write_drive_file(state.letter[0]);
     console.clear_screen();
     console.flush_keys();

@@ -217,9 +217,13 @@ const Home& Home::current() {
     return *home_in_use;
 }
 
-// ---- The home's date order in TML.CFG ----
+// ---- The home's date order and currency in TML.CFG ----
 
-std::string config_text_with_dates(std::string_view text, DateOrder order) {
+namespace {
+
+// The text with every line of the key (upper case) taken out, every other line as it was,
+// and the given line (if any) added at the end.
+std::string config_text_with_line(std::string_view text, const char* key_wanted, const std::string& added) {
     std::string out;
     while (!text.empty()) {
         size_t end = text.find('\n');
@@ -228,16 +232,33 @@ std::string config_text_with_dates(std::string_view text, DateOrder order) {
         size_t equals = line.find('=');
         std::string key = equals == std::string_view::npos ? std::string() : trim(line.substr(0, equals));
         std::transform(key.begin(), key.end(), key.begin(), upper);
-        if (key == "DATES") continue;
+        if (key == key_wanted) continue;
         out.append(line);
         out += '\n';
     }
-    if (order != DateOrder::mdy)
-        out += std::string("dates = ") + date_order_word(order) + "    # day-first (dmy) or year-first (ymd) dates\n";
-    return out;
+    return out + added;
 }
 
-void write_config_date_order(DateOrder order) {
+}  // namespace
+
+std::string config_text_with_dates(std::string_view text, DateOrder order) {
+    return config_text_with_line(
+        text, "DATES",
+        order == DateOrder::mdy
+            ? std::string()
+            : std::string("dates = ") + date_order_word(order) + "    # day-first (dmy) or year-first (ymd) dates\n");
+}
+
+std::string config_text_with_currency(std::string_view text, Currency currency) {
+    // The words are ASCII, so that the file reads the same in any editor's code page.
+    const char* word = currency == Currency::pound ? "GBP" : currency == Currency::none ? "none"
+                       : currency == Currency::euro ? "EUR" : nullptr;
+    return config_text_with_line(
+        text, "CURRENCY",
+        word ? std::string("currency = ") + word + "    # $ (the default), GBP, none or EUR\n" : std::string());
+}
+
+void write_config_settings(std::optional<DateOrder> order, std::optional<Currency> currency) {
     std::string text;
     int fd = open_file("TML.CFG", O_RDONLY);
     if (fd >= 0) {
@@ -252,7 +273,9 @@ void write_config_date_order(DateOrder order) {
     } else if (errno != ENOENT) {
         raise_io_error(errno, false);
     }
-    const std::string changed = config_text_with_dates(text, order);
+    std::string changed = text;
+    if (order) changed = config_text_with_dates(changed, *order);
+    if (currency) changed = config_text_with_currency(changed, *currency);
     if (changed == text) return;
     const char* fresh = "TML.CFG.new";
     int out = open_output_file(fresh, O_WRONLY | O_CREAT | O_TRUNC);

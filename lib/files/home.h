@@ -49,9 +49,11 @@ SuiteConfig read_suite_config();
 // A TML.CFG text with its "dates = " line saying the order (added at the end when it has
 // none; month first, the default, takes the line out), every other line as it was.
 std::string config_text_with_dates(std::string_view text, DateOrder order);
-// TML.CFG of the current directory rewritten so, whole or not at all (a new file renamed
-// over the old one).
-void write_config_date_order(DateOrder order);
+// The same for the "currency = " line (the dollar, the default, takes it out).
+std::string config_text_with_currency(std::string_view text, Currency currency);
+// TML.CFG of the current directory with the settings given rewritten so (a setting not
+// given keeps its line), whole or not at all (a new file renamed over the old one).
+void write_config_settings(std::optional<DateOrder> order, std::optional<Currency> currency);
 
 // The directory a drive letter stands for in a configuration; 0 is the current directory
 // ("."). An unmapped letter or a missing directory is "Disk not Ready".

@@ -463,9 +463,14 @@ FieldResult enter_field(Console& console, MessageLine& line, const Field& field,
             return FieldResult::cancelled;
         }
         // A letter ends the field typed in either case.
-        if (field.exit_char != 0 && k.key == Key::character &&
-            (k.ch == field.exit_char || (field.exit_char >= 'A' && field.exit_char <= 'Z' && k.ch == field.exit_char + 32)))
+        if (k.key == Key::character &&
+            ((field.exit_char != 0 &&
+              (k.ch == field.exit_char ||
+               (field.exit_char >= 'A' && field.exit_char <= 'Z' && k.ch == field.exit_char + 32))) ||
+             (k.ch != 0 && field.more_exit_chars.find(k.ch) != std::string::npos))) {
+            if (field.on_exit_key) field.on_exit_key(k.ch);
             return FieldResult::exit_char;
+        }
         if (is_backspace(field, k)) {
             if (buffer.empty()) {
                 if (first_in_form) {

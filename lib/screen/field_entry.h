@@ -203,6 +203,10 @@ struct Field {
     // Entry mode: a character that ends the field at once, whatever it holds, with result
     // exit_char and the cursor as it is (the vehicle name's "@" for the global defaults).
     char exit_char = 0;
+    // Further characters that end the field as exit_char does (the setup's date order and
+    // currency keys); on_exit_key is told which one was typed, exit_char too.
+    std::string more_exit_chars;
+    std::function<void(char key)> on_exit_key;
     // Entry mode over an old value on screen: the first character typed shades the rest of
     // the field, as change mode does.
     bool wipes_shown_value = false;

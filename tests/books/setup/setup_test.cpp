@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -193,6 +194,67 @@ TEST_F(SetupTest, SlashChoosesTheHomesDateOrderForTmlCfg) {
     EXPECT_EQ(r.outcome, ProgramRun::ended);
     EXPECT_EQ(read_bytes(home.file("TML.CFG")), cfg + "dates = dmy    # day-first (dmy) or year-first (ymd) dates\n");
     EXPECT_EQ(drive_file().substr(4, 1), "D");
+}
+
+// "$" beside the drive offers the next currency of the home, $, the pound, none and EUR
+// round again; TML.CFG gets its line (the dollar takes it out), every other line kept.
+TEST_F(SetupTest, DollarKeyChoosesTheHomesCurrencyForTmlCfg) {
+    struct Case {
+        std::vector<std::string> keys;
+        std::string row_22, added;
+    };
+    const std::vector<Case> cases = {
+        {{"$"}, "    CURRENCY: \x9C (POUND)             $ = CHANGE", "currency = GBP    # $ (the default), GBP, none or EUR\n"},
+        {{"$", "$"}, "    CURRENCY: NONE                  $ = CHANGE", "currency = none    # $ (the default), GBP, none or EUR\n"},
+        {{"$", "$", "$"}, "    CURRENCY: EUR (EURO)            $ = CHANGE", "currency = EUR    # $ (the default), GBP, none or EUR\n"},
+        {{"$", "$", "$", "$"}, "    CURRENCY: $ (DOLLAR)            $ = CHANGE", ""},
+        {{"$", "/", "$"}, "    CURRENCY: NONE                  $ = CHANGE",
+         "dates = dmy    # day-first (dmy) or year-first (ymd) dates\n"
+         "currency = none    # $ (the default), GBP, none or EUR\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
+        TempHome fresh;
+        write_bytes(fresh.file("TDRIVE.CTL"), patterned_drive_file('D'));
+        const std::string cfg = read_bytes(fresh.file("TML.CFG"));
+        std::vector<std::string> keys = c.keys;
+        keys.push_back("E");
+        // The screen as the drive is awaited after the keys, then the files once it is typed.
+        ScriptedTerminal shown_keys(c.keys);
+        Console shown(shown_keys);
+        run_scripted(run_setup, shown);
+        EXPECT_EQ(row_text(shown, 22), at(1, c.row_22));
+        const bool dates = std::find(c.keys.begin(), c.keys.end(), "/") != c.keys.end();
+        EXPECT_EQ(row_text(shown, 21), dates ? at(1, "    DATES: DD-MM-YY (DAY FIRST)     / = CHANGE") : std::string(80, ' '));
+        EXPECT_EQ(cells_text(shown, 18, 22, 22), "\xB1");
+        EXPECT_EQ(shown.beeps(), 0);
+        EXPECT_EQ(read_bytes(fresh.file("TML.CFG")), cfg);
+
+        ScriptedTerminal keyboard(keys);
+        Console console(keyboard);
+        EXPECT_EQ(run_scripted(run_setup, console).outcome, ProgramRun::ended);
+        EXPECT_EQ(read_bytes(fresh.file("TML.CFG")), cfg + c.added);
+        EXPECT_EQ(read_bytes(fresh.file("TDRIVE.CTL")), patterned_drive_file('E'));
+    }
+}
+
+// A home already in pounds shows its currency from the start and keeps its own line when the
+// choice comes round to it again; a dollar home's screen has no such line.
+TEST_F(SetupTest, AHomesCurrencyIsShownAndKeptAsWritten) {
+    const std::string cfg = read_bytes(home.file("TML.CFG")) + "currency = \xC2\xA3\n";
+    home.write_config(cfg);
+    ScriptedTerminal shown_keys(std::vector<std::string>{});
+    Console shown(shown_keys);
+    run_scripted(run_setup, shown);
+    EXPECT_EQ(row_text(shown, 22), at(1, "    CURRENCY: \x9C (POUND)             $ = CHANGE"));
+    EXPECT_EQ(row_text(shown, 21), std::string(80, ' '));
+
+    ProgramRun r = run({"$", "$", "$", "$", "D"});
+    EXPECT_EQ(r.outcome, ProgramRun::ended);
+    EXPECT_EQ(read_bytes(home.file("TML.CFG")), cfg);
+    r = run({"$", "$", "$", "D"});
+    EXPECT_EQ(r.outcome, ProgramRun::ended);
+    EXPECT_EQ(read_bytes(home.file("TML.CFG")), cfg.substr(0, cfg.size() - std::string("currency = \xC2\xA3\n").size()));
 }
 
 }  // namespace
