@@ -237,9 +237,8 @@ public:
     }
 
     // Fill-up k (k >= 2) against the record before it and the stretch since the last full fill.
-    void check_fill(const std::string& file, long k, const FuelRecord& r, const std::string& bytes,
+    void check_fill(const std::string& file, long k, const FuelRecord& r, const std::string& bytes, double odometer,
                     double before_odometer, const MpgStretch& stretch, Units units) {
-        const double odometer = r.odometer_value();
         if (!(odometer > before_odometer))
             found(file, k,
                   "odometer " + plain_number(odometer, 1) + " does not rise above record " + std::to_string(k - 1) +
@@ -288,7 +287,7 @@ public:
                 before_odometer = odometer;
                 continue;
             }
-            check_fill(file, k, r, bytes, before_odometer, stretch, units);
+            check_fill(file, k, r, bytes, odometer, before_odometer, stretch, units);
             stretch.pass(r);
             before_odometer = odometer;
         }
