@@ -87,6 +87,7 @@ const std::vector<ReportKind>& report_kinds() {
         // Reached from the report menu only; the fuel log gives the miles, the maintenance log
         // and the policy cards beside it the other costs.
         {.request = "S1", .menu_key = Key::none, .title = "  PRINT COST PER MILE  ", .title_column = 54,
+         .km_title = "  PRINT COST PER KM  ",
          .bar_cell_before_title = false, .groups = {}, .extension = book_of(BookKind::fuel).extension,
          .open = open_fuel_log, .missing = "* NO FUEL-LOG RECORDS: ", .defaults = cost_defaults,
          .printing_message = "* PRINTING COST-PER-MILE REPORT - PLEASE WAIT *", .printing_column = 17,

@@ -272,6 +272,17 @@ void add_code_labels(ScreenTexts& texts, int label_column, std::string_view firs
     }
 }
 
+// The report's title on row 1 in the vehicle's distance, right-aligned as the others.
+ScreenText title_text(const TlgtmState& state, const ReportKind& report) {
+    std::string title = report.title;
+    int column = report.title_column;
+    if (report.km_title && units_info(vehicle_units(state.drive, state.vehicle.name)).km) {
+        column += static_cast<int>(title.size()) - static_cast<int>(std::string_view(report.km_title).size());
+        title = report.km_title;
+    }
+    return line_at(frame_layout::title_row, column, colour::title, title);
+}
+
 // The options screen without its values: the help rows, the report's title, the labels
 // and each code's text.
 ScreenTexts options_screen_texts(const TlgtmState& state, const ReportKind& report) {
@@ -288,7 +299,7 @@ ScreenTexts options_screen_texts(const TlgtmState& state, const ReportKind& repo
     if (report.bar_cell_before_title)
         texts.push_back(line_at(frame_layout::title_row, report.title_column - 1, colour::bar,
                                 std::string(1, static_cast<char>(upper_half_block))));
-    texts.push_back(line_at(frame_layout::title_row, report.title_column, colour::title, report.title));
+    texts.push_back(title_text(state, report));
     texts.push_back(line_at(dates_row, from_label_column, label_colour, "FROM: "));
     texts.push_back(line_at(dates_row, to_label_column, label_colour, "TO: "));
 
@@ -308,10 +319,10 @@ ScreenTexts options_screen_texts(const TlgtmState& state, const ReportKind& repo
 }
 
 // A report of no options shows only its title over the blanked work area.
-ScreenTexts title_texts(const ReportKind& report) {
+ScreenTexts title_texts(const TlgtmState& state, const ReportKind& report) {
     ScreenTexts texts;
     add_work_area_blanked(texts);
-    texts.push_back(line_at(frame_layout::title_row, report.title_column, colour::title, report.title));
+    texts.push_back(title_text(state, report));
     return texts;
 }
 
@@ -402,7 +413,7 @@ void run_report(Console& console, TlgtmState& state, const ReportKind& report) {
         show_values();
         confirm_options(state.options);
     } else {
-        draw_texts(console, title_texts(report));
+        draw_texts(console, title_texts(state, report));
     }
     ScreenTexts help_rows;
     add_help_rows_blanked(help_rows);

@@ -477,6 +477,9 @@ struct ReportKind {
     Key menu_key;              // its key on REPORT MENU #1, Key::none when it has none there
     const char* title;         // of the options screen, on row 1 in colour 12
     int title_column;
+    // The title for a vehicle counted in km where the title names the distance, ending
+    // where the other ends; none: the one title in every unit.
+    const char* km_title = nullptr;
     bool bar_cell_before_title;
     OptionGroups groups;
     std::string_view extension;  // the vehicle's file it reads (".GAS")

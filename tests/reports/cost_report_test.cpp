@@ -195,6 +195,36 @@ TEST(CostReportOptions, DefaultToTheWholePeriodOfBothLogs) {
     EXPECT_EQ(row_text(console, 7), std::string(80, ' '));
 }
 
+// The options screen's title names the vehicle's distance, right-aligned as in miles; the
+// bar stays in the cells the shorter title leaves.
+TEST(CostReportOptions, TheTitleIsInTheVehiclesDistance) {
+    struct Case {
+        const char* units;
+        std::string cells_54_76;
+    };
+    const std::vector<Case> cases = {
+        {"", "  PRINT COST PER MILE  "},
+        {"VAN-2 = uk\n", "  PRINT COST PER MILE  "},
+        {"VAN-2 = metric\n", "\xDF\xDF  PRINT COST PER KM  "},
+        {"VAN-2 = electric-metric\n", "\xDF\xDF  PRINT COST PER KM  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        TempHome home;
+        write_vehicle("VAN-2", "S1");
+        write_fuel_log("VAN-2.GAS", fuel_2026());
+        write_bytes(home.file("UNITS.CFG"), c.units);
+        ScriptedTerminal terminal(std::vector<std::string>{});
+        Console console(terminal);
+        run_scripted(run_tlgtm, console);
+        EXPECT_EQ(cells_text(console, 1, 54, 76), c.cells_54_76);
+        // Column 55: the bar's colour beside the shorter title, else the title's.
+        const bool bar_beside = c.cells_54_76[0] == '\xDF';
+        EXPECT_EQ(console.screen.cells[0][54].attr, console.screen.cells[0][bar_beside ? 49 : 58].attr);
+        EXPECT_EQ(cells_text(console, 4, 1, 6), "FROM: ");
+    }
+}
+
 TEST(CostReportMenu, ShiftF1HandsTheRequestS1ToTheReportGenerator) {
     TempHome home;
     write_vehicle("VAN-2", "  ");
