@@ -101,9 +101,10 @@ def peak_kib(argv, prepare=None, ok_status=(0,)):
         return int(f.read().split()[-1])
 
 
-def timed(argv, prepare=None, n=rounds, ok_status=(0,), cpu=None):
+def timed(argv, prepare=None, n=rounds, ok_status=(0,), cpu=None, least_cpu=False):
     """The median time of n rounds and the peak memory of one more; prepare() runs before
-    each. With a list as cpu, the median CPU time is appended to it."""
+    each. With a list as cpu, the median CPU time (the least, with least_cpu) is appended
+    to it."""
     times, cpus = [], []
     for _ in range(n):
         if prepare:
@@ -114,7 +115,7 @@ def timed(argv, prepare=None, n=rounds, ok_status=(0,), cpu=None):
         times.append(ms)
         cpus.append(cpu_of_last[0])
     if cpu is not None:
-        cpu.append(statistics.median(cpus))
+        cpu.append(min(cpus) if least_cpu else statistics.median(cpus))
     return statistics.median(times), peak_kib(argv, prepare, ok_status)
 
 
@@ -187,9 +188,11 @@ figure("tml import against the same import --dry-run", "%.1fx (%.1f ms)" % (impo
        "within 10x", "dry run %.1f ms" % dry_ms, import_ms <= 10 * dry_ms)
 # Per row in CPU time: the flushes of an import wait on the disk for as long as they wait
 # whatever the number of rows, and that wait varies from one import to the next by more
-# than 320 rows take.
-timed(import_argv(1), prepare, n=3 * rounds, cpu=cpu)
-timed(import_argv(320), prepare, n=3 * rounds, cpu=cpu)
+# than 320 rows take. The 320 rows cost some 0.5 ms of CPU beyond a one-row import, about
+# what one run's CPU time strays by, so these two take the least of many runs (what a run
+# strays by is only ever added); the long import's 100 ms take the median as the others.
+timed(import_argv(1), prepare, n=9 * rounds, cpu=cpu, least_cpu=True)
+timed(import_argv(320), prepare, n=9 * rounds, cpu=cpu, least_cpu=True)
 long_cpu, one_cpu, small_cpu = cpu
 per_row_small = (small_cpu - one_cpu) / 319 * 1000
 per_row_long = (long_cpu - one_cpu) / 31999 * 1000
